@@ -1,0 +1,13 @@
+#include <iostream>
+
+#include "app/batch/Commands.h"
+
+namespace korvelin::batch {
+
+// Not built yet: replaced when the command is implemented.
+int CmdGraph(const Args&) {
+  std::cerr << "korvelin-batch: the 'graph' command is not available yet\n";
+  return 2;
+}
+
+}  // namespace korvelin::batch

@@ -1,0 +1,16 @@
+#pragma once
+// The commands of korvelin-batch. Each takes the arguments after its name
+// and returns the process exit code.
+#include <string>
+#include <vector>
+
+namespace korvelin::batch {
+
+using Args = std::vector<std::string>;
+
+int CmdDefaults(const Args& args);  // defaults OUT.inp [--title1 TEXT] [--title2 TEXT]
+int CmdRun(const Args& args);       // run FILE.inp [--quiet]
+int CmdGroup(const Args& args);     // group KEY FILE.res [-o OUT.prn]
+int CmdGraph(const Args& args);     // graph KEY FILE.res OUT.bmp
+
+}  // namespace korvelin::batch

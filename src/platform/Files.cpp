@@ -1,0 +1,55 @@
+#include "platform/Files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "platform/Errors.h"
+
+namespace korvelin {
+
+std::string ChangeFileExt(const std::string& path, const std::string& ext) {
+  const auto slash = path.find_last_of('/');
+  const auto start = slash == std::string::npos ? 0 : slash + 1;
+  const auto dot = path.find_last_of('.');
+  if (dot == std::string::npos || dot < start) return path + ext;
+  return path.substr(0, dot) + ext;
+}
+
+std::string ExtractFilePath(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string ExtractFileName(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+bool DeleteFileIfExists(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  return !FileExists(path);
+}
+
+std::vector<std::string> ReadTextLines(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw FileError(path + ": " + std::strerror(errno ? errno : ENOENT));
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+  }
+  if (in.bad()) throw FileError(path + ": " + std::strerror(errno ? errno : EIO));
+  return lines;
+}
+
+}  // namespace korvelin

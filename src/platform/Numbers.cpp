@@ -1,0 +1,174 @@
+#include "platform/Numbers.h"
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+
+namespace korvelin {
+namespace {
+
+std::atomic<char> gSeparator{'.'};
+
+std::string PadLeft(std::string s, int width) {
+  if (width > 0 && static_cast<int>(s.size()) < width) s.insert(0, width - s.size(), ' ');
+  return s;
+}
+
+void ReplacePoint(std::string& s, char separator) {
+  if (separator == '.') return;
+  for (char& c : s)
+    if (c == '.') c = separator;
+}
+
+// A C numeric locale of our own for strtod_l: immune to setlocale().
+locale_t CLocale() {
+  static locale_t loc = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
+  return loc;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+char DecimalSeparator() { return gSeparator.load(); }
+void SetDecimalSeparator(char separator) { gSeparator.store(separator); }
+char OtherSeparator(char separator) { return separator == ',' ? '.' : ','; }
+
+std::string FormatFixed(double x, int width, int decimals) {
+  if (x == 0) x = 0.0;  // negative zero is written as zero
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
+  std::string s = r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("*");
+  return PadLeft(std::move(s), width);
+}
+
+std::string FormatInt(long long n, int width) { return PadLeft(std::to_string(n), width); }
+
+std::string SciField(double x) { return SciField(x, DecimalSeparator()); }
+
+std::string SciField(double x, char separator) {
+  if (x == 0) x = 0.0;
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 2);
+  std::string s(buf, r.ptr);  // e.g. "5.00e-01", "-1.23e+100", "inf"
+  auto e = s.find('e');
+  if (e != std::string::npos) {
+    std::string mant = s.substr(0, e);
+    char sign = s[e + 1];
+    std::string exp = s.substr(e + 2);
+    while (exp.size() < 3) exp.insert(0, 1, '0');
+    s = mant + "E" + sign + exp;
+  }
+  ReplacePoint(s, separator);
+  return PadLeft(std::move(s), 10);
+}
+
+std::string GeneralText(double x) { return GeneralText(x, DecimalSeparator()); }
+
+std::string GeneralText(double x, char separator) {
+  if (x == 0) return "0";
+  if (!std::isfinite(x)) return std::isnan(x) ? "NAN" : (x > 0 ? "INF" : "-INF");
+  // 15 significant digits, then the trailing zeros dropped: this is the
+  // shortest text of at most 15 digits that stands for the value.
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
+  std::string s(buf, r.ptr);
+  bool negative = s[0] == '-';
+  if (negative) s.erase(0, 1);
+  auto e = s.find('e');
+  int exponent = std::atoi(s.c_str() + e + 1);
+  std::string digits = s.substr(0, 1) + s.substr(2, e - 2);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  std::string out;
+  // Rounding to 15 digits can carry into the next power (9.99...e14 ->
+  // 1e15); the exponent of the rounded digits decides the notation.
+  if (exponent < 15 && exponent >= -5) {
+    if (exponent >= 0) {
+      std::string intPart, frac;
+      if (static_cast<int>(digits.size()) <= exponent + 1) {
+        intPart = digits + std::string(exponent + 1 - digits.size(), '0');
+      } else {
+        intPart = digits.substr(0, exponent + 1);
+        frac = digits.substr(exponent + 1);
+      }
+      out = intPart + (frac.empty() ? "" : "." + frac);
+    } else {
+      out = "0." + std::string(-exponent - 1, '0') + digits;
+    }
+  } else {
+    out = digits.substr(0, 1);
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    out += "E" + std::to_string(exponent);
+  }
+  ReplacePoint(out, separator);
+  return negative ? "-" + out : out;
+}
+
+std::optional<double> ParseNumber(std::string_view text, char separator) {
+  size_t b = 0, e = text.size();
+  while (b < e && IsBlank(text[b])) ++b;
+  while (e > b && IsBlank(text[e - 1])) --e;
+  text = text.substr(b, e - b);
+  if (text.empty()) return std::nullopt;
+  std::string norm;
+  norm.reserve(text.size());
+  size_t i = 0;
+  if (text[i] == '+' || text[i] == '-') norm += text[i++];
+  int digits = 0;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= '0' && c <= '9') {
+      ++digits;
+      norm += c;
+    } else if (c == separator && !point) {
+      point = true;
+      norm += '.';
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+    norm += 'e';
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) norm += text[i++];
+    int expDigits = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++expDigits) norm += text[i];
+    if (expDigits == 0) return std::nullopt;
+  }
+  if (i != text.size()) return std::nullopt;
+  errno = 0;
+  double v = strtod_l(norm.c_str(), nullptr, CLocale());
+  if (!std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<int> ParseInteger(std::string_view text) {
+  size_t b = 0, e = text.size();
+  while (b < e && IsBlank(text[b])) ++b;
+  while (e > b && IsBlank(text[e - 1])) --e;
+  text = text.substr(b, e - b);
+  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  if (text.empty() || text[0] == '+') return std::nullopt;
+  int v = 0;
+  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+std::optional<double> StringToFloat(std::string_view text) {
+  const char inForce = DecimalSeparator();
+  if (auto v = ParseNumber(text, inForce)) return v;
+  return ParseNumber(text, OtherSeparator(inForce));
+}
+
+std::optional<double> ValueTextToReal(std::string_view text) { return StringToFloat(text); }
+
+long long Round(double x) { return static_cast<long long>(std::nearbyint(x)); }
+
+}  // namespace korvelin
