@@ -1,0 +1,206 @@
+// The engine's run frame: one time step per call of ComputeTimeStep, with
+// the state carried over from call to call.
+#include "engine/Engine.h"
+#include "platform/Numbers.h"
+
+namespace korvelin {
+
+std::string YearSeasonText(const TEngine& e, const TDataMod& dm) {
+  return " in year :" + FormatInt(dm.StepCounter, 3) + ", season :" + FormatInt(e.Season, 2);
+}
+
+void SaveCarryOver(TEngine& e, TDataMod& dm) {
+  TCarryOver& c = e.CarryOver;
+  c.NewRun = dm.NewRun;
+  c.Dw = e.Dw;
+  c.CrA = e.CrA;
+  c.CrB = e.CrB;
+  c.CrU = e.CrU;
+  c.Cxa = e.Cxa;
+  c.Cxb = e.Cxb;
+  c.Cxf = e.Cxf;
+  c.Cqf = e.Cqf;
+  c.Zs = e.Zs;
+  c.A = e.A;
+  c.B = e.B;
+  c.U = e.U;
+  c.Dd = dm.Dd;
+  c.Kd = dm.Kd;
+  e.StepsDoneSaved = e.StepsDone;
+  c.StepMode = dm.StepMode;
+}
+
+namespace {
+
+// The inputs of season 1 and the initial state, as the data set holds them.
+void TakeStepInputs(TEngine& e, const TDataMod& dm) {
+  const int s = 1;
+  e.A = dm.A[s];
+  e.B = dm.B[s];
+  // A fraction of -1 (not applicable) counts as no land.
+  const double a = (e.A == -1) ? 0.0 : e.A;
+  const double b = (e.B == -1) ? 0.0 : e.B;
+  e.U = 1 - a - b;
+  e.Io = dm.Io[s];
+  e.Fw = dm.Fw[s];
+  e.Gi = dm.Gi[s];
+  e.Go = dm.Go[s];
+  e.Pp = dm.Pp[s];
+  e.Lc = dm.Lc[s];
+  e.SoA = dm.SoA[s];
+  e.SoB = dm.SoB[s];
+  e.SiU = dm.SiU[s];
+  e.SoU = dm.SoU[s];
+  e.FsA = dm.FsA[s];
+  e.FsB = dm.FsB[s];
+  e.FsU = dm.FsU[s];
+  e.Gw = dm.Gw[s];
+  e.Frd = dm.Frd[s];
+  // Without drains there is no drainage water to re-use.
+  e.Gu = (dm.Kd == 1) ? dm.Gu[s] : 0.0;
+  e.Dc = dm.Dc;
+  e.Cic = dm.Cic;
+  e.Ch = dm.Ch;
+  e.Cp = dm.Cp;
+
+  e.Dw = dm.Dw0;
+  e.CrA = dm.CA0;
+  e.CrB = dm.CB0;
+  e.CrU = dm.CU0;
+  e.Cxf = dm.Cx0;
+  e.Cxa = dm.Cxa0;
+  e.Cxb = dm.Cxb0;
+  e.Cqf = dm.Cq0;
+  e.IaA = dm.IaA[s];
+  e.IaB = dm.IaB[s];
+}
+
+void RestoreCarriedState(TEngine& e, TDataMod& dm) {
+  const TCarryOver& c = e.CarryOver;
+  e.Dw = c.Dw;
+  e.CrA = c.CrA;
+  e.CrB = c.CrB;
+  e.CrU = c.CrU;
+  e.Cxa = c.Cxa;
+  e.Cxb = c.Cxb;
+  e.Cxf = c.Cxf;
+  e.Cqf = c.Cqf;
+  e.Zs = c.Zs;
+  e.A = c.A;
+  e.B = c.B;
+  e.U = c.U;
+  // Drains cannot be added, removed or moved within a run.
+  dm.Dd = c.Dd;
+  dm.Kd = c.Kd;
+  e.StepsDone = e.StepsDoneSaved;
+  dm.NewRun = c.NewRun;
+  dm.StepMode = c.StepMode;
+}
+
+// A later run's block of the initial state must not show the last step of
+// the previous run: the results of a step start from zero.
+void ClearStepResults(TEngine& e) {
+  e.It = e.Is = 0;
+  e.LrA = e.LrB = e.LrU = e.LrT = 0;
+  e.RrA = e.RrB = e.RrU = e.RrT = 0;
+  e.EaA = e.EaB = e.EaU = 0;
+  e.SoAe = e.SoBe = e.SoUe = 0;
+  e.Gd = e.Ga = e.Gb = 0;
+  e.FfA = e.FfB = e.Fft = 0;
+  e.JsA = e.JsB = 0;
+  e.Cd = e.Cw = 0;
+}
+
+// Field irrigation applied: the input plus the pumped well water used for
+// irrigation and, with drains, the re-used drainage water, spread over the
+// irrigated land.
+void ApplyIrrigation(TEngine& e, const TDataMod& dm) {
+  const int s = 1;
+  double t = e.A + e.B;
+  if (e.A == -1) t = e.B;
+  if (e.B == -1) t = e.A;
+  if (t == 0) {
+    // No irrigated land to spread the water over.
+    e.IaA = dm.IaA[s];
+    e.IaB = dm.IaB[s];
+  } else if (dm.Kd == 1) {
+    e.IaA = dm.IaA[s] + (dm.Fw[s] * dm.Gw[s] + dm.Gu[s]) / t;
+    e.IaB = dm.IaB[s] + (dm.Fw[s] * dm.Gw[s] + dm.Gu[s]) / t;
+  } else {
+    e.IaA = dm.IaA[s] + dm.Fw[s] * dm.Gw[s] / t;
+    e.IaB = dm.IaB[s] + dm.Fw[s] * dm.Gw[s] / t;
+  }
+  e.Io = dm.Io[s];
+  e.Lc = dm.Lc[s];
+}
+
+void ComputeSteps(TEngine& e, TDataMod& dm) {
+  // 1. per-call resets
+  e.SurfaceWarned = false;
+  e.ReuseWarned = false;
+  e.DwPrev = dm.Dw0;
+  e.Zs = 0;
+  if (dm.StepCounter == 1) e.CswPrev = dm.Cic;
+
+  // 2. inputs and initial state
+  TakeStepInputs(e, dm);
+
+  // 3. files of this call
+  OpenStepFiles(e, dm);
+
+  // 4. the carried state replaces the initial state within a run
+  if (dm.StepMode == 1) {
+    if (dm.NewRun == 1) {
+      dm.NewRun = 0;
+    } else {
+      RestoreCarriedState(e, dm);
+    }
+  }
+
+  // 5. block of the initial state
+  if (e.StepsDone == 0) {
+    ClearStepResults(e);
+    WriteStepBlock(e, dm, e.A, e.B, e.Io, e.IaA, e.IaB, e.Lc, e.U, e.Gw);
+  }
+
+  // 6. applied irrigation
+  ApplyIrrigation(e, dm);
+
+  // 7.-11. the balances
+  e.DwPrev = e.Dw;
+  WaterBalance(e, dm);
+  e.CrAPrev = e.CrA;
+  e.CrBPrev = e.CrB;
+  e.CrUPrev = e.CrU;
+  SaltBalance(e, dm);
+  IrrigationEfficiency(e, dm);
+
+  // 12. block of the step
+  WriteStepBlock(e, dm, e.A, e.B, e.Io, e.IaA, e.IaB, e.Lc, e.U, e.Gw);
+
+  // 13. water table below the bottom of the aquifer
+  if (!(dm.Dr + dm.Dx + dm.Dq >= e.Dw)) e.AquiferBottomReached = true;
+
+  // 14.
+  e.DwPrev = e.Dw;
+}
+
+}  // namespace
+
+void ComputeTimeStep(TEngine& e, TDataMod& dm) {
+  try {
+    ComputeSteps(e, dm);
+  } catch (...) {
+    // What was written stays on disk; the files must not stay open for the
+    // next call.
+    try {
+      CloseStepFiles(e);
+    } catch (...) {
+    }
+    throw;
+  }
+  // 15.
+  CloseStepFiles(e);
+}
+
+}  // namespace korvelin
