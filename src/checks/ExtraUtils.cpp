@@ -1,0 +1,205 @@
+#include "checks/ExtraUtils.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "checks/ListFiles.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+
+namespace korvelin {
+
+bool QuickCheck(TDataMod& data) {
+  bool failed = false;
+  for (int s = 1; s <= data.NS; ++s) {
+    // The plain sum: a -1 (not applicable) is not treated specially here,
+    // so A = -1 with B = 0.5 is refused at saving.
+    const int k = std::min(s, 2);
+    const double t = data.A[k] + data.B[k];
+    if (t < 0 || t > 1) {
+      data.dialogs().Message("The sum of areas A and B in season " + FormatInt(s) +
+                             " must >= 0 and <= 1");
+      failed = true;
+    }
+  }
+  if (failed) return false;
+  if (data.Kd == 1 && (data.Dd <= data.Dr || data.Dd >= data.Dr + data.Dx)) {
+    data.dialogs().Message("The drains must be in the transition zone:  Dr < Dd < Dr + Dx");
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// What a rule looks at: the data set, the engine's transition-zone
+// salinities and, for a per-season rule, the season with its land-use sum.
+struct RuleContext {
+  const TDataMod& d;
+  const TransitionSalinities& engine;
+  int s = 1;
+  double sum = 0;  // A + B, a -1 counting as absent
+  double u0 = 0;   // 1 - sum
+};
+
+struct Rule {
+  bool perSeason;
+  // Per-season rules of one loop are tested for every season before the
+  // next loop's rules; with one season the order is simply the table's.
+  int loop;
+  bool (*violated)(const RuleContext&);
+  const char* first;
+  const char* second;  // after the season number; empty for a data-set rule
+};
+
+// Shorthands for the season's values inside the rule table.
+#define SV(name) c.d.name[c.s]
+
+const Rule kRules[] = {
+    {false, 0, [](const RuleContext& c) { return c.d.NS < 1 || c.d.NS > 4; },
+     " Number of seasons NS must be 1, 2, 3 or 4.", ""},
+    {false, 0,
+     [](const RuleContext& c) { return c.d.Tstep == "Month" && (c.d.Ntst > 120 || c.d.Ntst < 1); },
+     " Number of months must be > 1 and < 120.", ""},
+    {false, 0,
+     [](const RuleContext& c) { return c.d.Tstep == "Week" && (c.d.Ntst > 132 || c.d.Ntst < 1); },
+     " Number of weeks must be > 1 and < 132.", ""},
+    {false, 0,
+     [](const RuleContext& c) { return c.d.Tstep == "Day" && (c.d.Ntst > 365 || c.d.Ntst < 1); },
+     " Number of days must be > 1 and < 365.", ""},
+    {true, 1, [](const RuleContext& c) { return SV(A) != -1 && (SV(A) > 1 || SV(A) < 0); },
+     " Irrigated area fraction A in season", " must be between 0 and 1."},
+    {true, 1, [](const RuleContext& c) { return SV(B) != -1 && (SV(B) > 1 || SV(B) < 0); },
+     " Irrigated area fraction B in season", " must be between 0 and 1."},
+    {true, 1, [](const RuleContext& c) { return c.sum > 1; },
+     " Sum of area fractions A+B in season", " must not be greater than 1."},
+    {true, 2, [](const RuleContext& c) { return SV(A) > 0.001 && SV(RcA) != 0 && SV(RcA) != 1; },
+     " The rice crop index RcA in season", " must be 0 or 1."},
+    {true, 2, [](const RuleContext& c) { return SV(B) > 0.001 && SV(RcB) != 0 && SV(RcB) != 1; },
+     " The rice crop index RcB in season", " must be 0 or 1."},
+    {true, 3, [](const RuleContext& c) { return SV(Lc) < 0 || SV(Io) < 0; },
+     " Irrigation data Lc and Io in season", " must be >= 0"},
+    {true, 3, [](const RuleContext& c) { return SV(A) > 0 && SV(IaA) < 0; },
+     " Irrigation application IaA in season", " must be >= 0."},
+    {true, 3, [](const RuleContext& c) { return SV(A) > 0 && SV(EpA) < 0; },
+     " Potential evaporation EpA in season", " must be >= 0."},
+    {true, 3, [](const RuleContext& c) { return SV(B) > 0 && SV(IaB) < 0; },
+     " Irrigation application IaB in season", " must be >= 0."},
+    {true, 3, [](const RuleContext& c) { return SV(B) > 0 && SV(EpB) < 0; },
+     " Potential evaporation EpB in season", " must be >= 0."},
+    {true, 3, [](const RuleContext& c) { return SV(Pp) < 0; }, " Rainfall in season",
+     " must be >= 0."},
+    {true, 3, [](const RuleContext& c) { return c.sum < 1 && SV(EpU) < 0; },
+     " Potential evaporation EpU in season", " must be >= 0."},
+    {true, 4, [](const RuleContext& c) { return SV(A) > 0.001 && (SV(FsA) <= 0 || SV(FsA) > 1); },
+     " Storage efficiency FsA in season ", " must be > 0 and < 1."},
+    {true, 4, [](const RuleContext& c) { return SV(B) > 0.001 && (SV(FsB) <= 0 || SV(FsB) > 1); },
+     " Storage efficiency FsB in season ", " must be > 0 and < 1."},
+    {true, 4, [](const RuleContext& c) { return c.u0 > 0.001 && (SV(FsU) <= 0 || SV(FsU) > 1); },
+     " Storage efficiency FsU in season ", " must be > 0 and < 1."},
+    {true, 5, [](const RuleContext& c) { return SV(Gi) < 0; },
+     " Incoming groundwater flow Gi in season", " must be >= 0."},
+    // The outgoing flow is reported with the incoming flow's line: the list
+    // has always read so, and users know it.
+    {true, 5, [](const RuleContext& c) { return SV(Go) < 0; },
+     " Incoming groundwater flow Gi in season", " must be >= 0."},
+    {true, 5, [](const RuleContext& c) { return c.u0 > 0 && SV(SiU) < 0; },
+     " Incoming surface flow SiU in season", " must be >= 0."},
+    {true, 5, [](const RuleContext& c) { return c.u0 > 0 && SV(SoU) < 0; },
+     " Outgoing surface runoff SoU in season", " must be >= 0."},
+    {true, 5, [](const RuleContext& c) { return SV(Gw) > 0 && (SV(Fw) < 0 || SV(Fw) > 1); },
+     " Fraction Fw for use of well water in season", " must be >= 0 and =< 1."},
+    {false, 0, [](const RuleContext& c) { return c.d.Dr < 0.1; },
+     " Rootzone thickness Dr must be greater than 0.1 m.", ""},
+    {false, 0, [](const RuleContext& c) { return c.d.Ptr <= 0 || c.d.Ptr > 1; },
+     " The porespace Ptr must be > 0 and < 1.", ""},
+    {false, 0, [](const RuleContext& c) { return c.d.Dx < 0.1; },
+     " Transition zone thickness Dx must be > 0.1.", ""},
+    {false, 0, [](const RuleContext& c) { return c.d.Ptx <= 0 || c.d.Ptx > 1; },
+     " The porespace Ptx must be > 0 and < 1.", ""},
+    {false, 0, [](const RuleContext& c) { return c.d.Dq < 0.1; },
+     " Aquifer thickness Dq must be > 0.1.", ""},
+    {false, 0, [](const RuleContext& c) { return c.d.Ptq <= 0 || c.d.Ptq > 1; },
+     " The porespace Ptq must be > 0 and < 1.", ""},
+    {true, 6, [](const RuleContext& c) { return c.d.Dq < 1 && (SV(Gi) > 0.01 || SV(Go) > 0.01); },
+     " Aquifer thickness Dq and ground water flow Gi and/or Go in season",
+     " are not in proportion."},
+    {false, 0, [](const RuleContext& c) { return c.d.Per <= 0 || c.d.Per > c.d.Ptr; },
+     " Drainable porosity Per must be < total pore space Ptr and > 0.", ""},
+    {false, 0, [](const RuleContext& c) { return c.d.Pex <= 0 || c.d.Pex > c.d.Ptx; },
+     " Drainable porosity Pex must be < total pore space Ptx and > 0.", ""},
+    {false, 0, [](const RuleContext& c) { return c.d.Peq <= 0 || c.d.Peq > c.d.Ptq; },
+     " Drainable porosity Peq must be < total pore space Ptq and > 0.", ""},
+    {false, 0, [](const RuleContext& c) { return c.d.Flr <= 0 || c.d.Flx <= 0 || c.d.Flq <= 0; },
+     " Leaching efficiencies Flr, Flt, and Flq must be > 0.", ""},
+    {false, 0, [](const RuleContext& c) { return c.d.Dw0 > c.d.Dr + c.d.Dx + c.d.Dq; },
+     " The watertable must be above bottom of aquifer.", ""},
+    {false, 0, [](const RuleContext& c) { return c.d.Dc <= c.d.Dr; },
+     " Critical depth Dc must be > rootzone depth Dr.", ""},
+    // The transition-zone salinities are those the engine has reached, not
+    // the initial inputs: before the first step of a run they are still 0.
+    {false, 0, [](const RuleContext& c) { return c.d.Kd == 0 && c.engine.Cxf < 0; },
+     " Salinity of the transition zone must be > 0", ""},
+    {false, 0,
+     [](const RuleContext& c) { return c.d.Kd == 1 && (c.engine.Cxa < 0 || c.engine.Cxb < 0); },
+     " Salinities in the transition zone must be > 0", ""},
+    {false, 0,
+     [](const RuleContext& c) {
+       return c.d.Kd == 1 && (c.d.Dd <= c.d.Dr || c.d.Dd > c.d.Dr + c.d.Dx);
+     },
+     " Drains must be in the transition zone: Dr < Dd < Dr+Dx", ""},
+    {false, 0, [](const RuleContext& c) { return c.d.Kd == 1 && (c.d.QH1 < 0 || c.d.QH2 < 0); },
+     " QH1 and/or QH2 values must be > 0", ""},
+    {true, 7, [](const RuleContext& c) { return c.d.Kd == 1 && (SV(Frd) < 0 || SV(Frd) > 1); },
+     " The drainage control factor Frd in season", " must be between 0 and 1."},
+};
+
+#undef SV
+
+}  // namespace
+
+std::vector<std::string> FullCheckLines(const TDataMod& data, const TransitionSalinities& engine) {
+  std::vector<std::string> lines{" THE FOLLOWING ERRORS WERE FOUND IN THE INPUT FILE:", ""};
+  // The data set holds two seasons; a larger NS is itself an error (rule 1)
+  // and its further seasons have no values to test.
+  const int seasons = std::clamp(data.NS, 0, 2);
+  const std::size_t n = std::size(kRules);
+  for (std::size_t i = 0; i < n;) {
+    const Rule& rule = kRules[i];
+    if (!rule.perSeason) {
+      RuleContext c{data, engine};
+      if (rule.violated(c)) lines.emplace_back(rule.first);
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < n && kRules[end].perSeason && kRules[end].loop == rule.loop) ++end;
+    for (int s = 1; s <= seasons; ++s) {
+      RuleContext c{data, engine, s};
+      c.sum = data.A[s] + data.B[s];
+      if (data.A[s] == -1) c.sum = data.B[s];
+      if (data.B[s] == -1) c.sum = data.A[s];
+      c.u0 = 1 - c.sum;
+      for (std::size_t r = i; r < end; ++r)
+        if (kRules[r].violated(c))
+          lines.push_back(std::string(kRules[r].first) + FormatInt(s, 2) + kRules[r].second);
+    }
+    i = end;
+  }
+  return lines;
+}
+
+void FullCheck(const TDataMod& data, const TransitionSalinities& engine,
+               const std::string& listFolder) {
+  const std::string path = ListFilePath(listFolder, kErrorListName);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw FileError(path + ": " + std::strerror(errno ? errno : EACCES));
+  for (const auto& line : FullCheckLines(data, engine)) out << line << kCrLf;
+  out.close();
+  if (!out) throw FileError(path + ": " + std::strerror(errno ? errno : EIO));
+}
+
+}  // namespace korvelin

@@ -1,0 +1,36 @@
+#pragma once
+// The input checks (UExtraUtils). QuickCheck guards Save / run: the area
+// fractions and the drain depth, each problem in its own message box.
+// FullCheck runs before every time step and lists every violated rule in
+// Error.lst, so that the user sees all problems of a data set at once.
+#include <string>
+#include <vector>
+
+#include "data/DataMod.h"
+
+namespace korvelin {
+
+// True when the data set may be saved. Shows its messages through the data
+// module's dialogs; the drain test is made only when the area fractions
+// passed.
+bool QuickCheck(TDataMod& data);
+
+// The transition-zone salinities that the full check takes from the engine:
+// the values reached so far in the run (all 0 before the first step).
+struct TransitionSalinities {
+  double Cxf = 0;
+  double Cxa = 0;
+  double Cxb = 0;
+};
+
+// Creates or overwrites Error.lst in `listFolder` ("" = the working folder):
+// the header line, an empty line, then one line per violated rule in the
+// order of the rules. Never stops early. Throws FileError when the list
+// cannot be written.
+void FullCheck(const TDataMod& data, const TransitionSalinities& engine,
+               const std::string& listFolder);
+
+// The lines FullCheck writes, without the file: header, empty line, errors.
+std::vector<std::string> FullCheckLines(const TDataMod& data, const TransitionSalinities& engine);
+
+}  // namespace korvelin
