@@ -1,0 +1,46 @@
+#pragma once
+// A data module holding one output group, with the presence flags the group
+// table would leave (a series is present when a value is above 0; the
+// water level of "Dw" always is).
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "data/DataMod.h"
+#include "graphics/DrawGraph.h"
+#include "platform/Dialogs.h"
+
+namespace korvelin::test {
+
+struct GroupFixture {
+  ScriptedDialogs dialogs;
+  TDataMod dm{dialogs};
+  GraphGroup group;
+
+  // series[k] becomes series k + 1 (first) of the group; every series must
+  // have the same length.
+  GroupFixture(const std::string& key, std::initializer_list<std::vector<double>> series, int first = 1) {
+    dm.GroupKey = key;
+    dm.NS = 1;
+    int i = first;
+    for (const auto& s : series) {
+      dm.Series[i] = s;
+      dm.SeriesLength = std::max(dm.SeriesLength, static_cast<int>(s.size()));
+      ++i;
+    }
+    dm.SeriesCount = i - 1;
+    dm.Tstep = "Month";
+    dm.FileName = "/tmp/run.res";
+    dm.GroupHeading1 = "\"Title one\" ";
+    dm.GroupHeading2 = "\"Title two\" ";
+    group.Tstep = dm.Tstep;
+    group.Blocks = dm.SeriesLength;
+    for (int k = 1; k <= 7; ++k)
+      for (double v : dm.Series[k])
+        if (v > 0) group.SeriesPresent[k] = true;
+    if (key == "Dw") group.SeriesPresent[5] = true;
+  }
+};
+
+}  // namespace korvelin::test
