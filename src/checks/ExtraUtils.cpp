@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "checks/ListFiles.h"
+#include "engine/Engine.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
@@ -200,6 +201,10 @@ void FullCheck(const TDataMod& data, const TransitionSalinities& engine,
   for (const auto& line : FullCheckLines(data, engine)) out << line << kCrLf;
   out.close();
   if (!out) throw FileError(path + ": " + std::strerror(errno ? errno : EIO));
+}
+
+void FullCheck(const TDataMod& data, const TEngine& engine, const std::string& listFolder) {
+  FullCheck(data, TransitionSalinities{engine.Cxf, engine.Cxa, engine.Cxb}, listFolder);
 }
 
 }  // namespace korvelin

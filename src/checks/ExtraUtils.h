@@ -10,6 +10,8 @@
 
 namespace korvelin {
 
+struct TEngine;
+
 // True when the data set may be saved. Shows its messages through the data
 // module's dialogs; the drain test is made only when the area fractions
 // passed.
@@ -29,6 +31,8 @@ struct TransitionSalinities {
 // cannot be written.
 void FullCheck(const TDataMod& data, const TransitionSalinities& engine,
                const std::string& listFolder);
+// The same with the salinities of the engine state.
+void FullCheck(const TDataMod& data, const TEngine& engine, const std::string& listFolder);
 
 // The lines FullCheck writes, without the file: header, empty line, errors.
 std::vector<std::string> FullCheckLines(const TDataMod& data, const TransitionSalinities& engine);
