@@ -1,11 +1,286 @@
-// TEMPORARY placeholder, replaced by the water balance in the next commit.
+// The water balance of one time step: surface drainage, evapotranspiration,
+// capillary rise, percolation, subsurface drainage and the water-table depth
+// found in moves of 1 mm; then the irrigation efficiencies.
+#include <cmath>
+
 #include "engine/Engine.h"
+#include "platform/Numbers.h"
 
 namespace korvelin {
 
-void WaterBalance(TEngine&, TDataMod&) {}
-void LandEvaporation(TEngine&, TDataMod&) {}
-void EvaporationAndRise(const TEngine&, double, double, double, double, double&, double&) {}
-void IrrigationEfficiency(TEngine&, TDataMod&) {}
+namespace {
+
+// A land type takes no part in a formula below this fraction, and covers
+// the whole area above the complement.
+bool Absent(double fraction) { return fraction < 0.001; }
+bool Whole(double fraction) { return fraction > 0.999; }
+
+// Surface drainage is limited to what rain, inflow and (when water stands
+// on the surface) the standing water can supply.
+void ReduceSurfaceDrainage(double Dw, double Pp, double I, double So, double& Soe) {
+  if (Dw < 0 && So > 0) {
+    if (0.9 * (Pp + I - Dw) < So) Soe = 0.9 * (Pp + I - Dw);
+    if (Soe < 0) Soe = -0.9 * Dw;
+  } else if (Dw >= 0 && So > 0) {
+    if (0.75 * (Pp + I) < Soe) Soe = 0.75 * (Pp + I);
+    if (Soe < 0) Soe = 0;
+  }
+}
+
+double DaysPerStepOf(const std::string& Tstep) {
+  if (Tstep == "Week") return 7;
+  if (Tstep == "Day") return 1;
+  return 30;
+}
+
+// Drainable pore space at the depth Dw: standing water fills the full
+// height, below the surface the layer's drainable porosity.
+double PoreSpaceAt(double Dw, const TDataMod& dm) {
+  if (Dw <= 0) return 1;
+  if (Dw <= dm.Dr) return dm.Per;
+  if (Dw <= dm.Dr + dm.Dx) return dm.Pex;
+  return dm.Peq;
+}
+
+void WriteSurfaceWarning(TEngine& e, const TDataMod& dm) {
+  const bool a = e.SoAe != e.SoA;
+  const bool b = e.SoBe != e.SoB;
+  const bool u = e.SoUe != e.SoU;
+  if (e.SurfaceWarned || !(a || b || u)) return;
+  const std::string when = YearSeasonText(e, dm);
+  if (a) WriteWarningLine(e, " The excessive surface drainage SDA" + when + " is reduced.");
+  if (b) WriteWarningLine(e, " The excessive surface drainage SDB" + when + " is reduced.");
+  if (u) WriteWarningLine(e, " The excessive surface runoff SRO" + when + " is reduced.");
+  WriteWarningLine(e, "");
+  e.SurfaceWarned = true;
+}
+
+void WriteReuseWarning(TEngine& e, const TDataMod& dm) {
+  WriteWarningLine(e, " The total drainage" + YearSeasonText(e, dm) +
+                          " is less than the amount of drainage.");
+  WriteWarningLine(e, " The drainage re-use (DRR) is reduced to equal the drainage.");
+  WriteWarningLine(e, "");
+  e.ReuseWarned = true;
+}
+
+// Percolation from the root zones with the evapotranspiration of this pass;
+// a land type that covers everything leaves the others without percolation.
+void RootZonePercolation(TEngine& e) {
+  e.LrA = e.Pp + e.IaA - e.EaA - e.SoAe;
+  if (Absent(e.A)) e.LrA = 0;
+  if (Whole(e.A)) {
+    e.LrB = 0;
+    e.LrU = 0;
+    return;
+  }
+  e.LrB = e.Pp + e.IaB - e.EaB - e.SoBe;
+  if (Absent(e.B)) e.LrB = 0;
+  if (Whole(e.B)) {
+    e.LrA = 0;
+    e.LrU = 0;
+    return;
+  }
+  e.LrU = e.Pp - e.EaU + e.SiU - e.SoUe;
+  if (Absent(e.U)) e.LrU = 0;
+  if (Whole(e.U)) {
+    e.LrA = 0;
+    e.LrB = 0;
+  }
+}
+
+void SubsurfaceDrainage(TEngine& e, const TDataMod& dm) {
+  e.Hd = dm.Dd - e.Dw;
+  if (e.Hd <= 0 || dm.Kd == 0) {
+    e.Ga = 0;
+    e.Gb = 0;
+    e.Gd = 0;
+    return;
+  }
+  e.Ga = (1 - e.Frd) * dm.QH2 * (e.Hd * e.Hd) * e.DaysPerStep;
+  e.Gb = (1 - e.Frd) * dm.QH1 * e.Hd * e.DaysPerStep;
+  // Water at least 10 cm above the surface also reaches the drains from above.
+  if (e.Dw <= -0.1) e.Ga = 2 * e.Ga;
+  e.Gd = e.Ga + e.Gb;
+}
+
+void NetPercolationAndRise(double& Lr, double& Rr) {
+  if (Lr > Rr) {
+    Lr = Lr - Rr;
+    Rr = 0;
+  }
+}
+
+void NetRiseAndPercolation(double& Lr, double& Rr) {
+  if (Rr > Lr) {
+    Rr = Rr - Lr;
+    Lr = 0;
+  }
+}
+
+void ClampBelowZero(double& x) {
+  if (x < 0) x = 0;
+}
+
+}  // namespace
+
+void EvaporationAndRise(const TEngine& e, double Ep, double Fs, double I, double So, double& Ea,
+                        double& Rr) {
+  const double W = e.Pp + I - So;
+  if (Fs <= 0) return;
+  if (Ep / Fs <= W || e.Dw < 0) {
+    Ea = Ep;
+    Rr = 0;
+    return;
+  }
+  Ea = Fs * W + (Ep - Fs * W) * e.Fcr;
+  Rr = Ea - W;
+  if (Rr < 0) Rr = 0;
+}
+
+void LandEvaporation(TEngine& e, TDataMod& dm) {
+  const int s = 1;
+  if (Absent(e.U)) {
+    e.EaU = 0;
+    e.LrU = 0;
+    e.RrU = 0;
+    e.SoUe = 0;
+  } else {
+    EvaporationAndRise(e, dm.EpU[s], e.FsU, e.SiU, e.SoUe, e.EaU, e.RrU);
+  }
+  if (Absent(e.A)) {
+    e.EaA = 0;
+    e.LrA = 0;
+    e.RrA = 0;
+    e.SoAe = 0;
+  } else {
+    EvaporationAndRise(e, dm.EpA[s], e.FsA, e.IaA, e.SoAe, e.EaA, e.RrA);
+  }
+  if (Absent(e.B)) {
+    e.EaB = 0;
+    e.LrB = 0;
+    e.RrB = 0;
+    e.SoBe = 0;
+  } else {
+    EvaporationAndRise(e, dm.EpB[s], e.FsB, e.IaB, e.SoBe, e.EaB, e.RrB);
+  }
+}
+
+void WaterBalance(TEngine& e, TDataMod& dm) {
+  e.DaysPerStep = DaysPerStepOf(dm.Tstep);
+
+  // 1. start values
+  e.SoAe = e.SoA;
+  e.SoBe = e.SoB;
+  e.SoUe = e.SoU;
+  e.Lce = e.Lc;
+  e.S = 0;
+  bool up = false;
+  bool down = false;
+
+  // 2. excessive surface drainage, with the water table at the start
+  ReduceSurfaceDrainage(e.Dw, e.Pp, e.IaA, e.SoA, e.SoAe);
+  ReduceSurfaceDrainage(e.Dw, e.Pp, e.IaB, e.SoB, e.SoBe);
+  ReduceSurfaceDrainage(e.Dw, e.Pp, e.SiU, e.SoU, e.SoUe);
+
+  // 3. standing water drained over the surface
+  if (e.Dw < 0) e.Dw = e.Dw + e.A * e.SoAe + e.B * e.SoBe + (1 - e.A - e.B) * e.SoUe;
+
+  // 4.
+  WriteSurfaceWarning(e, dm);
+  e.DwStart = e.Dw;
+
+  // 5. the water table moves 1 mm per pass until the water stored or
+  // released, S, has caught up with the net recharge R.
+  const double d = e.Dc - 0.5 * dm.Dr;
+  for (e.WaterTablePasses = 1;; ++e.WaterTablePasses) {
+    if (d <= 0) {
+      e.Fcr = 1;
+    } else {
+      e.Fcr = (e.Dc - e.Dw) / d;
+      if (e.Fcr < 0) e.Fcr = 0;
+      if (e.Fcr > 1) e.Fcr = 1;
+    }
+    if (e.Dw < dm.Dr) {
+      e.Lce = 0.5 * e.Lc;
+      if (e.Dw < -0.2) e.Lce = 0;
+    }
+    LandEvaporation(e, dm);
+    RootZonePercolation(e);
+    e.It = e.IaA * e.A + e.Lc + e.IaB * e.B;
+    e.Is = e.It - e.Gu - e.Fw * e.Gw;
+    SubsurfaceDrainage(e, dm);
+    if (e.Gd < e.Gu) {
+      if (!e.ReuseWarned) WriteReuseWarning(e, dm);
+      e.Gu = e.Gd;
+    }
+    e.RrT = e.RrA * e.A + e.RrB * e.B + e.RrU * e.U;
+    e.LrT = e.LrA * e.A + e.LrB * e.B + e.LrU * e.U;
+    e.R = e.Lce + e.LrT + e.Gi - e.Go - e.Gw - e.RrT - e.Gd;
+    const double R = e.R;
+
+    // A recharge that is not a number, or a runaway, can never be balanced.
+    if (!std::isfinite(R) || e.WaterTablePasses > kWaterTablePassLimit) {
+      WriteWarningLine(e, " The iteration of the watertable depth" + YearSeasonText(e, dm) +
+                              " did not converge; the watertable depth is not reliable.");
+      WriteWarningLine(e, "");
+      break;
+    }
+
+    double dir;
+    if (R > e.S) {
+      up = true;
+      dir = +1;
+    } else {
+      down = true;
+      dir = -1;
+    }
+    if ((up && down) || std::fabs(R - e.S) < 0.001) break;
+    e.Dw = e.Dw - dir * 0.001;
+    const double Pe = PoreSpaceAt(e.Dw, dm);
+    e.S = e.S + dir * 0.001 * Pe;
+  }
+
+  // 6. after the iteration only the positive one of percolation and rise
+  // remains for each land type.
+  ClampBelowZero(e.LrA);
+  ClampBelowZero(e.LrB);
+  ClampBelowZero(e.LrU);
+  ClampBelowZero(e.LrT);
+  ClampBelowZero(e.RrA);
+  ClampBelowZero(e.RrB);
+  ClampBelowZero(e.RrU);
+  ClampBelowZero(e.RrT);
+  NetPercolationAndRise(e.LrA, e.RrA);
+  NetPercolationAndRise(e.LrB, e.RrB);
+  NetPercolationAndRise(e.LrU, e.RrU);
+  NetRiseAndPercolation(e.LrA, e.RrA);
+  NetRiseAndPercolation(e.LrB, e.RrB);
+  NetRiseAndPercolation(e.LrU, e.RrU);
+  if (Absent(e.A)) e.LrA = 0;
+  if (Absent(e.B)) e.LrB = 0;
+  if (Absent(e.U)) e.LrU = 0;
+  if (Absent(e.A)) e.RrA = 0;
+  if (Absent(e.B)) e.RrB = 0;
+  if (Absent(e.U)) e.RrU = 0;
+  e.RrT = e.RrA * e.A + e.RrB * e.B + e.RrU * e.U;
+  e.LrT = e.LrA * e.A + e.LrB * e.B + e.LrU * e.U;
+}
+
+void IrrigationEfficiency(TEngine& e, TDataMod& dm) {
+  const int s = 1;
+  e.FfA = 0;
+  if (e.IaA > 0.001) e.FfA = (e.EaA - e.RrA) / (e.IaA + e.Pp);
+  if (e.FfA > 1) e.FfA = 1;
+  e.FfB = 0;
+  if (e.IaB > 0.001) e.FfB = (e.EaB - e.RrB) / (e.IaB + e.Pp);
+  if (e.FfB > 1) e.FfB = 1;
+  e.Fft = 0;
+  if (e.It > 0.001) e.Fft = ((e.EaA - e.RrA) * e.A + (e.EaB - e.RrB) * e.B) / (e.It + e.Pp);
+  if (e.Fft > 1) e.Fft = 1;
+  e.JsA = 0;
+  if (e.EaA > 0.001 && dm.EpA[s] > 0.001) e.JsA = e.EaA / dm.EpA[s];
+  e.JsB = 0;
+  if (e.EaB > 0.001 && dm.EpB[s] > 0.001) e.JsB = e.EaB / dm.EpB[s];
+}
 
 }  // namespace korvelin
