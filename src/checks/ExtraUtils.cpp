@@ -15,11 +15,12 @@ namespace korvelin {
 
 bool QuickCheck(TDataMod& data) {
   bool failed = false;
-  for (int s = 1; s <= data.NS; ++s) {
+  // The data set holds values for two seasons at most.
+  const int seasons = std::clamp(data.NS, 0, 2);
+  for (int s = 1; s <= seasons; ++s) {
     // The plain sum: a -1 (not applicable) is not treated specially here,
     // so A = -1 with B = 0.5 is refused at saving.
-    const int k = std::min(s, 2);
-    const double t = data.A[k] + data.B[k];
+    const double t = data.A[s] + data.B[s];
     if (t < 0 || t > 1) {
       data.dialogs().Message("The sum of areas A and B in season " + FormatInt(s) +
                              " must >= 0 and <= 1");
