@@ -1,6 +1,7 @@
 // korvelin-batch run FILE.inp [--quiet]: the run of a whole time series as
 // the desktop program makes it when the user saves the input, agrees to the
 // calculations and, after every step, goes on without input changes.
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -71,6 +72,18 @@ int CmdRun(const Args& args) {
   if (!FileExists(inputName)) {
     std::cerr << "korvelin-batch: " << inputName << ": no such input file\n";
     return 2;
+  }
+  // The run rewrites its result and frequency files and both lists: an
+  // input file that is one of them would be lost before it is used.
+  for (const std::string& written :
+       {ChangeFileExt(inputName, ".res"), ChangeFileExt(inputName, ".frq"),
+        ListFilePath(kListFolder, kErrorListName), ListFilePath(kListFolder, kWarningListName)}) {
+    std::error_code ec;
+    if (written == inputName || std::filesystem::equivalent(written, inputName, ec)) {
+      std::cerr << "korvelin-batch: " << inputName
+                << ": the run would overwrite its own input file; use a name ending in .inp\n";
+      return 2;
+    }
   }
   dm.FileName = inputName;
   try {
