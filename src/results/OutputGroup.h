@@ -1,0 +1,73 @@
+#pragma once
+// The output side's own state of the current output group, and the
+// catalogue of the Output page's output categories.
+//
+// The series themselves live in the data module (Series, SeriesLength,
+// SeriesCount, GroupKey, GroupHeading1..3). What the group needs besides
+// them is kept here, so that viewing output never changes the data set:
+// the number of blocks of the group and its time-step unit stay out of the
+// inputs Ntst and Tstep, which the next run reads.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvelin {
+
+// What the data module's Lines hold at the moment; decides what "Save group"
+// writes.
+enum class LinesContent {
+  kNothing,
+  kTextFile,    // a result or frequency file loaded for viewing
+  kTable,       // the text lines of a group table
+  kGroupFile,   // the lines of an opened group file
+};
+
+struct TOutputGroup {
+  // Flag i (1..7, index 0 unused): series i has a value above 0. For "Dw"
+  // flag 5 is always set.
+  std::array<bool, 8> SeriesPresent{};
+  // Number of blocks of the group (step 0 included): what the table, the
+  // group file and the graphs count, instead of the input Ntst.
+  int Blocks = 0;
+  // Time-step unit of the viewed output ("Month", "Week", "Day"); empty
+  // until a result file has told it (then the data set's unit stands in).
+  std::string Tstep;
+  // The series hold a whole group (an extraction or a group-file read that
+  // succeeded); false after a failure, so nothing is built from old series.
+  bool Usable = false;
+  LinesContent LinesHold = LinesContent::kNothing;
+
+  // The group table as the Output page shows it.
+  std::vector<std::string> TextArea;              // DataFromLine, then the table lines
+  std::vector<std::vector<std::string>> Grid;     // [row][column]; row 0 header, column 0 steps
+  int GridLeft = 0;
+  int GridColumns = 0;
+  int GridRows = 0;
+  int GridWidth = 0;   // with the default column width of 60
+  int GridHeight = 0;
+};
+
+// One option of the category panel.
+struct OutputCategory {
+  const char* option;         // "RadioButton1"
+  const char* caption;        // shown exactly, trailing spaces included
+  const char* groupKey;       // "" for the frequency option
+  const char* extractionKey;  // the result-file fields read
+  const char* tableKey;       // the table built
+  bool negateLevel;           // series 5 (Dw) negated before the table
+  bool percentAfterTable;     // series 1..SeriesCount times 100 after the table
+  bool frequency;             // shows the frequency file instead
+};
+
+// The twelve options, top to bottom.
+extern const std::array<OutputCategory, 12> kOutputCategories;
+
+// The category whose group key is `key` ("CrA", "Zs", "A" ...), or null.
+const OutputCategory* FindCategory(std::string_view groupKey);
+
+// The unit word of the group: its own unit, else the data set's.
+class TDataMod;
+std::string GroupTimeUnit(const TDataMod& dm, const TOutputGroup& group);
+
+}  // namespace korvelin
