@@ -133,21 +133,35 @@ void DrawValueAxis(Canvas& canvas, const std::string& key, const GraphScale& sca
   }
 }
 
+// Every how many values the time axis is labelled: every value while the
+// labels fit side by side; otherwise every 2nd, 5th, 10th, 20th, 50th ...
+int LabelStride(Canvas& canvas, int values, int blocks) {
+  if (values <= 1) return 1;
+  const double spacing = 600.0 / blocks;
+  const int widest = canvas.TextWidth(FormatInt(values)) + 4;
+  for (int k = 1;; k *= 10)
+    for (int m : {1, 2, 5})
+      if (k * m * spacing >= widest || k * m >= values) return k * m;
+}
+
 void DrawTimeAxis(Canvas& canvas, const GraphGroup& group, const GraphScale& scale) {
   // One season: every value has a labelled tick, value j labelled j + 1.
-  // With many steps the labels would run into each other; a label that
-  // would cover the one before it is left out (its tick stays).
+  // With many steps the labels would run into each other: then only the
+  // first and every stride-th are labelled, and the others get the short
+  // tick of an unlabelled step.
   const int n = DrawnValues(group, scale);
+  const int stride = LabelStride(canvas, n, group.Blocks);
   int freeFrom = -1000000;
   for (int j = 0; j < n; ++j) {
     const int x = scale.XPixels[j];
     const std::string label = FormatInt(j + 1);
-    if (x - 5 >= freeFrom) {
+    const bool labelled = (j == 0 || (j + 1) % stride == 0) && x - 5 >= freeFrom;
+    if (labelled) {
       canvas.TextOut(x - 5, 380, label);
       freeFrom = x - 5 + canvas.TextWidth(label) + 2;
     }
     canvas.MoveTo(x, 370);
-    canvas.LineTo(x, 376);
+    canvas.LineTo(x, labelled ? 376 : 374);
   }
 }
 

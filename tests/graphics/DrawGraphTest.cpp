@@ -240,24 +240,32 @@ TEST(DrawGraph, TimeAxisLabelsEveryValue) {
 }
 
 TEST(DrawGraph, CrowdedTimeLabelsAreThinnedButEveryTickStays) {
+  // 366 daily values 1.64 pixels apart; a label "366" needs 18 + 4 pixels:
+  // every 20th value is labelled, the others get short ticks.
   std::vector<double> v(366, 2.0);
   GroupFixture f("CrA", {v});
   f.dm.Tstep = f.group.Tstep = "Day";
   Drawn d = Draw(f);
-  const auto labels = d.canvas.Texts();
-  int right = -1000, drawnLabels = 0;
-  for (const DrawOp& op : labels) {
-    if (op.y1 != 380) continue;
-    EXPECT_GE(op.x1, right) << op.text;
-    right = op.x1 + 6 * static_cast<int>(op.text.size());
-    ++drawnLabels;
+  std::vector<std::string> expected{"1"};
+  for (int i = 20; i <= 366; i += 20) expected.push_back(std::to_string(i));
+  EXPECT_EQ(TimeLabels(d.canvas), expected);
+  int longTicks = 0, shortTicks = 0;
+  for (const DrawOp& op : d.canvas.Lines()) {
+    if (op.y1 != 370 || op.x1 != op.x2) continue;
+    if (op.y2 == 376) ++longTicks;
+    if (op.y2 == 374) ++shortTicks;
   }
-  EXPECT_GT(drawnLabels, 10);
-  EXPECT_EQ(TimeLabels(d.canvas).front(), "1");
-  int ticks = 0;
-  for (const DrawOp& op : d.canvas.Lines())
-    if (op.y1 == 370 && op.y2 == 376) ++ticks;
-  EXPECT_EQ(ticks, 366);
+  EXPECT_EQ(longTicks, 19);
+  EXPECT_EQ(shortTicks, 366 - 19);
+
+  // 133 weekly values: every 5th.
+  std::vector<double> w(133, 2.0);
+  GroupFixture weekly("CrA", {w});
+  Drawn dw = Draw(weekly);
+  const auto labels = TimeLabels(dw.canvas);
+  ASSERT_GE(labels.size(), 3u);
+  EXPECT_EQ(labels[1], "5");
+  EXPECT_EQ(labels.back(), "130");
 }
 
 TEST(DrawGraph, LineCurvesJoinTheValues) {

@@ -1,0 +1,93 @@
+#include "qtgui/ImageCanvas.h"
+
+#include <QFontMetrics>
+#include <QLine>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPen>
+
+namespace korvelin {
+
+namespace {
+
+QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
+QString ToQString(const std::string& text) { return QString::fromLocal8Bit(text.data(), qsizetype(text.size())); }
+
+}  // namespace
+
+QFont ImageCanvas::DefaultFont() {
+  QFont font;
+  font.setFamily(QStringLiteral("Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
+  // 10 pixels (an 11-pixel line) with the letters drawn a little closer:
+  // titles 15 pixels apart, the note beside the heading and legend labels
+  // 50 pixels apart such as "CrA*1000" then keep clear of each other.
+  font.setPixelSize(10);
+  font.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
+  return font;
+}
+
+ImageCanvas::ImageCanvas(int width, int height)
+    : image_(width, height, QImage::Format_RGB32), font_(DefaultFont()) {
+  image_.fill(Qt::white);
+}
+
+void ImageCanvas::SetFontName(const std::string& name) { font_.setFamily(ToQString(name)); }
+
+void ImageCanvas::FillRect(int left, int top, int right, int bottom) {
+  if (right <= left || bottom <= top) return;
+  QPainter p(&image_);
+  p.fillRect(QRect(left, top, right - left, bottom - top), ToQColor(brush_));
+}
+
+void ImageCanvas::MoveTo(int x, int y) {
+  x_ = x;
+  y_ = y;
+}
+
+void ImageCanvas::LineTo(int x, int y) {
+  QPainter p(&image_);
+  QPen pen(ToQColor(pen_));
+  pen.setWidth(penWidth_);
+  pen.setCapStyle(Qt::FlatCap);
+  p.setPen(pen);
+  // Like the canvas the graphs were laid out for, a line stops short of its
+  // end point: a tick from y 370 to 376 covers 370 to 375.
+  if (x == x_ || y == y_) {
+    if (x != x_ || y != y_) {
+      const int ex = x == x_ ? x : (x > x_ ? x - 1 : x + 1);
+      const int ey = y == y_ ? y : (y > y_ ? y - 1 : y + 1);
+      p.drawLine(QPoint(x_, y_), QPoint(ex, ey));
+    }
+  } else {
+    p.drawLine(QPoint(x_, y_), QPoint(x, y));
+  }
+  x_ = x;
+  y_ = y;
+}
+
+void ImageCanvas::TextOut(int x, int y, const std::string& text) {
+  const QString s = ToQString(text);
+  const QFontMetrics fm(font_);
+  QPainter p(&image_);
+  p.setFont(font_);
+  const QRect box(x, y, fm.horizontalAdvance(s), fm.height());
+  p.fillRect(box, ToQColor(brush_));
+  p.setPen(ToQColor(fontColour_));
+  p.drawText(QPoint(x, y + fm.ascent()), s);
+}
+
+int ImageCanvas::TextWidth(const std::string& text) { return QFontMetrics(font_).horizontalAdvance(ToQString(text)); }
+
+int ImageCanvas::TextHeight(const std::string&) { return QFontMetrics(font_).height(); }
+
+bool ImageCanvas::SaveBmp(const QString& fileName, QString* error) const {
+  // 24 bits per pixel, whatever the image's own depth.
+  const QImage rgb = image_.convertToFormat(QImage::Format_RGB888);
+  QImageWriter writer(fileName, "bmp");
+  if (writer.write(rgb)) return true;
+  if (error) *error = writer.errorString();
+  return false;
+}
+
+}  // namespace korvelin

@@ -1,0 +1,48 @@
+#pragma once
+// The graph canvas on a QImage of 742 x 447 pixels. Needs a QGuiApplication
+// for its fonts.
+#include <QFont>
+#include <QImage>
+#include <QString>
+
+#include "graphics/Canvas.h"
+
+namespace korvelin {
+
+class ImageCanvas : public Canvas {
+ public:
+  ImageCanvas(int width = 742, int height = 447);
+
+  const QImage& image() const { return image_; }
+  // Saves the picture as a 24-bit BMP file; false with `error` set on failure.
+  bool SaveBmp(const QString& fileName, QString* error = nullptr) const;
+
+  int Width() const override { return image_.width(); }
+  int Height() const override { return image_.height(); }
+  void SetPenColour(Rgb colour) override { pen_ = colour; }
+  void SetPenWidth(int width) override { penWidth_ = width; }
+  void SetBrushColour(Rgb colour) override { brush_ = colour; }
+  void SetFontColour(Rgb colour) override { fontColour_ = colour; }
+  void SetFontBold(bool bold) override { font_.setBold(bold); }
+  void SetFontName(const std::string& name) override;
+  void SetFontSize(int pixels) override { font_.setPixelSize(pixels); }
+  void FillRect(int left, int top, int right, int bottom) override;
+  void MoveTo(int x, int y) override;
+  void LineTo(int x, int y) override;
+  void TextOut(int x, int y, const std::string& text) override;
+  int TextWidth(const std::string& text) override;
+  int TextHeight(const std::string& text) override;
+
+  // The graph font: the platform's sans font, small enough for the fixed
+  // places of titles, notes and labels.
+  static QFont DefaultFont();
+
+ private:
+  QImage image_;
+  Rgb pen_{0, 0, 0}, brush_{255, 255, 255}, fontColour_{0, 0, 0};
+  int penWidth_ = 1;
+  QFont font_;
+  int x_ = 0, y_ = 0;
+};
+
+}  // namespace korvelin
