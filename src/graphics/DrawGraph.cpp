@@ -109,7 +109,7 @@ std::string WithSeparator(std::string text) {
 
 // The number of values the curves and the time axis may use: the group's
 // blocks, never more than the values at hand.
-int DrawnValues(const GraphGroup& group, const GraphScale& scale) {
+int DrawnValues(const TOutputGroup& group, const GraphScale& scale) {
   return std::max(0, std::min<int>({group.Blocks, scale.Length, static_cast<int>(scale.XPixels.size())}));
 }
 
@@ -144,7 +144,7 @@ int LabelStride(Canvas& canvas, int values, int blocks) {
       if (k * m * spacing >= widest || k * m >= values) return k * m;
 }
 
-void DrawTimeAxis(Canvas& canvas, const GraphGroup& group, const GraphScale& scale) {
+void DrawTimeAxis(Canvas& canvas, const TOutputGroup& group, const GraphScale& scale) {
   // One season: every value has a labelled tick, value j labelled j + 1.
   // With many steps the labels would run into each other: then only the
   // first and every stride-th are labelled, and the others get the short
@@ -205,7 +205,7 @@ void DrawBars(Canvas& canvas, int n, const GraphScale& scale) {
   canvas.SetPenColour(kBlue);
 }
 
-void DrawGroupPart(Canvas& canvas, const TDataMod& dm, const GroupStyle& style, const GraphGroup& group,
+void DrawGroupPart(Canvas& canvas, const TDataMod& dm, const GroupStyle& style, const TOutputGroup& group,
                    const GraphScale& scale, bool withCurves) {
   canvas.SetFontColour(style.headingColour);
   canvas.TextOut(80, style.headingY, style.heading);
@@ -239,7 +239,7 @@ void DrawGroupPart(Canvas& canvas, const TDataMod& dm, const GroupStyle& style, 
 
 }  // namespace
 
-DrawOutcome DrawGraph(TDataMod& dm, const GraphGroup& group, Canvas& canvas, GraphScale& scale) {
+DrawOutcome DrawGraph(TDataMod& dm, const TOutputGroup& group, Canvas& canvas, GraphScale& scale) {
   DrawOutcome outcome;
   const std::string& key = dm.GroupKey;
   const GroupStyle* style = FindStyle(key);
@@ -283,7 +283,7 @@ DrawOutcome DrawGraph(TDataMod& dm, const GraphGroup& group, Canvas& canvas, Gra
   }
 
   DrawValueAxis(canvas, key, scale);
-  canvas.TextOut(625, 395, group.Tstep);
+  canvas.TextOut(625, 395, GroupTimeUnit(dm, group));
   DrawTimeAxis(canvas, group, scale);
   if (style) DrawGroupPart(canvas, dm, *style, group, scale, !empty);
 

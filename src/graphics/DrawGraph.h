@@ -7,6 +7,7 @@
 #include "data/DataMod.h"
 #include "graphics/Canvas.h"
 #include "graphics/ScaleGraph.h"
+#include "results/OutputGroup.h"
 
 namespace korvelin {
 
@@ -23,18 +24,11 @@ struct DrawOutcome {
   bool PictureTouched = false;  // false only when the picture was left as it was
 };
 
-// The group as the drawing sees it besides the data module's series: the
-// presence flags of the group table, the group's own number of time-step
-// blocks (step 0 included) and its time-step unit.
-struct GraphGroup {
-  PresenceFlags SeriesPresent{};
-  int Blocks = 0;
-  std::string Tstep;
-};
-
-// Draws the group of `dm` on `canvas`, scaling it into `scale` first. The
+// Draws the group of `dm` on `canvas`, scaling it into `scale` first. Besides
+// the data module's series the drawing reads the output side's presence
+// flags, the group's own number of blocks (the time axis) and its unit. The
 // no-data message goes through the data module's dialogs. The caller
 // enables the save action before the call.
-DrawOutcome DrawGraph(TDataMod& dm, const GraphGroup& group, Canvas& canvas, GraphScale& scale);
+DrawOutcome DrawGraph(TDataMod& dm, const TOutputGroup& group, Canvas& canvas, GraphScale& scale);
 
 }  // namespace korvelin

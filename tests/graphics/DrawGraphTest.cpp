@@ -244,8 +244,11 @@ TEST(DrawGraph, CrowdedTimeLabelsAreThinnedButEveryTickStays) {
   // every 20th value is labelled, the others get short ticks.
   std::vector<double> v(366, 2.0);
   GroupFixture f("CrA", {v});
-  f.dm.Tstep = f.group.Tstep = "Day";
+  f.group.Tstep = "Day";  // the group's own unit, not the Input page's "Month"
   Drawn d = Draw(f);
+  ASSERT_NE(d.canvas.FindText("Day"), nullptr);
+  EXPECT_EQ(d.canvas.FindText("Day")->x1, 625);
+  EXPECT_EQ(d.canvas.FindText("Month"), nullptr);
   std::vector<std::string> expected{"1"};
   for (int i = 20; i <= 366; i += 20) expected.push_back(std::to_string(i));
   EXPECT_EQ(TimeLabels(d.canvas), expected);

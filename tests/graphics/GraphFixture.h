@@ -16,7 +16,7 @@ namespace korvelin::test {
 struct GroupFixture {
   ScriptedDialogs dialogs;
   TDataMod dm{dialogs};
-  GraphGroup group;
+  TOutputGroup group;
 
   // series[k] becomes series k + 1 (first) of the group; every series must
   // have the same length.
@@ -34,7 +34,6 @@ struct GroupFixture {
     dm.FileName = "/tmp/run.res";
     dm.GroupHeading1 = "\"Title one\" ";
     dm.GroupHeading2 = "\"Title two\" ";
-    group.Tstep = dm.Tstep;
     group.Blocks = dm.SeriesLength;
     for (int k = 1; k <= 7; ++k)
       for (double v : dm.Series[k])
