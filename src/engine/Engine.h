@@ -73,6 +73,7 @@ struct TEngine {
   double DaysPerStep = 0;    // 30, 7 or 1
   double Hd = 0;             // water-table height above drain level
   double R = 0;              // net recharge of the ground water at the last pass
+  double RBefore = 0;        // R of the pass before the last (= R after one pass)
   double S = 0;              // water stored (+) or released (-) by the water-table move
   double DwStart = 0;        // Dw where the iteration began (after standing water drained)
   long WaterTablePasses = 0; // passes of the last iteration

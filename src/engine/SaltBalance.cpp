@@ -228,6 +228,9 @@ void SaltBalance(TEngine& e, TDataMod& dm) {
     else
       e.Csw = 0.001;
     if (e.Csw > 100) e.Csw = 100;
+    // Surface runoff charged with the root-zone salinity can take out more
+    // salt than the standing water holds; a salinity stays at least 0.
+    if (e.Csw < 0) e.Csw = 0;
     if (e.Csw > e.Ci) e.Ci = e.Csw;
     e.CswPrev = e.Csw;
     e.Zs = -e.Dw * e.Csw;

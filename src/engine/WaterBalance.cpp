@@ -215,8 +215,9 @@ void WaterBalance(TEngine& e, TDataMod& dm) {
     }
     e.RrT = e.RrA * e.A + e.RrB * e.B + e.RrU * e.U;
     e.LrT = e.LrA * e.A + e.LrB * e.B + e.LrU * e.U;
-    e.R = e.Lce + e.LrT + e.Gi - e.Go - e.Gw - e.RrT - e.Gd;
-    const double R = e.R;
+    const double R = e.Lce + e.LrT + e.Gi - e.Go - e.Gw - e.RrT - e.Gd;
+    e.RBefore = (e.WaterTablePasses == 1) ? R : e.R;
+    e.R = R;
 
     // A recharge that is not a number, or a runaway, can never be balanced.
     if (!std::isfinite(R) || e.WaterTablePasses > kWaterTablePassLimit) {
