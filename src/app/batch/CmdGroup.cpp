@@ -1,13 +1,49 @@
+// korvelin-batch group KEY FILE.res [-o OUT.prn]: the group file that
+// "Save group" writes after "Go" with the category of KEY.
+#include <fstream>
 #include <iostream>
 
 #include "app/batch/Commands.h"
+#include "data/DataMod.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "results/OutputSide.h"
 
 namespace korvelin::batch {
 
-// Not built yet: replaced when the command is implemented.
-int CmdGroup(const Args&) {
-  std::cerr << "korvelin-batch: the 'group' command is not available yet\n";
-  return 2;
+int CmdGroup(const Args& args) {
+  std::string key, resultFile, outFile;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-o" && i + 1 < args.size()) {
+      outFile = args[++i];
+    } else if (key.empty()) {
+      key = args[i];
+    } else if (resultFile.empty()) {
+      resultFile = args[i];
+    } else {
+      key.clear();
+      break;
+    }
+  }
+  const OutputCategory* category = FindCategory(key);
+  if (!category || resultFile.empty()) {
+    std::cerr << "Usage: korvelin-batch group KEY FILE.res [-o OUT.prn]\n"
+                 "  KEY: CrA Cxf Zs Gd Dw LrA RrA It FfA EaU A\n";
+    return 2;
+  }
+
+  ConsoleDialogs dialogs;
+  TDataMod dm(dialogs);
+  TOutputGroup group;
+  dm.FileName = resultFile;
+  if (!SelectOutputGroup(dm, group, *category)) return 2;
+
+  if (outFile.empty()) {
+    for (const auto& line : GroupFileLines(dm, group)) std::cout << line << kCrLf;
+    std::cout.flush();
+    return std::cout ? 0 : 2;
+  }
+  return WriteGroupFile(dm, group, outFile) ? 0 : 2;
 }
 
 }  // namespace korvelin::batch

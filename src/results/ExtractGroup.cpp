@@ -1,0 +1,213 @@
+// Extraction of an output group from a result file, and the "Go" choices.
+#include <algorithm>
+#include <array>
+
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+#include "results/OutputSide.h"
+
+namespace korvelin {
+namespace {
+
+constexpr const char* kMonthMarker = "  MONTH:";
+constexpr const char* kWeekMarker = "   WEEK:";
+constexpr const char* kDayMarker = "   DAY: ";
+
+bool StartsWith(const std::string& line, std::string_view prefix) {
+  return line.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool IsStepLine(const std::string& line) {
+  return StartsWith(line, kMonthMarker) || StartsWith(line, kWeekMarker) ||
+         StartsWith(line, kDayMarker);
+}
+
+// The step number after the 8 marker characters of a step line.
+std::optional<int> StepNumber(const std::string& line) {
+  size_t p = 8;
+  while (p < line.size() && line[p] == ' ') ++p;
+  size_t q = p;
+  while (q < line.size() && line[q] >= '0' && line[q] <= '9') ++q;
+  return ParseInteger(std::string_view(line).substr(p, q - p));
+}
+
+// Field k (from 1) of a value line: the 12-character value part after the
+// k-th label part (8 characters for the first label, 10 for the others,
+// so every pair is 20 characters and the first value starts at 8).
+std::string Field(const std::string& line, int k) {
+  const size_t start = 8 + static_cast<size_t>(k - 1) * 20;
+  return start < line.size() ? line.substr(start, 12) : std::string();
+}
+
+struct KeyLayout {
+  const char* key;
+  int offset;  // lines skipped after the step line
+  int count;
+};
+constexpr std::array<KeyLayout, 8> kLayouts = {{
+    {"It", 1, 5}, {"FfA", 2, 6}, {"LrA", 4, 4}, {"RrA", 5, 4},
+    {"Gd", 6, 6}, {"A", 8, 3}, {"CrA", 9, 4}, {"Cxf", 10, 7},
+}};
+
+// The value texts of one block, slot 1..n, from the key's first value line
+// and the line after it.
+std::array<std::string, 8> BlockFields(const std::string& key, const std::string& first,
+                                       const std::string& second) {
+  std::array<std::string, 8> slots;
+  if (key == "It") {
+    slots[1] = Field(first, 1);
+    slots[2] = Field(first, 2);
+    slots[4] = Field(first, 3);
+    slots[5] = Field(first, 4);
+    slots[3] = Field(second, 4);
+  } else if (key == "FfA" || key == "Gd") {
+    for (int k = 1; k <= 3; ++k) slots[k] = Field(first, k);
+    for (int k = 1; k <= 3; ++k) slots[3 + k] = Field(second, k);
+  } else if (key == "Cxf") {
+    for (int k = 1; k <= 4; ++k) slots[k] = Field(first, k);
+    for (int k = 1; k <= 3; ++k) slots[4 + k] = Field(second, k);
+  } else if (key == "A") {
+    for (int k = 1; k <= 3; ++k) slots[k] = Field(first, k);
+  } else {  // LrA, RrA, CrA
+    for (int k = 1; k <= 4; ++k) slots[k] = Field(first, k);
+  }
+  return slots;
+}
+
+std::string WithoutSpaces(const std::string& text) {
+  std::string s;
+  for (char c : text)
+    if (c != ' ') s += c;
+  return s;
+}
+
+}  // namespace
+
+std::string CouldNotOpenMessage(const std::string& name) {
+  return "The file \"" + name + "\"could not be opened. It may be damaged or in use by another program.";
+}
+
+bool ExtractGroup(TDataMod& dm, TOutputGroup& group, const std::string& key) {
+  const KeyLayout* layout = nullptr;
+  for (const auto& l : kLayouts)
+    if (key == l.key) layout = &l;
+  if (!layout) {
+    dm.dialogs().Message(kNoGroupSelected);
+    return false;
+  }
+
+  dm.FileName = ChangeFileExt(dm.FileName, ".res");
+  std::vector<std::string> lines;
+  try {
+    lines = ReadTextLines(dm.FileName);
+  } catch (const FileError&) {
+    dm.dialogs().Message(CouldNotOpenMessage(dm.FileName));
+    return false;
+  }
+  const size_t n = lines.size();
+
+  // Count the blocks: the step line that follows each block-end line " #"
+  // (6 frequency lines, an empty line and the next block's empty line on)
+  // carries the number of the next step.
+  int lastStep = 0;
+  for (size_t i = 0; i < n;) {
+    while (i < n && !StartsWith(lines[i], " #")) ++i;
+    if (i >= n) break;
+    i += 1 + 8;
+    if (i >= n) break;
+    if (IsStepLine(lines[i]))
+      if (auto s = StepNumber(lines[i])) lastStep = *s;
+    i += 2;
+  }
+  const int counted = lastStep + 1;
+
+  // The step marker of the second block decides the time unit; a file of
+  // one block falls back on its first step line.
+  std::string marker;
+  for (size_t i = 0; i < n; ++i)
+    if (StartsWith(lines[i], " #")) {
+      if (i + 9 < n) marker = lines[i + 9].substr(0, 8);
+      break;
+    }
+  if (!IsStepLine(marker)) {
+    marker.clear();
+    for (const auto& line : lines)
+      if (IsStepLine(line)) {
+        marker = line.substr(0, 8);
+        break;
+      }
+  }
+  const std::string unit = marker == kDayMarker ? "Day" : marker == kWeekMarker ? "Week" : "Month";
+  if (marker.empty()) marker = kMonthMarker;
+
+  // Read every block into temporaries: the group is replaced only when the
+  // whole read has succeeded, so the series always have equal lengths.
+  const int count = layout->count;
+  std::array<DataSetR, 8> series;
+  std::array<std::string, 8> slots;
+  int read = 0;
+  size_t i = 0;
+  while (read < counted) {
+    while (i < n && !StartsWith(lines[i], marker)) ++i;
+    if (i >= n) break;
+    const size_t first = i + 1 + layout->offset;
+    const bool twoLines = key == "It" || key == "FfA" || key == "Gd" || key == "Cxf";
+    if (first >= n || (twoLines && first + 1 >= n)) break;
+    slots = BlockFields(key, lines[first], twoLines ? lines[first + 1] : std::string());
+    for (int s = 1; s <= count; ++s) {
+      const std::string text = WithoutSpaces(slots[s]);
+      if (text == "-") {
+        series[s].push_back(-1);
+        continue;
+      }
+      auto value = ValueTextToReal(text);
+      if (!value) {
+        dm.dialogs().Message("Invalid numeric input (\"" + text + "\") in " + dm.FileName);
+        return false;
+      }
+      series[s].push_back(*value);
+    }
+    ++read;
+    i = first + (twoLines ? 2 : 1);
+  }
+
+  if (read == 0) {
+    dm.dialogs().Message("The file \"" + dm.FileName + "\" holds no time-step block of an output file.");
+    return false;
+  }
+  if (read < counted || read < 2)
+    dm.dialogs().Message("The output file \"" + dm.FileName + "\" ends early: the group holds the " +
+                         std::to_string(read) + " time-step blocks that could be read.");
+
+  for (int s = 1; s <= 7; ++s) dm.Series[s] = s <= count ? std::move(series[s]) : DataSetR();
+  for (int s = 1; s <= 7; ++s) dm.ValueSlots[s] = slots[s].substr(0, 12);
+  dm.SeriesLength = read;
+  dm.SeriesCount = count;
+  group.Blocks = read;
+  group.Tstep = unit;
+  group.Usable = true;
+  return true;
+}
+
+bool SelectOutputGroup(TDataMod& dm, TOutputGroup& group, const OutputCategory& category) {
+  if (category.frequency) return false;
+  if (!ExtractGroup(dm, group, category.extractionKey)) return false;
+  dm.GroupKey = category.groupKey;
+  if (category.negateLevel)
+    for (double& v : dm.Series[5]) v = -v;
+  BuildGroupTable(dm, group, category.tableKey);
+  if (category.percentAfterTable)
+    for (int s = 1; s <= dm.SeriesCount; ++s)
+      for (double& v : dm.Series[s]) v *= 100;
+  return true;
+}
+
+bool LoadFrequencyFile(TDataMod& dm, TOutputGroup& group) {
+  const std::string frequencyName = ChangeFileExt(dm.FileName, ".frq");
+  if (!LoadTextFile(dm, group, frequencyName)) return false;
+  dm.FileName = ChangeFileExt(frequencyName, ".res");
+  return true;
+}
+
+}  // namespace korvelin

@@ -1,0 +1,120 @@
+#pragma once
+// The operations of the output side: extraction of an output group from a
+// result file, the group table, group files and the text-file loader. They
+// work on the one data module and on the output side's own group state;
+// every message goes through the data module's dialogs. Nothing here knows
+// about widgets: the Output page shows what these leave behind.
+#include <string>
+#include <vector>
+
+#include "data/DataMod.h"
+#include "results/OutputGroup.h"
+
+namespace korvelin {
+
+// "The file "NAME"could not be opened. It may be damaged or in use by
+// another program." (no space after the closing quote mark).
+std::string CouldNotOpenMessage(const std::string& name);
+inline constexpr const char* kNoGroupSelected = "No output group could be selected";
+inline constexpr const char* kFileMissing = "File does not exist, please select another one,";
+inline constexpr const char* kNotGraphableMessage =
+    "This frequency group file is only meant for spreadsheet use. Graph cannot be made";
+inline constexpr const char* kDotsMessage =
+    "The number of dots (.) in the file name should not be greater than 1. Please adjust.";
+inline constexpr const char* kGroupNotSaved = "The group data were not saved";
+inline constexpr const char* kGroupSavedIn = "The group data are saved in ";
+inline constexpr const char* kOverwriteQuestion = "The file already exists, overwrite?";
+
+// --- number and cell texts of the table ---
+
+// The shortest decimal text of at most 15 significant digits, cut to its
+// first 12 characters.
+std::string NumberText(double value);
+// A number text centred into the 10 characters of a table cell.
+std::string CentreText(std::string text);
+// The row label of a step: "  9    ", " 10    ", " 100    ".
+std::string RowLabel(int step);
+// The 10-character cells of values that are not shown as numbers.
+inline constexpr const char* kZeroCell = "   -      ";
+inline constexpr const char* kNotApplicableCell = "  n.a.    ";
+
+// --- output groups of a result file ---
+
+// Reads the group of extraction key `key` ("It", "FfA", "LrA", "RrA", "Gd",
+// "A", "CrA", "Cxf") from the result file named by FileName (its extension
+// made ".res") into Series, SeriesLength and SeriesCount, and the group's
+// block count and time unit into `group`. The data set's Ntst and Tstep
+// are left alone. Returns false when nothing usable was read; the message
+// has then been shown and the previous group is unchanged.
+bool ExtractGroup(TDataMod& dm, TOutputGroup& group, const std::string& key);
+
+// Turns the extracted series into the table of `tableKey`: Lines, the text
+// area, the grid, DataFromLine, GroupHeading1..3, SeriesTexts, ValueSlots,
+// the presence flags, and SeriesCount as the table leaves it.
+void BuildGroupTable(TDataMod& dm, TOutputGroup& group, const std::string& tableKey);
+
+// "Go" with one of the group categories: sets GroupKey, extracts, negates
+// the water-table depth, builds the table and turns fractions into
+// percentages where the category says so. False (after the message) when
+// the extraction failed: no table is built and the group stays as it was.
+bool SelectOutputGroup(TDataMod& dm, TOutputGroup& group, const OutputCategory& category);
+
+// "Go" with the frequency category: loads the result file's frequency file
+// into Lines; FileName names the result file again afterwards.
+bool LoadFrequencyFile(TDataMod& dm, TOutputGroup& group);
+
+// --- text files and group files ---
+
+// Loads the whole file into Lines and LineCount and takes the group's time
+// unit from its 15th line. False (after the message) when it cannot be read;
+// Lines then keep what they held.
+bool LoadTextFile(TDataMod& dm, TOutputGroup& group, const std::string& name);
+
+// Writes the group file of the current table to `name`; after a group file
+// was opened, its lines unchanged. False (after the message) when the file
+// cannot be created.
+bool WriteGroupFile(TDataMod& dm, const TOutputGroup& group, const std::string& name);
+// The lines WriteGroupFile writes (each to be followed by CR LF).
+std::vector<std::string> GroupFileLines(const TDataMod& dm, const TOutputGroup& group);
+// Writes the lines held (the frequency file as last shown) to `name`, never
+// more than Lines holds.
+bool WriteFrequencyCopy(TDataMod& dm, const std::string& name);
+
+// Reads the group file named by FileName into DataFromLine, GroupHeading1,
+// GroupHeading2, GroupKey, SeriesCount, SeriesLength, Series and the group's
+// block count; a frequency copy only sets GroupNotGraphable. Returns false
+// when no group was read (a frequency copy, or a failure after its message).
+bool ReadGroupFile(TDataMod& dm, TOutputGroup& group);
+
+// The presence flags of a group just read from a group file, and the copies
+// that let the graphs find "Dw" in series 5 and "Zs"/"EaU" in series 6.
+void SetOpenedGroupPresence(TDataMod& dm, TOutputGroup& group);
+
+// Number of dots in the final path component.
+int DotsInFileName(const std::string& path);
+
+// The group save dialog: FileName := chosen path with ".prn"; asks before
+// overwriting. False when cancelled (saveCancelled set) or not to be written.
+bool ChooseGroupSaveFile(TDataMod& dm, bool& saveCancelled, const std::string& initialDir);
+
+// "Save group" after its status text: the dialog, the dot check (before
+// anything is written), the group file or the frequency copy, the final
+// message. FileName is as it was afterwards. True when a file was written.
+bool GroupSave(TDataMod& dm, TOutputGroup& group, bool frequencySelected, bool& saveCancelled,
+               const std::string& initialDir);
+
+// "Group file" after its open dialog: what became of the chosen file.
+enum class GroupOpenOutcome {
+  kMissing,       // no such file (message shown)
+  kLoadFailed,    // the file could not be read (message shown)
+  kNotGraphable,  // a frequency copy: Lines hold it, no group
+  kReadFailed,    // not a readable group (message shown); Lines hold the file
+  kOpened,        // Lines hold the file and the group is ready for the graphs
+};
+GroupOpenOutcome OpenGroupFile(TDataMod& dm, TOutputGroup& group, const std::string& path);
+
+// The clipboard text of the grid: cells of a row separated by a tab, rows by
+// a carriage return, nothing after the last.
+std::string GridClipboardText(const std::vector<std::vector<std::string>>& cells);
+
+}  // namespace korvelin
