@@ -220,6 +220,75 @@ TEST(SaltBalance, IrrigationDrainageAndWellWater) {
   EXPECT_EQ(e.Cw, 0);
 }
 
+// The single transition zone (Ptx x Dx = 1.35): canal percolation, or, with
+// the water table at or below its bottom, percolation and rise only.
+TEST(SaltBalance, TransitionZoneAsOneLayer) {
+  struct Case {
+    double DwAboveBottom;  // Dw = Dr + Dx - this
+    double N, m;
+  } cases[] = {
+      {0.001, 7 + 0.2 / 1.35, (7 + 7 + 0.2 / 1.35) / 2},
+      {0, 7 + (0.5 - 0.09 * 7) / 1.35, std::sqrt(7 * (7 + (0.5 - 0.09 * 7) / 1.35))},
+  };
+  for (const Case& c : cases) {
+    EngineRun r;
+    TEngine& e = r.e;
+    r.dm.Kd = 0;
+    r.dm.Dr = 0.6;
+    r.dm.Dx = 3;
+    r.dm.Ptx = 0.45;
+    r.dm.Flx = 0.9;
+    r.dm.Flq = 1;
+    e.Dw = r.dm.Dr + r.dm.Dx - c.DwAboveBottom;
+    e.Cxf = 7;
+    e.Cqf = 9;
+    e.lc = 0.1;
+    e.Ci = 2;
+    e.SLr = 0.5;
+    e.LrT = 0.1;
+    if (c.DwAboveBottom > 0) e.SLr = 0, e.LrT = 0;
+    TransitionSaltSingle(e, r.dm);
+    EXPECT_NEAR(e.Cxf, c.N, 1e-12) << c.DwAboveBottom;
+    EXPECT_NEAR(e.Cxfm, c.m, 1e-12) << c.DwAboveBottom;
+  }
+}
+
+// The aquifer (Ptq x Dq = 5.5) takes percolation and canal water only when
+// the water table lies in it, below Dr + Dx.
+TEST(SaltBalance, Aquifer) {
+  struct Case {
+    double DwBelowTop, Go, N;
+  } cases[] = {
+      {0, 0, 9 + 0.3 / 5.5},                          // Gi x Ch only
+      {0.001, 0, 9 + (0.2 * 0.9 * 5 + 0.3 + 0.1 * 2) / 5.5},
+      // Outflow: the fifth pass, with c = 0.96 P, is the first whose c is
+      // below the geometric mean.
+      {0, 0.5, 9 + (0.3 - 0.5 * 8.64) / 5.5},
+  };
+  for (const Case& c : cases) {
+    EngineRun r;
+    TEngine& e = r.e;
+    r.dm.Kd = 0;
+    r.dm.Dr = 0.6;
+    r.dm.Dx = 3;
+    r.dm.Dq = 10;
+    r.dm.Ptq = 0.55;
+    r.dm.Flx = 0.9;
+    r.dm.Flq = 1;
+    e.Dw = r.dm.Dr + r.dm.Dx + c.DwBelowTop;
+    e.Cqf = 9;
+    e.Gi = 0.1;
+    e.Ch = 3;
+    e.Go = c.Go;
+    e.Cxfm = 5;
+    e.LrT = 0.2;
+    e.lc = 0.1;
+    e.Ci = 2;
+    AquiferSalt(e, r.dm);
+    EXPECT_NEAR(e.Cqf, c.N, 1e-12) << c.DwBelowTop << " " << c.Go;
+  }
+}
+
 // A negative inflow salinity into an aquifer without salt: the balance
 // stays at 0 instead of lowering an outflow salinity that is already 0.
 TEST(SaltBalance, AquiferWithoutSaltLosingSaltEnds) {
