@@ -1,0 +1,421 @@
+#include "ui/RunControl.h"
+
+#include <QStandardPaths>
+#include <QString>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+#include <unistd.h>
+
+#include "checks/ExtraUtils.h"
+#include "checks/ListFiles.h"
+#include "engine/Engine.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+
+namespace korvelin {
+
+namespace {
+
+constexpr const char* kInputFilter = "Input files (*.inp)|*.inp *.INP";
+constexpr const char* kGroupFilter = "PRN files (*.prn)|*.prn *.PRN";
+
+constexpr const char* kNotSaved = "The input data were not saved";
+constexpr const char* kOverwrite = "The file already exists, overwrite?";
+constexpr const char* kTooManyDots =
+    "The number of dots (.) in the file name should not be greater than 1. Please adjust.";
+constexpr const char* kDataPathFixed =
+    " During calculations with input changes, the data-path cannot be changed. Please save the "
+    "input file in  ";
+constexpr const char* kSaving = " Saving the data";
+constexpr const char* kCalculating = " Calculating .....";
+constexpr const char* kFinalizing = " Finalizing ......";
+constexpr const char* kInputErrors = "One or more errors in the input were detected.";
+constexpr const char* kRuntimeWarnings = "One or more runtime warnings are given.";
+constexpr const char* kNoInputSelected = "No input file was selected";
+constexpr const char* kNoSuchFile = "File does not exist, please select another one,";
+constexpr const char* kEditStatus =
+    "Edit the data.  Then use \"Save/run\", after which calculations will be done.";
+constexpr const char* kInputChangesHint =
+    "Use the input menu to continue. It is not necessary to adjust the initial values of soil "
+    "salinity and water level, this is done automatically. To keep record of input changes, the "
+    "input file may be saved in the same folder under a different (sequential) name at each run. "
+    "Use button Save/Run when ready.";
+
+// The engine carries its drainage state from step to step and the result
+// file holds a single time-step unit, so a run keeps both from its first step.
+std::string FixedKeysMessage(int kd, const std::string& tstep) {
+  return "During calculations with input changes, the drainage key Kd and the time step unit "
+         "Tstep cannot be changed. This run uses Kd = " +
+         std::to_string(kd) + " and Tstep = " + tstep + ". The input data were not saved.";
+}
+
+int TimeStepIndex(const std::string& tstep) {
+  if (tstep == "Month") return 0;
+  if (tstep == "Week") return 1;
+  if (tstep == "Day") return 2;
+  return -1;
+}
+
+int CountDots(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '.'));
+}
+
+// Creates an empty file; false when it could not be created.
+bool CreateEmptyFile(const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+TRunControl::TRunControl(TDataMod& data, TEngine& engine, Dialogs& dialogs, TRunState& state,
+                         RunControlView& view)
+    : dm_(data), e_(engine), dialogs_(dialogs), state_(state), view_(view) {}
+
+std::string TRunControl::ListPath(const char* name) const {
+  return ListFilePath(state_.ListFolder, name);
+}
+
+// --- file choosers ---
+
+bool TRunControl::ChooseSaveFile(FileDialogId id, const std::string& filter,
+                                 const std::string& defaultExt, const std::string& ext) {
+  state_.SaveCancelled = false;
+  FileDialogRequest request;
+  request.filter = filter;
+  request.defaultExt = defaultExt;
+  request.initialDir = state_.DialogFolder(id);
+  const auto chosen = dialogs_.SaveFile(request);
+  if (!chosen) {
+    state_.SaveCancelled = true;
+    return false;
+  }
+  dm_.FileName = ChangeFileExt(*chosen, ext);
+  if (!FileExists(dm_.FileName)) return true;
+  return dm_.AskYesNo(kOverwrite);
+}
+
+bool TRunControl::ChooseInputSaveFile() {
+  return ChooseSaveFile(FileDialogId::InputSave, kInputFilter, "inp", ".INP");
+}
+
+bool TRunControl::ChooseGroupSaveFile() {
+  return ChooseSaveFile(FileDialogId::GroupSave, kGroupFilter, "prn", ".prn");
+}
+
+// --- Save / run ---
+
+void TRunControl::InputSave_Execute() {
+  // A failing file ends the operation with its message; the files are closed
+  // by then and the counters stay where the last completed action left them.
+  try {
+    SaveAndRun();
+  } catch (const std::exception& err) {
+    view_.HideWaitPanel();
+    dialogs_.Message(err.what());
+  }
+}
+
+void TRunControl::SaveAndRun() {
+  bool createdHere = false;
+  for (;;) {
+    if (!ChooseInputSaveFile() || state_.SaveCancelled) {
+      dialogs_.Message(kNotSaved);
+      return;
+    }
+    dm_.Title1 = view_.Title1Text();
+    dm_.Title2 = view_.Title2Text();
+    SetDecimalSeparator(state_.StartDecimalSeparator);
+    if (!view_.FieldsToData()) return;
+    if (!QuickCheck(dm_)) return;
+
+    if (dm_.StepCounter >= 2 && (dm_.Kd != state_.RunKd || dm_.Tstep != state_.RunTstep)) {
+      dialogs_.Message(FixedKeysMessage(state_.RunKd, state_.RunTstep));
+      return;
+    }
+
+    createdHere = false;
+    if (!FileExists(dm_.FileName)) createdHere = CreateEmptyFile(dm_.FileName);
+
+    if (CountDots(ExtractFileName(dm_.FileName)) > 1) {
+      dialogs_.Message(kTooManyDots);
+      continue;
+    }
+
+    view_.HideWarningWindow();
+
+    // A new series: the result file is named after the input file saved now.
+    if (dm_.StepCounter < 2) {
+      dm_.RunInputName = dm_.FileName;
+      e_.RunBaseName = dm_.FileName;
+      e_.StepsDone = 0;
+      e_.StepsDoneSaved = 0;
+      if (dm_.StepCounter == 0) dm_.StepCounter = 1;
+    }
+
+    state_.LastDir = ExtractFilePath(dm_.FileName);
+    if (dm_.StepCounter < 2) state_.RunDir = state_.LastDir;
+
+    // All steps of a run append to one result file, which the Output page
+    // reads from the run's folder.
+    const std::string runFolder = ExtractFilePath(dm_.RunInputName);
+    if (dm_.StepCounter > 1 && dm_.RunInputName != dm_.FileName &&
+        ExtractFilePath(dm_.FileName) != runFolder) {
+      // Only the empty placeholder of this save goes; a file that was there
+      // before is the user's.
+      if (createdHere) DeleteFileIfExists(dm_.FileName);
+      dialogs_.Message(kDataPathFixed + runFolder);
+      state_.SetDialogFolder(FileDialogId::InputSave, runFolder);
+      continue;
+    }
+    break;
+  }
+
+  state_.SetDialogFolders(state_.LastDir);
+  dm_.RunEnded = false;
+  if (state_.NewFilePending) {
+    dm_.NewRun = 1;
+    dm_.StepCounter = 1;
+    state_.NewFilePending = false;
+    e_.RunBaseName = dm_.FileName;
+  }
+
+  if (!dm_.WriteInputFile(dm_.FileName)) return;
+
+  view_.ShowWaitPanel();
+  view_.ClearWaitPanel();
+  view_.AddWaitLine(kSaving);
+  dialogs_.Pause(kPauseMilliseconds);
+
+  if (!dm_.AskYesNo("The data were saved in: " + dm_.FileName + ". Do you wish" +
+                    " to do the calculations?")) {
+    view_.ClearWaitPanel();
+    view_.HideWaitPanel();
+    return;
+  }
+
+  RunTimeStep();
+  if (state_.InputErrors) return;
+
+  view_.AddWaitLine(kFinalizing);
+  dialogs_.Pause(kPauseMilliseconds);
+  view_.HideWaitPanel();
+
+  if (!e_.AquiferBottomReached) TimeStepDialogue();
+
+  if (state_.RuntimeWarnings) {
+    dialogs_.Message(kRuntimeWarnings);
+    view_.ShowWarningWindow(WarningWindowLines());
+  }
+
+  if (dm_.RunEnded || e_.AquiferBottomReached) {
+    state_.OutputAvailable = true;
+    view_.SetOutputButtonVisible(OutputButton::SaveGroup, false);
+    view_.SetOutputButtonVisible(OutputButton::ViewGraph, false);
+    view_.ShowOutputPage();
+  }
+}
+
+std::vector<std::string> TRunControl::WarningWindowLines() const {
+  std::vector<std::string> lines;
+  lines.emplace_back();
+  const int count = std::min<int>(state_.WarningLineCount, static_cast<int>(dm_.WarningLines.size()));
+  for (int i = 0; i < count; ++i) lines.push_back(dm_.WarningLines[static_cast<std::size_t>(i)]);
+  lines.emplace_back();
+  return lines;
+}
+
+// --- one step ---
+
+void TRunControl::RunTimeStep() {
+  view_.ShowWaitPanel();
+  view_.ClearWaitPanel();
+  view_.AddWaitLine(kCalculating);
+
+  FullCheck(dm_, e_, state_.ListFolder);
+  int errorCount = state_.ErrorLineCount;
+  state_.InputErrors = LoadErrorList(dm_, state_.ListFolder, errorCount);
+  state_.ErrorLineCount = errorCount;
+  DeleteFileIfExists(ListPath(kErrorListName));
+  state_.ResultsPending = true;
+
+  if (state_.InputErrors) {
+    dialogs_.Message(kInputErrors);
+    state_.OutputAvailable = false;
+    view_.SetOutputButtonVisible(OutputButton::GroupOpen, false);
+    view_.SetOutputButtonVisible(OutputButton::CloseOutput, false);
+    view_.SetOutputButtonVisible(OutputButton::OutputSymbols, false);
+    view_.ShowOutputPage();
+    view_.HideWaitPanel();
+    // The files of a series that has not written a step yet are stale; once
+    // steps are written they are the run's results and the run goes on
+    // after the input is mended.
+    if (e_.StepsDone == 0) {
+      DeleteFileIfExists(ChangeFileExt(dm_.RunInputName, ".res"));
+      DeleteFileIfExists(ChangeFileExt(dm_.RunInputName, ".frq"));
+    }
+    DeleteFileIfExists(ListPath(kWarningListName));
+    return;
+  }
+
+  e_.AquiferBottomReached = false;
+  e_.ListFolder = state_.ListFolder;
+  ComputeTimeStep(e_, dm_);
+  // The engine has put back the run's carried drainage key.
+  state_.RunKd = dm_.Kd;
+  state_.RunTstep = dm_.Tstep;
+  int warningCount = state_.WarningLineCount;
+  state_.RuntimeWarnings = LoadWarningList(dm_, state_.ListFolder, warningCount);
+  state_.WarningLineCount = warningCount;
+  DeleteFileIfExists(ListPath(kWarningListName));
+  view_.SetOutputButtonVisible(OutputButton::GroupOpen, true);
+  view_.SetOutputButtonVisible(OutputButton::CloseOutput, true);
+  view_.SetOutputButtonVisible(OutputButton::OutputSymbols, true);
+}
+
+void TRunControl::RunTimeStepAndFollowUp() {
+  RunTimeStep();
+  if (state_.InputErrors) return;
+  view_.AddWaitLine(kFinalizing);
+  dialogs_.Pause(kPauseMilliseconds);
+  view_.HideWaitPanel();
+  if (!e_.AquiferBottomReached) TimeStepDialogue();
+  if (state_.RuntimeWarnings) {
+    dialogs_.Message(kRuntimeWarnings);
+    view_.ShowWarningWindow(WarningWindowLines());
+  }
+}
+
+void TRunControl::EndSeries() {
+  e_.StepsDone = 0;
+  e_.StepsDoneSaved = 0;
+  dm_.StepCounter = 1;
+  dm_.RunEnded = true;
+}
+
+void TRunControl::TimeStepDialogue() {
+  const std::string done = std::to_string(dm_.StepCounter);
+  dm_.StepCounter += 1;
+  const std::string next = std::to_string(dm_.StepCounter);
+  const std::string resfile = ChangeFileExt(dm_.RunInputName, ".res");
+  const std::string total = std::to_string(dm_.Ntst);
+
+  if (dm_.StepCounter <= dm_.Ntst) {
+    dialogs_.Message(std::string("KorvelinD calculations using the input file  ") +
+                     ChangeFileExt(dm_.FileName, ".INP") + "  for a time series of  " + total +
+                     "  time steps with" +
+                     " the option to introduce input changes each timestep.  The end of the" +
+                     " intermediate calculations of time step  " + done + "  is" +
+                     " reached. The intermediate results can be seen in output file  " + resfile);
+    if (!dm_.AskYesNo("Do you wish to continue with the next time step " + next)) {
+      dialogs_.Message(
+          "The calculations for the time series are discontinued. Yet the intermediate results "
+          "can be seen in  " +
+          resfile);
+      EndSeries();
+      return;
+    }
+    if (dm_.AskYesNo("Do you wish to make input changes? If not, the program does the "
+                     "calculations for the next time step straightaway.")) {
+      dialogs_.Message(kInputChangesHint);
+    } else {
+      view_.HideOutGrid();
+      RunTimeStepAndFollowUp();
+    }
+  }
+  // Also ends a series whose Ntst was lowered below the step reached.
+  if (dm_.StepCounter > dm_.Ntst) {
+    dialogs_.Message("The end of the time series is reached. The results can be seen in  " +
+                     resfile);
+    EndSeries();
+  }
+}
+
+// --- Open input file ---
+
+void TRunControl::InputOpen_Execute() {
+  try {
+    OpenInput();
+  } catch (const std::exception& err) {
+    dialogs_.Message(err.what());
+  }
+}
+
+void TRunControl::OpenInput() {
+  FileDialogRequest request;
+  request.filter = kInputFilter;
+  request.defaultExt = "inp";
+  request.initialDir = state_.DialogFolder(FileDialogId::InputOpen);
+  const auto chosen = dialogs_.OpenFile(request);
+  if (!chosen) {
+    dialogs_.Message(kNoInputSelected);
+    return;
+  }
+  dm_.FileName = *chosen;
+  if (!FileExists(dm_.FileName)) {
+    dialogs_.Message(kNoSuchFile);
+    return;
+  }
+  if (!dm_.ReadInputFile()) return;
+
+  dm_.Tstep.erase(std::remove(dm_.Tstep.begin(), dm_.Tstep.end(), ' '), dm_.Tstep.end());
+  const int unit = TimeStepIndex(dm_.Tstep);
+  if (unit >= 0) view_.SelectTimeStep(unit);
+  view_.DataToFields();
+
+  e_.StepsDone = 0;
+  dm_.StepCounter = 0;
+  state_.NewFilePending = true;
+  if (unit >= 0) view_.SelectTimeStep(unit);
+
+  view_.HideWarningWindow();
+  view_.ShowFileName(dm_.FileName);
+  view_.ShowStatus(kEditStatus);
+  view_.SetTitleTexts(dm_.Title1, dm_.Title2);
+  // The dialogs follow the folder in which the file was chosen.
+  state_.SetDialogFolders(ExtractFilePath(dm_.FileName));
+  view_.SetInputSaveEnabled(true);
+  state_.InputLoaded = true;
+}
+
+// --- list folder ---
+
+std::string ChooseListFolder(const std::string& startDir, const std::string& privateDir) {
+  const auto writable = [](const std::string& folder) {
+    std::error_code ec;
+    const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
+    if (!std::filesystem::is_directory(dir, ec)) return false;
+    const auto probe = dir / (".korvelin-probe-" + std::to_string(::getpid()));
+    {
+      std::ofstream out(probe, std::ios::binary);
+      if (!out) return false;
+    }
+    std::filesystem::remove(probe, ec);
+    return true;
+  };
+  if (writable(startDir)) return startDir;
+  if (!privateDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(privateDir, ec);
+    if (writable(privateDir)) return privateDir;
+  }
+  return "";
+}
+
+std::string PrivateListFolder() {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+  if (folder.isEmpty()) {
+    std::error_code ec;
+    const auto temp = std::filesystem::temp_directory_path(ec);
+    if (ec) return "";
+    return (temp / ("korvelin-" + std::to_string(::getuid()))).string();
+  }
+  return folder.toLocal8Bit().toStdString();
+}
+
+}  // namespace korvelin

@@ -1,0 +1,118 @@
+#pragma once
+// The run control: " Save / run " (save the input, check it, compute one time
+// step, then the dialogue of continue / stop / input changes), "Open input
+// file" and the save-file choosers. It holds no widgets: everything it needs
+// from the main window goes through RunControlView, and every message box,
+// question, file chooser and pause through Dialogs, so that it can be driven
+// with a fake view and scripted answers.
+#include <string>
+#include <vector>
+
+#include "data/DataMod.h"
+#include "platform/Dialogs.h"
+#include "ui/RunState.h"
+
+namespace korvelin {
+
+struct TEngine;
+
+// Buttons of the Output page whose visibility the run control sets.
+enum class OutputButton {
+  SaveGroup,       // SaveGroupButton
+  ViewGraph,       // ViewGraph_Button
+  GroupOpen,       // GroupOpenButton
+  CloseOutput,     // CloseOutput_Button
+  OutputSymbols,   // OutputSymbols_Button
+};
+
+// What the run control asks of the main window (TMainForm implements it).
+class RunControlView {
+ public:
+  virtual ~RunControlView() = default;
+
+  // Input page transfers. FieldsToData copies the fields (titles excluded)
+  // into the data module and returns false when a field could not be
+  // converted (it has shown its own message then).
+  virtual bool FieldsToData() = 0;
+  virtual void DataToFields() = 0;
+  virtual std::string Title1Text() = 0;   // Title1_Edit
+  virtual std::string Title2Text() = 0;   // Title2_Edit
+  virtual void SetTitleTexts(const std::string& title1, const std::string& title2) = 0;
+  // Selects entry 0 ("month"), 1 ("week") or 2 ("day") of TimeStepCombo.
+  virtual void SelectTimeStep(int index) = 0;
+  // Shows the name in FileNameLabel and makes it and the "File" label visible.
+  virtual void ShowFileName(const std::string& name) = 0;
+  // Enables or disables the action InputSave (" Save / run ").
+  virtual void SetInputSaveEnabled(bool enabled) = 0;
+  virtual void ShowStatus(const std::string& text) = 0;
+
+  // The wait panel WaitMemo of the Input page. The lines must be visible
+  // before the caller pauses.
+  virtual void ShowWaitPanel() = 0;
+  virtual void ClearWaitPanel() = 0;
+  virtual void AddWaitLine(const std::string& line) = 0;
+  virtual void HideWaitPanel() = 0;
+
+  // The warning window. ShowWarningWindow fills its list with `lines` and
+  // makes it visible.
+  virtual void HideWarningWindow() = 0;
+  virtual void ShowWarningWindow(const std::vector<std::string>& lines) = 0;
+
+  // The Output page: makes it the visible page (its show handler runs).
+  virtual void ShowOutputPage() = 0;
+  virtual void SetOutputButtonVisible(OutputButton button, bool visible) = 0;
+  // Hides the output-group grid OutGrid.
+  virtual void HideOutGrid() = 0;
+};
+
+class TRunControl {
+ public:
+  TRunControl(TDataMod& data, TEngine& engine, Dialogs& dialogs, TRunState& state,
+              RunControlView& view);
+
+  // " Save / run ".
+  void InputSave_Execute();
+  // "Open input file".
+  void InputOpen_Execute();
+  // The input and group save choosers: true when the chosen file may be
+  // written; FileName then holds it with its extension forced to ".INP"
+  // (".prn"). A cancelled dialog sets SaveCancelled.
+  bool ChooseInputSaveFile();
+  bool ChooseGroupSaveFile();
+
+  // The step machinery, public for the Output page and for tests.
+  void RunTimeStep();
+  void RunTimeStepAndFollowUp();
+  void TimeStepDialogue();
+
+  // The pause after every line of the wait panel.
+  static constexpr int kPauseMilliseconds = 500;
+
+ private:
+  bool ChooseSaveFile(FileDialogId id, const std::string& filter, const std::string& defaultExt,
+                      const std::string& ext);
+  void SaveAndRun();
+  void OpenInput();
+  void EndSeries();
+  // The warning window's list: an empty line, the loaded warning lines, an
+  // empty line.
+  std::vector<std::string> WarningWindowLines() const;
+  std::string ListPath(const char* name) const;
+
+  TDataMod& dm_;
+  TEngine& e_;
+  Dialogs& dialogs_;
+  TRunState& state_;
+  RunControlView& view_;
+};
+
+// The folder for Error.lst and Warning.lst: `startDir` when a file can be
+// created there, otherwise `privateDir` (created when missing). "" when
+// neither can be written, which leaves the lists in the working folder.
+std::string ChooseListFolder(const std::string& startDir, const std::string& privateDir);
+
+// The program's own folder for the lists when the start-up folder is
+// read-only (the per-user application data folder).
+std::string PrivateListFolder();
+
+}  // namespace korvelin

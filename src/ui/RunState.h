@@ -1,0 +1,77 @@
+#pragma once
+// The main window's run state: the flags, counters and folders that the run
+// control, the Output page and the Graphics page hand to one another. A plain
+// struct so that the run control can be driven without a window; the main
+// window owns the one instance and passes it by reference.
+#include <array>
+#include <cstddef>
+#include <string>
+
+namespace korvelin {
+
+// The seven file dialogs of the main window; SetDialogFolders sets the
+// initial folder of all of them at once.
+enum class FileDialogId : std::size_t {
+  InputOpen,
+  InputSave,
+  OutputOpen,
+  GraphOpen,
+  GraphSave,
+  GroupOpen,
+  GroupSave,
+  Count
+};
+
+struct TRunState {
+  // --- set by the file choosers of the run control ---
+  bool SaveCancelled = false;     // the last save dialog was cancelled
+
+  // --- run and page flags ---
+  bool OutputAvailable = false;   // a run ended or was stopped: the Output page offers its groups
+  bool InputLoaded = false;       // an input file has been opened since start-up
+  bool InputErrors = false;       // the last full check found errors
+  int ErrorLineCount = 0;         // lines loaded into the data module's ErrorLines
+  bool RuntimeWarnings = false;   // the last time step gave runtime warnings
+  int WarningLineCount = 0;       // lines loaded into the data module's WarningLines
+  bool ResultsPending = false;    // a check has run since the Output page was last shown
+  bool GraphRequested = false;    // the Graphics page draws the current group when shown
+  bool NoGraph = false;           // the last drawing found nothing to draw
+  bool NewFilePending = true;     // the next Save / run starts a new run from the input's initial values
+
+  // --- folders ---
+  // The working folder at start-up. The program never changes its working
+  // folder; folders chosen in dialogs are kept here instead.
+  std::string StartDir;
+  // Folder (with its trailing '/') of the input file chosen at the last Save / run.
+  std::string LastDir;
+  // LastDir as it was at the first step of the current run; the Output page
+  // reads the result file from there.
+  std::string RunDir;
+  // Folder of Error.lst and Warning.lst: the start-up folder, or the
+  // program's private folder when the start-up folder cannot be written.
+  // "" = the working folder.
+  std::string ListFolder;
+  // Initial folder of every file dialog, indexed by FileDialogId.
+  std::array<std::string, static_cast<std::size_t>(FileDialogId::Count)> DialogFolders;
+
+  // --- what a run in progress was started with ---
+  // The drainage key and time-step unit of the steps written so far. Neither
+  // may change between the steps of one run: the result file holds one unit
+  // and the engine's carried drainage state belongs to one key.
+  int RunKd = 0;
+  std::string RunTstep;
+
+  // The decimal separator in force at start-up; Save / run returns to it.
+  char StartDecimalSeparator = '.';
+
+  // Makes `folder` the initial folder of all seven file dialogs.
+  void SetDialogFolders(const std::string& folder) { DialogFolders.fill(folder); }
+  const std::string& DialogFolder(FileDialogId id) const {
+    return DialogFolders[static_cast<std::size_t>(id)];
+  }
+  void SetDialogFolder(FileDialogId id, const std::string& folder) {
+    DialogFolders[static_cast<std::size_t>(id)] = folder;
+  }
+};
+
+}  // namespace korvelin
