@@ -1,5 +1,6 @@
 #include "qtgui/ImageCanvas.h"
 
+#include <QFile>
 #include <QFontMetrics>
 #include <QLine>
 #include <QImageWriter>
@@ -31,6 +32,9 @@ ImageCanvas::ImageCanvas(int width, int height)
     : image_(width, height, QImage::Format_RGB32), font_(DefaultFont()) {
   image_.fill(Qt::white);
 }
+
+ImageCanvas::ImageCanvas(const QImage& picture)
+    : image_(picture.convertToFormat(QImage::Format_RGB32)), font_(DefaultFont()) {}
 
 void ImageCanvas::SetFontName(const std::string& name) { font_.setFamily(ToQString(name)); }
 
@@ -81,12 +85,23 @@ int ImageCanvas::TextWidth(const std::string& text) { return QFontMetrics(font_)
 
 int ImageCanvas::TextHeight(const std::string&) { return QFontMetrics(font_).height(); }
 
-bool ImageCanvas::SaveBmp(const QString& fileName, QString* error) const {
-  // 24 bits per pixel, whatever the image's own depth.
-  const QImage rgb = image_.convertToFormat(QImage::Format_RGB888);
-  QImageWriter writer(fileName, "bmp");
-  if (writer.write(rgb)) return true;
-  if (error) *error = writer.errorString();
+bool SaveBmp24(const QImage& image, const QString& fileName, QString* error) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  // Opening the file ourselves gives the platform's reason ("Permission
+  // denied", "No such file or directory") when it cannot be created.
+  QFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (error) *error = file.errorString();
+    return false;
+  }
+  QImageWriter writer(&file, "bmp");
+  if (writer.write(rgb) && file.flush()) {
+    file.close();
+    if (file.error() == QFileDevice::NoError) return true;
+  }
+  if (error) *error = writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString();
+  file.close();
+  file.remove();
   return false;
 }
 

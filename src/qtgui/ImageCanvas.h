@@ -9,13 +9,20 @@
 
 namespace korvelin {
 
+// Writes the picture as a 24-bit BMP file, whatever the image's own depth.
+// False on failure, with the platform's reason in `error`.
+bool SaveBmp24(const QImage& image, const QString& fileName, QString* error = nullptr);
+
 class ImageCanvas : public Canvas {
  public:
+  // A white picture of the given size.
   ImageCanvas(int width = 742, int height = 447);
+  // Draws on a copy of `picture`, so that a drawing that stops early leaves
+  // the picture as it was.
+  explicit ImageCanvas(const QImage& picture);
 
   const QImage& image() const { return image_; }
-  // Saves the picture as a 24-bit BMP file; false with `error` set on failure.
-  bool SaveBmp(const QString& fileName, QString* error = nullptr) const;
+  bool SaveBmp(const QString& fileName, QString* error = nullptr) const { return SaveBmp24(image_, fileName, error); }
 
   int Width() const override { return image_.width(); }
   int Height() const override { return image_.height(); }

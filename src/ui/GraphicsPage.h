@@ -1,0 +1,96 @@
+#pragma once
+// The Graphics page: the image area with the drawn graph or an opened
+// bitmap, a decorative picture when no graph is requested, and the buttons
+// "Group file", "Output file", "Symbols", "Save graph" and "Open graph ".
+// Also the handlers around the drawing: the page's show handler, "See
+// graph" of the Output page, saving and opening graph bitmaps, and the File
+// menu's print command.
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "data/DataMod.h"
+#include "graphics/DrawGraph.h"
+#include "results/OutputGroup.h"
+
+class QAction;
+class QLabel;
+class QPushButton;
+
+namespace korvelin {
+
+inline constexpr const char* kGraphicsStatus =
+    "Graphics presentations of output data can be seen and saved. Use \"Output file\" to open an output file "
+    "and make graphs.";
+inline constexpr const char* kGraphNotSaved = "The graph was not saved";
+inline constexpr const char* kGraphSavedIn = "The graph was saved in  ";
+inline constexpr const char* kNoImageSelected = "No image file was selected";
+inline constexpr const char* kGraphFileMissing = "File does not exist, please select another one,";
+inline constexpr const char* kGraphDotsMessage =
+    "The number of dots (.) in the file name should not be greater than 1. Please adjust.";
+inline constexpr const char* kGraphOverwrite = "The file already exists, overwrite?";
+inline constexpr const char* kImageFilter = "Image files (*.bmp)|*.bmp";
+
+// What the page needs of the main window.
+struct GraphicsPageLinks {
+  bool* GraphRequested = nullptr;  // an extracted group is to be drawn when the page is shown
+  bool* NoGraph = nullptr;         // the last drawing found nothing to draw
+  const TOutputGroup* Group = nullptr;
+  QAction* GraphSave = nullptr;    // enabled by the first drawing
+  QAction* GroupOpen = nullptr;    // bound to "Group file"
+  QAction* OutputOpen = nullptr;   // bound to "Output file"
+  std::function<void(const QString&)> ShowStatus;
+  std::function<void(bool)> SetInputSaveEnabled;
+  std::function<void()> ShowOutputPage;
+  std::function<void()> ShowGraphicsPage;  // makes this page the visible one
+  std::function<void()> ShowSymbols;       // the output symbol list
+  std::function<std::string()> DialogFolder;  // where the graph file choosers open
+};
+
+class TGraphicsPage : public QWidget {
+  Q_OBJECT
+ public:
+  TGraphicsPage(TDataMod& dm, GraphicsPageLinks links, QWidget* parent = nullptr);
+
+  // The page became the visible page.
+  void Graphics_TabSheetShow();
+  // The Output page's "See graph".
+  void ViewGraph_ButtonClick();
+  void GraphSave_Execute();
+  void GraphOpen_Execute();
+  // Hands the file named by FileName to the print system (CUPS lp).
+  void FilePrint_Execute();
+
+  // The picture of the image area (drawn or opened).
+  const QImage& Picture() const { return picture_; }
+  bool GraphImageVisible() const;
+  bool DecorationVisible() const;
+  QPushButton* SaveGraphButton() const { return saveGraphButton_; }
+  QPushButton* ShowSymbolsButton() const { return showSymbolsButton_; }
+  // The program that FilePrint_Execute starts ("lp"); tests put another in.
+  void SetPrintProgram(const QString& program) { printProgram_ = program; }
+
+ private:
+  void ShowPicture();
+  void ShowGraphLook(bool graph);
+  Dialogs& dialogs() { return dm_.dialogs(); }
+
+  TDataMod& dm_;
+  GraphicsPageLinks links_;
+  QImage picture_;
+  GraphScale scale_;
+  QLabel* graphImage_ = nullptr;
+  QLabel* decoration_ = nullptr;
+  QPushButton* groupFileButton_ = nullptr;
+  QPushButton* outputFileButton_ = nullptr;
+  QPushButton* showSymbolsButton_ = nullptr;
+  QPushButton* saveGraphButton_ = nullptr;
+  QPushButton* seeGraphButton_ = nullptr;
+  bool showingOpenedGraph_ = false;  // an opened bitmap is being put on show: no drawing over it
+  bool inShow_ = false;
+  QString printProgram_ = QStringLiteral("lp");
+};
+
+}  // namespace korvelin
