@@ -150,6 +150,13 @@ void WriteStepBlock(TEngine& e, TDataMod& dm, double& A, double& B, double& Io, 
 // The six frequency lines of block n in the result file and its section of
 // the frequency file.
 void FrequencyDistribution(TEngine& e, TDataMod& dm, double A, double B, double U, int n);
+// The 10-character value field of `symbol` in the result and frequency
+// files; a value that is not a finite number is written as the "-" field,
+// with a runtime warning line.
+std::string ResultValueField(TEngine& e, const TDataMod& dm, const std::string& symbol, double x);
+// b - a ln(-ln p): the salinity at frequency p over the mean root-zone
+// salinity, for an area of `Area` ha.
+double FrequencyFactor(double Area, double p);
 // Appends one line (CR LF added) to the open Warning.lst.
 void WriteWarningLine(TEngine& e, const std::string& line);
 // Closes the result file, the frequency file and Warning.lst, in this order.
