@@ -1,0 +1,321 @@
+// korvelin-batch run, driven as a script would: each case in a fresh folder,
+// checking the exit code, the files left behind and the messages.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+
+#include "data/DataMod.h"
+#include "data/InputDefaults.h"
+#include "platform/Files.h"
+
+namespace korvelin {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "korvelin-run-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  bool has(const std::string& name) const { return FileExists(file(name)); }
+
+ private:
+  std::string path_;
+};
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Outcome {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs korvelin-batch with `args` in `folder` (its working folder); the
+// captured output goes elsewhere so that the folder holds only what the
+// run left.
+Outcome RunBatch(const TempFolder& folder, const std::string& args) {
+  TempFolder capture;
+  const std::string command = "cd '" + folder.path() + "' && '" KORVELIN_BATCH "' " + args +
+                              " >'" + capture.file("out") + "' 2>'" + capture.file("err") + "'";
+  const int status = std::system(command.c_str());
+  Outcome o;
+  o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  o.out = ReadBytes(capture.file("out"));
+  o.err = ReadBytes(capture.file("err"));
+  return o;
+}
+
+// An input file written by the program itself from the Input page's
+// defaults, changed by `change`.
+void WriteInput(const std::string& path, const std::function<void(TDataMod&)>& change = {}) {
+  ScriptedDialogs dialogs;
+  TDataMod data(dialogs);
+  SetInputDefaults(data);
+  data.Title1 = "Batch run test";
+  if (change) change(data);
+  data.WriteInputFile(path);
+  ASSERT_TRUE(FileExists(path));
+}
+
+std::vector<std::string> FolderContents(const TempFolder& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The step lines of a result file: its block numbers in order.
+std::vector<int> BlockNumbers(const std::string& path) {
+  std::vector<int> numbers;
+  for (const auto& line : ReadTextLines(path))
+    if (line.find("Name of input (data) file used:") != std::string::npos && line.size() > 12)
+      numbers.push_back(std::stoi(line.substr(line[2] == 'M' || line[3] == 'W' ? 9 : 8, 4)));
+  return numbers;
+}
+
+TEST(Run, GoodDataSetRunsEveryStep) {
+  struct Case {
+    const char* unit;
+    int steps;
+    const char* prefix;
+  };
+  // The longest series of each unit run to their end.
+  for (const Case& c : {Case{"Month", 12, "  MONTH:"}, Case{"Month", 120, "  MONTH:"},
+                        Case{"Week", 132, "   WEEK:"}, Case{"Day", 365, "   DAY: "}}) {
+    SCOPED_TRACE(std::string(c.unit) + " " + std::to_string(c.steps));
+    TempFolder folder;
+    WriteInput(folder.file("good.inp"), [&](TDataMod& d) {
+      d.Tstep = c.unit;
+      d.Ntst = c.steps;
+    });
+    const Outcome o = RunBatch(folder, "run good.inp");
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, std::to_string(c.steps) +
+                         " time steps computed; results in good.res and good.frq\n");
+    // Only the input and the two results remain: both lists were deleted.
+    EXPECT_EQ(FolderContents(folder),
+              (std::vector<std::string>{"good.frq", "good.inp", "good.res"}));
+
+    const auto lines = ReadTextLines(folder.file("good.res"));
+    ASSERT_GT(lines.size(), 15u);
+    // The relative name of the input stays relative inside the file.
+    EXPECT_EQ(lines[10], " Name of this output (result) file: good.RES");
+    EXPECT_EQ(lines[14].substr(0, 8), c.prefix);
+    std::vector<int> expected(c.steps + 1);
+    for (int i = 0; i <= c.steps; ++i) expected[i] = i;
+    EXPECT_EQ(BlockNumbers(folder.file("good.res")), expected);
+  }
+}
+
+TEST(Run, RuntimeWarningsOfEveryStepGoToStandardError) {
+  TempFolder folder;
+  // More surface drainage from A land than rain and irrigation can give.
+  WriteInput(folder.file("wet.inp"), [](TDataMod& d) {
+    d.SoA[1] = 1.2;
+    d.Ntst = 3;
+  });
+  const Outcome o = RunBatch(folder, "run wet.inp");
+  EXPECT_EQ(o.code, 0);
+  EXPECT_EQ(o.err,
+            "step 1: The excessive surface drainage SDA in year :  1, season : 1 is reduced.\n"
+            "step 2: The excessive surface drainage SDA in year :  2, season : 1 is reduced.\n"
+            "step 3: The excessive surface drainage SDA in year :  3, season : 1 is reduced.\n");
+  EXPECT_FALSE(folder.has("Warning.lst"));
+}
+
+TEST(Run, QuietRunPrintsNothingAndGivesTheSameFiles) {
+  TempFolder loud, quiet;
+  WriteInput(loud.file("a.inp"));
+  WriteInput(quiet.file("a.inp"));
+  EXPECT_EQ(RunBatch(loud, "run a.inp").code, 0);
+  const Outcome o = RunBatch(quiet, "run a.inp --quiet");
+  EXPECT_EQ(o.code, 0);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(ReadBytes(quiet.file("a.res")), ReadBytes(loud.file("a.res")));
+  EXPECT_EQ(ReadBytes(quiet.file("a.frq")), ReadBytes(loud.file("a.frq")));
+}
+
+TEST(Run, InputRejectedByTheFullCheckLeavesTheErrorListAndNoResults) {
+  TempFolder folder;
+  WriteInput(folder.file("bad.inp"), [](TDataMod& d) {
+    d.FsA[1] = 0;
+    d.Dc = 0.5;
+  });
+  // Results of an earlier run of the same name are out of date.
+  std::ofstream(folder.file("bad.res")) << "old\r\n";
+  std::ofstream(folder.file("bad.frq")) << "old\r\n";
+
+  const Outcome o = RunBatch(folder, "run bad.inp");
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.out, "");
+  EXPECT_NE(o.err.find(" Storage efficiency FsA in season  1 must be > 0 and < 1.\n"),
+            std::string::npos)
+      << o.err;
+  EXPECT_NE(o.err.find(" Critical depth Dc must be > rootzone depth Dr.\n"), std::string::npos);
+  EXPECT_EQ(ReadBytes(folder.file("Error.lst")),
+            " THE FOLLOWING ERRORS WERE FOUND IN THE INPUT FILE:\r\n\r\n"
+            " Storage efficiency FsA in season  1 must be > 0 and < 1.\r\n"
+            " Critical depth Dc must be > rootzone depth Dr.\r\n");
+  EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"Error.lst", "bad.inp"}));
+}
+
+TEST(Run, ErrorsFoundWithinARunKeepTheStepsAlreadyWritten) {
+  TempFolder folder;
+  // The first step checks the engine's transition-zone salinity of program
+  // start (0), so a negative initial salinity passes once; the salinity the
+  // step reached is refused before step 2.
+  WriteInput(folder.file("neg.inp"), [](TDataMod& d) {
+    d.Kd = 0;
+    d.Cx0 = -5;
+  });
+  const Outcome o = RunBatch(folder, "run neg.inp");
+  EXPECT_EQ(o.code, 1);
+  EXPECT_NE(o.err.find(" Salinity of the transition zone must be > 0\n"), std::string::npos)
+      << o.err;
+  EXPECT_EQ(ReadBytes(folder.file("Error.lst")),
+            " THE FOLLOWING ERRORS WERE FOUND IN THE INPUT FILE:\r\n\r\n"
+            " Salinity of the transition zone must be > 0\r\n");
+  EXPECT_EQ(FolderContents(folder),
+            (std::vector<std::string>{"Error.lst", "neg.frq", "neg.inp", "neg.res"}));
+  EXPECT_EQ(BlockNumbers(folder.file("neg.res")), (std::vector<int>{0, 1}));
+}
+
+TEST(Run, InputRefusedAtSavingWritesNothing) {
+  TempFolder folder;
+  WriteInput(folder.file("areas.inp"), [](TDataMod& d) {
+    d.A[1] = 0.6;
+    d.B[1] = 0.5;
+  });
+  const Outcome o = RunBatch(folder, "run areas.inp");
+  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.err, "The sum of areas A and B in season 1 must >= 0 and <= 1\n");
+  EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"areas.inp"}));
+}
+
+TEST(Run, WaterTableBelowTheAquiferStopsTheRunAndKeepsTheOutput) {
+  TempFolder folder;
+  // Heavy pumping and outflow without irrigation or rain empty a thin
+  // aquifer within the first months.
+  WriteInput(folder.file("dry.inp"), [](TDataMod& d) {
+    d.Kd = 0;
+    d.Dq = 1;
+    d.IaA[1] = 0;
+    d.IaB[1] = 0;
+    d.Pp[1] = 0;
+    d.Lc[1] = 0;
+    d.Gw[1] = 0.3;
+    d.Go[1] = 0.3;
+  });
+  const Outcome o = RunBatch(folder, "run dry.inp");
+  EXPECT_EQ(o.code, 3) << o.err;
+  EXPECT_EQ(o.out, "");
+  EXPECT_NE(o.err.find("The watertable reached the bottom of the aquifer. The output can be "
+                       "partially seen, but the calculations cannot be continued. Please "
+                       "adjust the input and start the procedure again.\n"),
+            std::string::npos)
+      << o.err;
+  EXPECT_TRUE(folder.has("dry.res"));
+  EXPECT_TRUE(folder.has("dry.frq"));
+  EXPECT_FALSE(folder.has("Error.lst"));
+  EXPECT_FALSE(folder.has("Warning.lst"));
+  const auto blocks = BlockNumbers(folder.file("dry.res"));
+  ASSERT_GE(blocks.size(), 2u);
+  EXPECT_LT(blocks.size(), 13u);  // stopped before the last step
+  EXPECT_EQ(blocks.front(), 0);
+  EXPECT_EQ(blocks.back(), static_cast<int>(blocks.size()) - 1);
+}
+
+TEST(Run, MalformedInputFilesWriteNothing) {
+  TempFolder source;
+  WriteInput(source.file("good.inp"));
+  const auto good = ReadTextLines(source.file("good.inp"));
+
+  struct Case {
+    const char* name;
+    std::function<std::string()> bytes;  // the file's content; none: no file
+    std::string expected;                // part of the message
+  };
+  const auto join = [](const std::vector<std::string>& lines, std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n && i < lines.size(); ++i) s += lines[i] + "\r\n";
+    return s;
+  };
+  const Case cases[] = {
+      {"decimal comma",
+       [&] {
+         auto lines = good;
+         lines[5] = "        0,50    0.30";
+         return join(lines, lines.size());
+       },
+       "Invalid numeric input"},
+      {"cut short", [&] { return join(good, 20); }, ""},
+      {"drainage key 2",
+       [&] {
+         auto lines = good;
+         lines[3] = "       100.0    12       2       Month";
+         return join(lines, lines.size());
+       },
+       "Kd"},
+      {"no file", [] { return std::string(); }, "no such input file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string bytes = c.bytes();
+    if (!bytes.empty()) std::ofstream(folder.file("in.inp"), std::ios::binary) << bytes;
+    const Outcome o = RunBatch(folder, "run in.inp");
+    EXPECT_EQ(o.code, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(o.err.find("in.inp"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find(c.expected), std::string::npos) << o.err;
+    EXPECT_EQ(FolderContents(folder),
+              bytes.empty() ? std::vector<std::string>{} : std::vector<std::string>{"in.inp"});
+  }
+}
+
+TEST(Run, UsageErrors) {
+  TempFolder folder;
+  for (const char* args : {"run", "run a.inp b.inp", "run a.inp --loud"}) {
+    SCOPED_TRACE(args);
+    const Outcome o = RunBatch(folder, args);
+    EXPECT_EQ(o.code, 2);
+    EXPECT_NE(o.err.find("usage: korvelin-batch run FILE.inp [--quiet]"), std::string::npos);
+  }
+}
+
+TEST(Run, RefusesAnInputFileThatTheRunWouldOverwrite) {
+  for (const char* name : {"old.res", "old.frq", "Error.lst", "Warning.lst"}) {
+    SCOPED_TRACE(name);
+    TempFolder folder;
+    WriteInput(folder.file(name));
+    const std::string before = ReadBytes(folder.file(name));
+    const Outcome o = RunBatch(folder, std::string("run ") + name);
+    EXPECT_EQ(o.code, 2);
+    EXPECT_NE(o.err.find("overwrite its own input file"), std::string::npos) << o.err;
+    EXPECT_EQ(ReadBytes(folder.file(name)), before);
+    EXPECT_EQ(FolderContents(folder), std::vector<std::string>{name});
+  }
+}
+
+}  // namespace
+}  // namespace korvelin
