@@ -87,7 +87,7 @@ class FakeView : public RunControlView {
       : fields(dialogs), log_(log), dm_(dm), state_(state) {}
 
   TDataMod fields;
-  std::string title1 = "Title one", title2 = "Title two";
+  std::string title1, title2;
   std::map<OutputButton, bool> buttons;
   bool inputSaveEnabled = false;
   // What the Output page found when it was shown.
@@ -158,6 +158,7 @@ void Spit(const std::string& path, const std::string& text) {
 // The step numbers of the blocks of a result file, in order.
 std::vector<int> BlockSteps(const std::string& resultFile) {
   std::vector<int> steps;
+  if (!FileExists(resultFile)) return steps;
   for (const auto& line : ReadTextLines(resultFile))
     if (line.rfind("  MONTH:", 0) == 0 || line.rfind("   WEEK:", 0) == 0 ||
         line.rfind("   DAY: ", 0) == 0)
@@ -285,6 +286,9 @@ class RunControlTest : public QObject {
     p.dialogs.files.push_back(Run("start.inp"));
     p.control.InputOpen_Execute();
     QVERIFY(p.state.InputLoaded);
+    // The user edits the titles and the number of steps.
+    p.view.title1 = "Title one";
+    p.view.title2 = "Title two";
     p.view.fields.Ntst = ntst;
     p.log.clear();
   }
