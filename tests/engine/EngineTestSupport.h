@@ -2,7 +2,10 @@
 // A fresh data set, engine state and scratch folder for each engine test.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -85,6 +88,9 @@ class EngineRun {
     std::string dirName = std::string("korvelin_engine_") + info->test_suite_name() + "_" + info->name();
     for (char& ch : dirName)
       if (ch == '/') ch = '_';
+    // Several runs may live in one test, and ctest runs tests side by side.
+    static int count = 0;
+    dirName += "_" + std::to_string(::getpid()) + "_" + std::to_string(++count);
     dir = std::filesystem::temp_directory_path() / dirName;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -92,7 +98,10 @@ class EngineRun {
     e.ListFolder = dir.string();
     e.RunBaseName = (dir / (name + ".INP")).string();
   }
-  ~EngineRun() { std::filesystem::remove_all(dir); }
+  ~EngineRun() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
 
   // What the run control does before the first step of a run.
   void StartRun() {

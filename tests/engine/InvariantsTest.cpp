@@ -79,6 +79,16 @@ void Generate(TDataMod& dm, Draw& d) {
   dm.Dd = d.In(dm.Dr + 0.01, dm.Dr + dm.Dx - 0.01);
   dm.QH1 = d.In(0, 0.01);
   dm.QH2 = d.In(0, 0.01);
+
+  // The input editor's -1 for inputs that do not apply.
+  const double na = -1;
+  if (dm.A[s] <= 0 || dm.B[s] >= 1) dm.IaA[s] = dm.EpA[s] = dm.FsA[s] = dm.SoA[s] = dm.CA0 = na;
+  if (dm.B[s] <= 0 || dm.A[s] >= 1) dm.IaB[s] = dm.EpB[s] = dm.FsB[s] = dm.SoB[s] = dm.CB0 = na;
+  if (dm.A[s] + dm.B[s] >= 1) dm.EpU[s] = dm.FsU[s] = dm.SiU[s] = dm.SoU[s] = dm.CU0 = na;
+  if (dm.Gw[s] <= 0) dm.Fw[s] = na;
+  if (dm.Gi[s] == 0) dm.Ch = na;
+  if (dm.Kd == 1) dm.Cx0 = na;
+  if (dm.Kd == 0) dm.Cxa0 = dm.Cxb0 = dm.Dd = dm.QH1 = dm.QH2 = dm.Frd[s] = dm.Gu[s] = na;
 }
 
 double PoreSpace(double Dw, const TDataMod& dm) {
