@@ -120,7 +120,7 @@ bool ExtractGroup(TDataMod& dm, TOutputGroup& group, const std::string& key) {
       if (auto s = StepNumber(lines[i])) lastStep = *s;
     i += 2;
   }
-  const int counted = lastStep + 1;
+  const long long counted = static_cast<long long>(lastStep) + 1;  // a step number may be INT_MAX
 
   // The step marker of the second block decides the time unit; a file of
   // one block falls back on its first step line.

@@ -1,0 +1,56 @@
+// Output groups of an arbitrary result file: every category of the Output
+// page is chosen in turn, as a user would press "Go", and each group that is
+// read is tabulated and drawn. An extraction either yields series of equal
+// length with finite values, or leaves the previous group as it was.
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "graphics/DrawGraph.h"
+#include "platform/Dialogs.h"
+#include "results/OutputSide.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace korvelin;
+  const std::string res = fuzz::WriteScratchFile("run.res", data, size);
+  fuzz::WriteScratchFile("run.frq", data, size);
+
+  ScriptedDialogs dialogs;
+  TDataMod dm(dialogs);
+  TOutputGroup group;
+  dm.NS = 1;
+  dm.Tstep = "Month";
+  for (const OutputCategory& category : kOutputCategories) {
+    dm.FileName = res;
+    if (category.frequency) {
+      KORVELIN_FUZZ_CHECK(LoadFrequencyFile(dm, group));
+      KORVELIN_FUZZ_CHECK(dm.FileName == res);
+      continue;
+    }
+    const DataSetVar seriesBefore = dm.Series;
+    const int lengthBefore = dm.SeriesLength, countBefore = dm.SeriesCount, blocksBefore = group.Blocks;
+    const size_t messagesBefore = dialogs.events.size();
+    if (!ExtractGroup(dm, group, category.extractionKey)) {
+      KORVELIN_FUZZ_CHECK(dialogs.events.size() > messagesBefore);  // the user is told why
+      KORVELIN_FUZZ_CHECK(dm.Series == seriesBefore && dm.SeriesLength == lengthBefore);
+      KORVELIN_FUZZ_CHECK(dm.SeriesCount == countBefore && group.Blocks == blocksBefore);
+      continue;
+    }
+    KORVELIN_FUZZ_CHECK(dm.SeriesLength >= 1 && dm.SeriesLength == group.Blocks);
+    KORVELIN_FUZZ_CHECK(dm.SeriesCount >= 1 && dm.SeriesCount <= 7);
+    for (int s = 1; s <= dm.SeriesCount; ++s) {
+      KORVELIN_FUZZ_CHECK(dm.Series[s].size() == static_cast<size_t>(dm.SeriesLength));
+      for (double v : dm.Series[s]) KORVELIN_FUZZ_CHECK(std::isfinite(v));
+    }
+    // "Go" itself: the same extraction, then the table (and percentages).
+    dm.FileName = res;
+    KORVELIN_FUZZ_CHECK(SelectOutputGroup(dm, group, category));
+    // The table: two title lines, the heading and one row per block.
+    KORVELIN_FUZZ_CHECK(dm.Lines.size() == static_cast<size_t>(dm.SeriesLength) + 3);
+    fuzz::NullCanvas canvas;
+    GraphScale scale;
+    if (fuzz::Plottable(dm)) DrawGraph(dm, group, canvas, scale);
+  }
+  return 0;
+}

@@ -1,0 +1,44 @@
+// Opening an arbitrary file as a group file ("Group file" on the Output
+// page), then drawing what was read and saving it again. A group that is
+// read has equal-length series of finite values, one per row of the file;
+// saving an opened group file writes its lines unchanged.
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "graphics/DrawGraph.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "results/OutputSide.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace korvelin;
+  const std::string path = fuzz::WriteScratchFile("group.prn", data, size);
+  ScriptedDialogs dialogs;
+  TDataMod dm(dialogs);
+  TOutputGroup group;
+  dm.NS = 1;
+  dm.Tstep = "Week";
+  const GroupOpenOutcome outcome = OpenGroupFile(dm, group, path);
+  KORVELIN_FUZZ_CHECK(outcome != GroupOpenOutcome::kMissing && outcome != GroupOpenOutcome::kLoadFailed);
+  if (outcome != GroupOpenOutcome::kOpened) {
+    KORVELIN_FUZZ_CHECK(!dialogs.events.empty());
+    return 0;
+  }
+  KORVELIN_FUZZ_CHECK(dm.SeriesLength == dm.LineCount - 5 && group.Blocks == dm.SeriesLength);
+  KORVELIN_FUZZ_CHECK(dm.SeriesCount >= 1 && dm.SeriesCount <= 7);
+  for (int s = 1; s <= 7; ++s) {
+    if (dm.Series[s].empty()) continue;
+    KORVELIN_FUZZ_CHECK(dm.Series[s].size() == static_cast<size_t>(dm.SeriesLength));
+    for (double v : dm.Series[s]) KORVELIN_FUZZ_CHECK(std::isfinite(v));
+  }
+  fuzz::NullCanvas canvas;
+  GraphScale scale;
+  if (fuzz::Plottable(dm)) DrawGraph(dm, group, canvas, scale);
+
+  const std::string saved = (fuzz::ScratchFolder() / "saved.prn").string();
+  KORVELIN_FUZZ_CHECK(WriteGroupFile(dm, group, saved));
+  KORVELIN_FUZZ_CHECK(ReadTextLines(saved) == dm.Lines);
+  return 0;
+}

@@ -1,0 +1,59 @@
+// The text-file loader of the Output page on arbitrary bytes: it keeps
+// every line (CR LF or LF, one CR before the LF dropped) and takes the time
+// unit from the 15th line only when that line is a step line.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "platform/Dialogs.h"
+#include "results/OutputSide.h"
+
+namespace {
+
+std::vector<std::string> SplitLines(const uint8_t* data, size_t size) {
+  std::vector<std::string> lines;
+  std::string line;
+  bool open = false;
+  for (size_t i = 0; i < size; ++i) {
+    if (data[i] == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+      line.clear();
+      open = false;
+    } else {
+      line += static_cast<char>(data[i]);
+      open = true;
+    }
+  }
+  if (open) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace korvelin;
+  const std::string path = fuzz::WriteScratchFile("view.res", data, size);
+  ScriptedDialogs dialogs;
+  TDataMod dm(dialogs);
+  TOutputGroup group;
+  group.Tstep = "kept";
+  KORVELIN_FUZZ_CHECK(LoadTextFile(dm, group, path));
+  const std::vector<std::string> expected = SplitLines(data, size);
+  KORVELIN_FUZZ_CHECK(dm.Lines == expected);
+  KORVELIN_FUZZ_CHECK(dm.LineCount == static_cast<int>(expected.size()));
+  std::string unit = "kept";
+  if (expected.size() >= 15) {
+    const std::string start = expected[14].substr(0, 8);
+    if (start == "  MONTH:") unit = "Month";
+    if (start == "   WEEK:") unit = "Week";
+    if (start == "   DAY: ") unit = "Day";
+  }
+  KORVELIN_FUZZ_CHECK(group.Tstep == unit);
+  KORVELIN_FUZZ_CHECK(dialogs.events.empty());
+  return 0;
+}
