@@ -90,6 +90,7 @@ class FakeView : public RunControlView {
   std::string title1, title2;
   std::map<OutputButton, bool> buttons;
   bool inputSaveEnabled = false;
+  std::vector<std::string> warningWindow;
   // What the Output page found when it was shown.
   bool pageSawErrors = false;
   LineSet pageErrorLines;
@@ -120,7 +121,8 @@ class FakeView : public RunControlView {
   void AddWaitLine(const std::string& line) override { log_.push_back("wait:" + line); }
   void HideWaitPanel() override { log_.push_back("wait hidden"); }
   void HideWarningWindow() override { log_.push_back("warnings hidden"); }
-  void ShowWarningWindow(const std::vector<std::string>&) override {
+  void ShowWarningWindow(const std::vector<std::string>& lines) override {
+    warningWindow = lines;
     log_.push_back("warnings shown");
   }
   void ShowOutputPage() override {
@@ -290,6 +292,9 @@ class RunControlTest : public QObject {
     p.view.title1 = "Title one";
     p.view.title2 = "Title two";
     p.view.fields.Ntst = ntst;
+    // A field's conversion left the other separator in force; Save / run
+    // returns to the start-up one.
+    SetDecimalSeparator(',');
     p.log.clear();
   }
 
@@ -331,6 +336,7 @@ class RunControlTest : public QObject {
     for (const auto& d : {start_, runs_, other_}) fs::create_directories(d);
   }
   void cleanup() {
+    SetDecimalSeparator('.');
     p_.reset();
     tmp_.reset();
   }
@@ -365,6 +371,10 @@ class RunControlTest : public QObject {
     QCOMPARE(p.view.buttons[OutputButton::SaveGroup], false);
     QCOMPARE(p.view.buttons[OutputButton::ViewGraph], false);
     QCOMPARE(p.view.buttons[OutputButton::CloseOutput], true);
+    QCOMPARE(DecimalSeparator(), '.');
+    const std::string valueLine = ReadTextLines(res).at(16);
+    QCOMPARE(valueLine.substr(0, 8), std::string("  It  = "));
+    QCOMPARE(valueLine.at(10), '.');
     // The input file was written with the titles of the Input page.
     const auto lines = ReadTextLines(inp);
     QCOMPARE(lines.at(0), std::string("Title one"));
@@ -746,6 +756,71 @@ class RunControlTest : public QObject {
                        "msg: File does not exist, please select another one,"};
     QVERIFY(SameLog(p.log, expected));
     QCOMPARE(p.dm.FileName, runs_ + "missing.inp");
+  }
+
+  // Warnings of the steps run inside one Save / run are announced as the
+  // nested dialogues unwind, once per step, after the end message; the
+  // warning window gets the lines of the last step.
+  void runtimeWarnings() {
+    StartAndOpen(3);
+    Program& p = *p_;
+    // More surface drainage from A land than rain and irrigation can give.
+    p.view.fields.SoA[1] = 1.2;
+    SaveRun(Run("run1.inp"), {true, true, false, true, false});
+    const std::string inp = Run("run1.INP"), res = Run("run1.res");
+    const std::string warned = "msg: One or more runtime warnings are given.";
+    Log expected = Saving(runs_, inp, true);
+    Append(expected, kStep);
+    Append(expected, {Intermediate(inp, 3, 1, res), AskContinue(2, true), AskChanges(false),
+                      "grid hidden"});
+    Append(expected, kStep);
+    Append(expected, {Intermediate(inp, 3, 2, res), AskContinue(3, true), AskChanges(false),
+                      "grid hidden"});
+    Append(expected, kStep);
+    Append(expected, {EndMessage(res), warned, "warnings shown", warned, "warnings shown", warned,
+                      "warnings shown", "Output page"});
+    QVERIFY(SameLog(p.log, expected));
+    QVERIFY(p.state.RuntimeWarnings);
+    QCOMPARE(p.view.warningWindow,
+             (std::vector<std::string>{
+                 "", " THE FOLLOWING RUNTIME WARNINGS ARE GIVEN:",
+                 " The excessive surface drainage SDA in year :  3, season : 1 is reduced.", "",
+                 ""}));
+    QVERIFY(NoListsLeft());
+  }
+
+  // The water table below the aquifer stops the run: no dialogue after that
+  // step, the counter stays, and the Output page shows what was computed.
+  void aquiferBottomStopsTheRun() {
+    StartAndOpen(12);
+    Program& p = *p_;
+    TDataMod& f = p.view.fields;
+    f.Kd = 0;
+    f.Dq = 1;
+    f.IaA[1] = 0;
+    f.IaB[1] = 0;
+    f.Pp[1] = 0;
+    f.Lc[1] = 0;
+    f.Gw[1] = 0.3;
+    f.Go[1] = 0.3;
+    p.dialogs.files.push_back(Run("dry.inp"));
+    Answers({true});
+    for (int s = 1; s < 12; ++s) Answers({true, false});
+    p.control.InputSave_Execute();
+    QVERIFY(p.e().AquiferBottomReached);
+    const auto blocks = BlockSteps(Run("dry.res"));
+    QVERIFY(blocks.size() >= 2 && blocks.size() < 13);
+    const int last = blocks.back();
+    QCOMPARE(p.dm.StepCounter, last);
+    QVERIFY(!p.dm.RunEnded);
+    QVERIFY(p.state.OutputAvailable);
+    Log tail = kStep;
+    tail.push_back("Output page");
+    QVERIFY(p.log.size() > tail.size());
+    QVERIFY(SameLog(Log(p.log.end() - static_cast<long>(tail.size()), p.log.end()), tail));
+    QCOMPARE(Count(p.log, Intermediate(Run("dry.INP"), 12, last - 1, Run("dry.res"))),
+             last > 1 ? 1 : 0);
+    QCOMPARE(Count(p.log, "Output page"), 1);
   }
 
   // The lists go to the program's own folder when the start-up folder
