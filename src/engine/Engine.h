@@ -16,6 +16,15 @@
 
 namespace korvelin {
 
+// Passes beyond which an iteration is taken as runaway (a non-finite input):
+// the step ends its iteration there and a runtime warning line is written.
+// Every pass moves the water table by 1 mm, so the limit is a move of 100 km
+// in one step, far beyond any soil profile.
+inline constexpr long kWaterTablePassLimit = 100'000'000;
+// Each pass of a salt iteration lowers the outflow salinity by 1 % of the
+// start salinity, so about a hundred passes bring it to zero.
+inline constexpr long kSaltPassLimit = 100'000;
+
 // The state one call hands to the next (saved after every written block).
 // Its copy of StepsDone is TEngine::StepsDoneSaved.
 struct TCarryOver {
@@ -77,6 +86,8 @@ struct TEngine {
   double S = 0;              // water stored (+) or released (-) by the water-table move
   double DwStart = 0;        // Dw where the iteration began (after standing water drained)
   long WaterTablePasses = 0; // passes of the last iteration
+  long WaterTablePassLimit = kWaterTablePassLimit;
+  long SaltPassLimit = kSaltPassLimit;
 
   // --- working quantities of the salt balance ---
   double Wcan = 0, Wwell = 0, Wmix = 0;
@@ -102,14 +113,6 @@ inline std::string WarningListPath(const TEngine& e) {
   return e.ListFolder + "/Warning.lst";
 }
 
-// Passes beyond which an iteration is taken as runaway (a non-finite input):
-// the step ends its iteration there and a runtime warning line is written.
-// Every pass moves the water table by 1 mm, so the limit is a move of 100 km
-// in one step, far beyond any soil profile.
-inline constexpr long kWaterTablePassLimit = 100'000'000;
-// Each pass of a salt iteration lowers the outflow salinity by 1 % of the
-// start salinity, so about a hundred passes bring it to zero.
-inline constexpr long kSaltPassLimit = 100'000;
 
 // --- run frame (Calculate.cpp) ---
 // Computes the next time step of the current run and writes it.

@@ -54,7 +54,7 @@ LayerResult LayerIteration(TEngine& e, const TDataMod& dm, const char* layer, do
     c = c - 0.01 * P;
     const bool again = (repeat == Repeat::WhileAbove) ? (c > m) : (c >= m);
     if (!again) break;
-    if (pass >= kSaltPassLimit) {
+    if (pass >= e.SaltPassLimit) {
       WarnLayer(e, dm, layer, " did not converge; its salinity is not reliable.");
       break;
     }
@@ -162,7 +162,7 @@ void AquiferSalt(TEngine& e, TDataMod& dm) {
     const double m = std::sqrt(P * N);
     c = c - 0.01 * P;
     if (!(c >= m)) break;
-    if (pass >= kSaltPassLimit) {
+    if (pass >= e.SaltPassLimit) {
       WarnLayer(e, dm, "aquifer", " did not converge; its salinity is not reliable.");
       break;
     }

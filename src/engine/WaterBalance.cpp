@@ -220,7 +220,7 @@ void WaterBalance(TEngine& e, TDataMod& dm) {
     e.R = R;
 
     // A recharge that is not a number, or a runaway, can never be balanced.
-    if (!std::isfinite(R) || e.WaterTablePasses > kWaterTablePassLimit) {
+    if (!std::isfinite(R) || e.WaterTablePasses > e.WaterTablePassLimit) {
       WriteWarningLine(e, " The iteration of the watertable depth" + YearSeasonText(e, dm) +
                               " did not converge; the watertable depth is not reliable.");
       WriteWarningLine(e, "");

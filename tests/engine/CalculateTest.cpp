@@ -212,5 +212,21 @@ TEST(ComputeTimeStep, NonFiniteInputsEndTheStepWithAWarning) {
   }
 }
 
+// A finite but absurd recharge would move the water table 1 mm at a time for
+// ever; the step ends at the pass limit, 1 m up here, and says so.
+TEST(ComputeTimeStep, RunawayWaterTableStopsAtThePassLimit) {
+  EngineRun r;
+  r.dm.Gi[1] = 1e300;
+  r.e.WaterTablePassLimit = 1000;
+  r.StartRun();
+  r.Step();
+  EXPECT_EQ(r.e.WaterTablePasses, 1001);
+  EXPECT_NEAR(r.e.Dw, 0.8 - 1.0, 1e-9);
+  ASSERT_GE(r.warnings.size(), 2u);
+  EXPECT_EQ(r.warnings[1],
+            " The iteration of the watertable depth in year :  1, season : 1 did not "
+            "converge; the watertable depth is not reliable.");
+}
+
 }  // namespace
 }  // namespace korvelin

@@ -6,6 +6,8 @@
 #include <random>
 
 #include "EngineTestSupport.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
 
 namespace korvelin {
 namespace {
@@ -145,6 +147,12 @@ TEST(EngineInvariants, GeneratedDataSets) {
         EXPECT_GE(Rr, 0) << where;
         EXPECT_TRUE(Lr == 0 || Rr == 0) << where;
       }
+      // The result file holds the header and one block of 22 lines for the
+      // initial state and for every step, numbered without a gap.
+      const auto file = ReadTextLines(ChangeFileExt(r.e.RunBaseName, ".res"));
+      ASSERT_EQ(file.size(), 13u + 22u * static_cast<size_t>(step + 1)) << where;
+      const size_t prefix = (r.dm.Tstep == "Day") ? 8 : 9;  // "   DAY: ", "  MONTH: "
+      ASSERT_EQ(file[13 + 22 * step + 1].substr(prefix, 4), FormatInt(step, 4)) << where;
       for (const std::string& line : r.warnings) {
         EXPECT_EQ(line.find("did not converge"), std::string::npos) << where;
         EXPECT_EQ(line.find("no pore space"), std::string::npos) << where;

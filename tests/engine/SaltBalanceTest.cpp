@@ -310,26 +310,43 @@ TEST(SaltBalance, AquiferWithoutSaltLosingSaltEnds) {
 // The smallest positive salinity cannot be lowered by 1 % of itself: the
 // iteration would never end. It stops at its pass limit with a warning.
 TEST(SaltBalance, IterationThatCannotProgressStopsWithAWarning) {
-  EngineRun r;
-  TEngine& e = r.e;
-  r.dm.Ptr = 0.5;
-  r.dm.Dr = 0.6;
-  r.dm.Flr = 0.8;
-  r.dm.StepCounter = 3;
-  e.A = 1;
-  e.Dw = 0.8;
-  e.CrAPrev = std::numeric_limits<double>::denorm_min();
-  e.LrA = 1;
-  OpenStepFiles(e, r.dm);
-  RootZoneSalt(e, r.dm);
-  CloseStepFiles(e);
-  EXPECT_TRUE(std::isfinite(e.CrA));
-  EXPECT_GE(e.CrA, 0);
-  const auto lines = ReadTextLines(WarningListPath(e));
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[1],
-            " The salt balance of the rootzone of A land in year :  3, season : 1 did not "
-            "converge; its salinity is not reliable.");
+  struct Case {
+    void (*layer)(TEngine&, TDataMod&);
+    const double TEngine::*salinity;
+    const char* line;
+  } cases[] = {
+      {RootZoneSalt, &TEngine::CrA,
+       " The salt balance of the rootzone of A land in year :  3, season : 1 did not "
+       "converge; its salinity is not reliable."},
+      {AquiferSalt, &TEngine::Cqf,
+       " The salt balance of the aquifer in year :  3, season : 1 did not "
+       "converge; its salinity is not reliable."},
+  };
+  for (const Case& c : cases) {
+    EngineRun r;
+    TEngine& e = r.e;
+    r.dm.Ptr = 0.5;
+    r.dm.Dr = 0.6;
+    r.dm.Flr = 0.8;
+    r.dm.Ptq = 0.55;
+    r.dm.Dq = 10;
+    r.dm.Dx = 3;
+    r.dm.Flq = 1;
+    r.dm.StepCounter = 3;
+    e.A = 1;
+    e.Dw = 0.8;
+    e.CrAPrev = e.Cqf = std::numeric_limits<double>::denorm_min();
+    e.LrA = 1;
+    e.Go = 1;
+    OpenStepFiles(e, r.dm);
+    c.layer(e, r.dm);
+    CloseStepFiles(e);
+    EXPECT_TRUE(std::isfinite(e.*c.salinity));
+    EXPECT_GE(e.*c.salinity, 0);
+    const auto lines = ReadTextLines(WarningListPath(e));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], c.line);
+  }
 }
 
 }  // namespace
