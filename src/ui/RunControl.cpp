@@ -383,7 +383,15 @@ void TRunControl::OpenInput() {
   state_.InputLoaded = true;
 }
 
-// --- list folder ---
+// --- start-up ---
+
+void StartRunState(TRunState& state, const std::string& startDir, char separator) {
+  state = TRunState{};
+  state.StartDir = startDir;
+  state.SetDialogFolders(startDir);
+  state.ListFolder = ChooseListFolder(startDir, PrivateListFolder());
+  state.StartDecimalSeparator = separator;
+}
 
 std::string ChooseListFolder(const std::string& startDir, const std::string& privateDir) {
   const auto writable = [](const std::string& folder) {

@@ -59,6 +59,9 @@ class RunControlView {
   virtual void ShowWarningWindow(const std::vector<std::string>& lines) = 0;
 
   // The Output page: makes it the visible page (its show handler runs).
+  // After input errors the page lists them; the run's result file is
+  // deleted only when no step of the run has been written yet
+  // (TEngine::StepsDone = 0), never the steps of a run in progress.
   virtual void ShowOutputPage() = 0;
   virtual void SetOutputButtonVisible(OutputButton button, bool visible) = 0;
   // Hides the output-group grid OutGrid.
@@ -105,6 +108,13 @@ class TRunControl {
   TRunState& state_;
   RunControlView& view_;
 };
+
+// The run state of a newly created main window: `startDir` (the working
+// folder, with its trailing '/') as start-up folder and initial folder of
+// every dialog, the lists there or in the program's private folder when
+// `startDir` cannot be written, and `separator` as the start-up decimal
+// separator.
+void StartRunState(TRunState& state, const std::string& startDir, char separator);
 
 // The folder for Error.lst and Warning.lst: `startDir` when a file can be
 // created there, otherwise `privateDir` (created when missing). "" when

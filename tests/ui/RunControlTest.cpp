@@ -275,10 +275,9 @@ class RunControlTest : public QObject {
   void StartAndOpen(int ntst) {
     p_ = std::make_unique<Program>();
     Program& p = *p_;
-    p.state.StartDir = start_;
-    p.state.ListFolder = ChooseListFolder(start_, "");
-    p.state.SetDialogFolders(start_);
-    p.state.StartDecimalSeparator = '.';
+    StartRunState(p.state, start_, '.');
+    QCOMPARE(p.state.ListFolder, start_);
+    QVERIFY(p.state.NewFilePending);
     p.dm.NS = 1;
     p.dm.Kr = 0;
     p.dm.StepMode = 1;
