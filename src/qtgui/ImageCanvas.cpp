@@ -6,6 +6,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 
 namespace korvelin {
 
@@ -24,7 +25,7 @@ QFont ImageCanvas::DefaultFont() {
   // titles 15 pixels apart, the note beside the heading and legend labels
   // 50 pixels apart such as "CrA*1000" then keep clear of each other.
   font.setPixelSize(10);
-  font.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
+  font.setLetterSpacing(QFont::AbsoluteSpacing, -0.75);
   return font;
 }
 
@@ -51,19 +52,27 @@ void ImageCanvas::MoveTo(int x, int y) {
 
 void ImageCanvas::LineTo(int x, int y) {
   QPainter p(&image_);
-  QPen pen(ToQColor(pen_));
-  pen.setWidth(penWidth_);
-  pen.setCapStyle(Qt::FlatCap);
-  p.setPen(pen);
-  // Like the canvas the graphs were laid out for, a line stops short of its
-  // end point: a tick from y 370 to 376 covers 370 to 375.
+  const int w = std::max(penWidth_, 1);
   if (x == x_ || y == y_) {
-    if (x != x_ || y != y_) {
-      const int ex = x == x_ ? x : (x > x_ ? x - 1 : x + 1);
-      const int ey = y == y_ ? y : (y > y_ ? y - 1 : y + 1);
-      p.drawLine(QPoint(x_, y_), QPoint(ex, ey));
-    }
+    // Like the canvas the graphs were laid out for, a straight line covers
+    // the pixels from its start up to, not including, its end: a tick from
+    // y 370 to 376 covers 370 to 375, and the one-pixel segments of a daily
+    // step curve join up.
+    const int lead = (w - 1) / 2;
+    QRect r;
+    if (y == y_)
+      r = x > x_ ? QRect(x_, y - lead, x - x_, w) : QRect(x + 1, y - lead, x_ - x, w);
+    else
+      r = y > y_ ? QRect(x - lead, y_, w, y - y_) : QRect(x - lead, y + 1, w, y_ - y);
+    if (!r.isEmpty()) p.fillRect(r, ToQColor(pen_));
   } else {
+    QPen pen(ToQColor(pen_));
+    pen.setWidth(w);
+    // Wide pens have round ends, so that the short segments of a daily curve
+    // join up.
+    pen.setCapStyle(w > 1 ? Qt::RoundCap : Qt::SquareCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.setPen(pen);
     p.drawLine(QPoint(x_, y_), QPoint(x, y));
   }
   x_ = x;

@@ -146,10 +146,10 @@ void TGraphicsPage::Graphics_TabSheetShow() {
   bool showOutput = false;
   if (showingOpenedGraph_) {
     ShowGraphLook(true);
-  } else if (links_.GraphRequested && *links_.GraphRequested && links_.Group) {
+  } else if (links_.State && links_.State->GraphRequested && links_.Group) {
     decoration_->hide();
     if (links_.GraphSave) links_.GraphSave->setEnabled(true);
-    if (links_.NoGraph) *links_.NoGraph = false;
+    links_.State->NoGraph = false;
     // Every drawing starts from a white picture of the graph's own size; an
     // opened bitmap of another size is not drawn over.
     const bool graphSized = picture_.width() == kGraphWidth && picture_.height() == kGraphHeight;
@@ -159,7 +159,7 @@ void TGraphicsPage::Graphics_TabSheetShow() {
       picture_ = canvas.image();
       ShowPicture();
     }
-    if (links_.NoGraph) *links_.NoGraph = outcome.NoGraph;
+    links_.State->NoGraph = outcome.NoGraph;
     if (outcome.Complete) ShowGraphLook(true);
     showOutput = outcome.ShowOutputPage;
   } else {
@@ -170,17 +170,18 @@ void TGraphicsPage::Graphics_TabSheetShow() {
 }
 
 void TGraphicsPage::ViewGraph_ButtonClick() {
-  if (links_.GraphRequested) *links_.GraphRequested = true;
+  if (!links_.State) return;
+  TRunState& state = *links_.State;
+  state.GraphRequested = true;
   decoration_->hide();
-  const bool noGraphBefore = links_.NoGraph && *links_.NoGraph;
-  if (!noGraphBefore && links_.ShowGraphicsPage) links_.ShowGraphicsPage();
-  if (links_.NoGraph && *links_.NoGraph && links_.ShowOutputPage) links_.ShowOutputPage();
-  if (links_.NoGraph) *links_.NoGraph = false;
+  if (!state.NoGraph && links_.ShowGraphicsPage) links_.ShowGraphicsPage();
+  if (state.NoGraph && links_.ShowOutputPage) links_.ShowOutputPage();
+  state.NoGraph = false;
 }
 
 void TGraphicsPage::GraphSave_Execute() {
   const std::string kept = dm_.FileName;
-  const std::string folder = links_.DialogFolder ? links_.DialogFolder() : std::string();
+  const std::string folder = links_.State ? links_.State->DialogFolder(FileDialogId::GraphSave) : std::string();
   for (;;) {
     const auto chosen = dialogs().SaveFile({"Save graph", kImageFilter, "bmp", folder, ""});
     if (!chosen) {
@@ -208,7 +209,7 @@ void TGraphicsPage::GraphSave_Execute() {
 }
 
 void TGraphicsPage::GraphOpen_Execute() {
-  const std::string folder = links_.DialogFolder ? links_.DialogFolder() : std::string();
+  const std::string folder = links_.State ? links_.State->DialogFolder(FileDialogId::GraphOpen) : std::string();
   const auto chosen = dialogs().OpenFile({"Open graph", kImageFilter, "bmp", folder, ""});
   if (!chosen) {
     dialogs().Message(kNoImageSelected);

@@ -14,6 +14,7 @@
 #include "data/DataMod.h"
 #include "graphics/DrawGraph.h"
 #include "results/OutputGroup.h"
+#include "ui/RunState.h"
 
 class QAction;
 class QLabel;
@@ -35,8 +36,7 @@ inline constexpr const char* kImageFilter = "Image files (*.bmp)|*.bmp";
 
 // What the page needs of the main window.
 struct GraphicsPageLinks {
-  bool* GraphRequested = nullptr;  // an extracted group is to be drawn when the page is shown
-  bool* NoGraph = nullptr;         // the last drawing found nothing to draw
+  TRunState* State = nullptr;      // GraphRequested, NoGraph and the dialog folders
   const TOutputGroup* Group = nullptr;
   QAction* GraphSave = nullptr;    // enabled by the first drawing
   QAction* GroupOpen = nullptr;    // bound to "Group file"
@@ -46,7 +46,6 @@ struct GraphicsPageLinks {
   std::function<void()> ShowOutputPage;
   std::function<void()> ShowGraphicsPage;  // makes this page the visible one
   std::function<void()> ShowSymbols;       // the output symbol list
-  std::function<std::string()> DialogFolder;  // where the graph file choosers open
 };
 
 class TGraphicsPage : public QWidget {

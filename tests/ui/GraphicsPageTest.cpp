@@ -34,7 +34,8 @@ class GraphicsPageTest : public QObject {
   ScriptedDialogs* dialogs = nullptr;
   TDataMod* dm = nullptr;
   TOutputGroup group;
-  bool graphRequested = false, noGraph = false, inputSaveEnabled = true;
+  TRunState state;
+  bool inputSaveEnabled = true;
   int outputPageShown = 0;
   QString status;
   QAction* graphSave = nullptr;
@@ -60,16 +61,16 @@ class GraphicsPageTest : public QObject {
     dm = new TDataMod(*dialogs);
     dm->NS = 1;
     dm->FileName = "/data/run1.res";
-    graphRequested = noGraph = false;
+    state = TRunState{};
     inputSaveEnabled = true;
     outputPageShown = 0;
     status.clear();
     graphSave = new QAction(QStringLiteral("g&RaphSave"));
     graphSave->setEnabled(false);
     dir = new QTemporaryDir;
+    state.SetDialogFolder(FileDialogId::GraphSave, Str(dir->path()));
     GraphicsPageLinks links;
-    links.GraphRequested = &graphRequested;
-    links.NoGraph = &noGraph;
+    links.State = &state;
     links.Group = &group;
     links.GraphSave = graphSave;
     links.ShowStatus = [this](const QString& s) { status = s; };
@@ -77,7 +78,6 @@ class GraphicsPageTest : public QObject {
     links.ShowOutputPage = [this] { ++outputPageShown; };
     // The page control shows the page, which runs its show handler.
     links.ShowGraphicsPage = [this] { page->Graphics_TabSheetShow(); };
-    links.DialogFolder = [this] { return Str(dir->path()); };
     page = new TGraphicsPage(*dm, links);
     SetCrAGroup(true);
   }
@@ -104,7 +104,7 @@ class GraphicsPageTest : public QObject {
 
   void seeGraphDrawsTheGroup() {
     page->ViewGraph_ButtonClick();
-    QVERIFY(graphRequested);
+    QVERIFY(state.GraphRequested);
     QVERIFY(page->GraphImageVisible());
     QVERIFY(!page->DecorationVisible());
     QVERIFY(page->SaveGraphButton()->isEnabled());
@@ -124,7 +124,7 @@ class GraphicsPageTest : public QObject {
     page->ViewGraph_ButtonClick();
     QCOMPARE(dialogs->Messages(), std::vector<std::string>{"Only zero data present. Graph is not made"});
     QCOMPARE(outputPageShown, 1);
-    QVERIFY(!noGraph);  // cleared again for the next "See graph"
+    QVERIFY(!state.NoGraph);  // cleared again for the next "See graph"
     QVERIFY(!page->SaveGraphButton()->isEnabled());
   }
 
@@ -212,7 +212,7 @@ class GraphicsPageTest : public QObject {
     QVERIFY(page->GraphImageVisible());
     QVERIFY(!page->DecorationVisible());
     QVERIFY(page->SaveGraphButton()->isEnabled());
-    QVERIFY(graphRequested);
+    QVERIFY(state.GraphRequested);
     // Saving it writes the opened picture.
     dialogs->files.push_back(Str(dir->filePath(QStringLiteral("copy"))));
     page->GraphSave_Execute();
