@@ -321,6 +321,7 @@ void TOutputPage::Output_TabSheetShow() {
 }
 
 void TOutputPage::OutputOpen_Execute() {
+  const bool memoWasShown = !memo_->isHidden();
   memo_->hide();
   panel_->hide();
   saveGroupButton_->hide();
@@ -344,7 +345,10 @@ void TOutputPage::OutputOpen_Execute() {
   }
   // A file that cannot be read is reported by the loader; the page then
   // stays as it was rather than showing the previous file's lines.
-  if (!LoadTextFile(dm_, group_, path)) return;
+  if (!LoadTextFile(dm_, group_, path)) {
+    memo_->setVisible(memoWasShown);
+    return;
+  }
   dm_.FileName = path;
   ShowStatus(kOutputOpenStatus);
   ShowLines(dm_.Lines, kMemoFull);

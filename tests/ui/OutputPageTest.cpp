@@ -321,6 +321,7 @@ class OutputPageTest : public QObject {
     QCOMPARE(outputPageShown, 1);
     QCOMPARE(status, QString::fromLatin1(kOutputOpenStatus));
     QCOMPARE(page->Memo()->height(), 424);
+
   }
 
   void saveAndOpenGroupFiles() {
