@@ -321,7 +321,6 @@ class OutputPageTest : public QObject {
     QCOMPARE(outputPageShown, 1);
     QCOMPARE(status, QString::fromLatin1(kOutputOpenStatus));
     QCOMPARE(page->Memo()->height(), 424);
-
   }
 
   void saveAndOpenGroupFiles() {
