@@ -295,6 +295,7 @@ class RunControlTest : public QObject {
     // returns to the start-up one.
     SetDecimalSeparator(',');
     p.log.clear();
+    p.dialogs.Clear();
   }
 
   void Answers(std::initializer_list<bool> answers) {
@@ -608,6 +609,29 @@ class RunControlTest : public QObject {
       QCOMPARE(p.dm.FileName, file);
       QCOMPARE(ReadTextLines(file).at(0), std::string("Title one"));
     }
+  }
+
+  // The group chooser forces ".prn", opens in the group dialog's folder and
+  // tells a cancel from a refused overwrite.
+  void groupSaveChooser() {
+    StartAndOpen(2);
+    Program& p = *p_;
+    p.state.SetDialogFolder(FileDialogId::GroupSave, other_);
+    QVERIFY(!p.control.ChooseGroupSaveFile());
+    QVERIFY(p.state.SaveCancelled);
+    p.dialogs.files.push_back(other_ + "group.txt");
+    QVERIFY(p.control.ChooseGroupSaveFile());
+    QVERIFY(!p.state.SaveCancelled);
+    QCOMPARE(p.dm.FileName, other_ + "group.prn");
+    Spit(other_ + "group.prn", "x");
+    p.dialogs.files.push_back(other_ + "group.prn");
+    Answers({false});
+    QVERIFY(!p.control.ChooseGroupSaveFile());
+    QVERIFY(!p.state.SaveCancelled);
+    const Log expected{"save in " + other_, "save in " + other_, "save in " + other_,
+                       "ask: The file already exists, overwrite? -> No"};
+    QVERIFY(SameLog(p.log, expected));
+    QCOMPARE(p.dialogs.events.at(0).request.filter, std::string("PRN files (*.prn)|*.prn *.PRN"));
   }
 
   void noToTheOverwriteQuestionSavesNothing() {
