@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -120,12 +121,12 @@ TOutputPage::TOutputPage(TDataMod& dm, OutputPageLinks links, QWidget* parent)
 
   clipButton_ = new QPushButton(QStringLiteral("to Clipboard"), this);
   clipButton_->setObjectName(QStringLiteral("ClipButton"));
-  clipButton_->setGeometry(610, 214, 100, 25);
+  clipButton_->setGeometry(600, 206, 100, 25);
   clipButton_->hide();
 
   clipMemo_ = new QPlainTextEdit(this);
   clipMemo_->setObjectName(QStringLiteral("ClipMemo"));
-  clipMemo_->setGeometry(610, 100, 110, 104);
+  clipMemo_->setGeometry(600, 100, 132, 96);
   clipMemo_->setReadOnly(true);
   clipMemo_->setFrameShape(QFrame::NoFrame);
   clipMemo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -174,19 +175,19 @@ TOutputPage::TOutputPage(TDataMod& dm, OutputPageLinks links, QWidget* parent)
     const char* hint;
   };
   const ButtonSpec specs[] = {
-      {&viewGraphButton_, "ViewGraph_Button", 8, "See graph", "See the graph of the selected output data"},
-      {&saveGroupButton_, "SaveGroupButton", 112, "Save group", "Save the selected data to a *.PRN file"},
-      {&groupButton_, "Group_Button", 216, "Output groups", "Select output data"},
-      {&closeOutputButton_, "CloseOutput_Button", 320, "Close output", "Close the present output file"},
-      {&symbolsButton_, "OutputSymbols_Button", 424, "Symbols", "See a list of symbols used in the output"},
-      {&groupOpenButton_, "GroupOpenButton", 528, "Group file",
+      {&viewGraphButton_, "ViewGraph_Button", 6, "See graph", "See the graph of the selected output data"},
+      {&saveGroupButton_, "SaveGroupButton", 110, "Save group", "Save the selected data to a *.PRN file"},
+      {&groupButton_, "Group_Button", 214, "Output groups", "Select output data"},
+      {&closeOutputButton_, "CloseOutput_Button", 318, "Close output", "Close the present output file"},
+      {&symbolsButton_, "OutputSymbols_Button", 422, "Symbols", "See a list of symbols used in the output"},
+      {&groupOpenButton_, "GroupOpenButton", 526, "Group file",
        "Select an existing saved group file with selected output data"},
-      {&outputFileButton_, "OutputFile_Button", 632, "Open output file", "Open an existing output file"},
+      {&outputFileButton_, "OutputFile_Button", 630, "Open output file", "Open an existing output file"},
   };
   for (const ButtonSpec& b : specs) {
     *b.button = new QPushButton(QString::fromLatin1(b.caption), this);
     (*b.button)->setObjectName(QString::fromLatin1(b.name));
-    (*b.button)->setGeometry(b.left, kButtonTop, 98, 25);
+    (*b.button)->setGeometry(b.left, kButtonTop, b.left == 630 ? 108 : 100, 25);
     (*b.button)->setToolTip(QString::fromLatin1(b.hint));
   }
 
@@ -239,7 +240,24 @@ const OutputCategory* TOutputPage::SelectedCategory() const {
   return nullptr;
 }
 
-void TOutputPage::SetMemoHeight(int height) { memo_->resize(memo_->width(), height); }
+// The text area is anchored to all four sides of the page: it grows with
+// the page beyond the page's design size (742 x 480); the buttons keep to
+// the bottom edge. The short height of a shown table stays 75.
+void TOutputPage::SetMemoHeight(int height) {
+  memoFull_ = height == kMemoFull;
+  const int dx = std::max(0, width() - 742), dy = std::max(0, this->height() - 480);
+  memo_->setGeometry(kMemoLeft, kMemoTop, kMemoWidth + dx, memoFull_ ? kMemoFull + dy : height);
+}
+
+void TOutputPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  SetMemoHeight(memoFull_ ? kMemoFull : memo_->height());
+  const int dy = std::max(0, height() - 480);
+  for (QPushButton* b : {viewGraphButton_, saveGroupButton_, groupButton_, closeOutputButton_, symbolsButton_,
+                         groupOpenButton_, outputFileButton_})
+    b->move(b->x(), kButtonTop + dy);
+  picture_->move(588 + std::max(0, width() - 742), 264 + dy);
+}
 
 void TOutputPage::ShowLines(const std::vector<std::string>& lines, int height) {
   memo_->setPlainText(JoinLines(lines, lines.size()));

@@ -91,6 +91,9 @@ class TOutputPage : public QWidget {
   QLabel* Picture() const { return picture_; }
   QWidget* ClipNote() const { return clipMemo_; }
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void ShowLines(const std::vector<std::string>& lines, int height);
   void ShowTable();
@@ -123,6 +126,7 @@ class TOutputPage : public QWidget {
   QPushButton* groupOpenButton_ = nullptr;
   QPushButton* outputFileButton_ = nullptr;
   bool inShow_ = false;
+  bool memoFull_ = true;
 };
 
 }  // namespace korvelin
