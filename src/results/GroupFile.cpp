@@ -164,6 +164,9 @@ bool ReadGroupFile(TDataMod& dm, TOutputGroup& group) {
   dm.SeriesLength = rows;
   for (int s = 1; s <= 7; ++s) dm.Series[s] = std::move(series[s]);
   group.Blocks = rows;
+  // The reader does not tell the unit: the one last known stays, and before
+  // any result file was viewed that is the data set's.
+  if (group.Tstep.empty()) group.Tstep = dm.Tstep;
   group.Usable = true;
   return true;
 }

@@ -61,11 +61,13 @@ TEST_F(GroupFileFixture, CrAFileOfTwelveMonthlyStepsAndItsReadBack) {
   TDataMod other{dialogs};
   TOutputGroup opened;
   other.Ntst = 12;
+  other.Tstep = "Day";  // no result file viewed yet: the data set's unit stands
   ASSERT_EQ(OpenGroupFile(other, opened, (dir / "cra.prn").string()), GroupOpenOutcome::kOpened);
   EXPECT_EQ(other.GroupKey, "CrA");
   EXPECT_EQ(other.SeriesCount, 4);
   EXPECT_EQ(other.SeriesLength, 13);
   EXPECT_EQ(opened.Blocks, 13);
+  EXPECT_EQ(opened.Tstep, "Day");
   EXPECT_EQ(other.Ntst, 12);
   for (int s = 1; s <= 4; ++s) EXPECT_EQ(other.Series[s].size(), 13u);
   EXPECT_DOUBLE_EQ(other.Series[1][12], 2.25);
