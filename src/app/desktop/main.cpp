@@ -1,10 +1,30 @@
+// korvelin: the desktop program.
 #include <QApplication>
+#include <QLocale>
 
-#include "ui/BaseForm.h"
+#include "platform/Numbers.h"
+#include "ui/MainForm.h"
+#include "ui/Program.h"
+#include "ui/QtDialogs.h"
+#include "ui/SecondaryForms.h"
 
 int main(int argc, char** argv) {
+  using namespace korvelin;
   QApplication app(argc, argv);
-  korvelin::TBaseForm w;
-  w.show();
+  SetApplicationTitle();
+  QGuiApplication::setDesktopFileName(QStringLiteral("korvelin"));
+  // The decimal separator in force starts as the desktop's.
+  const QString point = QLocale::system().decimalPoint();
+  SetDecimalSeparator(point == QLatin1String(",") ? ',' : '.');
+
+  QtDialogs dialogs;
+  TProgram program(dialogs);
+  dialogs.setParent(program.MainForm.get());
+  auto quit = [] { QCoreApplication::quit(); };
+  QObject::connect(program.CloseForm.get(), &TCloseForm::TerminateRequested, &app, quit,
+                   Qt::QueuedConnection);
+  QObject::connect(program.MainForm.get(), &TMainForm::TerminateRequested, &app, quit,
+                   Qt::QueuedConnection);
+  program.MainForm->show();
   return app.exec();
 }

@@ -1,0 +1,842 @@
+// The Input page of the main window: the fields of the data set, their
+// explanations, the checks when a field is left, the "not applicable"
+// marking, and the two transfers between the fields and the data module.
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "data/DataMod.h"
+#include "platform/Numbers.h"
+#include "ui/Fonts.h"
+#include "ui/MainForm.h"
+#include "ui/SecondaryForms.h"
+
+namespace korvelin {
+
+namespace {
+
+QString Q(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+std::string S(const QString& s) { return s.toLatin1().toStdString(); }
+
+const char* const kMemo1Lines[] = {
+    " This model runs month by month,",    " week by week, or day by day",
+    " (the time step).",                   " After each timestep the  program ",
+    " will  stop to give the user the ",   " opportunity to change input data.",
+    " (e.g. climatic and and agricultural", " conditions).",
+    " Thereafter the program continues",   " with calculations for the next ",
+    " timestep.",                          "",
+};
+
+// The members of the field groups that the "not applicable" rules switch.
+const std::string_view kALand[] = {"A", "IaA", "RcA", "EpA", "FsA", "SoA", "CA0"};
+const std::string_view kBLand[] = {"B", "IaB", "RcB", "EpB", "FsB", "SoB", "CB0"};
+const std::string_view kULand[] = {"EpU", "FsU", "SiU", "SoU", "CU0"};
+const std::string_view kDrainage[] = {"Dd", "QH1", "QH2", "Frd", "Gu"};
+
+// Where each numeric input lives in the data module.
+struct RealSlot {
+  std::string_view symbol;
+  SeasonReal TDataMod::*season = nullptr;
+  double TDataMod::*scalar = nullptr;
+};
+const RealSlot kRealSlots[] = {
+    {"A", &TDataMod::A},       {"B", &TDataMod::B},       {"Lc", &TDataMod::Lc},
+    {"Io", &TDataMod::Io},     {"IaA", &TDataMod::IaA},   {"EpA", &TDataMod::EpA},
+    {"IaB", &TDataMod::IaB},   {"EpB", &TDataMod::EpB},   {"Pp", &TDataMod::Pp},
+    {"EpU", &TDataMod::EpU},   {"FsA", &TDataMod::FsA},   {"FsB", &TDataMod::FsB},
+    {"FsU", &TDataMod::FsU},   {"Gi", &TDataMod::Gi},     {"Go", &TDataMod::Go},
+    {"SiU", &TDataMod::SiU},   {"SoU", &TDataMod::SoU},   {"SoA", &TDataMod::SoA},
+    {"SoB", &TDataMod::SoB},   {"Gw", &TDataMod::Gw},     {"Fw", &TDataMod::Fw},
+    {"Gu", &TDataMod::Gu},     {"Frd", &TDataMod::Frd},
+    {"Area", nullptr, &TDataMod::Area},
+    {"Dr", nullptr, &TDataMod::Dr},     {"Ptr", nullptr, &TDataMod::Ptr},
+    {"Dx", nullptr, &TDataMod::Dx},     {"Ptx", nullptr, &TDataMod::Ptx},
+    {"Dq", nullptr, &TDataMod::Dq},     {"Ptq", nullptr, &TDataMod::Ptq},
+    {"Per", nullptr, &TDataMod::Per},   {"Flr", nullptr, &TDataMod::Flr},
+    {"Pex", nullptr, &TDataMod::Pex},   {"Flx", nullptr, &TDataMod::Flx},
+    {"Peq", nullptr, &TDataMod::Peq},   {"Flq", nullptr, &TDataMod::Flq},
+    {"Cx0", nullptr, &TDataMod::Cx0},   {"Cq0", nullptr, &TDataMod::Cq0},
+    {"Cic", nullptr, &TDataMod::Cic},   {"Ch", nullptr, &TDataMod::Ch},
+    {"Cp", nullptr, &TDataMod::Cp},     {"CA0", nullptr, &TDataMod::CA0},
+    {"CB0", nullptr, &TDataMod::CB0},   {"CU0", nullptr, &TDataMod::CU0},
+    {"Dw0", nullptr, &TDataMod::Dw0},   {"Dc", nullptr, &TDataMod::Dc},
+    {"Dd", nullptr, &TDataMod::Dd},     {"QH1", nullptr, &TDataMod::QH1},
+    {"QH2", nullptr, &TDataMod::QH2},   {"Cxa0", nullptr, &TDataMod::Cxa0},
+    {"Cxb0", nullptr, &TDataMod::Cxb0},
+};
+
+double& Slot(TDataMod& dm, std::string_view symbol) {
+  for (const RealSlot& s : kRealSlots)
+    if (s.symbol == symbol) return s.season ? (dm.*s.season)[1] : dm.*s.scalar;
+  throw std::logic_error("no data-module slot for " + std::string(symbol));
+}
+
+// A field whose text is no number: the copy into the data module stops.
+struct ConversionFailed {
+  std::string message;
+};
+
+}  // namespace
+
+void BindButtonToAction(QPushButton* button, QAction* action) {
+  button->setEnabled(action->isEnabled());
+  QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+  QObject::connect(action, &QAction::changed, button, [button, action] {
+    button->setEnabled(action->isEnabled());
+  });
+}
+
+void TMainForm::CreateInputPage() {
+  // The whole editor is in bold 13-pixel "Courier New"; Liberation Mono has
+  // its metrics.
+  Input_TabSheet->setFont(FixedFont(13, true));
+  const QFontMetrics fm(Input_TabSheet->font());
+  const int fieldWidth = fm.horizontalAdvance(QLatin1Char('0')) * 10 + 12;
+  const QColor navy(0, 0, 0x80);
+
+  auto* page = new QVBoxLayout(Input_TabSheet);
+  page->setContentsMargins(8, 6, 8, 6);
+  page->setSpacing(4);
+
+  auto* top = new QGridLayout;
+  top->setHorizontalSpacing(8);
+  top->setVerticalSpacing(3);
+  page->addLayout(top);
+  Filename_Label = new QLabel(QStringLiteral("File"), Input_TabSheet);
+  Filename_Label->setObjectName(QStringLiteral("Filename_Label"));
+  Filename_Label->hide();
+  FileNameLabel = new QLabel(QStringLiteral("*"), Input_TabSheet);
+  FileNameLabel->setObjectName(QStringLiteral("FileNameLabel"));
+  FileNameLabel->setAccessibleName(tr("Input file name"));
+  FileNameLabel->setTextFormat(Qt::PlainText);
+  FileNameLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  top->addWidget(Filename_Label, 0, 0);
+  top->addWidget(FileNameLabel, 0, 1);
+
+  auto titleRow = [&](int row, const char* name, const char* labelName, const char* caption,
+                      const char* hint) {
+    auto* label = new QLabel(QString::fromLatin1(caption), Input_TabSheet);
+    label->setObjectName(QString::fromLatin1(labelName));
+    auto* edit = new QLineEdit(Input_TabSheet);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setToolTip(QString::fromLatin1(hint));
+    edit->setAccessibleName(QString::fromLatin1(caption));
+    edit->setAccessibleDescription(QString::fromLatin1(hint));
+    label->setBuddy(edit);
+    top->addWidget(label, row, 0);
+    top->addWidget(edit, row, 1);
+    return std::pair{label, edit};
+  };
+  std::tie(Title1_Label, Title1_Edit) = titleRow(1, "Title1_Edit", "Title1_Label", "Title1",
+                                                 "The title also appears in the graphics");
+  std::tie(Title2_Label, Title2_Edit) = titleRow(2, "Title2_Edit", "Title2_Label", "Title2",
+                                                 "This title also appears in the graphics");
+
+  auto explainRow = [&](int row, const char* name, const char* caption, const char* text) {
+    auto* label = new QLabel(QString::fromLatin1(caption), Input_TabSheet);
+    auto* edit = new QLineEdit(QString::fromLatin1(text), Input_TabSheet);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setReadOnly(true);
+    // Out of the tab order (a click still selects text for copying).
+    edit->setFocusPolicy(Qt::ClickFocus);
+    QPalette pal = edit->palette();
+    pal.setColor(QPalette::Base, QColor(0xd6, 0xea, 0xff));
+    pal.setColor(QPalette::Text, navy);
+    edit->setPalette(pal);
+    // 70 characters must fit in the upper line.
+    edit->setMinimumWidth(fm.horizontalAdvance(QString(int(kExplainSplit) + 1, QLatin1Char('m'))) + 12);
+    QSizePolicy keep = edit->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    edit->setSizePolicy(keep);
+    top->addWidget(label, row, 0);
+    top->addWidget(edit, row, 1);
+    return std::pair{label, edit};
+  };
+  std::tie(Explanation_Label, ExplainEdit1) =
+      explainRow(3, "ExplainEdit1", "Explanation", "When not applicable, values may be -1.");
+  std::tie(OfSymbol_Label, ExplainEdit2) = explainRow(
+      4, "ExplainEdit2", "of symbol", "Click in a data field or on its label to see the explanation");
+  ExplainEdit1->setAccessibleName(tr("Explanation, upper line"));
+  ExplainEdit2->setAccessibleName(tr("Explanation, lower line"));
+  top->setColumnStretch(1, 1);
+
+  // The scroll box with the fourteen groups.
+  ScrollBox1 = new QScrollArea(Input_TabSheet);
+  ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+  ScrollBox1->setAccessibleName(tr("Input data"));
+  ScrollBox1->setWidgetResizable(true);
+  ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  auto* box = new QWidget;
+  box->setObjectName(QStringLiteral("ScrollBox1Contents"));
+  QPalette boxPal = box->palette();
+  // Navy text; disabled labels keep the usual grey.
+  boxPal.setColor(QPalette::Active, QPalette::WindowText, navy);
+  boxPal.setColor(QPalette::Inactive, QPalette::WindowText, navy);
+  box->setPalette(boxPal);
+  auto* groups = new QVBoxLayout(box);
+  groups->setContentsMargins(6, 6, 6, 6);
+  groups->setSpacing(2);
+
+  const auto table = InputFieldTable();
+  fields_.reserve(table.size());
+  for (int g = 1; g <= 14; ++g) {
+    auto* heading = new QLabel(Q(kGroupHeadings[g - 1]), box);
+    heading->setObjectName(g == 14 ? QStringLiteral("Line14Label") : QStringLiteral("Line%1Label").arg(g));
+    heading->setTextFormat(Qt::PlainText);
+    heading->setWordWrap(true);
+    groups->addSpacing(g == 1 ? 0 : 6);
+    groups->addWidget(heading);
+    GroupHeadings.push_back(heading);
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(1);
+    groups->addLayout(grid);
+    int column = 0;
+    for (const InputFieldSpec& spec : table) {
+      if (spec.group != g) continue;
+      TInputField f;
+      f.spec = &spec;
+      f.label = new QLabel(Q(spec.label), box);
+      f.label->setObjectName(Q(spec.labelName));
+      f.label->setTextFormat(Qt::PlainText);
+      if (spec.kind == FieldKind::kEdit) {
+        f.edit = new QLineEdit(Q(spec.initial), box);
+        f.edit->setFixedWidth(fieldWidth);
+      } else {
+        f.combo = new QComboBox(box);
+        if (spec.kind == FieldKind::kTimeSelector)
+          for (auto e : kTimeStepEntries) f.combo->addItem(Q(e));
+        else
+          for (auto e : kNoYesEntries) f.combo->addItem(Q(e));
+        f.combo->setCurrentText(Q(spec.initial));
+        f.combo->setMinimumWidth(fieldWidth);
+        // The wheel must not change a selector the pointer merely passes
+        // over while the page is scrolled.
+        f.combo->setFocusPolicy(Qt::StrongFocus);
+      }
+      QWidget* c = f.control();
+      c->setObjectName(Q(spec.control));
+      c->setAccessibleName(Q(spec.label));
+      f.label->setBuddy(c);
+      c->installEventFilter(this);
+      f.label->installEventFilter(this);
+      grid->addWidget(f.label, 0, column, Qt::AlignLeft | Qt::AlignBottom);
+      grid->addWidget(c, 1, column, Qt::AlignLeft);
+      ++column;
+      fieldIndex_[std::string(spec.symbol)] = fields_.size();
+      fieldIndex_[std::string(spec.control)] = fields_.size();
+      fields_.push_back(f);
+    }
+    grid->setColumnStretch(column, 1);
+  }
+  Line14Label = GroupHeadings.back();
+
+  Memo1 = new QPlainTextEdit(box);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setAccessibleName(tr("Note on time steps"));
+  Memo1->setReadOnly(true);
+  Memo1->setFocusPolicy(Qt::ClickFocus);
+  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QStringList memo;
+  for (const char* l : kMemo1Lines) memo << QString::fromLatin1(l);
+  Memo1->setPlainText(memo.join(QLatin1Char('\n')));
+  Memo1->setFixedSize(fm.horizontalAdvance(QString(38, QLatin1Char('m'))) + 16,
+                      fm.lineSpacing() * 12 + 10);
+  groups->addSpacing(10);
+  groups->addWidget(Memo1, 0, Qt::AlignLeft);
+  End_Label = new QLabel(QStringLiteral("End."), box);
+  End_Label->setObjectName(QStringLiteral("End_Label"));
+  groups->addWidget(End_Label);
+  groups->addStretch(1);
+  ScrollBox1->setWidget(box);
+  page->addWidget(ScrollBox1, 1);
+
+  auto* buttons = new QHBoxLayout;
+  page->addLayout(buttons);
+  InputSymbols_Button = new QPushButton(QStringLiteral("Symbols"), Input_TabSheet);
+  InputSymbols_Button->setObjectName(QStringLiteral("InputSymbols_Button"));
+  InputSymbols_Button->setToolTip(QStringLiteral("Shows a list of symbols used in the input file"));
+  Filesave_Button = new QPushButton(QStringLiteral(" Save / run "), Input_TabSheet);
+  Filesave_Button->setObjectName(QStringLiteral("Filesave_Button"));
+  Filesave_Button->setToolTip(QStringLiteral("Save the data into a datafile and run the program with these"));
+  FileOpen_Button = new QPushButton(QStringLiteral("Open input file"), Input_TabSheet);
+  FileOpen_Button->setObjectName(QStringLiteral("FileOpen_Button"));
+  FileOpen_Button->setToolTip(InputOpen->toolTip());
+  buttons->addWidget(InputSymbols_Button);
+  buttons->addStretch(1);
+  buttons->addWidget(Filesave_Button);
+  buttons->addWidget(FileOpen_Button);
+  BindButtonToAction(Filesave_Button, InputSave);
+  BindButtonToAction(FileOpen_Button, InputOpen);
+  connect(InputSymbols_Button, &QPushButton::clicked, this, &TMainForm::InputSymbols_ButtonClick);
+
+  // The wait panel of the run control floats over the upper right of the
+  // scroll box while it is shown.
+  WaitMemo = new QPlainTextEdit(Input_TabSheet);
+  WaitMemo->setObjectName(QStringLiteral("WaitMemo"));
+  WaitMemo->setAccessibleName(tr("Progress"));
+  WaitMemo->setReadOnly(true);
+  WaitMemo->setFocusPolicy(Qt::NoFocus);
+  WaitMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  QPalette waitPal = WaitMemo->palette();
+  waitPal.setColor(QPalette::Base, QColor(0, 0, 0xff));
+  waitPal.setColor(QPalette::Text, QColor(0xff, 0xff, 0));
+  WaitMemo->setPalette(waitPal);
+  WaitMemo->hide();
+  Input_TabSheet->installEventFilter(this);
+  ScrollBox1->installEventFilter(this);
+
+  for (TInputField& f : fields_) {
+    if (f.edit) connect(f.edit, &QLineEdit::selectionChanged, this, &TMainForm::UpdateEditActions);
+  }
+  for (QLineEdit* e : {Title1_Edit, Title2_Edit, ExplainEdit1, ExplainEdit2})
+    connect(e, &QLineEdit::selectionChanged, this, &TMainForm::UpdateEditActions);
+  connect(Edit("WellsPumpEdit"), &QLineEdit::textChanged, this, &TMainForm::EditPumpingChange);
+  connect(Combo("TimeStepCombo"), &QComboBox::activated, this, &TMainForm::TimeStepComboExit);
+  connect(Combo("DrainageCombo"), &QComboBox::activated, this, &TMainForm::DrainageComboChange);
+}
+
+void TMainForm::PlaceWaitMemo() {
+  const QRect box = ScrollBox1->geometry();
+  const int w = std::min(300, box.width() - 40), h = std::min(130, box.height() - 20);
+  WaitMemo->setGeometry(box.right() - w - 24, box.top() + 10, w, h);
+  WaitMemo->raise();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == Input_TabSheet || watched == ScrollBox1) &&
+      (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+    PlaceWaitMemo();
+    return false;
+  }
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (!w) return false;
+  switch (event->type()) {
+    case QEvent::FocusIn:
+      if (!qobject_cast<QLabel*>(w)) FieldEnter(w);
+      break;
+    case QEvent::FocusOut: {
+      // Opening a menu or a selector's list, or another window taking over
+      // (a message box among them), does not leave the field.
+      const auto reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) FieldExit(w);
+      break;
+    }
+    case QEvent::MouseButtonPress:
+      if (auto* label = qobject_cast<QLabel*>(w)) {
+        // Every symbol label but that of Io explains its symbol when clicked.
+        if (label->objectName() != QLatin1String("BypassLabel") && label->isEnabled())
+          ShowExplanation(label->toolTip());
+      }
+      break;
+    case QEvent::MouseButtonRelease:
+      if (w->objectName() == QLatin1String("EvapAEdit")) FieldEnter(w);
+      break;
+    case QEvent::Wheel:
+      if (qobject_cast<QComboBox*>(w) && !w->hasFocus()) {
+        event->ignore();  // goes on to the scroll box
+        return true;
+      }
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+TInputField* TMainForm::Field(std::string_view name) {
+  auto it = fieldIndex_.find(name);
+  return it == fieldIndex_.end() ? nullptr : &fields_[it->second];
+}
+
+QLineEdit* TMainForm::Edit(std::string_view name) {
+  TInputField* f = Field(name);
+  return f ? f->edit : nullptr;
+}
+
+QComboBox* TMainForm::Combo(std::string_view name) {
+  TInputField* f = Field(name);
+  return f ? f->combo : nullptr;
+}
+
+// --- explanations ---
+
+void TMainForm::ShowExplanation(const QString& text) {
+  if (text.size() <= qsizetype(kExplainSplit)) {
+    ExplainEdit2->setText(text);
+    ExplainEdit1->hide();
+  } else {
+    ExplainEdit1->setText(text.left(qsizetype(kExplainSplit)));
+    ExplainEdit1->show();
+    ExplainEdit2->setText(text.mid(qsizetype(kExplainSplit)));
+  }
+  ExplainEdit1->setCursorPosition(0);
+  ExplainEdit2->setCursorPosition(0);
+}
+
+void TMainForm::FieldEnter(QWidget* control) {
+  for (const TInputField& f : fields_)
+    if (f.control() == control) ShowExplanation(control->toolTip());
+}
+
+void TMainForm::FieldExit(QWidget* control) {
+  if (inFieldExit_ || !dataMod_) return;
+  inFieldExit_ = true;
+  const QString name = control->objectName();
+  if (name == QLatin1String("AreaAEdit")) EditIrrAreaAExit();
+  else if (name == QLatin1String("AreaBEdit")) EditIrrAreaBExit();
+  else if (name == QLatin1String("GrwtInEdit")) GrwtInEditExit();
+  else if (name == QLatin1String("WellsPumpEdit")) EditPumpingExit();
+  else if (name == QLatin1String("MonthsEdit")) EditNrOfYearsExit();
+  else if (name == QLatin1String("TimeStepCombo")) TimeStepComboExit();
+  inFieldExit_ = false;
+}
+
+// --- enabling and disabling ---
+
+void TMainForm::SetMemberEnabled(std::string_view symbol, bool enabled) {
+  if (TInputField* f = Field(symbol)) {
+    f->control()->setEnabled(enabled);
+    f->label->setEnabled(enabled);
+  }
+}
+
+void TMainForm::DisableWithMinusOne(std::string_view symbol) {
+  TInputField* f = Field(symbol);
+  if (!f) return;
+  SetMemberEnabled(symbol, false);
+  if (f->edit) f->edit->setText(QStringLiteral("-1"));
+  else f->combo->setCurrentIndex(0);  // "no"
+}
+
+void TMainForm::EnableMember(std::string_view symbol) { SetMemberEnabled(symbol, true); }
+
+void TMainForm::SetLandGroup(char land, bool enabled) {
+  std::span<const std::string_view> members = kULand;
+  if (land == 'A') members = kALand;
+  if (land == 'B') members = kBLand;
+  for (auto m : members) enabled ? EnableMember(m) : DisableWithMinusOne(m);
+}
+
+void TMainForm::SetDrainageGroup(bool enabled) {
+  Line14Label->setEnabled(enabled);
+  for (auto m : kDrainage) enabled ? EnableMember(m) : DisableWithMinusOne(m);
+}
+
+void TMainForm::SetFieldText(std::string_view symbol, const QString& text) {
+  if (QLineEdit* e = Edit(symbol)) {
+    e->setText(text);
+    e->setCursorPosition(0);
+  }
+}
+
+void TMainForm::SetFieldNumber(std::string_view symbol, double value) {
+  SetFieldText(symbol, Q(GeneralText(value)));
+}
+
+void TMainForm::SelectEntry(std::string_view symbol, int index) {
+  if (QComboBox* c = Combo(symbol); c && index >= 0 && index < c->count()) c->setCurrentIndex(index);
+}
+
+// --- checks when a field is left ---
+
+bool TMainForm::Normalise(QLineEdit* edit, double& value) {
+  const std::string text = S(edit->text());
+  const auto v = StringToFloat(text);
+  if (!v) {
+    dialogs_->Message(text + " is not a valid real");
+    edit->setText(QStringLiteral("0"));
+    SetDecimalSeparator(RunState.StartDecimalSeparator);
+    return false;
+  }
+  value = *v;
+  edit->setText(Q(GeneralText(value)));
+  return true;
+}
+
+void TMainForm::EditIrrAreaAExit() {
+  QLineEdit* edit = Edit("A");
+  double v = 0;
+  if (!Normalise(edit, v)) return;
+  if (v < 0) {
+    dialogs_->Message("The irrigated area fraction cannot be negative");
+    edit->setText(QStringLiteral("0"));
+    return;
+  }
+  if (v > 1) {
+    dialogs_->Message("The irrigated area fraction cannot be greater than unity");
+    edit->setText(QStringLiteral("1"));
+    v = 1;
+  }
+  TDataMod& dm = *dataMod_;
+  dm.A[1] = v;
+  SetLandGroup('U', !(dm.A[1] + dm.B[1] >= 1));
+  SetLandGroup('B', !(dm.A[1] >= 1));
+  if (dm.B[1] >= 1) SetLandGroup('A', false);
+  else if (dm.A[1] > 0) SetLandGroup('A', true);
+}
+
+void TMainForm::EditIrrAreaBExit() {
+  QLineEdit* edit = Edit("B");
+  double v = 0;
+  if (!Normalise(edit, v)) return;
+  if (v < 0) {
+    dialogs_->Message("The irrigated area fraction cannot be negative");
+    edit->setText(QStringLiteral("0"));
+    return;
+  }
+  if (v > 1) {
+    dialogs_->Message("The irrigated area fraction cannot be greater than unity");
+    edit->setText(QStringLiteral("1"));
+    v = 1;
+  }
+  TDataMod& dm = *dataMod_;
+  dm.B[1] = v;
+  SetLandGroup('U', !(dm.A[1] + dm.B[1] >= 1));
+  SetLandGroup('A', !(dm.B[1] >= 1));
+  if (dm.A[1] >= 1) SetLandGroup('B', false);
+  else if (dm.B[1] > 0) SetLandGroup('B', true);
+}
+
+void TMainForm::GrwtInEditExit() {
+  QLineEdit* edit = Edit("Gi");
+  double v = 0;
+  if (!Normalise(edit, v)) return;
+  if (v < 0) {
+    dialogs_->Message("The ground water inflow cannot be negative");
+    edit->setText(QStringLiteral("0"));
+    return;
+  }
+  dataMod_->Gi[1] = v;
+  if (v == 0) DisableWithMinusOne("Ch");
+  else EnableMember("Ch");
+}
+
+void TMainForm::EditPumpingExit() {
+  QLineEdit* edit = Edit("Gw");
+  double v = 0;
+  if (!Normalise(edit, v)) return;
+  if (v < 0) {
+    dialogs_->Message("The Pumping from wells cannot be negative");
+    edit->setText(QStringLiteral("0"));
+    return;
+  }
+  dataMod_->Gw[1] = v;
+  // Without pumping Fw is greyed out; its text is left as it stands.
+  SetMemberEnabled("Fw", v != 0);
+}
+
+void TMainForm::EditPumpingChange() {
+  const QString text = Edit("Gw")->text();
+  if (text.isEmpty()) return;
+  const auto v = StringToFloat(S(text));
+  if (!v) {
+    SetDecimalSeparator(RunState.StartDecimalSeparator);
+    return;
+  }
+  if (*v > 0) EnableMember("Fw");
+  else DisableWithMinusOne("Fw");
+}
+
+void TMainForm::EditNrOfYearsExit() {
+  QLineEdit* edit = Edit("Ntst");
+  const std::string text = S(edit->text());
+  const auto n = ParseInteger(text);
+  if (!n) {
+    dialogs_->Message("'" + text + "' is not a valid integer value");
+    return;
+  }
+  TDataMod& dm = *dataMod_;
+  dm.Ntst = *n;
+  int limit = 120;
+  std::string unit = "months";
+  if (dm.Tstep == "Week") {
+    limit = 132;
+    unit = "weeks";
+  } else if (dm.Tstep == "Day") {
+    limit = 365;
+    unit = "days";
+  }
+  if (dm.Ntst > limit) {
+    dialogs_->Message("The number of " + unit + " for calculations cannot be more than " +
+                      std::to_string(limit));
+    edit->setText(QString::number(limit));
+    dm.Ntst = limit;
+  }
+}
+
+void TMainForm::TimeStepComboExit() {
+  const int i = Combo("Tstep")->currentIndex();
+  if (i >= 0 && i < 3 && dataMod_) dataMod_->Tstep = std::string(kTimeStepValues[std::size_t(i)]);
+}
+
+void TMainForm::DrainageComboChange() {
+  const int kd = Combo("Kd")->currentIndex();
+  if (kd < 0) return;
+  dataMod_->Kd = kd;
+  if (kd == 1) {
+    DisableWithMinusOne("Cx0");
+    EnableMember("Cxa0");
+    EnableMember("Cxb0");
+    SetDrainageGroup(true);
+  } else {
+    EnableMember("Cx0");
+    DisableWithMinusOne("Cxa0");
+    DisableWithMinusOne("Cxb0");
+    SetDrainageGroup(false);
+  }
+}
+
+// --- entering the page ---
+
+void TMainForm::Input_TabSheetShow() {
+  ScrollBox1->verticalScrollBar()->setValue(0);
+  ShowStatus(QStringLiteral(
+      "Enter data or use \"Open\" to see examples of input files in any folder or to edit "
+      "existing files. Thereafter use \"Save / run\"."));
+  InputSave->setEnabled(true);
+  // After a run has ended the fields show the data set once; inputs typed
+  // after that stay as typed when the user looks at another page and back.
+  if (RunState.OutputAvailable && FieldsRefreshPending) {
+    FieldsRefreshPending = false;
+    DataToFields();
+  }
+  TDataMod& dm = *dataMod_;
+  if (!RunState.InputLoaded) {
+    dm.NS = 1;
+    dm.Kd = 1;
+    dm.Kf = 0;
+    dm.Kr = 0;
+    dm.A[1] = 0.5;
+    dm.B[1] = 0.3;
+    dm.Tstep = "Month";
+    SetMemberEnabled("Ch", false);
+    SetMemberEnabled("Cx0", false);
+    Combo("Tstep")->setCurrentIndex(0);
+  } else {
+    for (int i = 0; i < 3; ++i)
+      if (dm.Tstep == kTimeStepValues[std::size_t(i)]) Combo("Tstep")->setCurrentIndex(i);
+  }
+}
+
+// --- the transfers ---
+
+void TMainForm::DataToFields() {
+  TDataMod& dm = *dataMod_;
+  const double A = dm.A[1], B = dm.B[1];
+  const double S = A == -1 ? B : (B == -1 ? A : A + B);
+  auto number = [&](std::string_view symbol) { SetFieldNumber(symbol, Slot(dm, symbol)); };
+
+  // 1.
+  number("Area");
+  SetFieldText("Ntst", QString::number(dm.Ntst));
+  for (auto s : {"A", "B", "Lc", "Io", "IaA", "IaB", "EpA", "EpB", "EpU", "CA0", "CB0", "CU0"}) number(s);
+  SelectEntry("Kd", dm.Kd);
+  SelectEntry("RcA", dm.RcA[1]);
+  SelectEntry("RcB", dm.RcB[1]);
+  // 2.
+  if (S >= 1) {
+    SetFieldText("EpU", QStringLiteral("-1"));
+    SetMemberEnabled("EpU", false);
+  } else {
+    EnableMember("EpU");
+  }
+  // 3. and 4.: the land of one crop group where the other covers everything.
+  auto cropLand = [&](double own, double other, const char* Ia, const char* frac, const char* Ep,
+                      const char* Rc, const char* C0) {
+    if (other >= 1 || own <= 0) {
+      for (auto s : {Ia, frac, Ep}) SetFieldText(s, QStringLiteral("-1"));
+      SelectEntry(Rc, 0);
+      if (other >= 1) {
+        for (auto s : {Ia, frac, Ep, Rc}) SetMemberEnabled(s, false);
+        DisableWithMinusOne(C0);
+        DisableWithMinusOne("CU0");
+      }
+    } else {
+      for (auto s : {Ia, frac, Ep, Rc, C0, "CU0"}) EnableMember(s);
+    }
+  };
+  cropLand(B, A, "IaB", "B", "EpB", "RcB", "CB0");
+  cropLand(A, B, "IaA", "A", "EpA", "RcA", "CA0");
+  // 5.-8.
+  for (auto s : {"Pp", "FsA", "FsB", "FsU"}) number(s);
+  if (S >= 1) {
+    DisableWithMinusOne("FsU");
+    DisableWithMinusOne("CU0");
+  } else {
+    EnableMember("FsU");
+  }
+  auto storage = [&](double own, double other, const char* Fs, const char* C0) {
+    if (other >= 1 || own <= 0) {
+      SetFieldText(Fs, QStringLiteral("-1"));
+      if (other >= 1) {
+        SetMemberEnabled(Fs, false);
+        DisableWithMinusOne(C0);
+        DisableWithMinusOne("CU0");
+      }
+    } else {
+      for (auto s : {Fs, C0, "CU0"}) EnableMember(s);
+    }
+  };
+  storage(B, A, "FsB", "CB0");
+  storage(A, B, "FsA", "CA0");
+  // 9.-10.
+  for (auto s : {"Gi", "Go", "SoA", "SoB", "SiU", "SoU"}) number(s);
+  if (S >= 1) {
+    for (auto s : {"SiU", "SoU", "CU0"}) DisableWithMinusOne(s);
+  } else {
+    for (auto s : {"CU0", "SiU", "SoU"}) EnableMember(s);
+  }
+  // 11.
+  number("Gw");
+  number("Fw");
+  if (dm.Gw[1] <= 0) DisableWithMinusOne("Fw");
+  else EnableMember("Fw");
+  // 12.-13.
+  for (auto s : {"Dr", "Dx", "Dq", "Ptr", "Ptx", "Ptq", "Per", "Pex", "Peq", "Flr", "Flx", "Flq",
+                 "Cx0", "Cxa0", "Cxb0", "Cq0", "Cic", "Ch"})
+    number(s);
+  if (dm.Gi[1] <= 0) DisableWithMinusOne("Ch");
+  else EnableMember("Ch");
+  for (auto s : {"Cp", "Dw0", "Dc"}) number(s);
+  // 14.
+  if (dm.Kd > 0) {
+    Line14Label->setEnabled(true);
+    DisableWithMinusOne("Cx0");
+    EnableMember("Cxa0");
+    EnableMember("Cxb0");
+    for (auto s : kDrainage) {
+      number(s);
+      EnableMember(s);
+    }
+  } else {
+    EnableMember("Cx0");
+    DisableWithMinusOne("Cxa0");
+    DisableWithMinusOne("Cxb0");
+    SetDrainageGroup(false);
+  }
+}
+
+bool TMainForm::FieldsToData() {
+  TDataMod& dm = *dataMod_;
+  auto read = [&](std::string_view symbol) {
+    const std::string text = S(Edit(symbol)->text());
+    const auto v = StringToFloat(text);
+    if (!v) throw ConversionFailed{"'" + text + "' is not a valid floating point value"};
+    Slot(dm, symbol) = *v;
+    return *v;
+  };
+  auto entry = [&](std::string_view symbol) { return Combo(symbol)->currentIndex(); };
+  try {
+    // 1.-2.
+    if (const int t = entry("Tstep"); t >= 0 && t < 3) dm.Tstep = std::string(kTimeStepValues[std::size_t(t)]);
+    read("Area");
+    dm.Kd = entry("Kd");
+    {
+      const std::string text = S(Edit("Ntst")->text());
+      const auto n = ParseInteger(text);
+      if (!n) throw ConversionFailed{"'" + text + "' is not a valid integer value"};
+      dm.Ntst = *n;
+    }
+    const double A = read("A");
+    const double B = read("B");
+    dm.RcA[1] = entry("RcA");
+    dm.RcB[1] = entry("RcB");
+    read("Lc");
+    read("Io");
+    // 3.-5.
+    if (A > 0) read("IaA"); else dm.IaA[1] = -1;
+    if (B > 0) read("IaB"); else dm.IaB[1] = -1;
+    if (A >= 1) {
+      dm.IaB[1] = -1;
+      SetMemberEnabled("B", false);
+      SetMemberEnabled("RcB", false);
+      SelectEntry("RcB", 0);
+    } else {
+      EnableMember("B");
+      EnableMember("RcB");
+    }
+    if (B >= 1) {
+      dm.IaA[1] = -1;
+      SetMemberEnabled("A", false);
+      SetMemberEnabled("RcA", false);
+      SelectEntry("RcA", 0);
+    } else {
+      EnableMember("A");
+      EnableMember("RcA");
+    }
+    // 6.-8.
+    if (A > 0) read("EpA"); else dm.EpA[1] = -1;
+    if (A >= 1) {
+      dm.EpB[1] = -1;
+      SetMemberEnabled("EpB", false);
+    } else {
+      EnableMember("EpB");
+    }
+    if (B > 0) read("EpB"); else dm.EpB[1] = -1;
+    if (B >= 1) {
+      dm.EpA[1] = -1;
+      SetMemberEnabled("EpA", false);
+    } else {
+      EnableMember("EpA");
+    }
+    if (A + B < 1) read("EpU"); else dm.EpU[1] = -1;
+    read("Pp");
+    // 9.-10.
+    if (A > 0) read("FsA"); else dm.FsA[1] = -1;
+    if (B > 0) read("FsB"); else dm.FsB[1] = -1;
+    if (A + B < 1) read("FsU"); else dm.FsU[1] = -1;
+    read("Gi");
+    read("Go");
+    // 11.-13.
+    if (A > 0) read("SoA"); else dm.SoA[1] = -1;
+    if (A >= 1) {
+      dm.SoB[1] = -1;
+      SetMemberEnabled("SoB", false);
+    } else {
+      EnableMember("SoB");
+    }
+    if (B > 0) read("SoB"); else dm.SoB[1] = -1;
+    if (B >= 1) {
+      dm.SoA[1] = -1;
+      SetMemberEnabled("SoA", false);
+    } else {
+      EnableMember("SoA");
+    }
+    if (A + B < 1) {
+      EnableMember("SiU");
+      EnableMember("SoU");
+      read("SiU");
+      read("SoU");
+    } else {
+      dm.SiU[1] = -1;
+      dm.SoU[1] = -1;
+      SetMemberEnabled("SiU", false);
+      SetMemberEnabled("SoU", false);
+    }
+    // 14.
+    if (read("Gw") > 0) read("Fw"); else dm.Fw[1] = -1;
+    // 15. These are read whatever their enabled state.
+    for (auto s : {"Dr", "Dx", "Dq", "Ptr", "Ptx", "Ptq", "Per", "Pex", "Peq", "Flr", "Flx", "Flq",
+                   "Cx0", "Cxa0", "Cxb0", "Cq0", "Cic", "Ch", "Cp", "CA0", "CB0", "CU0", "Dw0", "Dc"})
+      read(s);
+    // 16.
+    if (entry("Kd") == 0) {
+      for (auto s : kDrainage) Slot(dm, s) = -1;
+    } else {
+      for (auto s : kDrainage) read(s);
+    }
+  } catch (const ConversionFailed& failure) {
+    dialogs_->Message(failure.message);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace korvelin

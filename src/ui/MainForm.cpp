@@ -1,0 +1,428 @@
+#include "ui/MainForm.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "data/DataMod.h"
+#include "platform/Numbers.h"
+#include "ui/Fonts.h"
+#include "ui/Pictures.h"
+#include "ui/SecondaryForms.h"
+
+namespace korvelin {
+
+namespace {
+
+// The introduction. Lines 4 and 20 carry the program's own web-site and
+// contact lines.
+const char* const kIntroLines[] = {
+    "",
+    "                                K O R V E L I N",
+    "                     (agro-hydro-salinity calculations)",
+    "                      https://korvelin.example.org",
+    "",
+    "   A computer program for the prediction of the salinity of ",
+    "   soil moisture, ground water and drainage water, the depth ",
+    "   of the watertable, and the drain discharge in irrigated ",
+    "   agricultural lands, using different (geo)hydrologic ",
+    "   con ditions, varying water management options, including ",
+    "   the use of groundwater for irrigation.",
+    "          This is a simplified version of the Vandrel model while it",
+    "   excludes crop rotation schedules and farmers' responses.",
+    "   However it handles monthly, weekly or daily instead of seasonal ",
+    "   time steps.",
+    "          For the calculation of water and salt balances, consult the ",
+    "   Vandrel manual that can be downloaded from the  Articles page ",
+    "   of the website.",
+    "",
+    "   Contact: korvelin-users@example.org",
+    "",
+};
+
+QAction* MakeAction(QObject* owner, const char* name, const QString& caption, bool enabled,
+                    const QString& shortHint = {}, const QString& longHint = {}) {
+  auto* a = new QAction(caption, owner);
+  a->setObjectName(QString::fromLatin1(name));
+  a->setEnabled(enabled);
+  if (!shortHint.isEmpty()) {
+    a->setToolTip(shortHint);
+    a->setStatusTip(longHint.isEmpty() ? shortHint : longHint);
+  }
+  return a;
+}
+
+bool IsTextControl(const QWidget* w) {
+  return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
+}
+
+}  // namespace
+
+TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent) : TBaseForm(parent), dialogs_(&dialogs) {
+  setObjectName(QStringLiteral("MainForm"));
+  setWindowTitle(QStringLiteral("Korvelin, Agro-Hydro-Salinity calculations"));
+  setWindowIcon(QIcon(LogoPicture(64)));
+
+  CreateMenuAndActions();
+
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  PageControl1->setToolTip(QStringLiteral("Opens a new existing output file for graphics"));
+  PageControl1->setAccessibleName(tr("Pages"));
+  setCentralWidget(PageControl1);
+  auto page = [this](const char* name, const char* caption) {
+    auto* w = new QWidget(PageControl1);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setAccessibleName(QString::fromLatin1(caption).trimmed());
+    PageControl1->addTab(w, QString::fromLatin1(caption));
+    return w;
+  };
+  Intro_Tabsheet = page("Intro_Tabsheet", " Intro ");
+  Input_TabSheet = page("Input_TabSheet", " Input ");
+  Figure_TabSheet = page("Figure_TabSheet", " Figure ");
+  Output_TabSheet = page("Output_TabSheet", " Output ");
+  Graphics_TabSheet = page("Graphics_TabSheet", " Graphics ");
+  // The Output and Graphics pages fill their own content into these layouts.
+  new QVBoxLayout(Output_TabSheet);
+  new QVBoxLayout(Graphics_TabSheet);
+
+  CreateIntroPage();
+  CreateInputPage();
+  CreateFigurePage();
+  CreateFileDialogs();
+
+  // The client area (pages and status bar) is 750 x 537; the menu bar
+  // comes on top of it.
+  resize(750, 537 + menuBar()->sizeHint().height());
+
+  connect(PageControl1, &QTabWidget::currentChanged, this, &TMainForm::PageChanged);
+  connect(qApp, &QApplication::focusChanged, this, [this] { UpdateEditActions(); });
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateEditActions(); });
+
+  FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::Attach(TDataMod& dataMod, TEngine& engine, TCloseForm& closeForm,
+                       TInputSymbolsForm& inputSymbols, TOutputSymbolsForm& outputSymbols,
+                       TWarningForm& warningForm) {
+  dataMod_ = &dataMod;
+  engine_ = &engine;
+  closeForm_ = &closeForm;
+  inputSymbolsForm_ = &inputSymbols;
+  outputSymbolsForm_ = &outputSymbols;
+  warningForm_ = &warningForm;
+}
+
+void TMainForm::CreateMenuAndActions() {
+  InputOpen = MakeAction(this, "InputOpen", QStringLiteral("&InputOpen"), true,
+                         QStringLiteral("Open an existing datafile"));
+  InputSave = MakeAction(this, "InputSave", QStringLiteral("Input&Save"), false,
+                         QStringLiteral("Save the data into a datafile"));
+  OutputOpen = MakeAction(this, "OutputOpen", QStringLiteral("&OutputOpen"), true,
+                          QStringLiteral("Open an output file"));
+  GraphOpen = MakeAction(this, "GraphOpen", QStringLiteral("&GraphOpen"), true);
+  GraphSave = MakeAction(this, "GraphSave", QStringLiteral("g&RaphSave"), false);
+  FilePrint = MakeAction(this, "FilePrint", QStringLiteral("File&Print"), true);
+  GroupSave = MakeAction(this, "GroupSave", QStringLiteral("Save group"), true);
+  GroupOpen = MakeAction(this, "GroupOpen", QStringLiteral("Gro&upOpen"), true);
+  EditCut1 = MakeAction(this, "EditCut1", QStringLiteral("Cu&t"), false, QStringLiteral("Cut"),
+                        QStringLiteral("Cuts the selection and puts it on the Clipboard"));
+  EditCopy1 = MakeAction(this, "EditCopy1", QStringLiteral("&Copy"), false, QStringLiteral("Copy"),
+                         QStringLiteral("Copies the selection and puts it on the Clipboard"));
+  EditPaste1 = MakeAction(this, "EditPaste1", QStringLiteral("&Paste"), false,
+                          QStringLiteral("Paste"), QStringLiteral("Inserts Clipboard contents"));
+  EditDelete1 = MakeAction(this, "EditDelete1", QStringLiteral("&Delete"), false,
+                           QStringLiteral("Delete"), QStringLiteral("Erases the selection"));
+  FileExit1 = MakeAction(this, "FileExit1", QStringLiteral("ProgramE&xit"), true,
+                         QStringLiteral("Exit"), QStringLiteral("Quits the application"));
+  ActionList1 = {InputOpen, InputSave, OutputOpen, GraphOpen, GraphSave, FilePrint, GroupSave,
+                 GroupOpen, EditCut1, EditCopy1, EditPaste1, EditDelete1, FileExit1};
+
+  InputOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+  OutputOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  GraphOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+  FilePrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  FileExit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+  GroupOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+  EditCopy1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  EditPaste1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+  EditDelete1->setShortcut(QKeySequence(Qt::Key_Delete));
+  // Ctrl+X belongs to ProgramExit and to Cut. An editable text control with
+  // the focus takes Ctrl+X (and Ctrl+C, Ctrl+V, Del) for itself before any
+  // window shortcut, so Ctrl+X cuts there; anywhere else it is ProgramExit.
+  // Cut shows the key in its menu item but, with a widget context that the
+  // menu bar never satisfies, does not compete for it.
+  EditCut1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+  EditCut1->setShortcutContext(Qt::WidgetShortcut);
+
+  FileMenu = menuBar()->addMenu(QStringLiteral("File"));
+  FileMenu->setObjectName(QStringLiteral("File1"));
+  auto item = [](QMenu* menu, QAction* action, const char* name) {
+    menu->addAction(action);
+    action->setProperty("menuItemName", QString::fromLatin1(name));
+  };
+  item(FileMenu, InputOpen, "InputOpen1");
+  item(FileMenu, OutputOpen, "OpenOutput1");
+  item(FileMenu, GraphOpen, "GraphOpen1");
+  item(FileMenu, FilePrint, "FilePrint1");
+  item(FileMenu, FileExit1, "ProgramExit1");
+  item(FileMenu, GroupOpen, "OpenGroup");
+  EditMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+  EditMenu->setObjectName(QStringLiteral("Edit1"));
+  item(EditMenu, EditCut1, "Cut");
+  item(EditMenu, EditCopy1, "CopyIt");
+  item(EditMenu, EditPaste1, "Paste");
+  item(EditMenu, EditDelete1, "DeleteIt");
+  FileMenu->setToolTipsVisible(true);
+  EditMenu->setToolTipsVisible(true);
+  connect(EditMenu, &QMenu::aboutToShow, this, &TMainForm::UpdateEditActions);
+
+  connect(InputOpen, &QAction::triggered, this, &TMainForm::InputOpen_Execute);
+  connect(InputSave, &QAction::triggered, this, &TMainForm::InputSave_Execute);
+  connect(EditCut1, &QAction::triggered, this, &TMainForm::EditCut1Execute);
+  connect(EditCopy1, &QAction::triggered, this, &TMainForm::EditCopy1Execute);
+  connect(EditPaste1, &QAction::triggered, this, &TMainForm::EditPaste1Execute);
+  connect(EditDelete1, &QAction::triggered, this, &TMainForm::EditDelete1Execute);
+  connect(FileExit1, &QAction::triggered, this, &QWidget::close);
+}
+
+void TMainForm::CreateIntroPage() {
+  auto* layout = new QHBoxLayout(Intro_Tabsheet);
+  Intro_Memo = new QPlainTextEdit(Intro_Tabsheet);
+  Intro_Memo->setObjectName(QStringLiteral("Intro_Memo"));
+  Intro_Memo->setAccessibleName(tr("Introduction"));
+  Intro_Memo->setReadOnly(true);
+  Intro_Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Intro_Memo->setFont(FixedFont(13));
+  QPalette pal = Intro_Memo->palette();
+  pal.setColor(QPalette::Base, QColor(0xc0, 0xc0, 0xc0));  // silver
+  pal.setColor(QPalette::Text, Qt::black);
+  Intro_Memo->setPalette(pal);
+  QStringList lines;
+  for (const char* l : kIntroLines) lines << QString::fromLatin1(l);
+  Intro_Memo->setPlainText(lines.join(QLatin1Char('\n')));
+  layout->addWidget(Intro_Memo, 1);
+
+  LogoImage = new QLabel(Intro_Tabsheet);
+  LogoImage->setObjectName(QStringLiteral("LogoImage"));
+  LogoImage->setPixmap(LogoPicture(120));
+  LogoImage->setToolTip(QStringLiteral("Water and land, soil and plant"));
+  LogoImage->setAccessibleName(QStringLiteral("Water and land, soil and plant"));
+  LogoImage->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  layout->addWidget(LogoImage, 0, Qt::AlignTop);
+}
+
+void TMainForm::CreateFigurePage() {
+  auto* layout = new QVBoxLayout(Figure_TabSheet);
+  Figure_Image = new QLabel(Figure_TabSheet);
+  Figure_Image->setObjectName(QStringLiteral("Figure_Image"));
+  Figure_Image->setAccessibleName(tr("Figure of the water flows of an irrigated area"));
+  Figure_Image->setPixmap(FigurePicture());
+  Figure_Image->setFixedSize(545, 430);
+  layout->addWidget(Figure_Image, 0, Qt::AlignHCenter);
+  FigureButton = new QPushButton(QStringLiteral("Symbols list"), Figure_TabSheet);
+  FigureButton->setObjectName(QStringLiteral("FigureButton"));
+  layout->addWidget(FigureButton, 0, Qt::AlignHCenter);
+  layout->addStretch(1);
+  connect(FigureButton, &QPushButton::clicked, this, &TMainForm::FigureButtonClick);
+}
+
+void TMainForm::CreateFileDialogs() {
+  auto set = [](TFileDialog& d, TFileDialog::Kind kind, const char* title, const char* filter,
+                const char* ext) {
+    d.kind = kind;
+    d.Title = title;
+    d.Filter = filter;
+    d.DefaultExt = ext;
+  };
+  set(InputOpen_Dialog, TFileDialog::kOpen, "Open an input file", "Input files (*.inp)|*.inp", "inp");
+  set(InputSave_Dialog, TFileDialog::kSave, "Save the input data", "Input files (*.inp)|*.inp", "inp");
+  set(OutputOpen_Dialog, TFileDialog::kOpen, "Open a result file", "Result files (*.res)|*.res", "res");
+  set(GraphOpen_Dialog, TFileDialog::kOpen, "Open a graph", "Image files (*.bmp)|*.bmp", "bmp");
+  set(GraphSave_Dialog, TFileDialog::kSave, "Save the graph", "Image files (*.bmp)|*.bmp", "bmp");
+  set(GroupOpen_Dialog, TFileDialog::kOpen, "Open a group file", "PRN files (*.prn)|*.prn", "prn");
+  set(GroupSave_Dialog, TFileDialog::kSave, "Save the group", "PRN files (*.prn)|*.prn", "prn");
+}
+
+void TMainForm::FormCreate() {
+  // 1. The Intro page first, the input editor scrolled to its top.
+  PageControl1->blockSignals(true);
+  PageControl1->setCurrentWidget(Intro_Tabsheet);
+  PageControl1->blockSignals(false);
+  currentPage_ = Intro_Tabsheet;
+  ScrollBox1->verticalScrollBar()->setValue(0);
+  // 2. The working folder at start-up is where the list files live.
+  RunState.StartDir = QDir::currentPath().toLocal8Bit().toStdString();
+  SetDialogFolders(RunState.StartDir);
+  // 3.-4.
+  InputSave->setEnabled(false);
+  RunState.OutputAvailable = false;
+  RunState.GraphRequested = false;
+  RunState.InputLoaded = false;
+  RunState.NewFilePending = true;
+  // 5. Every input label and its field explain their symbol as hint.
+  for (TInputField& f : fields_) {
+    f.label->setToolTip(QString::fromLatin1(f.spec->labelHint.data(), qsizetype(f.spec->labelHint.size())));
+    f.control()->setToolTip(QString::fromLatin1(f.spec->fieldHint.data(), qsizetype(f.spec->fieldHint.size())));
+    f.control()->setAccessibleDescription(f.control()->toolTip());
+  }
+  // 6.
+  RunState.StartDecimalSeparator = DecimalSeparator();
+}
+
+void TMainForm::SetDialogFolders(const std::string& folder) {
+  for (TFileDialog* d : FileDialogs()) d->InitialDir = folder;
+}
+
+void TMainForm::ShowPage(QWidget* page) {
+  if (PageControl1->currentWidget() == page) return;
+  PageControl1->setCurrentWidget(page);
+}
+
+void TMainForm::PageChanged(int) {
+  QWidget* page = PageControl1->currentWidget();
+  if (page == currentPage_ && pageShowDepth_ > 0) return;
+  currentPage_ = page;
+  // A show handler may switch pages itself (the run control shows the Output
+  // page); a runaway chain of switches is cut off.
+  if (pageShowDepth_ > 4 || !dataMod_) return;
+  ++pageShowDepth_;
+  if (page == Intro_Tabsheet) Intro_TabsheetShow();
+  else if (page == Input_TabSheet) Input_TabSheetShow();
+  else if (page == Figure_TabSheet) Figure_TabSheetShow();
+  else if (page == Output_TabSheet) emit Output_TabSheetShown();
+  else if (page == Graphics_TabSheet) emit Graphics_TabSheetShown();
+  --pageShowDepth_;
+}
+
+void TMainForm::Intro_TabsheetShow() {
+  ShowStatus(QStringLiteral("Use the Input tabsheet to continue"));
+  InputSave->setEnabled(false);
+  dataMod_->NS = 1;
+  dataMod_->Kr = 0;
+  dataMod_->StepMode = 1;
+  dataMod_->StepCounter = 0;
+}
+
+void TMainForm::Figure_TabSheetShow() {
+  ShowStatus(QStringLiteral("The figure gives explanations of symbols used in the input tabsheet"));
+}
+
+void TMainForm::FigureButtonClick() {
+  if (inputSymbolsForm_) ShowOrRaise(inputSymbolsForm_);
+}
+
+void TMainForm::InputSymbols_ButtonClick() { FigureButtonClick(); }
+
+void TMainForm::InputSave_Execute() {
+  // Save / run belongs to the run control.
+  NoteRunOutcome();
+}
+
+void TMainForm::InputOpen_Execute() {}
+
+void TMainForm::NoteRunOutcome() {
+  if (RunState.OutputAvailable && (dataMod_->RunEnded || engine_->AquiferBottomReached))
+    FieldsRefreshPending = true;
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  TBaseForm::showEvent(event);
+  if (event->spontaneous()) return;
+  // Shown again while the closing window is up: the user is ending the program.
+  if (closeForm_ && closeForm_->isVisible()) {
+    emit TerminateRequested();
+    return;
+  }
+  // Qt sends no page change for the page that is current when the window
+  // first appears: run its show handler here.
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    if (dataMod_ && PageControl1->currentWidget() == Intro_Tabsheet) {
+      ++pageShowDepth_;
+      Intro_TabsheetShow();
+      --pageShowDepth_;
+    }
+  }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  // When the desktop session ends the window closes like any other.
+  if (qApp->isSavingSession() || !closeForm_) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  ShowOrRaise(closeForm_);
+}
+
+// --- edit actions on the focused text control ---
+
+QWidget* TMainForm::FocusedTextControl() const {
+  QWidget* w = focusWidget();
+  if (!w || !IsTextControl(w) || !w->isVisible() || !w->isEnabled()) return nullptr;
+  return w;
+}
+
+void TMainForm::UpdateEditActions() {
+  QWidget* w = FocusedTextControl();
+  bool selection = false, readOnly = true;
+  if (auto* le = qobject_cast<QLineEdit*>(w)) {
+    selection = le->hasSelectedText();
+    readOnly = le->isReadOnly();
+  } else if (auto* te = qobject_cast<QPlainTextEdit*>(w)) {
+    selection = te->textCursor().hasSelection();
+    readOnly = te->isReadOnly();
+  }
+  const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+  const bool clipText = clip && clip->hasText() && !clip->text().isEmpty();
+  EditCut1->setEnabled(w && selection && !readOnly);
+  EditCopy1->setEnabled(w && selection);
+  EditPaste1->setEnabled(w && !readOnly && clipText);
+  EditDelete1->setEnabled(w && selection && !readOnly);
+}
+
+void TMainForm::EditCut1Execute() {
+  QWidget* w = FocusedTextControl();
+  if (auto* le = qobject_cast<QLineEdit*>(w)) le->cut();
+  else if (auto* te = qobject_cast<QPlainTextEdit*>(w)) te->cut();
+  UpdateEditActions();
+}
+
+void TMainForm::EditCopy1Execute() {
+  QWidget* w = FocusedTextControl();
+  if (auto* le = qobject_cast<QLineEdit*>(w)) le->copy();
+  else if (auto* te = qobject_cast<QPlainTextEdit*>(w)) te->copy();
+  UpdateEditActions();
+}
+
+void TMainForm::EditPaste1Execute() {
+  QWidget* w = FocusedTextControl();
+  if (auto* le = qobject_cast<QLineEdit*>(w)) le->paste();
+  else if (auto* te = qobject_cast<QPlainTextEdit*>(w)) te->paste();
+  UpdateEditActions();
+}
+
+void TMainForm::EditDelete1Execute() {
+  QWidget* w = FocusedTextControl();
+  if (auto* le = qobject_cast<QLineEdit*>(w)) {
+    if (le->hasSelectedText()) le->del();
+  } else if (auto* te = qobject_cast<QPlainTextEdit*>(w)) {
+    QTextCursor c = te->textCursor();
+    c.removeSelectedText();
+    te->setTextCursor(c);
+  }
+  UpdateEditActions();
+}
+
+}  // namespace korvelin

@@ -1,0 +1,253 @@
+#pragma once
+// UMainForm: the program's only working window, with its five pages, the
+// main menu, the action list, the seven file dialogs, and the input editor of
+// the Input page (InputEditor.cpp).
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "platform/Dialogs.h"
+#include "ui/BaseForm.h"
+#include "ui/FileDialog.h"
+#include "ui/InputFields.h"
+
+namespace korvelin {
+
+class TDataMod;
+class TCloseForm;
+class TInputSymbolsForm;
+class TOutputSymbolsForm;
+class TWarningForm;
+
+// The window's own run state (flags, counts and folders the run control, the
+// Output page and the Graphics page pass to one another).
+struct TMainRunState {
+  bool SaveCancelled = false;
+  bool OutputAvailable = false;
+  bool InputLoaded = false;
+  bool InputErrors = false;
+  int ErrorLineCount = 0;
+  bool RuntimeWarnings = false;
+  int WarningLineCount = 0;
+  std::string StartDir;
+  std::string LastDir;
+  std::string RunDir;
+  bool NewFilePending = true;
+  char StartDecimalSeparator = '.';
+  bool GraphRequested = false;
+  bool NoGraph = false;
+  bool ResultsPending = false;
+};
+
+// One field of the Input page with its label: a line edit or a selector.
+struct TInputField {
+  const InputFieldSpec* spec = nullptr;
+  QLabel* label = nullptr;
+  QLineEdit* edit = nullptr;   // set for text fields
+  QComboBox* combo = nullptr;  // set for selectors
+  QWidget* control() const { return edit ? static_cast<QWidget*>(edit) : combo; }
+};
+
+// A button bound to an action: pressing it triggers the action, and it is
+// enabled exactly while the action is.
+void BindButtonToAction(QPushButton* button, QAction* action);
+
+class TMainForm : public TBaseForm {
+  Q_OBJECT
+ public:
+  // Runs the creation set-up (FormCreate). The data module, the engine
+  // state and the other windows do not exist yet; Attach hands them over.
+  explicit TMainForm(Dialogs& dialogs, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  void Attach(TDataMod& dataMod, TEngine& engine, TCloseForm& closeForm,
+              TInputSymbolsForm& inputSymbols, TOutputSymbolsForm& outputSymbols,
+              TWarningForm& warningForm);
+
+  Dialogs& dialogs() { return *dialogs_; }
+  TDataMod& DataMod() { return *dataMod_; }
+  TEngine& Engine() { return *engine_; }
+  TCloseForm* CloseForm() const { return closeForm_; }
+  TInputSymbolsForm* InputSymbolsForm() const { return inputSymbolsForm_; }
+  TOutputSymbolsForm* OutputSymbolsForm() const { return outputSymbolsForm_; }
+  TWarningForm* WarningForm() const { return warningForm_; }
+
+  TMainRunState RunState;
+
+  // --- creation and pages ---
+  void FormCreate();
+  void SetDialogFolders(const std::string& folder);
+  // Makes the page the visible one; its show handler runs.
+  void ShowPage(QWidget* page);
+  void Intro_TabsheetShow();
+  void Input_TabSheetShow();
+  void Figure_TabSheetShow();
+
+  // --- input editor ---
+  void DataToFields();
+  // Copies every field but the titles into the data module. A field whose
+  // text is no number is reported and the copy stops there: false.
+  bool FieldsToData();
+  // The explanation lines for a hint text.
+  void ShowExplanation(const QString& text);
+  void EditIrrAreaAExit();
+  void EditIrrAreaBExit();
+  void GrwtInEditExit();
+  void EditPumpingExit();
+  void EditPumpingChange();
+  void EditNrOfYearsExit();
+  void TimeStepComboExit();
+  void DrainageComboChange();
+  void InputSymbols_ButtonClick();
+  void FigureButtonClick();
+
+  // The field of a symbol or a control name (nullptr when unknown).
+  TInputField* Field(std::string_view symbolOrControl);
+  QLineEdit* Edit(std::string_view symbolOrControl);
+  QComboBox* Combo(std::string_view symbolOrControl);
+
+  // --- run control bindings ---
+  void InputSave_Execute();
+  void InputOpen_Execute();
+
+  // The target of the edit actions: the text control of this window that
+  // has (or last had) the focus; nullptr when there is none.
+  QWidget* FocusedTextControl() const;
+  void UpdateEditActions();
+
+  // --- pages and controls ---
+  QTabWidget* PageControl1;
+  QWidget* Intro_Tabsheet;
+  QWidget* Input_TabSheet;
+  QWidget* Figure_TabSheet;
+  QWidget* Output_TabSheet;    // content built by the Output page
+  QWidget* Graphics_TabSheet;  // content built by the Graphics page
+
+  QPlainTextEdit* Intro_Memo;
+  QLabel* LogoImage;
+  QLabel* Figure_Image;
+  QPushButton* FigureButton;
+
+  QLabel* Filename_Label;
+  QLabel* FileNameLabel;
+  QLabel* Title1_Label;
+  QLabel* Title2_Label;
+  QLineEdit* Title1_Edit;
+  QLineEdit* Title2_Edit;
+  QLabel* Explanation_Label;
+  QLabel* OfSymbol_Label;
+  QLineEdit* ExplainEdit1;
+  QLineEdit* ExplainEdit2;
+  QScrollArea* ScrollBox1;
+  std::vector<QLabel*> GroupHeadings;  // index 0 = group 1
+  QLabel* Line14Label;
+  QPlainTextEdit* Memo1;
+  QLabel* End_Label;
+  QPlainTextEdit* WaitMemo;
+  QPushButton* InputSymbols_Button;
+  QPushButton* Filesave_Button;
+  QPushButton* FileOpen_Button;
+
+  // --- menu and actions ---
+  QMenu* FileMenu;
+  QMenu* EditMenu;
+  QAction* InputOpen;
+  QAction* InputSave;
+  QAction* OutputOpen;
+  QAction* GraphOpen;
+  QAction* GraphSave;
+  QAction* FilePrint;
+  QAction* GroupSave;
+  QAction* GroupOpen;
+  QAction* EditCut1;
+  QAction* EditCopy1;
+  QAction* EditPaste1;
+  QAction* EditDelete1;
+  QAction* FileExit1;
+  std::vector<QAction*> ActionList1;
+
+  // --- file dialogs ---
+  TFileDialog InputOpen_Dialog;
+  TFileDialog InputSave_Dialog;
+  TFileDialog OutputOpen_Dialog;
+  TFileDialog GraphOpen_Dialog;
+  TFileDialog GraphSave_Dialog;
+  TFileDialog GroupOpen_Dialog;
+  TFileDialog GroupSave_Dialog;
+  std::vector<TFileDialog*> FileDialogs() {
+    return {&InputOpen_Dialog, &InputSave_Dialog, &OutputOpen_Dialog, &GraphOpen_Dialog,
+            &GraphSave_Dialog, &GroupOpen_Dialog, &GroupSave_Dialog};
+  }
+
+  // True while the Input page owes the fields one DataToFields after a run
+  // has ended (the first showing after the end only).
+  bool FieldsRefreshPending = false;
+  // Called when a Save / run has returned: a run that ended or was stopped
+  // makes the next showing of the Input page show the data set once.
+  void NoteRunOutcome();
+
+ signals:
+  void Output_TabSheetShown();
+  void Graphics_TabSheetShown();
+  void TerminateRequested();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateMenuAndActions();
+  void CreateIntroPage();
+  void CreateInputPage();
+  void CreateFigurePage();
+  void CreateFileDialogs();
+  void PageChanged(int index);
+  void PlaceWaitMemo();
+  void EditCut1Execute();
+  void EditCopy1Execute();
+  void EditPaste1Execute();
+  void EditDelete1Execute();
+
+  // Input editor helpers.
+  void DisableWithMinusOne(std::string_view symbol);
+  void EnableMember(std::string_view symbol);
+  void SetMemberEnabled(std::string_view symbol, bool enabled);
+  void SetFieldNumber(std::string_view symbol, double value);
+  void SetFieldText(std::string_view symbol, const QString& text);
+  void SelectEntry(std::string_view symbol, int index);
+  void SetLandGroup(char land, bool enabled);  // 'A', 'B', 'U'
+  void SetDrainageGroup(bool enabled);
+  // Normalises a field: false (after its message) when the text is no number.
+  bool Normalise(QLineEdit* edit, double& value);
+  void FieldExit(QWidget* control);
+  void FieldEnter(QWidget* control);
+
+  Dialogs* dialogs_;
+  TDataMod* dataMod_ = nullptr;
+  TEngine* engine_ = nullptr;
+  TCloseForm* closeForm_ = nullptr;
+  TInputSymbolsForm* inputSymbolsForm_ = nullptr;
+  TOutputSymbolsForm* outputSymbolsForm_ = nullptr;
+  TWarningForm* warningForm_ = nullptr;
+
+  std::vector<TInputField> fields_;
+  std::map<std::string, std::size_t, std::less<>> fieldIndex_;  // symbol and control names
+  bool shownOnce_ = false;
+  bool inFieldExit_ = false;
+  int pageShowDepth_ = 0;
+  QWidget* currentPage_ = nullptr;
+};
+
+}  // namespace korvelin

@@ -1,0 +1,27 @@
+#include "ui/Program.h"
+
+#include <QCoreApplication>
+
+#include "ui/MainForm.h"
+#include "ui/SecondaryForms.h"
+
+namespace korvelin {
+
+void SetApplicationTitle() {
+  QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+}
+
+TProgram::TProgram(Dialogs& dialogs) {
+  MainForm = std::make_unique<TMainForm>(dialogs);
+  CloseForm = std::make_unique<TCloseForm>();
+  DataMod = std::make_unique<TDataMod>(dialogs);
+  InputSymbolsForm = std::make_unique<TInputSymbolsForm>();
+  OutputSymbolsForm = std::make_unique<TOutputSymbolsForm>();
+  WarningForm = std::make_unique<TWarningForm>();
+  MainForm->Attach(*DataMod, Engine, *CloseForm, *InputSymbolsForm, *OutputSymbolsForm,
+                   *WarningForm);
+}
+
+TProgram::~TProgram() = default;
+
+}  // namespace korvelin

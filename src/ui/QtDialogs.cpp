@@ -1,0 +1,108 @@
+#include "ui/QtDialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QThread>
+#include <QWidget>
+
+#include "platform/Files.h"
+
+namespace korvelin {
+
+namespace {
+
+QString FromLocal(const std::string& s) { return QString::fromLocal8Bit(s.data(), qsizetype(s.size())); }
+std::string ToLocal(const QString& s) { return s.toLocal8Bit().toStdString(); }
+
+QString BoxTitle() { return QCoreApplication::applicationName(); }
+
+}  // namespace
+
+QStringList QtFilterList(const std::string& filter) {
+  const QStringList parts = FromLocal(filter).split(QLatin1Char('|'));
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString description = parts[i].trimmed();
+    QStringList patterns;
+    for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+      const QString pattern = p.trimmed();
+      for (const QString& variant : {pattern, pattern.toLower(), pattern.toUpper()})
+        if (!patterns.contains(variant)) patterns << variant;
+    }
+    // Qt reads the patterns from the parentheses of the description.
+    const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+    if (open >= 0 && description.endsWith(QLatin1Char(')'))) description.truncate(open);
+    description = description.trimmed();
+    out << QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' ')));
+  }
+  if (out.isEmpty()) out << QStringLiteral("All files (*)");
+  return out;
+}
+
+std::string WithDefaultExtension(const std::string& path, const std::string& ext) {
+  if (ext.empty() || path.empty()) return path;
+  const std::string name = ExtractFileName(path);
+  if (name.empty() || name.find('.') != std::string::npos) return path;
+  return path + "." + ext;
+}
+
+void QtDialogs::Message(const std::string& text) {
+  QMessageBox box(QMessageBox::NoIcon, BoxTitle(), FromLocal(text), QMessageBox::Ok, parent_);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+bool QtDialogs::AskYesNo(const std::string& question) {
+  QMessageBox box(QMessageBox::Question, BoxTitle(), FromLocal(question),
+                  QMessageBox::Yes | QMessageBox::No, parent_);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<std::string> QtDialogs::RunFileDialog(const FileDialogRequest& request, bool save) {
+  QFileDialog dialog(parent_, FromLocal(request.title));
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  // The program asks its own overwrite question after it has put its own
+  // extension on the name.
+  if (save) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  dialog.setNameFilters(QtFilterList(request.filter));
+  if (!request.defaultExt.empty()) dialog.setDefaultSuffix(FromLocal(request.defaultExt));
+  QString folder = FromLocal(request.initialDir);
+  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::currentPath();
+  dialog.setDirectory(folder);
+  if (!request.fileName.empty()) dialog.selectFile(FromLocal(request.fileName));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return std::nullopt;
+  // Native and Qt's own choosers treat default suffixes differently, and
+  // open choosers ignore them: apply the extension here as well.
+  return WithDefaultExtension(ToLocal(QDir::toNativeSeparators(chosen.front())), request.defaultExt);
+}
+
+std::optional<std::string> QtDialogs::OpenFile(const FileDialogRequest& request) {
+  return RunFileDialog(request, false);
+}
+
+std::optional<std::string> QtDialogs::SaveFile(const FileDialogRequest& request) {
+  return RunFileDialog(request, true);
+}
+
+void QtDialogs::Pause(int milliseconds) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) w->repaint();
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < milliseconds) {
+    // Paint and timer events go on; mouse and key events stay queued.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    QThread::msleep(5);
+  }
+}
+
+}  // namespace korvelin

@@ -1,0 +1,42 @@
+#pragma once
+// The desktop program's Dialogs: real message boxes, Yes/No questions and
+// file choosers, and the run control's pauses.
+#include <QString>
+#include <QStringList>
+
+#include "platform/Dialogs.h"
+
+class QWidget;
+
+namespace korvelin {
+
+// "Input files (*.inp)|*.inp" -> {"Input files (*.inp *.INP)"}: description
+// and pattern pairs joined by bars, turned into Qt's filter strings. The
+// patterns are offered in both cases, since the file systems here tell
+// "run1.inp" from "run1.INP" and the program itself writes ".INP".
+QStringList QtFilterList(const std::string& filter);
+
+// Appends "." + ext to a chosen path whose name has no extension (the
+// default extension of the chooser); other paths are returned unchanged.
+std::string WithDefaultExtension(const std::string& path, const std::string& ext);
+
+class QtDialogs : public Dialogs {
+ public:
+  // `parent` is the window the boxes belong to (may be null).
+  explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+  void setParent(QWidget* parent) { parent_ = parent; }
+
+  void Message(const std::string& text) override;
+  bool AskYesNo(const std::string& question) override;
+  std::optional<std::string> OpenFile(const FileDialogRequest& request) override;
+  std::optional<std::string> SaveFile(const FileDialogRequest& request) override;
+  // Repaints every visible window, then waits without taking user input:
+  // clicks and keys made meanwhile wait in the queue until the pause ends.
+  void Pause(int milliseconds) override;
+
+ private:
+  std::optional<std::string> RunFileDialog(const FileDialogRequest& request, bool save);
+  QWidget* parent_;
+};
+
+}  // namespace korvelin

@@ -1,0 +1,152 @@
+#include "ui/SecondaryForms.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include "ui/Fonts.h"
+#include "ui/SymbolLists.h"
+
+namespace korvelin {
+
+namespace {
+
+QString Joined(const std::vector<std::string>& lines) {
+  QStringList out;
+  for (const auto& l : lines) out << QString::fromLatin1(l.data(), qsizetype(l.size()));
+  return out.join(QLatin1Char('\n'));
+}
+
+// A memo whose text is fixed: readable, selectable and copyable, not editable.
+QPlainTextEdit* ReadOnlyMemo(QWidget* parent, const QString& name, const QString& accessible) {
+  auto* memo = new QPlainTextEdit(parent);
+  memo->setObjectName(name);
+  memo->setAccessibleName(accessible);
+  memo->setReadOnly(true);
+  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  return memo;
+}
+
+// The symbol lists line up their descriptions with blanks: a tab reaches
+// the column where the continuation lines start.
+void SetTabColumn(QPlainTextEdit* memo, int column) {
+  memo->setTabStopDistance(QFontMetricsF(memo->font()).horizontalAdvance(QLatin1Char(' ')) * column);
+}
+
+}  // namespace
+
+void ShowOrRaise(QWidget* window) {
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+TCloseForm::TCloseForm(QWidget* parent) : TBaseForm(parent) {
+  setObjectName(QStringLiteral("CloseForm"));
+  setWindowTitle(QStringLiteral("Vandrel exit"));
+  auto* client = new QWidget(this);
+  setCentralWidget(client);
+  Finish_MemoMemo = ReadOnlyMemo(client, QStringLiteral("Finish_MemoMemo"), tr("Closing note"));
+  Finish_MemoMemo->setPlainText(Joined({"", "  Thank you for using Korvelin", ""}));
+  Finish_MemoMemo->setGeometry(32, 32, 201, 113);
+  Finish_Button = new QPushButton(QStringLiteral("Finish"), client);
+  Finish_Button->setObjectName(QStringLiteral("Finish_Button"));
+  Finish_Button->setGeometry(176, 160, 57, 25);
+  Finish_Button->setDefault(true);
+  connect(Finish_Button, &QPushButton::clicked, this, &TCloseForm::Finish_ButtonClick);
+  setFixedSize(287, 251);
+}
+
+void TCloseForm::Finish_ButtonClick() { emit TerminateRequested(); }
+
+void TCloseForm::showEvent(QShowEvent* event) {
+  TBaseForm::showEvent(event);
+  ShowStatus(QStringLiteral("Click on the Finish button to end the program."));
+  Finish_Button->setFocus();
+}
+
+void TCloseForm::closeEvent(QCloseEvent* event) {
+  event->accept();
+  emit TerminateRequested();
+}
+
+TInputSymbolsForm::TInputSymbolsForm(QWidget* parent) : TBaseForm(parent) {
+  setObjectName(QStringLiteral("InputSymbolsForm"));
+  setWindowTitle(QStringLiteral("Vandrel input symbols"));
+  auto* client = new QWidget(this);
+  setCentralWidget(client);
+  InputSymbolsMemo = ReadOnlyMemo(client, QStringLiteral("InputSymbolsMemo"), tr("Input symbols"));
+  InputSymbolsMemo->setFont(FixedFont(12));
+  SetTabColumn(InputSymbolsMemo, 14);
+  InputSymbolsMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  InputSymbolsMemo->setPlainText(Joined(InputSymbolLines()));
+  InputSymbolsMemo->setGeometry(16, 16, 585, 385);
+  InputSymbolsButton = new QPushButton(QStringLiteral("Close"), client);
+  InputSymbolsButton->setObjectName(QStringLiteral("InputSymbolsButton"));
+  InputSymbolsButton->setGeometry(536, 416, 65, 25);
+  connect(InputSymbolsButton, &QPushButton::clicked, this, &QWidget::hide);
+  setFixedSize(626, 499);
+}
+
+TOutputSymbolsForm::TOutputSymbolsForm(QWidget* parent) : TBaseForm(parent) {
+  setObjectName(QStringLiteral("OutputSymbolsForm"));
+  setWindowTitle(QStringLiteral("Vandrel output symbols"));
+  auto* client = new QWidget(this);
+  setCentralWidget(client);
+  OutputSymbolsScrollBox = new QScrollArea(client);
+  OutputSymbolsScrollBox->setObjectName(QStringLiteral("OutputSymbolsScrollBox"));
+  OutputSymbolsScrollBox->setGeometry(24, 16, 713, 425);
+  OutputSymbolsMemo = ReadOnlyMemo(nullptr, QStringLiteral("OutputSymbolsMemo"), tr("Output symbols"));
+  OutputSymbolsMemo->setFont(FixedFont(12));
+  SetTabColumn(OutputSymbolsMemo, 16);
+  OutputSymbolsMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  OutputSymbolsMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  OutputSymbolsMemo->setPlainText(Joined(OutputSymbolLines()));
+  // The whole list at once; the scroll box does the scrolling. Grow the
+  // memo where a larger font needs more room than the 1640 pixels.
+  const int lineHeight = QFontMetrics(OutputSymbolsMemo->font()).lineSpacing();
+  const int needed = lineHeight * (OutputSymbolsMemo->blockCount() + 2) + 12;
+  OutputSymbolsMemo->setFixedSize(690, std::max(1640, needed));
+  OutputSymbolsScrollBox->setWidget(OutputSymbolsMemo);
+  setFixedSize(764, 509);
+}
+
+TWarningForm::TWarningForm(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("WarningForm"));
+  setWindowTitle(QStringLiteral("Warning"));
+  WarningMemo = ReadOnlyMemo(this, QStringLiteral("WarningMemo"), tr("Runtime warnings"));
+  QFont small = WarningMemo->font();
+  small.setPointSize(8);
+  WarningMemo->setFont(small);
+  WarningMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  WarningMemo->setPlainText(QString());  // one empty line
+  WarningMemo->setGeometry(8, 8, 369, 241);
+  setFixedSize(396, 295);
+}
+
+void TWarningForm::ShowWarningLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> all{""};
+  all.insert(all.end(), lines.begin(), lines.end());
+  all.push_back("");
+  WarningMemo->setPlainText(Joined(all));
+}
+
+void TWarningForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (placed_) return;
+  placed_ = true;
+  // At (838, 32) on the screen; pulled back inside a smaller screen so that
+  // it can be seen at all.
+  QPoint at(838, 32);
+  if (const QScreen* s = screen()) {
+    const QRect avail = s->availableGeometry();
+    at.setX(std::max(avail.left(), std::min(at.x(), avail.right() - frameGeometry().width())));
+    at.setY(std::max(avail.top(), std::min(at.y(), avail.bottom() - frameGeometry().height())));
+  }
+  move(at);
+}
+
+}  // namespace korvelin
