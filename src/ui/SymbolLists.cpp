@@ -7,8 +7,17 @@ namespace korvelin {
 
 std::vector<std::string> SymbolEntry(const std::string& symbol, const std::string& description,
                                      int indent, std::size_t width) {
+  // A short bracketed unit such as "(EC in dS/m)" stays on one line.
+  constexpr char kTied = '\x01';
+  std::string text = description;
+  for (std::size_t open = text.find('('); open != std::string::npos; open = text.find('(', open + 1)) {
+    const std::size_t close = text.find(')', open);
+    if (close == std::string::npos || close - open > 24) continue;
+    for (std::size_t i = open; i < close; ++i)
+      if (text[i] == ' ') text[i] = kTied;
+  }
   std::vector<std::string> lines;
-  std::istringstream words(description);
+  std::istringstream words(text);
   std::string word, line;
   while (words >> word) {
     if (!line.empty() && line.size() + 1 + word.size() > width) {
@@ -18,6 +27,9 @@ std::vector<std::string> SymbolEntry(const std::string& symbol, const std::strin
     line += (line.empty() ? "" : " ") + word;
   }
   if (!line.empty() || lines.empty()) lines.push_back(line);
+  for (auto& l : lines)
+    for (char& c : l)
+      if (c == kTied) c = ' ';
   lines.front() = symbol + "\t" + lines.front();
   for (std::size_t i = 1; i < lines.size(); ++i) lines[i] = std::string(indent, ' ') + lines[i];
   return lines;

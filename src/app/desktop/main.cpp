@@ -4,6 +4,7 @@
 
 #include "platform/Numbers.h"
 #include "ui/MainForm.h"
+#include "ui/Pictures.h"
 #include "ui/Program.h"
 #include "ui/QtDialogs.h"
 #include "ui/SecondaryForms.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   SetApplicationTitle();
   QGuiApplication::setDesktopFileName(QStringLiteral("korvelin"));
+  QApplication::setWindowIcon(QIcon(LogoPicture(64)));
   // The decimal separator in force starts as the desktop's.
   const QString point = QLocale::system().decimalPoint();
   SetDecimalSeparator(point == QLatin1String(",") ? ',' : '.');
