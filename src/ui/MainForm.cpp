@@ -15,6 +15,8 @@
 #include "data/DataMod.h"
 #include "platform/Numbers.h"
 #include "ui/Fonts.h"
+#include "ui/GraphicsPage.h"
+#include "ui/OutputPage.h"
 #include "ui/Pictures.h"
 #include "ui/SecondaryForms.h"
 
@@ -121,6 +123,47 @@ void TMainForm::Attach(TDataMod& dataMod, TEngine& engine, TCloseForm& closeForm
   inputSymbolsForm_ = &inputSymbols;
   outputSymbolsForm_ = &outputSymbols;
   warningForm_ = &warningForm;
+  runControl_ = std::make_unique<TRunControl>(dataMod, engine, *dialogs_, RunState, *this);
+
+  // The Output and Graphics pages work on the data module, so they are made
+  // once it exists.
+  OutputPageLinks out;
+  out.State = &RunState;
+  out.AquiferBottomReached = &engine.AquiferBottomReached;
+  out.GroupSave = GroupSave;
+  out.GroupOpen = GroupOpen;
+  out.OutputOpen = OutputOpen;
+  out.ShowStatus = [this](const QString& text) { ShowStatus(text); };
+  out.SetInputSaveEnabled = [this](bool enabled) { InputSave->setEnabled(enabled); };
+  out.ShowOutputPage = [this] { ShowPage(Output_TabSheet); };
+  out.ShowInputPage = [this] { ShowPage(Input_TabSheet); };
+  out.ShowSymbols = [this] { ShowOrRaise(outputSymbolsForm_); };
+  out.ViewGraph = [this] { graphicsPage_->ViewGraph_ButtonClick(); };
+  out.ShowWarnings = [this](const std::vector<std::string>& lines) { warningForm_->SetWarningLines(lines); };
+  out.HideWarnings = [this] { warningForm_->hide(); };
+  outputPage_ = new TOutputPage(dataMod, std::move(out), Output_TabSheet);
+  Output_TabSheet->layout()->setContentsMargins(0, 0, 0, 0);
+  Output_TabSheet->layout()->addWidget(outputPage_);
+
+  GraphicsPageLinks graphics;
+  graphics.State = &RunState;
+  graphics.Group = &outputPage_->Group();
+  graphics.GraphSave = GraphSave;
+  graphics.GroupOpen = GroupOpen;
+  graphics.OutputOpen = OutputOpen;
+  graphics.ShowStatus = [this](const QString& text) { ShowStatus(text); };
+  graphics.SetInputSaveEnabled = [this](bool enabled) { InputSave->setEnabled(enabled); };
+  graphics.ShowOutputPage = [this] { ShowPage(Output_TabSheet); };
+  graphics.ShowGraphicsPage = [this] { ShowPage(Graphics_TabSheet); };
+  graphics.ShowSymbols = [this] { ShowOrRaise(outputSymbolsForm_); };
+  graphicsPage_ = new TGraphicsPage(dataMod, std::move(graphics), Graphics_TabSheet);
+  Graphics_TabSheet->layout()->setContentsMargins(0, 0, 0, 0);
+  Graphics_TabSheet->layout()->addWidget(graphicsPage_);
+  connect(GraphOpen, &QAction::triggered, graphicsPage_, &TGraphicsPage::GraphOpen_Execute);
+  connect(GraphSave, &QAction::triggered, graphicsPage_, &TGraphicsPage::GraphSave_Execute);
+  connect(FilePrint, &QAction::triggered, graphicsPage_, &TGraphicsPage::FilePrint_Execute);
+  connect(this, &TMainForm::Output_TabSheetShown, outputPage_, &TOutputPage::Output_TabSheetShow);
+  connect(this, &TMainForm::Graphics_TabSheetShown, graphicsPage_, &TGraphicsPage::Graphics_TabSheetShow);
 }
 
 void TMainForm::CreateMenuAndActions() {
@@ -238,20 +281,23 @@ void TMainForm::CreateFigurePage() {
 }
 
 void TMainForm::CreateFileDialogs() {
-  auto set = [](TFileDialog& d, TFileDialog::Kind kind, const char* title, const char* filter,
+  using Id = FileDialogId;
+  auto set = [](TFileDialog& d, Id id, TFileDialog::Kind kind, const char* title, const char* filter,
                 const char* ext) {
+    d.id = id;
     d.kind = kind;
     d.Title = title;
     d.Filter = filter;
     d.DefaultExt = ext;
   };
-  set(InputOpen_Dialog, TFileDialog::kOpen, "Open an input file", "Input files (*.inp)|*.inp", "inp");
-  set(InputSave_Dialog, TFileDialog::kSave, "Save the input data", "Input files (*.inp)|*.inp", "inp");
-  set(OutputOpen_Dialog, TFileDialog::kOpen, "Open a result file", "Result files (*.res)|*.res", "res");
-  set(GraphOpen_Dialog, TFileDialog::kOpen, "Open a graph", "Image files (*.bmp)|*.bmp", "bmp");
-  set(GraphSave_Dialog, TFileDialog::kSave, "Save the graph", "Image files (*.bmp)|*.bmp", "bmp");
-  set(GroupOpen_Dialog, TFileDialog::kOpen, "Open a group file", "PRN files (*.prn)|*.prn", "prn");
-  set(GroupSave_Dialog, TFileDialog::kSave, "Save the group", "PRN files (*.prn)|*.prn", "prn");
+  const auto open = TFileDialog::kOpen, save = TFileDialog::kSave;
+  set(InputOpen_Dialog, Id::InputOpen, open, "Open an input file", "Input files (*.inp)|*.inp", "inp");
+  set(InputSave_Dialog, Id::InputSave, save, "Save the input data", "Input files (*.inp)|*.inp", "inp");
+  set(OutputOpen_Dialog, Id::OutputOpen, open, "Open a result file", "Result files (*.res)|*.res", "res");
+  set(GraphOpen_Dialog, Id::GraphOpen, open, "Open a graph", "Image files (*.bmp)|*.bmp", "bmp");
+  set(GraphSave_Dialog, Id::GraphSave, save, "Save the graph", "Image files (*.bmp)|*.bmp", "bmp");
+  set(GroupOpen_Dialog, Id::GroupOpen, open, "Open a group file", "PRN files (*.prn)|*.prn", "prn");
+  set(GroupSave_Dialog, Id::GroupSave, save, "Save the group", "PRN files (*.prn)|*.prn", "prn");
 }
 
 void TMainForm::FormCreate() {
@@ -261,9 +307,10 @@ void TMainForm::FormCreate() {
   PageControl1->blockSignals(false);
   currentPage_ = Intro_Tabsheet;
   ScrollBox1->verticalScrollBar()->setValue(0);
-  // 2. The working folder at start-up is where the list files live.
-  RunState.StartDir = QDir::currentPath().toLocal8Bit().toStdString();
-  SetDialogFolders(RunState.StartDir);
+  // 2. The working folder at start-up is where the list files live; every
+  // dialog opens there first. (6. The separator in force is kept with it.)
+  StartRunState(RunState, (QDir::currentPath() + QLatin1Char('/')).toLocal8Bit().toStdString(),
+                DecimalSeparator());
   // 3.-4.
   InputSave->setEnabled(false);
   RunState.OutputAvailable = false;
@@ -276,12 +323,12 @@ void TMainForm::FormCreate() {
     f.control()->setToolTip(QString::fromLatin1(f.spec->fieldHint.data(), qsizetype(f.spec->fieldHint.size())));
     f.control()->setAccessibleDescription(f.control()->toolTip());
   }
-  // 6.
-  RunState.StartDecimalSeparator = DecimalSeparator();
 }
 
-void TMainForm::SetDialogFolders(const std::string& folder) {
-  for (TFileDialog* d : FileDialogs()) d->InitialDir = folder;
+void TMainForm::SetDialogFolders(const std::string& folder) { RunState.SetDialogFolders(folder); }
+
+std::optional<std::string> TMainForm::ExecuteDialog(const TFileDialog& dialog, const std::string& fileName) {
+  return dialog.Execute(*dialogs_, RunState.DialogFolder(dialog.id), fileName);
 }
 
 void TMainForm::ShowPage(QWidget* page) {
@@ -325,11 +372,84 @@ void TMainForm::FigureButtonClick() {
 void TMainForm::InputSymbols_ButtonClick() { FigureButtonClick(); }
 
 void TMainForm::InputSave_Execute() {
-  // Save / run belongs to the run control.
+  if (!runControl_) return;
+  runControl_->InputSave_Execute();
   NoteRunOutcome();
 }
 
-void TMainForm::InputOpen_Execute() {}
+void TMainForm::InputOpen_Execute() {
+  if (runControl_) runControl_->InputOpen_Execute();
+}
+
+// --- what the run control asks of the window ---
+
+namespace {
+QString FromLocal(const std::string& s) { return QString::fromLocal8Bit(s.data(), qsizetype(s.size())); }
+std::string ToLocal(const QString& s) { return s.toLocal8Bit().toStdString(); }
+}  // namespace
+
+void TMainForm::ShowStatus(const std::string& text) { TBaseForm::ShowStatus(FromLocal(text)); }
+std::string TMainForm::Title1Text() { return ToLocal(Title1_Edit->text()); }
+std::string TMainForm::Title2Text() { return ToLocal(Title2_Edit->text()); }
+
+void TMainForm::SetTitleTexts(const std::string& title1, const std::string& title2) {
+  Title1_Edit->setText(FromLocal(title1));
+  Title2_Edit->setText(FromLocal(title2));
+}
+
+void TMainForm::SelectTimeStep(int index) {
+  QComboBox* c = Combo("Tstep");
+  if (index >= 0 && index < c->count()) c->setCurrentIndex(index);
+}
+
+void TMainForm::ShowFileName(const std::string& name) {
+  FileNameLabel->setText(FromLocal(name));
+  FileNameLabel->show();
+  Filename_Label->show();
+}
+
+void TMainForm::SetInputSaveEnabled(bool enabled) { InputSave->setEnabled(enabled); }
+
+void TMainForm::ShowWaitPanel() {
+  PlaceWaitMemo();
+  WaitMemo->show();
+  WaitMemo->raise();
+  WaitMemo->repaint();
+}
+
+void TMainForm::ClearWaitPanel() { WaitMemo->clear(); }
+
+void TMainForm::AddWaitLine(const std::string& line) {
+  WaitMemo->appendPlainText(FromLocal(line));
+  if (WaitMemo->isVisible()) WaitMemo->viewport()->repaint();
+}
+
+void TMainForm::HideWaitPanel() { WaitMemo->hide(); }
+
+void TMainForm::HideWarningWindow() { warningForm_->hide(); }
+
+void TMainForm::ShowWarningWindow(const std::vector<std::string>& lines) {
+  warningForm_->SetWarningLines(lines);
+  ShowOrRaise(warningForm_);
+}
+
+void TMainForm::ShowOutputPage() { ShowPage(Output_TabSheet); }
+
+void TMainForm::SetOutputButtonVisible(OutputButton button, bool visible) {
+  const char* name = "";
+  switch (button) {
+    case OutputButton::SaveGroup: name = "SaveGroupButton"; break;
+    case OutputButton::ViewGraph: name = "ViewGraph_Button"; break;
+    case OutputButton::GroupOpen: name = "GroupOpenButton"; break;
+    case OutputButton::CloseOutput: name = "CloseOutput_Button"; break;
+    case OutputButton::OutputSymbols: name = "OutputSymbols_Button"; break;
+  }
+  if (QPushButton* b = outputPage_->Button(name)) b->setVisible(visible);
+}
+
+void TMainForm::HideOutGrid() {
+  if (QWidget* grid = outputPage_->findChild<QWidget*>(QStringLiteral("OutGrid"))) grid->hide();
+}
 
 void TMainForm::NoteRunOutcome() {
   if (RunState.OutputAvailable && (dataMod_->RunEnded || engine_->AquiferBottomReached))

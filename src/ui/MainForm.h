@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "ui/BaseForm.h"
 #include "ui/FileDialog.h"
 #include "ui/InputFields.h"
+#include "ui/RunControl.h"
+#include "ui/RunState.h"
 
 namespace korvelin {
 
@@ -29,26 +32,8 @@ class TCloseForm;
 class TInputSymbolsForm;
 class TOutputSymbolsForm;
 class TWarningForm;
-
-// The window's own run state (flags, counts and folders the run control, the
-// Output page and the Graphics page pass to one another).
-struct TMainRunState {
-  bool SaveCancelled = false;
-  bool OutputAvailable = false;
-  bool InputLoaded = false;
-  bool InputErrors = false;
-  int ErrorLineCount = 0;
-  bool RuntimeWarnings = false;
-  int WarningLineCount = 0;
-  std::string StartDir;
-  std::string LastDir;
-  std::string RunDir;
-  bool NewFilePending = true;
-  char StartDecimalSeparator = '.';
-  bool GraphRequested = false;
-  bool NoGraph = false;
-  bool ResultsPending = false;
-};
+class TOutputPage;
+class TGraphicsPage;
 
 // One field of the Input page with its label: a line edit or a selector.
 struct TInputField {
@@ -63,7 +48,7 @@ struct TInputField {
 // enabled exactly while the action is.
 void BindButtonToAction(QPushButton* button, QAction* action);
 
-class TMainForm : public TBaseForm {
+class TMainForm : public TBaseForm, public RunControlView {
   Q_OBJECT
  public:
   // Runs the creation set-up (FormCreate). The data module, the engine
@@ -83,7 +68,30 @@ class TMainForm : public TBaseForm {
   TOutputSymbolsForm* OutputSymbolsForm() const { return outputSymbolsForm_; }
   TWarningForm* WarningForm() const { return warningForm_; }
 
-  TMainRunState RunState;
+  TRunState RunState;
+  // The run control, the Output page and the Graphics page (made by Attach).
+  TRunControl* RunControl() const { return runControl_.get(); }
+  TOutputPage* OutputPage() const { return outputPage_; }
+  TGraphicsPage* GraphicsPage() const { return graphicsPage_; }
+
+  // --- what the run control asks of the window ---
+  using TBaseForm::ShowStatus;
+  void ShowStatus(const std::string& text) override;
+  std::string Title1Text() override;
+  std::string Title2Text() override;
+  void SetTitleTexts(const std::string& title1, const std::string& title2) override;
+  void SelectTimeStep(int index) override;
+  void ShowFileName(const std::string& name) override;
+  void SetInputSaveEnabled(bool enabled) override;
+  void ShowWaitPanel() override;
+  void ClearWaitPanel() override;
+  void AddWaitLine(const std::string& line) override;
+  void HideWaitPanel() override;
+  void HideWarningWindow() override;
+  void ShowWarningWindow(const std::vector<std::string>& lines) override;
+  void ShowOutputPage() override;
+  void SetOutputButtonVisible(OutputButton button, bool visible) override;
+  void HideOutGrid() override;
 
   // --- creation and pages ---
   void FormCreate();
@@ -95,10 +103,10 @@ class TMainForm : public TBaseForm {
   void Figure_TabSheetShow();
 
   // --- input editor ---
-  void DataToFields();
+  void DataToFields() override;
   // Copies every field but the titles into the data module. A field whose
   // text is no number is reported and the copy stops there: false.
-  bool FieldsToData();
+  bool FieldsToData() override;
   // The explanation lines for a hint text.
   void ShowExplanation(const QString& text);
   void EditIrrAreaAExit();
@@ -189,6 +197,8 @@ class TMainForm : public TBaseForm {
     return {&InputOpen_Dialog, &InputSave_Dialog, &OutputOpen_Dialog, &GraphOpen_Dialog,
             &GraphSave_Dialog, &GroupOpen_Dialog, &GroupSave_Dialog};
   }
+  // Runs one of the seven dialogs in the folder the run state holds for it.
+  std::optional<std::string> ExecuteDialog(const TFileDialog& dialog, const std::string& fileName = {});
 
   // True while the Input page owes the fields one DataToFields after a run
   // has ended (the first showing after the end only).
@@ -241,6 +251,9 @@ class TMainForm : public TBaseForm {
   TInputSymbolsForm* inputSymbolsForm_ = nullptr;
   TOutputSymbolsForm* outputSymbolsForm_ = nullptr;
   TWarningForm* warningForm_ = nullptr;
+  std::unique_ptr<TRunControl> runControl_;
+  TOutputPage* outputPage_ = nullptr;
+  TGraphicsPage* graphicsPage_ = nullptr;
 
   std::vector<TInputField> fields_;
   std::map<std::string, std::size_t, std::less<>> fieldIndex_;  // symbol and control names

@@ -125,13 +125,11 @@ TWarningForm::TWarningForm(QWidget* parent) : QWidget(parent, Qt::Window) {
   WarningMemo->setPlainText(QString());  // one empty line
   WarningMemo->setGeometry(8, 8, 369, 241);
   setFixedSize(396, 295);
+  move(838, 32);
 }
 
-void TWarningForm::ShowWarningLines(const std::vector<std::string>& lines) {
-  std::vector<std::string> all{""};
-  all.insert(all.end(), lines.begin(), lines.end());
-  all.push_back("");
-  WarningMemo->setPlainText(Joined(all));
+void TWarningForm::SetWarningLines(const std::vector<std::string>& lines) {
+  WarningMemo->setPlainText(Joined(lines));
 }
 
 void TWarningForm::showEvent(QShowEvent* event) {

@@ -56,8 +56,9 @@ class TWarningForm : public QWidget {
  public:
   explicit TWarningForm(QWidget* parent = nullptr);
   QPlainTextEdit* WarningMemo;
-  // Cleared, then an empty line, the warning lines and another empty line.
-  void ShowWarningLines(const std::vector<std::string>& lines);
+  // Replaces the list by these lines (the callers frame the warnings with
+  // an empty line before and after).
+  void SetWarningLines(const std::vector<std::string>& lines);
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -51,7 +51,7 @@ class MainFormTest : public QObject {
 
   void creationSetUp() {
     TMainForm* m = p->main;
-    QCOMPARE(QString::fromStdString(m->RunState.StartDir), QDir::currentPath());
+    QCOMPARE(QString::fromStdString(m->RunState.StartDir), QDir::currentPath() + "/");
     QVERIFY(!m->RunState.OutputAvailable);
     QVERIFY(!m->RunState.InputLoaded);
     QVERIFY(!m->RunState.GraphRequested);
@@ -293,15 +293,25 @@ class MainFormTest : public QObject {
     TMainForm* m = p->main;
     // At creation: the start-up folder.
     TFileDialog* d = m->FileDialogs()[std::size_t(index)];
-    QCOMPARE(QString::fromStdString(d->InitialDir), QDir::currentPath());
-    m->SetDialogFolders("/data/valley/run2");
+    QCOMPARE(std::size_t(d->id), std::size_t(index));
+    QCOMPARE(QString::fromStdString(m->RunState.DialogFolder(d->id)), QDir::currentPath() + "/");
+    m->SetDialogFolders("/data/valley/run2/");
     p->dialogs.files.push_back(std::nullopt);
-    QVERIFY(!d->Execute(p->dialogs));
+    QVERIFY(!m->ExecuteDialog(*d));
     const auto& e = p->dialogs.events.back();
     QCOMPARE(e.kind, save ? ScriptedDialogs::Event::kSave : ScriptedDialogs::Event::kOpen);
-    QCOMPARE(QString::fromStdString(e.request.initialDir), QStringLiteral("/data/valley/run2"));
+    QCOMPARE(QString::fromStdString(e.request.initialDir), QStringLiteral("/data/valley/run2/"));
     QCOMPARE(QString::fromStdString(e.request.filter), filter);
     QCOMPARE(QString::fromStdString(e.request.defaultExt), ext);
+  }
+
+  void openInputFileThroughTheMenuOpensInTheFolderGiven() {
+    TMainForm* m = p->main;
+    m->SetDialogFolders("/data/valley/run3/");
+    m->InputOpen->trigger();  // cancelled: no answer scripted
+    QCOMPARE(p->dialogs.events.front().kind, ScriptedDialogs::Event::kOpen);
+    QCOMPARE(p->dialogs.events.front().request.initialDir, std::string("/data/valley/run3/"));
+    QCOMPARE(p->dialogs.Messages(), std::vector<std::string>{"No input file was selected"});
   }
 
   void qtFiltersShowBothCases_data() {

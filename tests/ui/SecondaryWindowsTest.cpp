@@ -149,7 +149,7 @@ class SecondaryWindowsTest : public QObject {
 
   void warningWindowListsBetweenEmptyLines() {
     TWarningForm* w = p->program->WarningForm.get();
-    w->ShowWarningLines({" THE FOLLOWING WARNINGS WERE GIVEN:", "", " Step 2: surface water"});
+    w->SetWarningLines({"", " THE FOLLOWING WARNINGS WERE GIVEN:", "", " Step 2: surface water", ""});
     QCOMPARE(Lines(w->WarningMemo), (QStringList{"", " THE FOLLOWING WARNINGS WERE GIVEN:", "",
                                                  " Step 2: surface water", ""}));
     ShowOrRaise(w);
