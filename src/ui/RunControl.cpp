@@ -21,8 +21,9 @@ namespace korvelin {
 
 namespace {
 
-constexpr const char* kInputFilter = "Input files (*.inp)|*.inp *.INP";
-constexpr const char* kGroupFilter = "PRN files (*.prn)|*.prn *.PRN";
+// The dialogs offer both cases of each pattern themselves.
+constexpr const char* kInputFilter = "Input files (*.inp)|*.inp";
+constexpr const char* kGroupFilter = "PRN files (*.prn)|*.prn";
 
 constexpr const char* kNotSaved = "The input data were not saved";
 constexpr const char* kOverwrite = "The file already exists, overwrite?";

@@ -631,7 +631,7 @@ class RunControlTest : public QObject {
     const Log expected{"save in " + other_, "save in " + other_, "save in " + other_,
                        "ask: The file already exists, overwrite? -> No"};
     QVERIFY(SameLog(p.log, expected));
-    QCOMPARE(p.dialogs.events.at(0).request.filter, std::string("PRN files (*.prn)|*.prn *.PRN"));
+    QCOMPARE(p.dialogs.events.at(0).request.filter, std::string("PRN files (*.prn)|*.prn"));
   }
 
   void noToTheOverwriteQuestionSavesNothing() {
