@@ -169,6 +169,8 @@ void TMainForm::CreateInputPage() {
   ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
   ScrollBox1->setAccessibleName(tr("Input data"));
   ScrollBox1->setWidgetResizable(true);
+  // Tab goes from field to field; the box itself is no stop.
+  ScrollBox1->setFocusPolicy(Qt::NoFocus);
   ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   auto* box = new QWidget;
   box->setObjectName(QStringLiteral("ScrollBox1Contents"));

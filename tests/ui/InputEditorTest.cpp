@@ -2,6 +2,7 @@
 // applicable" marking and the transfers between the fields and the data set.
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <set>
 
@@ -444,6 +445,53 @@ class InputEditorTest : public QObject {
     p->dm().RunEnded = false;
     m->NoteRunOutcome();
     QVERIFY(!m->FieldsRefreshPending);
+  }
+
+  void saveRunFromTheWindowThenTheInputPageOnce() {
+    // A whole Save / run from the page: two steps, stopped after the first.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    TMainForm* m = p->main;
+    m->Edit("Ntst")->setText(QStringLiteral("2"));
+    m->Title1_Edit->setText(QStringLiteral("Valley east"));
+    p->dialogs.files.push_back(dir.filePath(QStringLiteral("run1.inp")).toStdString());
+    p->dialogs.answers = {true, false};  // calculate: Yes; next step: No
+    QTest::mouseClick(m->Filesave_Button, Qt::LeftButton);
+    const auto texts = p->dialogs.Texts();
+    QVERIFY(!texts.empty());
+    QVERIFY2(texts.back().rfind("The calculations for the time series are discontinued.", 0) == 0,
+             texts.back().c_str());
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("run1.INP"))));
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("run1.res"))));
+    QCOMPARE(m->PageControl1->currentWidget(), m->Output_TabSheet);
+    QVERIFY(!m->WaitMemo->isVisible());
+    QVERIFY(m->RunState.OutputAvailable);
+    QCOMPARE(p->dm().Title1, std::string("Valley east"));
+    // The first look at the Input page shows the data set...
+    p->dm().Dq = 12.5;
+    m->ShowPage(m->Input_TabSheet);
+    QCOMPARE(m->Edit("Dq")->text(), QStringLiteral("12.5"));
+    // ...and inputs typed then stay as typed.
+    m->Edit("Dq")->setText(QStringLiteral("11"));
+    m->ShowPage(m->Figure_TabSheet);
+    m->ShowPage(m->Input_TabSheet);
+    QCOMPARE(m->Edit("Dq")->text(), QStringLiteral("11"));
+  }
+
+  void tabWalksTheFieldsInPageOrder() {
+    TMainForm* m = p->main;
+    m->Title1_Edit->setFocus(Qt::TabFocusReason);
+    QStringList walked;
+    for (int i = 0; i < 70; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QWidget* w = QApplication::focusWidget();
+      if (w == m->InputSymbols_Button) break;
+      walked << w->objectName();
+    }
+    QStringList expected{"Title2_Edit"};
+    for (const auto& f : InputFieldTable())
+      if (m->Field(f.control)->control()->isEnabled()) expected << QString::fromLatin1(f.control.data());
+    QCOMPARE(walked, expected);
   }
 
   void wheelOverAnUnfocusedSelectorLeavesIt() {
