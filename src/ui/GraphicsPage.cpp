@@ -183,7 +183,7 @@ void TGraphicsPage::GraphSave_Execute() {
   const std::string kept = dm_.FileName;
   const std::string folder = links_.State ? links_.State->DialogFolder(FileDialogId::GraphSave) : std::string();
   for (;;) {
-    const auto chosen = dialogs().SaveFile({"Save graph", kImageFilter, "bmp", folder, ""});
+    const auto chosen = dialogs().SaveFile({"Save the graph", kImageFilter, "bmp", folder, ""});
     if (!chosen) {
       dialogs().Message(kGraphNotSaved);
       break;
@@ -210,7 +210,7 @@ void TGraphicsPage::GraphSave_Execute() {
 
 void TGraphicsPage::GraphOpen_Execute() {
   const std::string folder = links_.State ? links_.State->DialogFolder(FileDialogId::GraphOpen) : std::string();
-  const auto chosen = dialogs().OpenFile({"Open graph", kImageFilter, "bmp", folder, ""});
+  const auto chosen = dialogs().OpenFile({"Open a graph", kImageFilter, "bmp", folder, ""});
   if (!chosen) {
     dialogs().Message(kNoImageSelected);
     return;
