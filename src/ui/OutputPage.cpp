@@ -329,6 +329,9 @@ void TOutputPage::Output_TabSheetShow() {
   memo_->hide();
   if (!LoadTextFile(dm_, group_, dm_.FileName)) return;  // tried again at the next showing
   ShowLines(dm_.Lines, kMemoFull);
+  // A group file opened before the run left "Output groups" disabled; the
+  // new result file's groups are to be offered.
+  groupButton_->setEnabled(true);
   groupOpenButton_->show();
   closeOutputButton_->show();
   symbolsButton_->show();

@@ -365,6 +365,15 @@ class OutputPageTest : public QObject {
     dialogs->Clear();
     page->GroupOpen_Execute();  // cancelled
     QCOMPARE(dialogs->Messages(), std::vector<std::string>{kNoOutputGroup});
+
+    // After the next run the new result file's groups are offered again.
+    dialogs->files.push_back(saved + ".prn");
+    page->GroupOpen_Execute();
+    QVERIFY(!Button("Group_Button")->isEnabled());
+    AfterRun();
+    page->Output_TabSheetShow();
+    QVERIFY(!Button("Group_Button")->isHidden());
+    QVERIFY(Button("Group_Button")->isEnabled());
   }
 
   void closeOutputAndSymbols() {
