@@ -1,0 +1,216 @@
+// Whole runs of generated data sets, stepped as the run control steps them
+// (the full check before every step, a stop at the bottom of the aquifer),
+// and what their files must always be: every value field exactly 10
+// characters and finite, salinities and stored salt never negative, area
+// fractions within 0 and 1, frequency values rising from 20 to 80 per cent,
+// and every block and frequency section in its place.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "DataSetGenerator.h"
+#include "ScratchFolder.h"
+#include "checks/ExtraUtils.h"
+#include "checks/ListFiles.h"
+#include "engine/Engine.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+
+namespace korvelin {
+namespace {
+
+using testing::Draw;
+using testing::ScratchFolder;
+
+enum class RunEnd { kRejected, kAllSteps, kAquiferBottom, kRejectedLater };
+
+// A new series from the data set's initial values, step by step with every
+// step answered "continue": what " Save / run " does without input changes.
+RunEnd RunSeries(TDataMod& dm, TEngine& e, const std::string& folder, int& computed) {
+  computed = 0;
+  if (!QuickCheck(dm)) return RunEnd::kRejected;
+  e.ListFolder = folder;
+  e.RunBaseName = folder + "/run.INP";
+  dm.RunInputName = e.RunBaseName;
+  dm.FileName = e.RunBaseName;
+  dm.RunEnded = false;
+  dm.NewRun = 1;
+  dm.StepCounter = 1;
+  e.StepsDone = 0;
+  e.StepsDoneSaved = 0;
+  for (;;) {
+    FullCheck(dm, e, folder);
+    int count = 0;
+    if (LoadErrorList(dm, folder, count)) return computed == 0 ? RunEnd::kRejected : RunEnd::kRejectedLater;
+    DeleteFileIfExists(ListFilePath(folder, kErrorListName));
+    e.AquiferBottomReached = false;
+    ComputeTimeStep(e, dm);
+    ++computed;
+    DeleteFileIfExists(ListFilePath(folder, kWarningListName));
+    if (e.AquiferBottomReached) return RunEnd::kAquiferBottom;
+    if (++dm.StepCounter > dm.Ntst) return RunEnd::kAllSteps;
+  }
+}
+
+// The 10-character value field: "     -    ", or d.ddE+ddd (an optional
+// minus, the separator in force, three exponent digits) padded on the left.
+bool IsValueField(const std::string& f, double& value) {
+  if (f.size() != 10) return false;
+  if (f == kNotApplicableField) {
+    value = -1;
+    return true;
+  }
+  size_t p = 0;
+  while (p < f.size() && f[p] == ' ') ++p;
+  std::string t = f.substr(p);
+  const bool negative = !t.empty() && t[0] == '-';
+  const std::string m = negative ? t.substr(1) : t;
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (m.size() != 9 || !digit(m[0]) || m[1] != DecimalSeparator() || !digit(m[2]) || !digit(m[3]) ||
+      m[4] != 'E' || (m[5] != '+' && m[5] != '-') || !digit(m[6]) || !digit(m[7]) || !digit(m[8]))
+    return false;
+  const auto v = ParseNumber(t, DecimalSeparator());
+  if (!v || !std::isfinite(*v)) return false;
+  value = *v;
+  return true;
+}
+
+// The labelled value lines of a block, with their symbols.
+const std::vector<std::vector<std::string>> kValueLines = {
+    {"It", "Is", "IaA", "IaB"}, {"FfA", "FfB", "FfT", "Io"}, {"JsA", "JsB", "EaU"},
+    {"LrA", "LrB", "LrU", "LrT"}, {"RrA", "RrB", "RrU", "RrT"}, {"Gd", "Ga", "Gb"},
+    {"Gw", "Dw", "Zs"}, {"A", "B", "U"}, {"CrA", "CrB", "CrU", "Cr4"},
+    {"Cxf", "Cxa", "Cxb", "Cqf"}, {"Ci", "Cd", "Cw"}};
+const std::vector<std::string> kNeverNegative = {"CrA", "CrB", "CrU", "Cxf", "Cxa", "Cxb", "Cqf",
+                                                 "Ci",  "Cd",  "Cw",  "Zs",  "A",   "B",   "U"};
+
+std::string Pad3(const std::string& symbol) { return symbol + std::string(3 - symbol.size(), ' '); }
+
+// Checks one labelled value line; returns the values by symbol ("-" as -1).
+void CheckValueLine(const std::string& line, const std::vector<std::string>& symbols, const std::string& where,
+                    std::vector<std::pair<std::string, double>>& values) {
+  ASSERT_EQ(line.size(), 8 + 10 + 20 * (symbols.size() - 1)) << where << ": " << line;
+  for (size_t k = 0; k < symbols.size(); ++k) {
+    const size_t at = k == 0 ? 0 : 18 + 20 * (k - 1);
+    const std::string label = (k == 0 ? "  " : "    ") + Pad3(symbols[k]) + " = ";
+    ASSERT_EQ(line.substr(at, label.size()), label) << where << ": " << line;
+    double v = 0;
+    const std::string field = line.substr(at + label.size(), 10);
+    ASSERT_TRUE(IsValueField(field, v)) << where << ": field \"" << field << "\" of " << symbols[k];
+    values.emplace_back(symbols[k], v);
+  }
+}
+
+// "  20%   " C20 "  40%   " C40 ... : four rising values that are not negative.
+void CheckFrequencyValues(const std::string& fields, size_t labelWidth, const std::string& where) {
+  ASSERT_EQ(fields.size(), 4 * (labelWidth + 10)) << where << ": " << fields;
+  double previous = 0;
+  for (int k = 0; k < 4; ++k) {
+    double v = 0;
+    const std::string field = fields.substr(k * (labelWidth + 10) + labelWidth, 10);
+    ASSERT_TRUE(IsValueField(field, v) && field != kNotApplicableField) << where << ": \"" << field << "\"";
+    EXPECT_GE(v, previous) << where;
+    previous = v;
+  }
+}
+
+void CheckResultFile(const std::vector<std::string>& file, int blocks, const std::string& where) {
+  ASSERT_EQ(file.size(), 13u + 22u * static_cast<size_t>(blocks)) << where;
+  for (int b = 0; b < blocks; ++b) {
+    const size_t first = 13 + 22 * static_cast<size_t>(b);
+    const std::string at = where + " block " + std::to_string(b);
+    EXPECT_EQ(file[first], "") << at;
+    EXPECT_EQ(file[first + 2], "  **********") << at;
+    std::vector<std::pair<std::string, double>> values;
+    for (size_t k = 0; k < kValueLines.size(); ++k)
+      CheckValueLine(file[first + 3 + k], kValueLines[k], at, values);
+    for (const auto& [symbol, v] : values)
+      for (const auto& s : kNeverNegative)
+        if (symbol == s && v != -1) EXPECT_GE(v, 0) << at << " " << symbol;
+    for (const auto& [symbol, v] : values)
+      if (symbol == "A" || symbol == "B" || symbol == "U") EXPECT_LE(v, 1) << at << " " << symbol;
+    EXPECT_EQ(file[first + 14], " #") << at;
+    const char* lands[] = {"CrA", "CrB", "CrU"};
+    for (int land = 0; land < 3; ++land) {
+      const std::string& heading = file[first + 15 + 2 * land];
+      const std::string& pairs = file[first + 16 + 2 * land];
+      if (heading.empty()) {
+        EXPECT_EQ(pairs, "") << at;
+        continue;
+      }
+      EXPECT_EQ(heading, std::string("Cumulative frequency distribution of ") + lands[land]) << at;
+      CheckFrequencyValues(pairs, 8, at + " " + lands[land]);
+    }
+    EXPECT_EQ(file[first + 21], "") << at;
+  }
+}
+
+void CheckFrequencyFile(const std::vector<std::string>& file, int sections, const std::string& where) {
+  ASSERT_GE(file.size(), 3u) << where;
+  EXPECT_EQ(file[0], "  FREQUENCY DISTRIBUTION OF SOIL SALINITY") << where;
+  size_t i = 3;
+  for (int n = 0; n < sections; ++n) {
+    const std::string at = where + " section " + std::to_string(n);
+    ASSERT_LT(i + 3, file.size()) << at;
+    ASSERT_EQ(file[i].front(), '"') << at << ": " << file[i];
+    EXPECT_NE(file[i].find(FormatInt(n, 4) + "\""), std::string::npos) << at << ": " << file[i];
+    i += 3;  // step heading, two column headings
+    int lands = 0;
+    while (i < file.size() && file[i].rfind("- ", 0) == 0) {
+      ASSERT_LT(++lands, 4) << at;
+      ASSERT_EQ(file[i].substr(0, 15).substr(10), "    -") << at << ": " << file[i];
+      CheckFrequencyValues(file[i].substr(15), 0, at);
+      ++i;
+    }
+    ASSERT_LT(i + 1, file.size()) << at;
+    EXPECT_EQ(file[i], " #") << at;
+    EXPECT_EQ(file[i + 1], "") << at;
+    i += 2;
+  }
+  EXPECT_EQ(i, file.size()) << where;
+}
+
+TEST(GeneratedRuns, FilesKeepTheirFieldsAndValuesStayPhysical) {
+  Draw d(4021);
+  int accepted = 0, bottom = 0;
+  for (int set = 0; set < 400; ++set) {
+    const std::string where = "data set " + std::to_string(set);
+    ScriptedDialogs dialogs;
+    TDataMod dm(dialogs);
+    testing::GenerateDataSet(dm, d);
+    // Every fourth run on a desktop whose decimal separator is a comma.
+    const char separator = DecimalSeparator();
+    struct Restore {
+      char c;
+      ~Restore() { SetDecimalSeparator(c); }
+    } restore{separator};
+    SetDecimalSeparator(set % 4 == 3 ? ',' : '.');
+    ScratchFolder folder;
+    TEngine e;
+    int computed = 0;
+    const RunEnd end = RunSeries(dm, e, folder.path(), computed);
+    if (end == RunEnd::kRejected) continue;
+    ++accepted;
+    bottom += end == RunEnd::kAquiferBottom;
+    // A data set the checks accepted stays acceptable: the transition-zone
+    // salinities reached never turn negative.
+    ASSERT_NE(end, RunEnd::kRejectedLater) << where;
+    if (end == RunEnd::kAllSteps) EXPECT_EQ(computed, dm.Ntst) << where;
+
+    const std::string base = folder.path() + "/run";
+    CheckResultFile(ReadTextLines(base + ".res"), computed + 1, where);
+    CheckFrequencyFile(ReadTextLines(base + ".frq"), computed + 1, where);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+  // The generator must mostly give data sets the checks accept, and some
+  // runs that reach the bottom of the aquifer.
+  EXPECT_GT(accepted, 300);
+  RecordProperty("accepted", accepted);
+  RecordProperty("aquifer_bottom", bottom);
+}
+
+}  // namespace
+}  // namespace korvelin
