@@ -112,7 +112,13 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent) : TBaseForm(parent), dia
   FormCreate();
 }
 
-TMainForm::~TMainForm() = default;
+// The application's focus and clipboard signals would otherwise reach the
+// window while its base classes are being destroyed (closing a window moves
+// the focus).
+TMainForm::~TMainForm() {
+  disconnect(qApp, nullptr, this, nullptr);
+  disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
+}
 
 void TMainForm::Attach(TDataMod& dataMod, TEngine& engine, TCloseForm& closeForm,
                        TInputSymbolsForm& inputSymbols, TOutputSymbolsForm& outputSymbols,
