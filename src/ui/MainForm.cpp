@@ -118,6 +118,18 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent) : TBaseForm(parent), dia
 TMainForm::~TMainForm() {
   disconnect(qApp, nullptr, this, nullptr);
   disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
+  for (TInputField& f : fields_) {
+    f.control()->removeEventFilter(this);
+    f.label->removeEventFilter(this);
+  }
+  Input_TabSheet->removeEventFilter(this);
+  ScrollBox1->removeEventFilter(this);
+  // The pages hold references into the data module and the run control:
+  // they go first.
+  delete outputPage_;
+  delete graphicsPage_;
+  outputPage_ = nullptr;
+  graphicsPage_ = nullptr;
 }
 
 void TMainForm::Attach(TDataMod& dataMod, TEngine& engine, TCloseForm& closeForm,
@@ -143,7 +155,7 @@ void TMainForm::Attach(TDataMod& dataMod, TEngine& engine, TCloseForm& closeForm
   out.SetInputSaveEnabled = [this](bool enabled) { InputSave->setEnabled(enabled); };
   out.ShowOutputPage = [this] { ShowPage(Output_TabSheet); };
   out.ShowInputPage = [this] { ShowPage(Input_TabSheet); };
-  out.ShowSymbols = [this] { ShowOrRaise(outputSymbolsForm_); };
+  out.ShowSymbols = [this] { ShowBeside(outputSymbolsForm_, this); };
   out.ViewGraph = [this] { graphicsPage_->ViewGraph_ButtonClick(); };
   out.ShowWarnings = [this](const std::vector<std::string>& lines) { warningForm_->SetWarningLines(lines); };
   out.HideWarnings = [this] { warningForm_->hide(); };
@@ -161,7 +173,7 @@ void TMainForm::Attach(TDataMod& dataMod, TEngine& engine, TCloseForm& closeForm
   graphics.SetInputSaveEnabled = [this](bool enabled) { InputSave->setEnabled(enabled); };
   graphics.ShowOutputPage = [this] { ShowPage(Output_TabSheet); };
   graphics.ShowGraphicsPage = [this] { ShowPage(Graphics_TabSheet); };
-  graphics.ShowSymbols = [this] { ShowOrRaise(outputSymbolsForm_); };
+  graphics.ShowSymbols = [this] { ShowBeside(outputSymbolsForm_, this); };
   graphicsPage_ = new TGraphicsPage(dataMod, std::move(graphics), Graphics_TabSheet);
   Graphics_TabSheet->layout()->setContentsMargins(0, 0, 0, 0);
   Graphics_TabSheet->layout()->addWidget(graphicsPage_);
@@ -372,7 +384,7 @@ void TMainForm::Figure_TabSheetShow() {
 }
 
 void TMainForm::FigureButtonClick() {
-  if (inputSymbolsForm_) ShowOrRaise(inputSymbolsForm_);
+  if (inputSymbolsForm_) ShowBeside(inputSymbolsForm_, this);
 }
 
 void TMainForm::InputSymbols_ButtonClick() { FigureButtonClick(); }
@@ -489,7 +501,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     return;
   }
   event->ignore();
-  ShowOrRaise(closeForm_);
+  ShowBeside(closeForm_, this);
 }
 
 // --- edit actions on the focused text control ---

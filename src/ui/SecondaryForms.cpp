@@ -44,6 +44,22 @@ void ShowOrRaise(QWidget* window) {
   window->activateWindow();
 }
 
+void ShowBeside(QWidget* window, const QWidget* anchor) {
+  if (anchor && !window->property("placedBeside").toBool()) {
+    window->setProperty("placedBeside", true);
+    const QRect a = anchor->frameGeometry();
+    QPoint at = a.topRight() + QPoint(8, 0);
+    if (const QScreen* s = anchor->screen()) {
+      const QRect avail = s->availableGeometry();
+      if (at.x() + window->width() > avail.right()) at = a.topLeft() + QPoint(60, 60);
+      at.setX(std::max(avail.left(), std::min(at.x(), avail.right() - window->width())));
+      at.setY(std::max(avail.top(), std::min(at.y(), avail.bottom() - window->height())));
+    }
+    window->move(at);
+  }
+  ShowOrRaise(window);
+}
+
 TCloseForm::TCloseForm(QWidget* parent) : TBaseForm(parent) {
   setObjectName(QStringLiteral("CloseForm"));
   setWindowTitle(QStringLiteral("Vandrel exit"));

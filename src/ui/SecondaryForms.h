@@ -12,6 +12,10 @@ namespace korvelin {
 
 // Shows a window, or brings it to the front when it is already visible.
 void ShowOrRaise(QWidget* window);
+// The same; the first time the window opens beside `anchor` (to its right
+// where the screen has room, otherwise a little below and to the right of
+// its top-left corner).
+void ShowBeside(QWidget* window, const QWidget* anchor);
 
 // The closing window: shown instead of closing the main window; its
 // "Finish" button and its own close box end the program.
