@@ -148,6 +148,7 @@ void TMainForm::Attach(TDataMod& dataMod, TEngine& engine, TCloseForm& closeForm
   OutputPageLinks out;
   out.State = &RunState;
   out.AquiferBottomReached = &engine.AquiferBottomReached;
+  out.StepsDone = &engine.StepsDone;
   out.GroupSave = GroupSave;
   out.GroupOpen = GroupOpen;
   out.OutputOpen = OutputOpen;

@@ -301,7 +301,10 @@ void TOutputPage::Output_TabSheetShow() {
     dm_.FileName = state_.RunDir + dm_.FileName;
 
   if (state_.InputErrors) {
-    DeleteFileIfExists(dm_.FileName);
+    // Stale results of a series that has not written a step yet go; once
+    // steps of this run are written they stay, and the run goes on after
+    // the input is mended.
+    if (!links_.StepsDone || *links_.StepsDone == 0) DeleteFileIfExists(dm_.FileName);
     std::vector<std::string> lines(dm_.ErrorLines.begin(),
                                    dm_.ErrorLines.begin() +
                                        std::clamp<size_t>(state_.ErrorLineCount, 0, dm_.ErrorLines.size()));

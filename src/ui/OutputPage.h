@@ -47,6 +47,7 @@ inline constexpr const char* kGroupFilter = "PRN files (*.prn)|*.prn";
 struct OutputPageLinks {
   TRunState* State = nullptr;
   const bool* AquiferBottomReached = nullptr;  // the engine's flag
+  const int* StepsDone = nullptr;              // the engine's count of blocks written in this run
   QAction* GroupSave = nullptr;   // bound to "Save group"
   QAction* GroupOpen = nullptr;   // bound to "Group file"
   QAction* OutputOpen = nullptr;  // bound to "Open output file"

@@ -41,6 +41,7 @@ class OutputPageTest : public QObject {
   TDataMod* dm = nullptr;
   TRunState state;
   bool aquiferBottom = false;
+  int stepsDone = 0;
   bool inputSaveEnabled = true;
   int inputPageShown = 0, outputPageShown = 0, symbolsShown = 0;
   std::vector<std::string> warnings;
@@ -85,6 +86,7 @@ class OutputPageTest : public QObject {
     dm->Ntst = 12;
     state = TRunState{};
     aquiferBottom = false;
+    stepsDone = 0;
     inputPageShown = outputPageShown = symbolsShown = 0;
     warnings.clear();
     groupSave = new QAction(QStringLiteral("Save group"));
@@ -93,6 +95,7 @@ class OutputPageTest : public QObject {
     OutputPageLinks links;
     links.State = &state;
     links.AquiferBottomReached = &aquiferBottom;
+    links.StepsDone = &stepsDone;
     links.GroupSave = groupSave;
     links.GroupOpen = groupOpen;
     links.OutputOpen = outputOpen;
@@ -189,6 +192,19 @@ class OutputPageTest : public QObject {
     page->Output_TabSheetShow();
     QCOMPARE(MemoLines(page->Memo()).size(), shown.size());
     QCOMPARE(dm->LineCount, shown.size());
+  }
+
+  // Steps of this run are written: the errors are listed, the results stay.
+  void inputErrorsInARunInProgressKeepTheResults() {
+    AfterRun();
+    stepsDone = 5;
+    state.InputErrors = true;
+    state.OutputAvailable = false;
+    dm->ErrorLines = {" THE FOLLOWING INPUT ERRORS ARE FOUND:", " an error"};
+    state.ErrorLineCount = 2;
+    page->Output_TabSheetShow();
+    QCOMPARE(MemoLines(page->Memo()).at(3), QStringLiteral(" CALCULATIONS COULD NOT BE DONE"));
+    QVERIFY(FileExists(ChangeFileExt(runInput, ".res")));
   }
 
   void showListsInputErrors() {
