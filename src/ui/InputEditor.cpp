@@ -114,6 +114,11 @@ void TMainForm::CreateInputPage() {
   FileNameLabel->setAccessibleName(tr("Input file name"));
   FileNameLabel->setTextFormat(Qt::PlainText);
   FileNameLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A long path must not widen the window: it is shortened in the middle,
+  // so that the file's own name stays in view.
+  FileNameLabel->setMinimumWidth(1);
+  FileNameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  FileNameLabel->installEventFilter(this);
   top->addWidget(Filename_Label, 0, 0);
   top->addWidget(FileNameLabel, 0, 1);
 
@@ -304,6 +309,13 @@ void TMainForm::CreateInputPage() {
   connect(Combo("DrainageCombo"), &QComboBox::activated, this, &TMainForm::DrainageComboChange);
 }
 
+void TMainForm::ElideFileName() {
+  const QString full = FileNameLabel->property("fullText").toString();
+  if (full.isEmpty()) return;
+  const QString shown = FileNameLabel->fontMetrics().elidedText(full, Qt::ElideMiddle, FileNameLabel->width());
+  if (shown != FileNameLabel->text()) FileNameLabel->setText(shown);
+}
+
 void TMainForm::PlaceWaitMemo() {
   const QRect box = ScrollBox1->geometry();
   const int w = std::min(300, box.width() - 40), h = std::min(130, box.height() - 20);
@@ -312,6 +324,10 @@ void TMainForm::PlaceWaitMemo() {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FileNameLabel && event->type() == QEvent::Resize) {
+    ElideFileName();
+    return false;
+  }
   if ((watched == Input_TabSheet || watched == ScrollBox1) &&
       (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
     PlaceWaitMemo();

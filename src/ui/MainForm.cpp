@@ -124,6 +124,7 @@ TMainForm::~TMainForm() {
   }
   Input_TabSheet->removeEventFilter(this);
   ScrollBox1->removeEventFilter(this);
+  FileNameLabel->removeEventFilter(this);
   // The pages hold references into the data module and the run control:
   // they go first.
   delete outputPage_;
@@ -422,8 +423,11 @@ void TMainForm::SelectTimeStep(int index) {
 }
 
 void TMainForm::ShowFileName(const std::string& name) {
+  FileNameLabel->setProperty("fullText", FromLocal(name));
   FileNameLabel->setText(FromLocal(name));
+  FileNameLabel->setToolTip(FromLocal(name));
   FileNameLabel->show();
+  ElideFileName();
   Filename_Label->show();
 }
 

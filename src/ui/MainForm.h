@@ -225,6 +225,7 @@ class TMainForm : public TBaseForm, public RunControlView {
   void CreateFileDialogs();
   void PageChanged(int index);
   void PlaceWaitMemo();
+  void ElideFileName();
   void EditCut1Execute();
   void EditCopy1Execute();
   void EditPaste1Execute();

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "UiTestSupport.h"
@@ -333,6 +334,38 @@ class MainFormTest : public QObject {
     QCOMPARE(WithDefaultExtension("/w/run1.INP", "inp"), std::string("/w/run1.INP"));
     QCOMPARE(WithDefaultExtension("/w.d/run1", "res"), std::string("/w.d/run1.res"));
     QCOMPARE(WithDefaultExtension("/w/a.b", "prn"), std::string("/w/a.b"));
+  }
+
+  void openingAnInputFileShowsItsNameAndData() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString deep = dir.filePath(QStringLiteral("a_long_folder_name_for_the_valley_project/with/levels"));
+    QVERIFY(QDir().mkpath(deep));
+    TMainForm* m = p->main;
+    m->ShowPage(m->Input_TabSheet);
+    m->Title1_Edit->setText(QStringLiteral("Valley east"));
+    m->Combo("Tstep")->setCurrentIndex(1);
+    m->Edit("Ntst")->setText(QStringLiteral("40"));
+    m->Edit("Dx")->setText(QStringLiteral("3.5"));
+    p->dialogs.files.push_back((deep + "/weekly.inp").toStdString());
+    p->dialogs.answers = {false};  // saved, no calculations
+    m->InputSave->trigger();
+    m->Edit("Dx")->setText(QStringLiteral("9"));
+    m->Title1_Edit->clear();
+    m->Combo("Tstep")->setCurrentIndex(0);
+    p->dialogs.files.push_back((deep + "/weekly.INP").toStdString());
+    m->InputOpen->trigger();
+    QCOMPARE(m->Edit("Dx")->text(), QStringLiteral("3.5"));
+    QCOMPARE(m->Title1_Edit->text(), QStringLiteral("Valley east"));
+    QCOMPARE(m->Combo("Tstep")->currentIndex(), 1);
+    QVERIFY(m->RunState.InputLoaded);
+    QVERIFY(m->InputSave->isEnabled());
+    QVERIFY(m->Filename_Label->isVisible());
+    // A long path is shortened in the middle; the name itself stays in view.
+    QCOMPARE(m->FileNameLabel->toolTip(), deep + "/weekly.INP");
+    QVERIFY(m->FileNameLabel->text().endsWith(QLatin1String("weekly.INP")));
+    QVERIFY(m->FileNameLabel->width() <= m->width());
+    QCOMPARE(m->width(), 750);
   }
 
   void symbolButtonsShowTheInputSymbolList() {
