@@ -634,8 +634,12 @@ void TMainForm::Input_TabSheetShow() {
     dm.A[1] = 0.5;
     dm.B[1] = 0.3;
     dm.Tstep = "Month";
-    SetMemberEnabled("Ch", false);
-    SetMemberEnabled("Cx0", false);
+    // Ch and Cx0 start greyed out (no inflow, drains present). A user who
+    // has since given an inflow or chosen "no" drains keeps the field that
+    // now applies editable.
+    const auto gi = StringToFloat(S(Edit("Gi")->text()));
+    if (!gi || *gi == 0) SetMemberEnabled("Ch", false);
+    if (Combo("Kd")->currentIndex() != 0) SetMemberEnabled("Cx0", false);
     Combo("Tstep")->setCurrentIndex(0);
   } else {
     for (int i = 0; i < 3; ++i)

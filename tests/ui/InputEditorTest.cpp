@@ -418,6 +418,16 @@ class InputEditorTest : public QObject {
     QVERIFY(p->main->StatusText().startsWith(QStringLiteral("Enter data or use \"Open\"")));
   }
 
+  void enteringThePageKeepsFieldsThatNowApplyEditable() {
+    p->Choose("Kd", 0);
+    p->Type("Gi", "0.02");
+    p->Leave();
+    p->main->ShowPage(p->main->Figure_TabSheet);
+    p->main->ShowPage(p->main->Input_TabSheet);
+    QVERIFY(Enabled(p->main, "Cx0"));
+    QVERIFY(Enabled(p->main, "Ch"));
+  }
+
   void enteringThePageAfterAFileWasOpenedFollowsTstep() {
     p->main->RunState.InputLoaded = true;
     p->dm().Tstep = "Week";
