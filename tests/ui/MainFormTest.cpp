@@ -306,6 +306,37 @@ class MainFormTest : public QObject {
     QCOMPARE(QString::fromStdString(e.request.defaultExt), ext);
   }
 
+  void actionsOpenTheWindowsDialogs_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("dialog");
+    QTest::newRow("InputOpen") << "InputOpen" << 0;
+    QTest::newRow("InputSave") << "InputSave" << 1;
+    QTest::newRow("OutputOpen") << "OutputOpen" << 2;
+    QTest::newRow("GraphOpen") << "GraphOpen" << 3;
+    QTest::newRow("GroupOpen") << "GroupOpen" << 5;
+  }
+  void actionsOpenTheWindowsDialogs() {
+    // Whoever runs a chooser, it is the window's: same filter, default
+    // extension and folder.
+    QFETCH(QString, action);
+    QFETCH(int, dialog);
+    TMainForm* m = p->main;
+    m->ShowPage(m->Input_TabSheet);
+    m->SetDialogFolders("/data/valley/run4/");
+    QAction* a = m->findChild<QAction*>(action);
+    QVERIFY(a);
+    a->trigger();  // cancelled: no answer scripted
+    const TFileDialog* d = m->FileDialogs()[std::size_t(dialog)];
+    const ScriptedDialogs::Event* chooser = nullptr;
+    for (const auto& e : p->dialogs.events)
+      if (e.kind == ScriptedDialogs::Event::kOpen || e.kind == ScriptedDialogs::Event::kSave) chooser = &e;
+    QVERIFY(chooser);
+    QCOMPARE(chooser->kind == ScriptedDialogs::Event::kSave, d->kind == TFileDialog::kSave);
+    QCOMPARE(chooser->request.filter, d->Filter);
+    QCOMPARE(chooser->request.defaultExt, d->DefaultExt);
+    QCOMPARE(chooser->request.initialDir, std::string("/data/valley/run4/"));
+  }
+
   void openInputFileThroughTheMenuOpensInTheFolderGiven() {
     TMainForm* m = p->main;
     m->SetDialogFolders("/data/valley/run3/");
