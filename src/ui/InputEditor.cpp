@@ -203,39 +203,39 @@ void TMainForm::CreateInputPage() {
     grid->setVerticalSpacing(1);
     groups->addLayout(grid);
     int column = 0;
-    for (const InputFieldSpec& spec : table) {
-      if (spec.group != g) continue;
+    for (const InputFieldEntry& entry : table) {
+      if (entry.group != g) continue;
       TInputField f;
-      f.spec = &spec;
-      f.label = new QLabel(Q(spec.label), box);
-      f.label->setObjectName(Q(spec.labelName));
+      f.entry = &entry;
+      f.label = new QLabel(Q(entry.label), box);
+      f.label->setObjectName(Q(entry.labelName));
       f.label->setTextFormat(Qt::PlainText);
-      if (spec.kind == FieldKind::kEdit) {
-        f.edit = new QLineEdit(Q(spec.initial), box);
+      if (entry.kind == FieldKind::kEdit) {
+        f.edit = new QLineEdit(Q(entry.initial), box);
         f.edit->setFixedWidth(fieldWidth);
       } else {
         f.combo = new QComboBox(box);
-        if (spec.kind == FieldKind::kTimeSelector)
+        if (entry.kind == FieldKind::kTimeSelector)
           for (auto e : kTimeStepEntries) f.combo->addItem(Q(e));
         else
           for (auto e : kNoYesEntries) f.combo->addItem(Q(e));
-        f.combo->setCurrentText(Q(spec.initial));
+        f.combo->setCurrentText(Q(entry.initial));
         f.combo->setMinimumWidth(fieldWidth);
         // The wheel must not change a selector the pointer merely passes
         // over while the page is scrolled.
         f.combo->setFocusPolicy(Qt::StrongFocus);
       }
       QWidget* c = f.control();
-      c->setObjectName(Q(spec.control));
-      c->setAccessibleName(Q(spec.label));
+      c->setObjectName(Q(entry.control));
+      c->setAccessibleName(Q(entry.label));
       f.label->setBuddy(c);
       c->installEventFilter(this);
       f.label->installEventFilter(this);
       grid->addWidget(f.label, 0, column, Qt::AlignLeft | Qt::AlignBottom);
       grid->addWidget(c, 1, column, Qt::AlignLeft);
       ++column;
-      fieldIndex_[std::string(spec.symbol)] = fields_.size();
-      fieldIndex_[std::string(spec.control)] = fields_.size();
+      fieldIndex_[std::string(entry.symbol)] = fields_.size();
+      fieldIndex_[std::string(entry.control)] = fields_.size();
       fields_.push_back(f);
     }
     grid->setColumnStretch(column, 1);
@@ -754,12 +754,12 @@ bool TMainForm::FieldsToData() {
     Slot(dm, symbol) = *v;
     return *v;
   };
-  auto entry = [&](std::string_view symbol) { return Combo(symbol)->currentIndex(); };
+  auto selected = [&](std::string_view symbol) { return Combo(symbol)->currentIndex(); };
   try {
     // 1.-2.
-    if (const int t = entry("Tstep"); t >= 0 && t < 3) dm.Tstep = std::string(kTimeStepValues[std::size_t(t)]);
+    if (const int t = selected("Tstep"); t >= 0 && t < 3) dm.Tstep = std::string(kTimeStepValues[std::size_t(t)]);
     read("Area");
-    dm.Kd = entry("Kd");
+    dm.Kd = selected("Kd");
     {
       const std::string text = S(Edit("Ntst")->text());
       const auto n = ParseInteger(text);
@@ -768,8 +768,8 @@ bool TMainForm::FieldsToData() {
     }
     const double A = read("A");
     const double B = read("B");
-    dm.RcA[1] = entry("RcA");
-    dm.RcB[1] = entry("RcB");
+    dm.RcA[1] = selected("RcA");
+    dm.RcB[1] = selected("RcB");
     read("Lc");
     read("Io");
     // 3.-5.
@@ -849,7 +849,7 @@ bool TMainForm::FieldsToData() {
                    "Cx0", "Cxa0", "Cxb0", "Cq0", "Cic", "Ch", "Cp", "CA0", "CB0", "CU0", "Dw0", "Dc"})
       read(s);
     // 16.
-    if (entry("Kd") == 0) {
+    if (selected("Kd") == 0) {
       for (auto s : kDrainage) Slot(dm, s) = -1;
     } else {
       for (auto s : kDrainage) read(s);

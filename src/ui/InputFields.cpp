@@ -25,7 +25,7 @@ namespace {
 
 // Several explanations contain runs of blanks so that the split after the
 // 70th character falls between two words: keep them as they stand.
-constexpr InputFieldSpec kFields[] = {
+constexpr InputFieldEntry kFields[] = {
     {1, "Area", "Area (ha)", "TotAreaLabel", "TotAreaEdit", "100", FieldKind::kEdit,
      "Area in ha",
      "Area in ha"},
@@ -198,17 +198,17 @@ constexpr InputFieldSpec kFields[] = {
 
 }  // namespace
 
-std::span<const InputFieldSpec> InputFieldTable() { return kFields; }
+std::span<const InputFieldEntry> InputFieldTable() { return kFields; }
 
-const InputFieldSpec* FindFieldBySymbol(std::string_view symbol) {
+const InputFieldEntry* FindFieldBySymbol(std::string_view symbol) {
   auto it = std::find_if(std::begin(kFields), std::end(kFields),
-                         [&](const InputFieldSpec& f) { return f.symbol == symbol; });
+                         [&](const InputFieldEntry& f) { return f.symbol == symbol; });
   return it == std::end(kFields) ? nullptr : &*it;
 }
 
-const InputFieldSpec* FindFieldByControl(std::string_view control) {
+const InputFieldEntry* FindFieldByControl(std::string_view control) {
   auto it = std::find_if(std::begin(kFields), std::end(kFields),
-                         [&](const InputFieldSpec& f) { return f.control == control; });
+                         [&](const InputFieldEntry& f) { return f.control == control; });
   return it == std::end(kFields) ? nullptr : &*it;
 }
 

@@ -14,7 +14,7 @@ enum class FieldKind {
   kNoYesSelector,  // "no", "yes" (0 and 1)
 };
 
-struct InputFieldSpec {
+struct InputFieldEntry {
   int group;                   // 1..14, the numbered group of the page
   std::string_view symbol;     // the data-set symbol (A, IaA, Cxb0 ...)
   std::string_view label;      // caption of the symbol label
@@ -30,11 +30,11 @@ struct InputFieldSpec {
 extern const std::array<std::string_view, 14> kGroupHeadings;
 
 // Every input field in page order (group by group, left to right).
-std::span<const InputFieldSpec> InputFieldTable();
+std::span<const InputFieldEntry> InputFieldTable();
 
 // The entry of a symbol or of a control name; nullptr when unknown.
-const InputFieldSpec* FindFieldBySymbol(std::string_view symbol);
-const InputFieldSpec* FindFieldByControl(std::string_view control);
+const InputFieldEntry* FindFieldBySymbol(std::string_view symbol);
+const InputFieldEntry* FindFieldByControl(std::string_view control);
 
 // Entries of the selectors, in the order that maps them to data values.
 inline constexpr std::array<std::string_view, 3> kTimeStepEntries{"month", "week", "day"};

@@ -339,8 +339,8 @@ void TMainForm::FormCreate() {
   RunState.NewFilePending = true;
   // 5. Every input label and its field explain their symbol as hint.
   for (TInputField& f : fields_) {
-    f.label->setToolTip(QString::fromLatin1(f.spec->labelHint.data(), qsizetype(f.spec->labelHint.size())));
-    f.control()->setToolTip(QString::fromLatin1(f.spec->fieldHint.data(), qsizetype(f.spec->fieldHint.size())));
+    f.label->setToolTip(QString::fromLatin1(f.entry->labelHint.data(), qsizetype(f.entry->labelHint.size())));
+    f.control()->setToolTip(QString::fromLatin1(f.entry->fieldHint.data(), qsizetype(f.entry->fieldHint.size())));
     f.control()->setAccessibleDescription(f.control()->toolTip());
   }
 }

@@ -37,7 +37,7 @@ class TGraphicsPage;
 
 // One field of the Input page with its label: a line edit or a selector.
 struct TInputField {
-  const InputFieldSpec* spec = nullptr;
+  const InputFieldEntry* entry = nullptr;
   QLabel* label = nullptr;
   QLineEdit* edit = nullptr;   // set for text fields
   QComboBox* combo = nullptr;  // set for selectors
