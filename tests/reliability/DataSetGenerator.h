@@ -50,6 +50,8 @@ inline void GenerateDataSet(TDataMod& dm, Draw& d) {
   dm.Kf = 0;
   dm.Tstep = units[d.Pick(3)];
   dm.Ntst = dm.Tstep == "Month" ? 1 + d.Pick(24) : dm.Tstep == "Week" ? 1 + d.Pick(30) : 1 + d.Pick(60);
+  // Now and then a run past step 100, whose row labels are one wider.
+  if (dm.Tstep == "Day" && d.Chance(0.25)) dm.Ntst = 100 + d.Pick(30);
   const double areas[] = {100, 100.5, 1000, 1000.5};
   dm.Area = d.Chance(0.2) ? areas[d.Pick(4)] : d.LogIn(0.5, 1e5);
   dm.Kd = d.Pick(2);

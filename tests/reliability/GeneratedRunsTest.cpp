@@ -18,6 +18,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "results/OutputSide.h"
 
 namespace korvelin {
 namespace {
@@ -210,6 +211,66 @@ TEST(GeneratedRuns, FilesKeepTheirFieldsAndValuesStayPhysical) {
   EXPECT_GT(accepted, 300);
   RecordProperty("accepted", accepted);
   RecordProperty("aquifer_bottom", bottom);
+}
+
+// Every output group of a run, saved as a group file and opened again, gives
+// back the numbers of its table's text rows ("-" and "n.a." as 0, fractions
+// of the percentage groups times 100), whatever the widths of the row
+// labels and of the number texts.
+TEST(GeneratedRuns, GroupFilesGiveBackTheirTables) {
+  Draw d(977);
+  int runs = 0;
+  for (int set = 0; set < 120; ++set) {
+    const std::string where = "data set " + std::to_string(set);
+    ScriptedDialogs dialogs;
+    TDataMod dm(dialogs);
+    testing::GenerateDataSet(dm, d);
+    ScratchFolder folder;
+    TEngine e;
+    int computed = 0;
+    if (RunSeries(dm, e, folder.path(), computed) == RunEnd::kRejected) continue;
+    ++runs;
+    for (const OutputCategory& category : kOutputCategories) {
+      if (category.frequency) continue;
+      const std::string at = where + " group " + category.groupKey;
+      TOutputGroup group;
+      dm.FileName = folder.path() + "/run.res";
+      ASSERT_TRUE(SelectOutputGroup(dm, group, category)) << at;
+      const std::string prn = folder.file(std::string(category.groupKey) + ".prn");
+      ASSERT_TRUE(WriteGroupFile(dm, group, prn)) << at;
+
+      ScriptedDialogs openDialogs;
+      TDataMod opened(openDialogs);
+      opened.NS = 1;
+      TOutputGroup openedGroup;
+      ASSERT_EQ(OpenGroupFile(opened, openedGroup, prn), GroupOpenOutcome::kOpened)
+          << at << ": " << (openDialogs.Messages().empty() ? "" : openDialogs.Messages().front());
+      ASSERT_EQ(opened.GroupKey, category.groupKey) << at;
+      ASSERT_EQ(opened.SeriesLength, computed + 1) << at;
+      const bool percent = std::string(category.groupKey) == "A" || std::string(category.groupKey) == "FfA";
+      // The rows of the table text: the row label, then one 10-character
+      // cell per shown series.
+      for (int r = 0; r <= computed; ++r) {
+        const std::string& row = dm.Lines[3 + static_cast<size_t>(r)];
+        const size_t cells = (row.size() - RowLabel(r).size()) / 10;
+        ASSERT_EQ(cells, static_cast<size_t>(opened.SeriesCount)) << at << ": " << row;
+        for (size_t c = 1; c <= cells; ++c) {
+          std::string text = row.substr(RowLabel(r).size() + 10 * (c - 1), 10);
+          text.erase(0, text.find_first_not_of(' '));
+          text.erase(text.find_last_not_of(' ') + 1);
+          double expected = 0;
+          if (text != "-" && text != "n.a.") {
+            const auto v = ParseNumber(text, DecimalSeparator());
+            ASSERT_TRUE(v.has_value()) << at << ": cell \"" << text << "\"";
+            expected = percent ? *v * 100 : *v;
+          }
+          ASSERT_EQ(opened.Series[c][static_cast<size_t>(r)], expected)
+              << at << " row " << r << " column " << c << ": cell \"" << text << "\"";
+        }
+      }
+    }
+  }
+  EXPECT_GT(runs, 90);
 }
 
 }  // namespace
