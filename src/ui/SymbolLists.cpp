@@ -61,7 +61,7 @@ const std::pair<const char*, const char*> kInputSymbols[] = {
     {"Dc", "critical depth of the water table below the soil surface for capillary rise (m), "
            "Dc > Dr"},
     {"Dd", "depth of the subsurface drainage system below the soil surface (m), "
-           "Dr < Dd < Dr + Dx"},
+           "Dd > Dr, Dd < Dr + Dx"},
     {"Dq", "thickness of the aquifer (m), Dq > 0.1"},
     {"Dr", "thickness of the root zone (m), Dr > 0.1"},
     {"Dx", "thickness of the transition zone between root zone and aquifer (m), Dx > 0.1"},

@@ -8,9 +8,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <filesystem>
 
 #include "UiTestSupport.h"
+#include "platform/Files.h"
 #include "ui/GraphicsPage.h"
 #include "ui/OutputPage.h"
 
@@ -437,6 +441,47 @@ class TextsTest : public QObject {
     QCOMPARE(p->dialogs.Messages(), std::vector<std::string>{message.toStdString()});
     if (action == QLatin1String("GroupSave"))
       QCOMPARE(m->StatusText(), QStringLiteral("Group data are saved as *.PRN files for spreadsheet use"));
+  }
+  // What the Output page says around a result file opened from the menu:
+  // the status (here "Output group", singular), the clipboard and the saved
+  // group; and the water table below the aquifer.
+  void outputPageMessages() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string res = dir.path().toStdString() + "/month2.res";
+    std::filesystem::copy_file(std::string(KORVELIN_FIXTURES) + "/groups/month2.res", res);
+    TMainForm* m = p->main;
+    // From the Output page itself: from another page, showing the Output
+    // page at the end puts the page's own status text there.
+    m->ShowPage(m->Output_TabSheet);
+    p->dialogs.files.push_back(res);
+    m->OutputOpen->trigger();
+    QCOMPARE(m->PageControl1->currentWidget(), m->Output_TabSheet);
+    QCOMPARE(m->StatusText(), QStringLiteral("Click \"Output group\" or \"Group file\" to see graphs. Alternatively "
+                                             "click \"Output file\" to open an output file to make graphs."));
+    TOutputPage* page = m->OutputPage();
+    page->Option(1)->setChecked(true);
+    page->Go_ButtonClick();
+    p->dialogs.Clear();
+    page->Button("ClipButton")->click();
+    QCOMPARE(p->dialogs.Messages(), std::vector<std::string>{"The data are on the clipboard to be pasted elsewhere."});
+    p->dialogs.Clear();
+    const std::string prn = dir.path().toStdString() + "/crA.prn";
+    p->dialogs.files.push_back(prn);
+    m->GroupSave->trigger();
+    QCOMPARE(p->dialogs.Messages(), std::vector<std::string>{"The group data are saved in " + prn});
+    QCOMPARE(QString::fromLatin1(kAquiferBottomMessage),
+             QStringLiteral("The watertable reached the bottom of the aquifer. The output can be partially seen, but "
+                            "the calculations cannot be continued. Please adjust the input and start the procedure "
+                            "again."));
+  }
+
+  // The input symbol list writes bounds after a comma.
+  void inputSymbolBounds() {
+    QString all = p->program->InputSymbolsForm->InputSymbolsMemo->toPlainText();
+    all.replace(QRegularExpression(QStringLiteral("\n {14}")), QStringLiteral(" "));
+    for (const char* bound : {", 0 < FsA < 1", ", Per < Ptr < 1", ", Dd > Dr"})
+      QVERIFY2(all.contains(QLatin1String(bound)), bound);
   }
 };
 
