@@ -248,10 +248,12 @@ class InputReader {
   bool atEnd_ = false;
 };
 
+// Only the blanks go: a tab left in the unit (a hand-edited file) makes it
+// no known unit, so the step is a month, as for any other unknown text.
 std::string RemoveBlanks(const std::string& text) {
   std::string out;
   for (char c : text)
-    if (c != ' ' && c != '\t') out += c;
+    if (c != ' ') out += c;
   return out;
 }
 

@@ -269,10 +269,10 @@ TEST_F(InputFileTest, TimeStepUnitOfLine4) {
   };
   const Case cases[] = {
       {"       Month", "Month", false}, {"       Week", "Week", false},
-      {"       Day", "Day", false},     {"  W eek  \t", "Week", false},
+      {"       Day", "Day", false},     {"  W eek  \t", "Month", false},
       {"       month", "Month", false}, {"       week", "Month", false},
       {"       day", "Month", false},   {"       Year", "Month", false},
-      {"", "Month", true},             {"    \t ", "Month", true},
+      {"", "Month", true},             {"    \t ", "Month", false},
   };
   std::vector<std::string> lines = SplitCrLf(ReadBytes(kExample));
   for (const auto& c : cases) {
