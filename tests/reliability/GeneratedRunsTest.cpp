@@ -225,6 +225,12 @@ TEST(GeneratedRuns, GroupFilesGiveBackTheirTables) {
     ScriptedDialogs dialogs;
     TDataMod dm(dialogs);
     testing::GenerateDataSet(dm, d);
+    // Every third run, its tables and group files with a decimal comma.
+    struct Restore {
+      char c;
+      ~Restore() { SetDecimalSeparator(c); }
+    } restore{DecimalSeparator()};
+    SetDecimalSeparator(set % 3 == 2 ? ',' : '.');
     ScratchFolder folder;
     TEngine e;
     int computed = 0;
