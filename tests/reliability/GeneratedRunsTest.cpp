@@ -3,7 +3,8 @@
 // and what their files must always be: every value field exactly 10
 // characters and finite, salinities and stored salt never negative, area
 // fractions within 0 and 1, frequency values rising from 20 to 80 per cent,
-// and every block and frequency section in its place.
+// every block and frequency section in its place, and every step's water
+// balance closed without a warning of a value that could not be computed.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,9 +29,19 @@ using testing::ScratchFolder;
 
 enum class RunEnd { kRejected, kAllSteps, kAquiferBottom, kRejectedLater };
 
+// What every engine call leaves: the warnings it wrote, and whether the
+// water balance closed within one pass of the water-table iteration (the
+// recharge met the water stored to within 1 mm, or to within what one pass
+// changed it).
+struct StepRecord {
+  std::vector<std::string> warnings;
+  int unclosed = 0;
+};
+
 // A new series from the data set's initial values, step by step with every
 // step answered "continue": what " Save / run " does without input changes.
-RunEnd RunSeries(TDataMod& dm, TEngine& e, const std::string& folder, int& computed) {
+RunEnd RunSeries(TDataMod& dm, TEngine& e, const std::string& folder, int& computed,
+                 StepRecord* record = nullptr) {
   computed = 0;
   if (!QuickCheck(dm)) return RunEnd::kRejected;
   e.ListFolder = folder;
@@ -50,6 +61,14 @@ RunEnd RunSeries(TDataMod& dm, TEngine& e, const std::string& folder, int& compu
     e.AquiferBottomReached = false;
     ComputeTimeStep(e, dm);
     ++computed;
+    if (record) {
+      int lines = 0;
+      dm.WarningLines.clear();
+      if (LoadWarningList(dm, folder, lines))
+        record->warnings.insert(record->warnings.end(), dm.WarningLines.begin(), dm.WarningLines.end());
+      const double gap = std::fabs(e.R - e.S);
+      if (!(gap < 0.001 || gap <= 0.001 + std::fabs(e.R - e.RBefore) + 1e-12)) ++record->unclosed;
+    }
     DeleteFileIfExists(ListFilePath(folder, kWarningListName));
     if (e.AquiferBottomReached) return RunEnd::kAquiferBottom;
     if (++dm.StepCounter > dm.Ntst) return RunEnd::kAllSteps;
@@ -176,7 +195,7 @@ void CheckFrequencyFile(const std::vector<std::string>& file, int sections, cons
 
 TEST(GeneratedRuns, FilesKeepTheirFieldsAndValuesStayPhysical) {
   Draw d(4021);
-  int accepted = 0, bottom = 0;
+  int accepted = 0, bottom = 0, warningLines = 0;
   for (int set = 0; set < 400; ++set) {
     const std::string where = "data set " + std::to_string(set);
     ScriptedDialogs dialogs;
@@ -192,7 +211,8 @@ TEST(GeneratedRuns, FilesKeepTheirFieldsAndValuesStayPhysical) {
     ScratchFolder folder;
     TEngine e;
     int computed = 0;
-    const RunEnd end = RunSeries(dm, e, folder.path(), computed);
+    StepRecord record;
+    const RunEnd end = RunSeries(dm, e, folder.path(), computed, &record);
     if (end == RunEnd::kRejected) continue;
     ++accepted;
     bottom += end == RunEnd::kAquiferBottom;
@@ -200,6 +220,14 @@ TEST(GeneratedRuns, FilesKeepTheirFieldsAndValuesStayPhysical) {
     // salinities reached never turn negative.
     ASSERT_NE(end, RunEnd::kRejectedLater) << where;
     if (end == RunEnd::kAllSteps) EXPECT_EQ(computed, dm.Ntst) << where;
+    EXPECT_EQ(record.unclosed, 0) << where << ": steps whose water balance did not close";
+    warningLines += static_cast<int>(record.warnings.size());
+    // A value the engine could not compute is written as "-" with a warning,
+    // so the warnings tell whether every value was finite and every
+    // iteration converged.
+    for (const std::string& line : record.warnings)
+      for (const char* failure : {"not a finite number", "did not converge", "no pore space"})
+        EXPECT_EQ(line.find(failure), std::string::npos) << where << ":" << line;
 
     const std::string base = folder.path() + "/run";
     CheckResultFile(ReadTextLines(base + ".res"), computed + 1, where);
@@ -211,6 +239,7 @@ TEST(GeneratedRuns, FilesKeepTheirFieldsAndValuesStayPhysical) {
   EXPECT_GT(accepted, 300);
   RecordProperty("accepted", accepted);
   RecordProperty("aquifer_bottom", bottom);
+  RecordProperty("warning_lines", warningLines);
 }
 
 // Every output group of a run, saved as a group file and opened again, gives
