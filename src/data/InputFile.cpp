@@ -172,7 +172,10 @@ std::string FileText(const TDataMod& d) {
   return w.text();
 }
 
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+// Numbers stand between blanks, tabs and line ends; a carriage return left
+// inside a line ends a number too. Other control characters belong to the
+// number's text, which then is no number.
+bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // Walks through the file as the values are taken: a number may stand on a
 // later line than expected, and finishing a line moves past the end of the

@@ -9,18 +9,19 @@
 
 #include "checks/ExtraUtils.h"
 #include "data/InputDefaults.h"
+#include "platform/Errors.h"
 #include "TempFolder.h"
 
 namespace korvelin {
 namespace {
 
-// The default data set written to a file whose line 4 (area, steps, drainage
-// key, unit) is replaced by `line4`, then read back into a fresh data module.
+// The default data set written to a file whose line number `lineNo` (from 1)
+// is replaced by `line`, then read back into a fresh data module.
 struct ReadBack {
   ScriptedDialogs dialogs;
   TDataMod data{dialogs};
   bool read = false;
-  ReadBack(const testing::TempFolder& folder, const std::string& line4) {
+  ReadBack(const testing::TempFolder& folder, const std::string& line, int lineNo = 4) {
     ScriptedDialogs writerDialogs;
     TDataMod writer{writerDialogs};
     SetInputDefaults(writer);
@@ -33,11 +34,10 @@ struct ReadBack {
       all << in.rdbuf();
       text = all.str();
     }
-    // Line 4 follows the third CR LF.
     std::size_t start = 0;
-    for (int i = 0; i < 3; ++i) start = text.find("\r\n", start) + 2;
+    for (int i = 1; i < lineNo; ++i) start = text.find("\r\n", start) + 2;
     const std::size_t end = text.find("\r\n", start);
-    text.replace(start, end - start, line4);
+    text.replace(start, end - start, line);
     {
       std::ofstream out(name, std::ios::binary | std::ios::trunc);
       out << text;
@@ -85,6 +85,28 @@ TEST(AuditRegression, OnlyBlanksAreRemovedFromTheTimeStepUnit) {
   ReadBack r(folder, "       100.0    366       1       Day");
   ASSERT_TRUE(r.read);
   EXPECT_EQ(r.Errors(), std::vector<std::string>{days});
+}
+
+TEST(AuditRegression, NumbersAreSeparatedByBlanksTabsAndLineEndsOnly) {
+  // Line 6 holds A and B. A tab separates them like a blank does; a vertical
+  // tab or a form feed does not, so "0.50\v0.30" is one malformed number.
+  {
+    testing::TempFolder folder;
+    ReadBack r(folder, "    0.40\t0.30", 6);
+    ASSERT_TRUE(r.read);
+    EXPECT_EQ(r.data.A[1], 0.4);
+    EXPECT_EQ(r.data.B[1], 0.3);
+  }
+  for (const char* line : {"        0.50\v0.30", "        0.50\f0.30", "    \v   0.50    0.30"}) {
+    SCOPED_TRACE(line);
+    testing::TempFolder folder;
+    try {
+      ReadBack r(folder, line, 6);
+      ADD_FAILURE() << "read as numbers";
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find("Invalid numeric input"), std::string::npos) << e.what();
+    }
+  }
 }
 
 }  // namespace

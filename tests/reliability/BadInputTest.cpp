@@ -136,8 +136,10 @@ std::vector<BadFile> BadFiles() {
       // The input file.
       {"empty input file", Reader::kInputFile, "a.inp", "", false,
        {"\"{path}\", line 0: the file ends before all values were read"}},
+      // Line 4 starts with a vertical tab and a form feed, which are no
+      // separators: they make the malformed number, ended by the CR.
       {"binary input file", Reader::kInputFile, "a.inp", BinaryBytes(), false,
-       {line4 + "Invalid numeric input (\"??????????????????\")"}},
+       {line4 + "Invalid numeric input (\"??\")"}},
       {"1 MB value line", Reader::kInputFile, "a.inp", WithLine(inp, 4, kMegabyte), false,
        {line4 + "Invalid numeric input (\"xxxxxxxxxxxxxxxxxxxx...\")"}},
       {"1 MB title line", Reader::kInputFile, "a.inp", WithLine(inp, 1, kMegabyte), true, {}},
