@@ -275,11 +275,17 @@ void TOutputPage::Output_TabSheetShow() {
 
   if (links_.SetInputSaveEnabled) links_.SetInputSaveEnabled(false);
   ShowStatus(kOutputStatus);
-  if (!state_.GraphRequested) grid_->hide();
+  if (!state_.GraphRequested) {
+    grid_->hide();
+    // The short text area made room for the grid; without the grid the
+    // group's text takes the page again instead of three lines and a gap.
+    if (!memoFull_) SetMemoHeight(kMemoFull);
+  }
   state_.GraphRequested = false;
   groupButton_->show();
-  clipMemo_->hide();
-  clipButton_->hide();
+  // A table that stays on the page keeps its way to the clipboard.
+  clipMemo_->setVisible(!grid_->isHidden());
+  clipButton_->setVisible(!grid_->isHidden());
   if (!state_.OutputAvailable) {
     groupButton_->hide();
     saveGroupButton_->hide();
@@ -405,7 +411,12 @@ void TOutputPage::Group_ButtonClick() {
   panel_->raise();
 }
 
-void TOutputPage::Cancel_ButtonClick() { panel_->hide(); }
+void TOutputPage::Cancel_ButtonClick() {
+  panel_->hide();
+  // "Output groups" took the grid away; the text area left short for it
+  // would show three lines over an empty page.
+  if (grid_->isHidden() && !memoFull_) SetMemoHeight(kMemoFull);
+}
 
 void TOutputPage::Go_ButtonClick() {
   const OutputCategory* category = SelectedCategory();

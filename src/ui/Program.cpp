@@ -24,4 +24,12 @@ TProgram::TProgram(Dialogs& dialogs) {
 
 TProgram::~TProgram() = default;
 
+void EndProgramWhenAsked(TProgram& program) {
+  auto end = [] { QCoreApplication::exit(0); };
+  QObject::connect(program.CloseForm.get(), &TCloseForm::TerminateRequested, qApp, end,
+                   Qt::QueuedConnection);
+  QObject::connect(program.MainForm.get(), &TMainForm::TerminateRequested, qApp, end,
+                   Qt::QueuedConnection);
+}
+
 }  // namespace korvelin

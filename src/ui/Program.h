@@ -38,4 +38,11 @@ class TProgram {
   std::unique_ptr<TWarningForm> WarningForm;
 };
 
+// Ends the program (the application's event loop) when the closing window's
+// "Finish" or close box asks for it, or when the main window is shown again
+// while the closing window is open. The loop is stopped outright: a polite
+// quit first asks every window to close, and the main window refuses every
+// close (it shows the closing window instead), which would cancel the quit.
+void EndProgramWhenAsked(TProgram& program);
+
 }  // namespace korvelin

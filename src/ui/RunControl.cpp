@@ -88,6 +88,7 @@ bool TRunControl::ChooseSaveFile(FileDialogId id, const std::string& filter,
                                  const std::string& defaultExt, const std::string& ext) {
   state_.SaveCancelled = false;
   FileDialogRequest request;
+  request.title = id == FileDialogId::InputSave ? "Save the input data" : "Save the group";
   request.filter = filter;
   request.defaultExt = defaultExt;
   request.initialDir = state_.DialogFolder(id);
@@ -349,6 +350,7 @@ void TRunControl::InputOpen_Execute() {
 
 void TRunControl::OpenInput() {
   FileDialogRequest request;
+  request.title = "Open an input file";
   request.filter = kInputFilter;
   request.defaultExt = "inp";
   request.initialDir = state_.DialogFolder(FileDialogId::InputOpen);

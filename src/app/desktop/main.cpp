@@ -22,11 +22,7 @@ int main(int argc, char** argv) {
   QtDialogs dialogs;
   TProgram program(dialogs);
   dialogs.setParent(program.MainForm.get());
-  auto quit = [] { QCoreApplication::quit(); };
-  QObject::connect(program.CloseForm.get(), &TCloseForm::TerminateRequested, &app, quit,
-                   Qt::QueuedConnection);
-  QObject::connect(program.MainForm.get(), &TMainForm::TerminateRequested, &app, quit,
-                   Qt::QueuedConnection);
+  EndProgramWhenAsked(program);
   program.MainForm->show();
   return app.exec();
 }
