@@ -478,30 +478,15 @@ bool TMainForm::Normalise(QLineEdit* edit, double& value) {
   return true;
 }
 
-void TMainForm::EditIrrAreaAExit() {
-  QLineEdit* edit = Edit("A");
-  double v = 0;
-  if (!Normalise(edit, v)) return;
-  if (v < 0) {
-    dialogs_->Message("The irrigated area fraction cannot be negative");
-    edit->setText(QStringLiteral("0"));
-    return;
-  }
-  if (v > 1) {
-    dialogs_->Message("The irrigated area fraction cannot be greater than unity");
-    edit->setText(QStringLiteral("1"));
-    v = 1;
-  }
-  TDataMod& dm = *dataMod_;
-  dm.A[1] = v;
-  SetLandGroup('U', !(dm.A[1] + dm.B[1] >= 1));
-  SetLandGroup('B', !(dm.A[1] >= 1));
-  if (dm.B[1] >= 1) SetLandGroup('A', false);
-  else if (dm.A[1] > 0) SetLandGroup('A', true);
-}
+void TMainForm::EditIrrAreaAExit() { AreaFractionExit('A'); }
+void TMainForm::EditIrrAreaBExit() { AreaFractionExit('B'); }
 
-void TMainForm::EditIrrAreaBExit() {
-  QLineEdit* edit = Edit("B");
+// Leaving the field of A or B: the fraction stays within 0..1, and the land
+// groups that now do or do not apply are enabled or marked with -1. The two
+// fields mirror each other.
+void TMainForm::AreaFractionExit(char land) {
+  const char other = land == 'A' ? 'B' : 'A';
+  QLineEdit* edit = Edit(land == 'A' ? "A" : "B");
   double v = 0;
   if (!Normalise(edit, v)) return;
   if (v < 0) {
@@ -515,11 +500,13 @@ void TMainForm::EditIrrAreaBExit() {
     v = 1;
   }
   TDataMod& dm = *dataMod_;
-  dm.B[1] = v;
+  SeasonReal& mine = land == 'A' ? dm.A : dm.B;
+  const SeasonReal& theirs = land == 'A' ? dm.B : dm.A;
+  mine[1] = v;
   SetLandGroup('U', !(dm.A[1] + dm.B[1] >= 1));
-  SetLandGroup('A', !(dm.B[1] >= 1));
-  if (dm.A[1] >= 1) SetLandGroup('B', false);
-  else if (dm.B[1] > 0) SetLandGroup('B', true);
+  SetLandGroup(other, !(mine[1] >= 1));
+  if (theirs[1] >= 1) SetLandGroup(land, false);
+  else if (mine[1] > 0) SetLandGroup(land, true);
 }
 
 void TMainForm::GrwtInEditExit() {

@@ -111,6 +111,7 @@ class TMainForm : public TBaseForm, public RunControlView {
   void ShowExplanation(const QString& text);
   void EditIrrAreaAExit();
   void EditIrrAreaBExit();
+  void AreaFractionExit(char land);
   void GrwtInEditExit();
   void EditPumpingExit();
   void EditPumpingChange();
