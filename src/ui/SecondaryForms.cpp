@@ -138,6 +138,9 @@ TWarningForm::TWarningForm(QWidget* parent) : QWidget(parent, Qt::Window) {
   small.setPointSize(8);
   WarningMemo->setFont(small);
   WarningMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // The warning lines are longer than the small window is wide; folded at
+  // the memo's edge they are read whole, without scrolling sideways.
+  WarningMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   WarningMemo->setPlainText(QString());  // one empty line
   WarningMemo->setGeometry(8, 8, 369, 241);
   setFixedSize(396, 295);

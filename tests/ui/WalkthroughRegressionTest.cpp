@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -81,6 +82,23 @@ class WalkthroughRegressionTest : public QObject {
     QCOMPARE(code, -1);
     QVERIFY(p.main->isVisible());
     QVERIFY(p.program->CloseForm->isVisible());
+  }
+
+  // A warning line is longer than the warning window is wide: it is read
+  // whole in the window, and the list keeps its lines as given.
+  void theWarningWindowShowsWholeLines() {
+    ProgramUnderTest p;
+    TWarningForm* w = p.program->WarningForm.get();
+    const std::vector<std::string> lines{
+        "", " THE FOLLOWING RUNTIME WARNINGS ARE GIVEN:",
+        " The total drainage in year : 12, season : 1 is less than the amount of drainage.",
+        " The drainage re-use (DRR) is reduced to equal the drainage.", "", ""};
+    w->SetWarningLines(lines);
+    ShowOrRaise(w);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(w->WarningMemo->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(w->WarningMemo->toPlainText().split(QLatin1Char('\n')).size(), int(lines.size()));
+    QVERIFY(w->WarningMemo->toPlainText().contains(QString::fromLatin1(lines[2].c_str())));
   }
 
   // The group table stays while the group is to be drawn, with its
