@@ -201,19 +201,7 @@ void TRunControl::SaveAndRun() {
     return;
   }
 
-  RunTimeStep();
-  if (state_.InputErrors) return;
-
-  view_.AddWaitLine(kFinalizing);
-  dialogs_.Pause(kPauseMilliseconds);
-  view_.HideWaitPanel();
-
-  if (!e_.AquiferBottomReached) TimeStepDialogue();
-
-  if (state_.RuntimeWarnings) {
-    dialogs_.Message(kRuntimeWarnings);
-    view_.ShowWarningWindow(WarningWindowLines());
-  }
+  if (!RunTimeStepAndFollowUp()) return;
 
   if (dm_.RunEnded || e_.AquiferBottomReached) {
     state_.OutputAvailable = true;
@@ -280,9 +268,9 @@ void TRunControl::RunTimeStep() {
   view_.SetOutputButtonVisible(OutputButton::OutputSymbols, true);
 }
 
-void TRunControl::RunTimeStepAndFollowUp() {
+bool TRunControl::RunTimeStepAndFollowUp() {
   RunTimeStep();
-  if (state_.InputErrors) return;
+  if (state_.InputErrors) return false;
   view_.AddWaitLine(kFinalizing);
   dialogs_.Pause(kPauseMilliseconds);
   view_.HideWaitPanel();
@@ -291,6 +279,7 @@ void TRunControl::RunTimeStepAndFollowUp() {
     dialogs_.Message(kRuntimeWarnings);
     view_.ShowWarningWindow(WarningWindowLines());
   }
+  return true;
 }
 
 void TRunControl::EndSeries() {

@@ -84,8 +84,9 @@ class TRunControl {
   bool ChooseGroupSaveFile();
 
   // The step machinery, public for the Output page and for tests.
+  // RunTimeStepAndFollowUp is false when the input of the step was refused.
   void RunTimeStep();
-  void RunTimeStepAndFollowUp();
+  bool RunTimeStepAndFollowUp();
   void TimeStepDialogue();
 
   // The pause after every line of the wait panel.
