@@ -1,5 +1,6 @@
 // korvelin-batch graph: the bitmap of an output group's graph.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,7 +23,7 @@ int Batch(const fs::path& folder, const std::string& arguments) {
 }
 
 fs::path TempDir(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / "korvelin_graph_command" / name;
+  const fs::path dir = fs::temp_directory_path() / ("korvelin_graph_command_" + std::to_string(::getpid())) / name;
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;

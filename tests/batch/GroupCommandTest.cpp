@@ -1,5 +1,6 @@
 // korvelin-batch group: the group files of a result file, to the byte.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -65,7 +66,7 @@ std::vector<std::string> CrLfLines(const std::string& bytes) {
 
 // Runs the example data set for 12 steps of `unit` and returns the folder.
 std::filesystem::path EngineRun(const std::string& unit) {
-  const auto dir = std::filesystem::temp_directory_path() / ("korvelin_group_engine_" + unit);
+  const auto dir = std::filesystem::temp_directory_path() / ("korvelin_group_engine_" + unit + "_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   std::string input = Bytes(std::string(KORVELIN_SOURCE_DIR) + "/examples/default.inp");

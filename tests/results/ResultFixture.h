@@ -1,4 +1,5 @@
 #pragma once
+#include <unistd.h>
 // Small result files for the output-side tests, laid out line by line and
 // character by character as the engine writes them: 13 header lines, then
 // one 22-line block per step (step 0 the initial state).
@@ -71,7 +72,7 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
 
 // A fresh folder per test.
 inline std::filesystem::path TempFolder(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("korvelin_results_" + name);
+  auto dir = std::filesystem::temp_directory_path() / ("korvelin_results_" + name + "_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
