@@ -63,16 +63,4 @@ class NullCanvas : public Canvas {
   int TextHeight(const std::string&) override { return 13; }
 };
 
-// The graph scaling turns values into whole axis numbers and pixels (int),
-// and the water-table graph draws one tick per metre of its range: values
-// beyond some 1e9 overflow those conversions, and a range of millions of
-// metres takes minutes to draw (both reported, not mended here). The targets
-// draw only groups of values a plot of this model can hold.
-inline bool Plottable(const TDataMod& dm) {
-  for (int s = 1; s <= 7; ++s)
-    for (double v : dm.Series[s])
-      if (!(v >= -1e4 && v <= 1e4)) return false;
-  return true;
-}
-
 }  // namespace korvelin::fuzz

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KORVELIN_FUZZ_CHECK(dm.Lines.size() == static_cast<size_t>(dm.SeriesLength) + 3);
     fuzz::NullCanvas canvas;
     GraphScale scale;
-    if (fuzz::Plottable(dm)) DrawGraph(dm, group, canvas, scale);
+    DrawGraph(dm, group, canvas, scale);
   }
   return 0;
 }

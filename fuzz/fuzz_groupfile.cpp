@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   fuzz::NullCanvas canvas;
   GraphScale scale;
-  if (fuzz::Plottable(dm)) DrawGraph(dm, group, canvas, scale);
+  DrawGraph(dm, group, canvas, scale);
 
   const std::string saved = (fuzz::ScratchFolder() / "saved.prn").string();
   KORVELIN_FUZZ_CHECK(WriteGroupFile(dm, group, saved));

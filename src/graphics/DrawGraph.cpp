@@ -119,7 +119,7 @@ void DrawValueAxis(Canvas& canvas, const std::string& key, const GraphScale& sca
   const int k0 = (key == "FfA" || key == "A") ? 1 : 0;
   for (int k = k0; k <= scale.PlotSteps; ++k) {
     const double fraction = static_cast<double>(k) / scale.PlotSteps;
-    const int y = static_cast<int>(Round(fraction * 300 + 70));
+    const int y = RoundToInt(fraction * 300 + 70);
     canvas.MoveTo(70, y);
     canvas.LineTo(66, y);
     const double value = scale.PlotHigh - fraction * (scale.PlotHigh - scale.PlotLow);
@@ -128,7 +128,7 @@ void DrawValueAxis(Canvas& canvas, const std::string& key, const GraphScale& sca
     // The bottom label would stand on the time axis; only the water level,
     // whose axis ends below the surface, shows it.
     if (k < scale.PlotSteps || key == "Dw")
-      canvas.TextOut(64 - canvas.TextWidth(label), y - static_cast<int>(Round(canvas.TextHeight(label) * 0.5)),
+      canvas.TextOut(64 - canvas.TextWidth(label), y - RoundToInt(canvas.TextHeight(label) * 0.5),
                      label);
   }
 }
@@ -189,7 +189,7 @@ void DrawBars(Canvas& canvas, int n, const GraphScale& scale) {
   if (n > 0) {
     const int r = scale.SeriesMax[5] <= 0
                       ? 70
-                      : 370 - static_cast<int>(Round((0 - scale.PlotLow) * 300 / (scale.PlotHigh - scale.PlotLow)));
+                      : 370 - RoundToInt((0 - scale.PlotLow) * 300 / (scale.PlotHigh - scale.PlotLow));
     canvas.SetBrushColour(kPaleGreen);  // one season: the first sub-step's colour
     canvas.FillRect(70, r, x[0] - 1, y[0] + 2);
     for (int j = 1; j < n; ++j) {

@@ -33,8 +33,8 @@ void RoundedRange(double m, double M, int& low, int& high, int& steps, int& deci
   static const Row kRows[] = {{25, 4, 1},    {50, 5, 1},    {125, 10, 0}, {250, 25, 0},
                               {500, 50, 0},  {1000, 100, 0}};
   if (M >= 1 && M < 10) {
-    low = static_cast<int>(Round(m - 0.5));
-    high = static_cast<int>(Round(M + 1));
+    low = RoundToInt(m - 0.5);
+    high = RoundToInt(M + 1);
     steps = high - low;
     if (steps > 10) steps = steps / 2;
     decimals = 1;
@@ -50,8 +50,8 @@ void RoundedRange(double m, double M, int& low, int& high, int& steps, int& deci
     }
   }
   const double half = d / 2.0;
-  low = static_cast<int>(Round((m - half) / d) * d);
-  high = static_cast<int>(Round((M + half) / d) * d);
+  low = RoundToInt(std::nearbyint((m - half) / d) * d);
+  high = RoundToInt(std::nearbyint((M + half) / d) * d);
   steps = (high - low) / d;
 }
 
@@ -104,9 +104,11 @@ void ScaleAxes(const TDataMod& dm, const PresenceFlags& present, GraphScale& sca
   if (IsKey(key, "Dw")) {
     const int i = 5;
     scale.AxisDecimals[i] = 1;
-    scale.AxisLow[i] = static_cast<int>(Round(scale.SeriesMin[i] - 0.5));
-    scale.AxisHigh[i] = scale.SeriesMax[i] <= 0 ? 0 : static_cast<int>(Round(scale.SeriesMax[i] + 0.5));
-    scale.AxisSteps[i] = std::max(scale.AxisHigh[i] - scale.AxisLow[i], 4);
+    scale.AxisLow[i] = RoundToInt(scale.SeriesMin[i] - 0.5);
+    scale.AxisHigh[i] = scale.SeriesMax[i] <= 0 ? 0 : RoundToInt(scale.SeriesMax[i] + 0.5);
+    // One tick per metre; a water table thousands of metres deep is found
+    // only in a damaged file, whose ticks would merge into a bar anyway.
+    scale.AxisSteps[i] = std::clamp(scale.AxisHigh[i] - scale.AxisLow[i], 4, 1000);
   } else {
     for (int i = range.first; i <= range.last; ++i) {
       if (!PresentGraphed(key, present, i)) continue;
@@ -182,7 +184,7 @@ void ComputePixels(const TDataMod& dm, const PresenceFlags& present, int blocks,
   if (blocks > 0) {
     scale.XPixels.resize(scale.Length);
     for (int j = 0; j < scale.Length; ++j)
-      scale.XPixels[j] = static_cast<int>(Round(static_cast<double>((j + 1) * 600) / blocks)) + kPlotLeft;
+      scale.XPixels[j] = RoundToInt(static_cast<double>((j + 1) * 600) / blocks) + kPlotLeft;
   }
   for (int i = range.first; i <= range.last; ++i) {
     if (!PresentGraphed(key, present, i)) continue;
@@ -196,7 +198,7 @@ void ComputePixels(const TDataMod& dm, const PresenceFlags& present, int blocks,
     y.resize(values.size());
     for (size_t j = 0; j < values.size(); ++j)
       y[j] = kPlotBottom -
-             static_cast<int>(Round((values[j] - scale.PlotLow) * 300 / (scale.PlotHigh - scale.PlotLow)));
+             RoundToInt((values[j] - scale.PlotLow) * 300 / (scale.PlotHigh - scale.PlotLow));
   }
 }
 

@@ -3,12 +3,26 @@
 // plot frame (time axis x 70..670, value axis y 370 at the plot's low value
 // up to y 70 at its high value). Pure computation: draws and shows nothing.
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "data/DataMod.h"
 
 namespace korvelin {
+
+// Rounded to the nearest whole number (a half to the even neighbour) and
+// held within +-1e8, so that the axis and pixel arithmetic stays within int.
+// Only a damaged result or group file holds values that large; they then
+// draw off the picture instead of overflowing.
+inline int RoundToInt(double x) {
+  if (!(x == x)) return 0;
+  x = std::nearbyint(x);
+  if (x > 1e8) return 100000000;
+  if (x < -1e8) return -100000000;
+  return static_cast<int>(x);
+}
+
 
 // The seven flags "series i has a value above 0" of the current group
 // (index 1..7, 0 unused), as left by the group table.

@@ -169,6 +169,13 @@ std::optional<double> StringToFloat(std::string_view text) {
 
 std::optional<double> ValueTextToReal(std::string_view text) { return StringToFloat(text); }
 
-long long Round(double x) { return static_cast<long long>(std::nearbyint(x)); }
+long long Round(double x) {
+  // Beyond the range of long long (and for NaN) the conversion would be
+  // undefined; no model quantity comes near it.
+  if (!(x == x)) return 0;
+  if (x >= 9.2e18) return 9200000000000000000LL;
+  if (x <= -9.2e18) return -9200000000000000000LL;
+  return static_cast<long long>(std::nearbyint(x));
+}
 
 }  // namespace korvelin

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "GraphFixture.h"
 
 namespace korvelin {
@@ -117,6 +119,26 @@ TEST(ScaleAxes, WaterLevelKeepsItsSign) {
     EXPECT_EQ(s.PlotSteps, c.steps);
     EXPECT_EQ(s.YPixels[5], c.y);
   }
+}
+
+// A damaged file can hold a water table millions of metres deep or values
+// near the largest double: the axis keeps at most 1000 ticks and every
+// pixel stays a whole number the drawing can use (the sanitizer build traps
+// any overflowing conversion).
+TEST(ScaleAxes, ValuesOfADamagedFileStayDrawable) {
+  GroupFixture dw("Dw", {{}, {}, {}, {}, {-2.5, 3.0e6, 1e300}, {}});
+  GraphScale s;
+  ScaleGraph(dw.dm, dw.group.SeriesPresent, dw.group.Blocks, s);
+  EXPECT_EQ(s.AxisLow[5], -3);
+  EXPECT_EQ(s.AxisHigh[5], 100000000);
+  EXPECT_EQ(s.PlotSteps, 1000);
+  for (int y : s.YPixels[5]) EXPECT_LE(std::abs(y), 100000000);
+
+  GroupFixture cr("CrA", {{0, 1.7e308, 5}});
+  GraphScale t;
+  ScaleGraph(cr.dm, cr.group.SeriesPresent, cr.group.Blocks, t);
+  ASSERT_EQ(t.YPixels[1].size(), 3u);
+  EXPECT_EQ(t.YPixels[1][0], 370);
 }
 
 TEST(ScaleAxes, WaterAtTheSurfaceThroughoutHasNoValueScale) {
