@@ -71,9 +71,12 @@ struct Pair {
 std::string ResultValueField(TEngine& e, const TDataMod& dm, const std::string& symbol, double x) {
   if (std::isfinite(x)) return SciField(x);
   // A number the file cannot hold is shown as not applicable, and said so,
-  // rather than breaking the fixed width the readers count on.
+  // rather than breaking the fixed width the readers count on. Like every
+  // other warning it ends with an empty line: the list loader counts a list
+  // of the header and one line alone as no warnings at all.
   WriteWarningLine(e, " The value of " + symbol + YearSeasonText(e, dm) +
                           " is not a finite number and is written as -.");
+  WriteWarningLine(e, "");
   return std::string(kNotApplicableField);
 }
 

@@ -3,10 +3,12 @@
 // written value.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "checks/ListFiles.h"
 #include "platform/Files.h"
 
 namespace korvelin {
@@ -54,6 +56,29 @@ TEST(AuditRegression, TinyFractionZeroedBeforeWellWaterIsSpread) {
       EXPECT_EQ(pairB, "    IaB =      -    ");
     }
   }
+}
+
+// A step whose only warning is one value that cannot be written must still
+// count as a step with warnings: the list loader takes a list of two lines
+// (the header and one line) as empty, so the value line ends with its empty
+// line like every other warning: header, line, empty line = 3 lines.
+TEST(AuditRegression, LoneNonFiniteValueWarningIsLoaded) {
+  EngineRun r;
+  r.StartRun();
+  r.Step();
+  ASSERT_EQ(r.warnings.size(), 1u);  // the default step itself warns of nothing
+  r.dm.StepCounter = 2;
+  r.e.Cqf = std::numeric_limits<double>::infinity();
+  OpenStepFiles(r.e, r.dm);
+  WriteStepBlock(r.e, r.dm, r.e.A, r.e.B, r.e.Io, r.e.IaA, r.e.IaB, r.e.Lc, r.e.U, r.e.Gw);
+  CloseStepFiles(r.e);
+  int count = 0;
+  ASSERT_TRUE(LoadWarningList(r.dm, r.e.ListFolder, count));
+  EXPECT_EQ(count, 3);
+  ASSERT_EQ(r.dm.WarningLines.size(), 3u);
+  EXPECT_EQ(r.dm.WarningLines[1],
+            " The value of Cqf in year :  2, season : 1 is not a finite number and is written as -.");
+  EXPECT_EQ(r.dm.WarningLines[2], "");
 }
 
 }  // namespace

@@ -310,9 +310,11 @@ TEST(ResultFile, NonFiniteValueWrittenAsNotApplicableWithWarning) {
   EXPECT_EQ(block[8], "  Gd  =      -        Ga  =  0.00E+000    Gb  =  0.00E+000");
   EXPECT_EQ(Fields({block[12]}).at("Cqf"), std::string(kNotApplicableField));
   const auto warnings = ReadTextLines(WarningListPath(r.e));
-  ASSERT_EQ(warnings.size(), 3u);
+  ASSERT_EQ(warnings.size(), 5u);
   EXPECT_EQ(warnings[1], " The value of Gd in year :  4, season : 1 is not a finite number and is written as -.");
-  EXPECT_EQ(warnings[2], " The value of Cqf in year :  4, season : 1 is not a finite number and is written as -.");
+  EXPECT_EQ(warnings[2], "");
+  EXPECT_EQ(warnings[3], " The value of Cqf in year :  4, season : 1 is not a finite number and is written as -.");
+  EXPECT_EQ(warnings[4], "");
 }
 
 // The block structure that both readers count on, over whole runs of the
