@@ -10,8 +10,11 @@
 
 #include "data/DataMod.h"
 #include "data/InputDefaults.h"
+#include "checks/ListFiles.h"
 #include "engine/Engine.h"
+#include "engine/StepRecord.h"
 #include "platform/Dialogs.h"
+#include "run/Run.h"
 
 // Counts every allocation, so that the balances can show that they make none.
 // The replaced new allocates with malloc, so free is the matching release.
@@ -46,38 +49,41 @@ void DailyDefaults(TDataMod& dm) {
 struct Setup {
   explicit Setup(void (*fill)(TDataMod&)) : dm(dialogs) {
     fill(dm);
+    SetStartUpState(dm);
     dir = std::filesystem::temp_directory_path() / "korvelin_engine_bench";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     e.ListFolder = dir.string();
-    e.RunBaseName = (dir / "bench.INP").string();
+    input = (dir / "bench.INP").string();
   }
   ~Setup() { std::filesystem::remove_all(dir); }
-  void StartRun() {
-    dm.NewRun = 1;
-    dm.StepCounter = 1;
-    e.StepsDone = 0;
-    e.AquiferBottomReached = false;
-  }
   ScriptedDialogs dialogs;
   TDataMod dm;
   TEngine e;
   std::filesystem::path dir;
+  std::string input;
 };
 
-// One whole engine call within a run (files opened, block appended, closed),
-// always the second step from the same carried state.
+// One whole step of the desktop program within a run: the full check, the
+// engine call with its result files opened, the block appended, the files
+// closed, and the warning list written; always the second step from the
+// same carried state.
 void ComputeTimeStepBench(benchmark::State& state, void (*fill)(TDataMod&)) {
   Setup s(fill);
-  s.StartRun();
-  ComputeTimeStep(s.e, s.dm);
+  StartSeries(s.dm, s.e, s.input);
+  {
+    ResultFileSink sink;
+    RunStep(s.dm, s.e, sink);
+  }
   s.dm.StepCounter = 2;
-  const TCarryOver carried = s.e.CarryOver;
-  const int saved = s.e.StepsDoneSaved;
+  const TEngine carried = s.e;
+  const std::string warnings = ListFilePath(s.e.ListFolder, kWarningListName);
   for (auto _ : state) {
-    s.e.CarryOver = carried;
-    s.e.StepsDoneSaved = saved;
-    ComputeTimeStep(s.e, s.dm);
+    s.e = carried;
+    ResultFileSink sink;
+    const StepOutcome step = RunStep(s.dm, s.e, sink);
+    sink.Close();
+    WriteListFile(warnings, WarningList(step.warnings));
     benchmark::DoNotOptimize(s.e.Dw);
   }
   state.counters["passes"] = static_cast<double>(s.e.WaterTablePasses);
@@ -87,22 +93,18 @@ void ComputeTimeStepBench(benchmark::State& state, void (*fill)(TDataMod&)) {
 // irrigation efficiencies, without files.
 void BalancesBench(benchmark::State& state, void (*fill)(TDataMod&)) {
   Setup s(fill);
-  s.StartRun();
-  ComputeTimeStep(s.e, s.dm);
+  StartSeries(s.dm, s.e, s.input);
+  NullSink sink;
+  ComputeTimeStep(s.e, s.dm, sink);
   // The state at the start of step 2, put back before every pass.
-  const double Dw = s.e.Dw, CrA = s.e.CrA, CrB = s.e.CrB, CrU = s.e.CrU, Cxa = s.e.Cxa,
-               Cxb = s.e.Cxb, Cxf = s.e.Cxf, Cqf = s.e.Cqf, Gu = s.e.Gu;
+  TEngine start = s.e;
+  start.DwPrev = start.Dw;
+  start.CrAPrev = start.CrA;
+  start.CrBPrev = start.CrB;
+  start.CrUPrev = start.CrU;
   long allocations = 0;
   for (auto _ : state) {
-    s.e.Dw = s.e.DwPrev = Dw;
-    s.e.CrA = s.e.CrAPrev = CrA;
-    s.e.CrB = s.e.CrBPrev = CrB;
-    s.e.CrU = s.e.CrUPrev = CrU;
-    s.e.Cxa = Cxa;
-    s.e.Cxb = Cxb;
-    s.e.Cxf = Cxf;
-    s.e.Cqf = Cqf;
-    s.e.Gu = Gu;
+    static_cast<TStepValues&>(s.e) = start;
     const long before = gAllocations.load(std::memory_order_relaxed);
     WaterBalance(s.e, s.dm);
     SaltBalance(s.e, s.dm);
@@ -114,18 +116,31 @@ void BalancesBench(benchmark::State& state, void (*fill)(TDataMod&)) {
   state.counters["allocations"] = static_cast<double>(allocations);
 }
 
-// A whole daily run of 365 steps with its result, frequency and warning files.
+// A whole daily run of 365 steps as korvelin-batch makes it: the checks,
+// the result and frequency files, the warnings kept in memory.
 void DailyRunBench(benchmark::State& state) {
   Setup s(DailyDefaults);
   for (auto _ : state) {
-    s.StartRun();
-    for (int step = 1; step <= 365; ++step) {
-      s.e.AquiferBottomReached = false;
-      ComputeTimeStep(s.e, s.dm);
-      ++s.dm.StepCounter;
-    }
-    benchmark::DoNotOptimize(s.e.Dw);
+    ResultFileSink sink;
+    const RunOutcome run = RunSeries(s.dm, s.e, sink, s.input);
+    sink.Close();
+    benchmark::DoNotOptimize(run.computed);
   }
+}
+
+// The same run into memory: the model and the checks alone.
+void DailyRunInMemoryBench(benchmark::State& state) {
+  Setup s(DailyDefaults);
+  long allocations = 0;
+  for (auto _ : state) {
+    NullSink sink;
+    const long before = gAllocations.load(std::memory_order_relaxed);
+    const RunOutcome run = RunSeries(s.dm, s.e, sink, s.input);
+    allocations += gAllocations.load(std::memory_order_relaxed) - before;
+    benchmark::DoNotOptimize(run.computed);
+  }
+  state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations),
+                                                     benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK_CAPTURE(ComputeTimeStepBench, Monthly, MonthlyDefaults)->Unit(benchmark::kMicrosecond);
@@ -133,6 +148,7 @@ BENCHMARK_CAPTURE(ComputeTimeStepBench, Daily, DailyDefaults)->Unit(benchmark::k
 BENCHMARK_CAPTURE(BalancesBench, Monthly, MonthlyDefaults)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BalancesBench, Daily, DailyDefaults)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DailyRunBench)->Unit(benchmark::kMillisecond);
+BENCHMARK(DailyRunInMemoryBench)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvelin

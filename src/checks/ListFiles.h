@@ -4,6 +4,7 @@
 // Both live in one list folder, the program's start-up folder; "" means the
 // current working folder, where the lists are read by their bare names.
 #include <string>
+#include <vector>
 
 #include "data/DataMod.h"
 
@@ -11,6 +12,14 @@ namespace korvelin {
 
 inline constexpr const char* kErrorListName = "Error.lst";
 inline constexpr const char* kWarningListName = "Warning.lst";
+
+inline constexpr const char* kWarningListHeader = " THE FOLLOWING RUNTIME WARNINGS ARE GIVEN:";
+
+// The whole Warning.lst of an engine call: its header and the call's lines.
+std::vector<std::string> WarningList(const std::vector<std::string>& warnings);
+// Writes a list file whole (CR LF after every line), replacing the old one;
+// throws FileError naming the file when it cannot be written.
+void WriteListFile(const std::string& path, const std::vector<std::string>& lines);
 
 // The path of a list file in `listFolder` ("" gives the bare name).
 std::string ListFilePath(const std::string& listFolder, const std::string& name);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "data/DataMod.h"
+#include "data/DataRules.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
@@ -60,13 +61,6 @@ class LineWriter {
   std::string line_;
   bool afterValue_ = false;
 };
-
-// The land-use sum: A + B, an A or B of -1 counting as absent.
-double LandUseSum(double a, double b) {
-  if (a == -1) return b;
-  if (b == -1) return a;
-  return a + b;
-}
 
 std::string FileText(const TDataMod& d) {
   const int s = kSeason;

@@ -1,6 +1,8 @@
 // The engine's run frame: one time step per call of ComputeTimeStep, with
 // the state carried over from call to call.
+#include "data/DataRules.h"
 #include "engine/Engine.h"
+#include "engine/StepRecord.h"
 #include "platform/Numbers.h"
 
 namespace korvelin {
@@ -37,7 +39,9 @@ void TakeStepInputs(TEngine& e, const TDataMod& dm) {
   const int s = 1;
   e.A = dm.A[s];
   e.B = dm.B[s];
-  // A fraction of -1 (not applicable) counts as no land.
+  // A fraction of -1 (not applicable) counts as no land. Not the land-use
+  // sum: with both fractions -1 that sum is -1, while here the whole area
+  // is unirrigated.
   const double a = (e.A == -1) ? 0.0 : e.A;
   const double b = (e.B == -1) ? 0.0 : e.B;
   e.U = 1 - a - b;
@@ -108,7 +112,7 @@ void ClearStepResults(TEngine& e) {
   e.Gd = e.Ga = e.Gb = 0;
   e.FfA = e.FfB = e.Fft = 0;
   e.JsA = e.JsB = 0;
-  e.Cd = e.Cw = 0;
+  e.Ci = e.Cd = e.Cw = 0;
 }
 
 // Field irrigation applied: the input plus the pumped well water used for
@@ -116,9 +120,7 @@ void ClearStepResults(TEngine& e) {
 // irrigated land.
 void ApplyIrrigation(TEngine& e, const TDataMod& dm) {
   const int s = 1;
-  double t = e.A + e.B;
-  if (e.A == -1) t = e.B;
-  if (e.B == -1) t = e.A;
+  const double t = LandUseSum(e.A, e.B);
   if (t == 0) {
     // No irrigated land to spread the water over.
     e.IaA = dm.IaA[s];
@@ -134,7 +136,9 @@ void ApplyIrrigation(TEngine& e, const TDataMod& dm) {
   e.Lc = dm.Lc[s];
 }
 
-void ComputeSteps(TEngine& e, TDataMod& dm) {
+}  // namespace
+
+void ComputeTimeStep(TEngine& e, TDataMod& dm, StepSink& sink) {
   // 1. per-call resets
   e.SurfaceWarned = false;
   e.ReuseWarned = false;
@@ -145,8 +149,8 @@ void ComputeSteps(TEngine& e, TDataMod& dm) {
   // 2. inputs and initial state
   TakeStepInputs(e, dm);
 
-  // 3. files of this call
-  OpenStepFiles(e, dm);
+  // 3. the call's warnings start empty
+  StartEngineCall(e, dm);
 
   // 4. the carried state replaces the initial state within a run
   if (dm.StepMode == 1) {
@@ -157,14 +161,21 @@ void ComputeSteps(TEngine& e, TDataMod& dm) {
     }
   }
 
+  // One record serves every block of a call and, through the thread's own
+  // copy, every call: its strings and lists keep their room.
+  thread_local StepRecord record;
+
   // 5. block of the initial state
   if (e.StepsDone == 0) {
     ClearStepResults(e);
-    WriteStepBlock(e, dm, e.A, e.B, e.Io, e.IaA, e.IaB, e.Lc, e.U, e.Gw);
+    record.Start = e;
+    FinishStep(e, dm, record);
+    sink.Put(record);
   }
 
   // 6. applied irrigation
   ApplyIrrigation(e, dm);
+  record.Start = e;
 
   // 7.-11. the balances
   e.DwPrev = e.Dw;
@@ -176,31 +187,15 @@ void ComputeSteps(TEngine& e, TDataMod& dm) {
   IrrigationEfficiency(e, dm);
 
   // 12. block of the step
-  WriteStepBlock(e, dm, e.A, e.B, e.Io, e.IaA, e.IaB, e.Lc, e.U, e.Gw);
+  FinishStep(e, dm, record);
 
   // 13. water table below the bottom of the aquifer
   if (!(dm.Dr + dm.Dx + dm.Dq >= e.Dw)) e.AquiferBottomReached = true;
 
   // 14.
   e.DwPrev = e.Dw;
-}
 
-}  // namespace
-
-void ComputeTimeStep(TEngine& e, TDataMod& dm) {
-  try {
-    ComputeSteps(e, dm);
-  } catch (...) {
-    // What was written stays on disk; the files must not stay open for the
-    // next call.
-    try {
-      CloseStepFiles(e);
-    } catch (...) {
-    }
-    throw;
-  }
-  // 15.
-  CloseStepFiles(e);
+  sink.Put(record);
 }
 
 }  // namespace korvelin

@@ -3,14 +3,16 @@
 //
 // The program keeps exactly one TEngine for its whole life, zero at start-up
 // (a value-initialised TEngine). Every operation takes the engine state and
-// the data module by reference; the result writer, the full check and the
-// run control read and reset the fields directly.
+// the data module by reference; the step's end, the full check and the run
+// read and reset the fields directly. The state holds no file: a copy taken
+// mid-run goes on exactly as the original does, and where the blocks go is
+// the business of the sink that receives the step records.
 //
 // Symbols keep the model's names (Dw, CrA, LrT ...). Water amounts are depths
 // per time step, depths are metres below the soil surface (negative: water
 // standing above it), salinities are EC in dS/m, Zs is in m.dS/m.
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include "data/DataMod.h"
 
@@ -36,19 +38,11 @@ struct TCarryOver {
   int StepMode = 0;
 };
 
-struct TEngine {
-  // --- run bookkeeping ---
-  int StepsDone = 0;         // number of the block written next; 0 = nothing of this run written
-  int StepsDoneSaved = 0;    // StepsDone as kept in the carry-over record
-  bool AquiferBottomReached = false;
-  std::string RunBaseName;   // input file of the run's first step; names the .res and .frq files
-  int Season = 1;            // the one season computed
-  bool SurfaceWarned = false;
-  bool ReuseWarned = false;
-  // Folder of Warning.lst: "" = the working folder, otherwise a folder path
-  // (with or without its trailing '/').
-  std::string ListFolder;
-
+// The numbers of the engine state: step inputs, state variables, the step's
+// results and the balances' working quantities. Plain numbers only, so that
+// a step record can keep the state before and after a step without
+// allocating.
+struct TStepValues {
   // --- step inputs (season 1 of the data set, copied at every call) ---
   double A = 0, B = 0, U = 0;
   double Io = 0, Fw = 0, Gi = 0, Go = 0, Pp = 0, Lc = 0, SoA = 0, SoB = 0, SiU = 0, SoU = 0;
@@ -98,25 +92,38 @@ struct TEngine {
   double CxTop = 0;
   double iA = 0, iB = 0, iU = 0, oA = 0, oB = 0, oU = 0, lc = 0, p = 0;
 
-  TCarryOver CarryOver;
-
-  // --- the files of one call (opened by OpenStepFiles, closed at the end) ---
-  std::ofstream ResultOut;
-  std::ofstream FrequencyOut;
-  std::ofstream WarningOut;
 };
 
-// The path of Warning.lst in the engine's list folder.
-inline std::string WarningListPath(const TEngine& e) {
-  if (e.ListFolder.empty()) return "Warning.lst";
-  if (e.ListFolder.back() == '/') return e.ListFolder + "Warning.lst";
-  return e.ListFolder + "/Warning.lst";
-}
+struct TEngine : TStepValues {
+  // --- run bookkeeping ---
+  int StepsDone = 0;         // number of the block written next; 0 = nothing of this run written
+  int StepsDoneSaved = 0;    // StepsDone as kept in the carry-over record
+  bool AquiferBottomReached = false;
+  std::string RunBaseName;   // input file of the run's first step; names the .res and .frq files
+  int Season = 1;            // the one season computed
+  bool SurfaceWarned = false;
+  bool ReuseWarned = false;
+  // Folder of Warning.lst: "" = the working folder, otherwise a folder path
+  // (with or without its trailing '/'). Only the desktop program keeps the
+  // list there; the engine itself writes no file.
+  std::string ListFolder;
 
+  TCarryOver CarryOver;
+
+  // The runtime warning lines raised since the engine call began, in the
+  // order raised (each warning ends with an empty line).
+  std::vector<std::string> Warnings;
+  std::size_t WarningsRecorded = 0;  // of Warnings, those already in a step record
+};
+
+struct StepRecord;
+class StepSink;
 
 // --- run frame (Calculate.cpp) ---
-// Computes the next time step of the current run and writes it.
-void ComputeTimeStep(TEngine& e, TDataMod& dm);
+// Computes the next time step of the current run and hands its block (and,
+// at the start of a run, the block of the initial state first) to `sink`.
+// The call's warning lines are in e.Warnings afterwards.
+void ComputeTimeStep(TEngine& e, TDataMod& dm, StepSink& sink);
 // Copies the carried fields into e.CarryOver.
 void SaveCarryOver(TEngine& e, TDataMod& dm);
 
@@ -140,29 +147,28 @@ void TransitionSaltSingle(TEngine& e, TDataMod& dm);
 void TransitionSaltSplit(TEngine& e, TDataMod& dm);
 void AquiferSalt(TEngine& e, TDataMod& dm);
 
-// --- result, frequency and warning files (ResultFile.cpp, Frequency.cpp) ---
-// Creates Warning.lst with its header, opens (StepsDone = 0: creates) the
-// result and frequency files, writes the result header when StepsDone = 0;
-// sets dm.FileName to the frequency file's name.
-void OpenStepFiles(TEngine& e, TDataMod& dm);
-// Writes one block with the step number StepsDone, raises StepsDone, makes
-// the writer's state adjustments and ends with SaveCarryOver. The arguments
-// are the step's own values (the engine's fields); A and B may be changed.
-void WriteStepBlock(TEngine& e, TDataMod& dm, double& A, double& B, double& Io, double& IaA,
-                    double& IaB, double& Lc, double& U, double& Gw);
-// The six frequency lines of block n in the result file and its section of
-// the frequency file.
-void FrequencyDistribution(TEngine& e, TDataMod& dm, double A, double B, double U, int n);
-// The 10-character value field of `symbol` in the result and frequency
-// files; a value that is not a finite number is written as the "-" field,
-// with a runtime warning line.
-std::string ResultValueField(TEngine& e, const TDataMod& dm, const std::string& symbol, double x);
+// --- the step's end (ResultFile.cpp, Frequency.cpp) ---
+// The start of an engine call: no warnings yet; dm.FileName becomes the
+// frequency file's name, as the step lines name the run's input file by it.
+void StartEngineCall(TEngine& e, TDataMod& dm);
+// The end of a block: takes its number (StepsDone, then raised), makes the
+// end adjustments of the state (fractions too small to count, irrigation
+// totals, net percolation and capillary rise, the water table off the
+// surface, traces of salt, the transition-zone merge, dm.Dd without drains),
+// fills `record` with the block's values, frequency values and warnings
+// (a value that is not finite is not applicable, with a warning line), and
+// ends with SaveCarryOver.
+void FinishStep(TEngine& e, TDataMod& dm, StepRecord& record);
+// The frequency values of the block into `record` (A, B and U after the
+// block's own adjustments), with a warning for a value that is not finite.
+void FrequencyDistribution(TEngine& e, const TDataMod& dm, double A, double B, double U,
+                           StepRecord& record);
+// The six frequency lines of a block of the result file (CR LF).
+void AppendFrequencyLines(const StepRecord& record, std::string& res);
 // b - a ln(-ln p): the salinity at frequency p over the mean root-zone
 // salinity, for an area of `Area` ha.
 double FrequencyFactor(double Area, double p);
-// Appends one line (CR LF added) to the open Warning.lst.
+// Raises one runtime warning line (each warning ends with an empty line).
 void WriteWarningLine(TEngine& e, const std::string& line);
-// Closes the result file, the frequency file and Warning.lst, in this order.
-void CloseStepFiles(TEngine& e);
 
 }  // namespace korvelin

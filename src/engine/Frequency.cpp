@@ -8,26 +8,33 @@
 #include <string_view>
 
 #include "engine/Engine.h"
+#include "engine/StepRecord.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 
 namespace korvelin {
 
+namespace rf = result_format;
+
 namespace {
 
-// The fractions of the land of one type that do not exceed the salinities
-// written, and their labels.
-constexpr std::array<double, 4> kFrequencies = {0.2, 0.4, 0.6, 0.8};
 constexpr std::array<std::string_view, 4> kResultLabels = {"  20%   ", "  40%   ", "  60%   ",
                                                             "  80%   "};
 
 // Above this a land type and a salinity count.
 constexpr double kPresent = 0.001;
 
-void Line(std::ofstream& out, std::string_view text) { out << text << kCrLf; }
+void Line(std::string& out, std::string_view text) {
+  out += text;
+  out += kCrLf;
+}
 
 // A quotation mark makes a spreadsheet take the text as text.
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string FrequencyField(double C) {
+  return std::isfinite(C) ? SciField(C) : std::string(kNotApplicableField);
+}
 
 }  // namespace
 
@@ -44,20 +51,50 @@ double FrequencyFactor(double Area, double p) {
   return b - a * std::log(-std::log(p));
 }
 
-void FrequencyDistribution(TEngine& e, TDataMod& dm, double A, double B, double U, int n) {
-  struct Land {
-    std::string_view symbol;
-    double fraction;
-    double Cr;
-  };
-  const Land lands[3] = {{"CrA", A, e.CrA}, {"CrB", B, e.CrB}, {"CrU", U, e.CrU}};
+void FrequencyDistribution(TEngine& e, const TDataMod& dm, double A, double B, double U,
+                           StepRecord& record) {
+  const double fractions[3] = {A, B, U};
+  const double salinities[3] = {e.CrA, e.CrB, e.CrU};
+  for (std::size_t land = 0; land < 3; ++land) {
+    LandFrequency& f = record.Frequency[land];
+    f.present = fractions[land] > kPresent && salinities[land] > kPresent;
+    if (!f.present) {
+      f.values = {};
+      continue;
+    }
+    for (std::size_t i = 0; i < rf::kFrequencies.size(); ++i) {
+      f.values[i] = salinities[land] * FrequencyFactor(dm.Area, rf::kFrequencies[i]);
+      if (!std::isfinite(f.values[i])) {
+        WriteWarningLine(e, " The value of " + std::string(rf::kFrequencyLands[land]) +
+                                YearSeasonText(e, dm) + " is not a finite number and is written as -.");
+        WriteWarningLine(e, "");
+      }
+    }
+  }
+}
 
-  std::ofstream& res = e.ResultOut;
-  std::ofstream& frq = e.FrequencyOut;
+void AppendFrequencyLines(const StepRecord& record, std::string& res) {
+  for (std::size_t land = 0; land < 3; ++land) {
+    const LandFrequency& f = record.Frequency[land];
+    if (!f.present) {
+      Line(res, "");
+      Line(res, "");
+      continue;
+    }
+    Line(res, "Cumulative frequency distribution of " + std::string(rf::kFrequencyLands[land]));
+    for (std::size_t i = 0; i < f.values.size(); ++i) {
+      res += kResultLabels[i];
+      res += FrequencyField(f.values[i]);
+    }
+    res += kCrLf;
+  }
+}
 
+void AppendFrequencySection(const StepRecord& record, std::string& frq) {
   // Section head: the titles and the first heading stand once, at the head
   // of the file, with the initial state.
-  const std::string& Tstep = dm.Tstep;
+  const std::string& Tstep = record.Tstep;
+  const int n = record.Step;
   if (n == 0) {
     Line(frq, "  FREQUENCY DISTRIBUTION OF SOIL SALINITY");
     Line(frq, "  " + Quoted("(meant for") + " spreadsheet use)");
@@ -68,7 +105,7 @@ void FrequencyDistribution(TEngine& e, TDataMod& dm, double A, double B, double 
     if (Tstep == "Day") unit = " DAY:  ";
     Line(frq, Quoted(unit + FormatInt(n, 4)) + " - " + " - " + " " + Quoted("Name of") + " " + " " +
                   Quoted("input") + " " + " " + Quoted("file:") + " " +
-                  ChangeFileExt(e.RunBaseName, ".INP"));
+                  ChangeFileExt(record.RunBaseName, ".INP"));
   } else {
     std::string unit;
     if (Tstep == "Month") unit = "Month:  ";
@@ -81,23 +118,12 @@ void FrequencyDistribution(TEngine& e, TDataMod& dm, double A, double B, double 
   Line(frq, std::string("-") + " Salinity   " + " -  " + "  20%   " + "    40%   " + "    60%   " +
                 "    80%    ");
 
-  for (const Land& land : lands) {
-    if (!(land.fraction > kPresent && land.Cr > kPresent)) {
-      Line(res, "");
-      Line(res, "");
-      continue;
-    }
-    std::array<std::string, 4> fields;
-    for (std::size_t i = 0; i < kFrequencies.size(); ++i) {
-      const double C = land.Cr * FrequencyFactor(dm.Area, kFrequencies[i]);
-      fields[i] = ResultValueField(e, dm, std::string(land.symbol), C);
-    }
-    Line(res, "Cumulative frequency distribution of " + std::string(land.symbol));
-    std::string values;
-    for (std::size_t i = 0; i < fields.size(); ++i) values += std::string(kResultLabels[i]) + fields[i];
-    Line(res, values);
-    Line(frq, "- " + (" " + std::string(land.symbol) + "    ") + "    -" + fields[0] + fields[1] +
-                  fields[2] + fields[3]);
+  for (std::size_t land = 0; land < 3; ++land) {
+    const LandFrequency& f = record.Frequency[land];
+    if (!f.present) continue;
+    std::string line = "- " + (" " + std::string(rf::kFrequencyLands[land]) + "    ") + "    -";
+    for (double C : f.values) line += FrequencyField(C);
+    Line(frq, line);
   }
 
   Line(frq, " #");

@@ -1,53 +1,33 @@
-// The result file (.res), the opening of the three files of an engine call
-// and Warning.lst. The result file is read back by line counts and character
-// positions, so every line, label and field width below is part of it.
+// The step's end and the result file (.res). The end adjustments are model
+// code: whatever the sink, a step ends with the same netted flows, clamps
+// and transition-zone merge. The result file is read back by line counts
+// and character positions, so every line, label and field width below is
+// part of it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <exception>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "engine/Engine.h"
+#include "engine/StepRecord.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 
 namespace korvelin {
 
+namespace rf = result_format;
+
 namespace {
 
 // A land type takes part in a block only when its fraction is above this;
 // a fraction of exactly this much counts as no land.
 constexpr double kPresent = 0.001;
-
-[[noreturn]] void FailOn(const std::string& path) {
-  throw FileError(path + ": " + std::strerror(errno ? errno : EIO));
-}
-
-void OpenText(std::ofstream& out, const std::string& path, bool create) {
-  errno = 0;
-  out.open(path, std::ios::binary | (create ? std::ios::trunc : std::ios::app));
-  if (!out) FailOn(path);
-}
-
-void CloseText(std::ofstream& out, const std::string& path) {
-  if (!out.is_open()) return;
-  errno = 0;
-  out.close();
-  if (out.fail()) FailOn(path);
-}
-
-void Line(std::ofstream& out, std::string_view text) { out << text << kCrLf; }
-
-// The step prefix of the block's step line, by time-step unit.
-std::string_view StepPrefix(const std::string& Tstep) {
-  if (Tstep == "Month") return "  MONTH: ";
-  if (Tstep == "Week") return "   WEEK: ";
-  if (Tstep == "Day") return "   DAY: ";
-  return "";
-}
 
 // Credit lines of the header: where the model family comes from.
 constexpr std::string_view kCredits[6] = {
@@ -59,47 +39,10 @@ constexpr std::string_view kCredits[6] = {
     " table and the salinities over from one time step to the next.",
 };
 
-// One label-value pair of a value line; applies = false writes the "-" field.
-struct Pair {
-  std::string_view symbol;
-  double value;
-  bool applies = true;
-};
-
-}  // namespace
-
-std::string ResultValueField(TEngine& e, const TDataMod& dm, const std::string& symbol, double x) {
-  if (std::isfinite(x)) return SciField(x);
-  // A number the file cannot hold is shown as not applicable, and said so,
-  // rather than breaking the fixed width the readers count on. Like every
-  // other warning it ends with an empty line: the list loader counts a list
-  // of the header and one line alone as no warnings at all.
-  WriteWarningLine(e, " The value of " + symbol + YearSeasonText(e, dm) +
-                          " is not a finite number and is written as -.");
-  WriteWarningLine(e, "");
-  return std::string(kNotApplicableField);
+void Line(std::string& out, std::string_view text) {
+  out += text;
+  out += kCrLf;
 }
-
-namespace {
-
-std::string ValueLine(TEngine& e, TDataMod& dm, std::initializer_list<Pair> pairs) {
-  std::string text;
-  bool first = true;
-  for (const Pair& p : pairs) {
-    std::string symbol(p.symbol);
-    symbol.resize(3, ' ');
-    text += first ? "  " : "    ";
-    text += symbol;
-    text += " = ";
-    text += p.applies ? ResultValueField(e, dm, std::string(p.symbol), p.value)
-                      : std::string(kNotApplicableField);
-    first = false;
-  }
-  return text;
-}
-
-std::string ResultFileName(const TEngine& e) { return ChangeFileExt(e.RunBaseName, ".res"); }
-std::string FrequencyFileName(const TEngine& e) { return ChangeFileExt(e.RunBaseName, ".frq"); }
 
 // Capillary rise and percolation of one land type offset against each other:
 // only the net flow in one direction remains. Absent land has neither.
@@ -116,45 +59,42 @@ void NetFlow(bool present, double& Lr, double& Rr) {
   }
 }
 
-}  // namespace
-
-void OpenStepFiles(TEngine& e, TDataMod& dm) {
-  const bool create = e.StepsDone == 0;
-  OpenText(e.WarningOut, WarningListPath(e), true);
-  Line(e.WarningOut, " THE FOLLOWING RUNTIME WARNINGS ARE GIVEN:");
-  if (!e.WarningOut) FailOn(WarningListPath(e));
-
-  dm.FileName = ResultFileName(e);
-  OpenText(e.ResultOut, dm.FileName, create);
-  dm.FileName = FrequencyFileName(e);
-  OpenText(e.FrequencyOut, dm.FileName, create);
-
-  if (!create) return;
-  std::ofstream& out = e.ResultOut;
-  Line(out, " VANDREL: A predictive computation method for soil and groundwater,");
-  Line(out, " salinity and the watertable depth in agricultural lands using");
-  Line(out, " varying hydrologic conditions and watermanagement options.");
-  for (std::string_view credit : kCredits) Line(out, credit);
-  Line(out, "");
-  Line(out, " Name of this output (result) file: " + ChangeFileExt(e.RunBaseName, ".RES"));
-  Line(out, " Name of input (data) file used   : " + ChangeFileExt(e.RunBaseName, ".INP"));
-  Line(out, " Calculations were done by timesteps.");
-  if (!out) FailOn(ResultFileName(e));
+// A number the file cannot hold is shown as not applicable, and said so,
+// rather than breaking the fixed width the readers count on. Like every
+// other warning it ends with an empty line: the list loader counts a list
+// of the header and one line alone as no warnings at all.
+void WarnNotFinite(TEngine& e, const TDataMod& dm, std::string_view symbol) {
+  WriteWarningLine(e, " The value of " + std::string(symbol) + YearSeasonText(e, dm) +
+                          " is not a finite number and is written as -.");
+  WriteWarningLine(e, "");
 }
 
-void WriteStepBlock(TEngine& e, TDataMod& dm, double& A, double& B, double& Io, double& IaA,
-                    double& IaB, double& Lc, double& U, double& Gw) {
-  std::ofstream& out = e.ResultOut;
-  const int n = e.StepsDone;
+}  // namespace
 
-  // 1.-2. step line
-  Line(out, "");
-  Line(out, std::string(StepPrefix(dm.Tstep)) + FormatInt(n, 4) +
-                "   Name of input (data) file used:" + ChangeFileExt(dm.FileName, ".INP"));
-  Line(out, "  **********");
+void WriteWarningLine(TEngine& e, const std::string& line) { e.Warnings.push_back(line); }
+
+void StartEngineCall(TEngine& e, TDataMod& dm) {
+  e.Warnings.clear();
+  e.WarningsRecorded = 0;
+  // The step lines name the run's input file through the data set's file
+  // name, which the engine sets to the frequency file's.
+  dm.FileName = ChangeFileExt(e.RunBaseName, ".frq");
+}
+
+void FinishStep(TEngine& e, TDataMod& dm, StepRecord& record) {
+  const int n = e.StepsDone;
+  double& A = e.A;
+  double& B = e.B;
+  const double U = e.U;
+
+  record.Step = n;
+  record.Tstep = dm.Tstep;
+  record.InputName = ChangeFileExt(dm.FileName, ".INP");
+  record.RunBaseName = e.RunBaseName;
+  record.End = e;
   ++e.StepsDone;
 
-  // 3. fractions too small to count are no land at all (a -1 included)
+  // fractions too small to count are no land at all (a -1 included)
   if (A < 0.001) A = 0;
   if (B < 0.001) B = 0;
 
@@ -163,77 +103,67 @@ void WriteStepBlock(TEngine& e, TDataMod& dm, double& A, double& B, double& Io, 
   const bool hasU = U > kPresent;
   const bool irrigated = hasA || hasB;
 
-  // 4. the initial state has no computed irrigation: what enters the area
-  if (n == 0) e.It = A * IaA + Lc + B * IaB;
+  // the initial state has no computed irrigation: what enters the area
+  if (n == 0) e.It = A * e.IaA + e.Lc + B * e.IaB;
 
-  // 5. no irrigation, no irrigation totals. Land that is absent holds -1 (not
+  // no irrigation, no irrigation totals. Land that is absent holds -1 (not
   // applicable) as its irrigation, which must not cancel the other's.
   double applied = 0;
-  if (hasA) applied += IaA;
-  if (hasB) applied += IaB;
+  if (hasA) applied += e.IaA;
+  if (hasB) applied += e.IaB;
   if (applied < 0.001) {
     e.It = 0;
     e.Is = 0;
   }
 
-  // 6. irrigation, efficiencies, sufficiencies
-  Line(out, ValueLine(e, dm,
-                      {{"It", e.It, irrigated}, {"Is", e.Is, irrigated}, {"IaA", IaA, hasA},
-                       {"IaB", IaB, hasB}}));
-  Line(out, ValueLine(e, dm,
-                      {{"FfA", e.FfA, hasA}, {"FfB", e.FfB, hasB}, {"FfT", e.Fft, irrigated},
-                       {"Io", Io}}));
-  Line(out, ValueLine(e, dm,
-                      {{"JsA", e.JsA, hasA}, {"JsB", e.JsB, hasB}, {"EaU", e.EaU, hasU || !irrigated}}));
-
-  // 7.-8. net percolation and capillary rise
+  // net percolation and capillary rise
   NetFlow(hasA, e.LrA, e.RrA);
   NetFlow(hasB, e.LrB, e.RrB);
   NetFlow(hasU, e.LrU, e.RrU);
   e.LrT = A * e.LrA + B * e.LrB + U * e.LrU;
   e.RrT = A * e.RrA + B * e.RrB + U * e.RrU;
-  Line(out, ValueLine(e, dm,
-                      {{"LrA", e.LrA, hasA}, {"LrB", e.LrB, hasB}, {"LrU", e.LrU, hasU},
-                       {"LrT", e.LrT}}));
-  Line(out, ValueLine(e, dm,
-                      {{"RrA", e.RrA, hasA}, {"RrB", e.RrB, hasB}, {"RrU", e.RrU, hasU},
-                       {"RrT", e.RrT}}));
 
-  // 9. subsurface drainage
-  const bool drains = dm.Kd == 1;
-  Line(out, ValueLine(e, dm, {{"Gd", e.Gd, drains}, {"Ga", e.Ga, drains}, {"Gb", e.Gb, drains}}));
-
-  // 10. a water table within a millimetre of the surface is written on its
+  // a water table within a millimetre of the surface is written on its
   // side of it, never as a vanishing number
   if (e.Dw < 0 && e.Dw > -0.001) e.Dw = -0.001;
   if (e.Dw > 0 && e.Dw < 0.001) e.Dw = 0.001;
 
-  // 11.
-  Line(out, ValueLine(e, dm, {{"Gw", Gw}, {"Dw", e.Dw}, {"Zs", e.Zs, e.Zs > 0.001}}));
-  Line(out, ValueLine(e, dm, {{"A", A}, {"B", B}, {"U", U}}));
-
-  // 12. traces of salt are no salt
+  // traces of salt are no salt
   if (e.CrA < 0.001) e.CrA = 0;
   if (e.CrB < 0.001) e.CrB = 0;
   if (e.CrU < 0.001) e.CrU = 0;
 
-  // 13. salinities
-  Line(out, ValueLine(e, dm,
-                      {{"CrA", e.CrA, hasA}, {"CrB", e.CrB, hasB}, {"CrU", e.CrU, hasU},
-                       {"Cr4", 0, false}}));
-  Line(out, ValueLine(e, dm,
-                      {{"Cxf", e.Cxf, !drains}, {"Cxa", e.Cxa, drains}, {"Cxb", e.Cxb, drains},
-                       {"Cqf", e.Cqf}}));
-  Line(out, ValueLine(e, dm, {{"Ci", e.Ci}, {"Cd", e.Cd, dm.Kd != 0}, {"Cw", e.Cw, Gw > 0.001}}));
+  const bool drains = dm.Kd == 1;
+  const BlockField fields[rf::kBlockFieldCount] = {
+      {e.It, irrigated}, {e.Is, irrigated}, {e.IaA, hasA}, {e.IaB, hasB},
+      {e.FfA, hasA}, {e.FfB, hasB}, {e.Fft, irrigated}, {e.Io, true},
+      {e.JsA, hasA}, {e.JsB, hasB}, {e.EaU, hasU || !irrigated},
+      {e.LrA, hasA}, {e.LrB, hasB}, {e.LrU, hasU}, {e.LrT, true},
+      {e.RrA, hasA}, {e.RrB, hasB}, {e.RrU, hasU}, {e.RrT, true},
+      {e.Gd, drains}, {e.Ga, drains}, {e.Gb, drains},
+      {e.Gw, true}, {e.Dw, true}, {e.Zs, e.Zs > 0.001},
+      {A, true}, {B, true}, {U, true},
+      {e.CrA, hasA}, {e.CrB, hasB}, {e.CrU, hasU}, {0, false},
+      {e.Cxf, !drains}, {e.Cxa, drains}, {e.Cxb, drains}, {e.Cqf, true},
+      {e.Ci, true}, {e.Cd, dm.Kd != 0}, {e.Cw, e.Gw > 0.001},
+  };
+  for (int i = 0; i < rf::kBlockFieldCount; ++i) {
+    BlockField f = fields[i];
+    if (f.applies && !std::isfinite(f.value)) {
+      WarnNotFinite(e, dm, rf::BlockFieldSymbol(i));
+      f.applies = false;
+    }
+    record.Fields[static_cast<std::size_t>(i)] = f;
+  }
 
-  // 14. frequency lines
-  Line(out, " #");
-  FrequencyDistribution(e, dm, A, B, U, n);
-  Line(out, "");
-  if (!out) FailOn(ResultFileName(e));
-  if (!e.FrequencyOut) FailOn(FrequencyFileName(e));
+  FrequencyDistribution(e, dm, A, B, U, record);
 
-  // 15. the transition zone as one layer and as two layers agree
+  // The block's warnings: those of its step's balances and of its values.
+  record.Warnings.assign(e.Warnings.begin() + static_cast<std::ptrdiff_t>(e.WarningsRecorded),
+                         e.Warnings.end());
+  e.WarningsRecorded = e.Warnings.size();
+
+  // the transition zone as one layer and as two layers agree
   if (dm.Kd == 0) {
     e.Cxa = e.Cxf;
     e.Cxb = e.Cxf;
@@ -242,30 +172,129 @@ void WriteStepBlock(TEngine& e, TDataMod& dm, double& A, double& B, double& Io, 
     e.Cxf = ((dm.Dd - dm.Dr) * e.Cxa + (dm.Dx + dm.Dr - dm.Dd) * e.Cxb) / dm.Dx;
   }
 
-  // 16.
   SaveCarryOver(e, dm);
 }
 
-void WriteWarningLine(TEngine& e, const std::string& line) {
-  e.WarningOut << line << kCrLf;
-  if (!e.WarningOut) FailOn(WarningListPath(e));
+// --- the result file's text ---
+
+std::string BlockFieldText(const BlockField& field) {
+  if (field.applies && std::isfinite(field.value)) return SciField(field.value);
+  return std::string(kNotApplicableField);
 }
 
-void CloseStepFiles(TEngine& e) {
-  // All three are closed whatever happens to one of them; the first failure
-  // is the one reported.
-  std::exception_ptr failure;
-  const auto close = [&failure](std::ofstream& out, const std::string& path) {
-    try {
-      CloseText(out, path);
-    } catch (...) {
-      if (!failure) failure = std::current_exception();
+std::string ResultFileHead(const std::string& runBaseName) {
+  std::string out;
+  Line(out, " VANDREL: A predictive computation method for soil and groundwater,");
+  Line(out, " salinity and the watertable depth in agricultural lands using");
+  Line(out, " varying hydrologic conditions and watermanagement options.");
+  for (std::string_view credit : kCredits) Line(out, credit);
+  Line(out, "");
+  Line(out, " Name of this output (result) file: " + ChangeFileExt(runBaseName, ".RES"));
+  Line(out, " Name of input (data) file used   : " + ChangeFileExt(runBaseName, ".INP"));
+  Line(out, " Calculations were done by timesteps.");
+  return out;
+}
+
+void AppendResultBlock(const StepRecord& record, std::string& out) {
+  Line(out, "");
+  out += rf::StepPrefix(record.Tstep);
+  out += FormatInt(record.Step, 4);
+  out += "   Name of input (data) file used:";
+  Line(out, record.InputName);
+  Line(out, "  **********");
+
+  int i = 0;
+  for (const rf::ValueLine& line : rf::kValueLines) {
+    for (int k = 0; k < line.count; ++k, ++i) {
+      std::string symbol(line.symbols[static_cast<std::size_t>(k)]);
+      symbol.resize(3, ' ');
+      out += k == 0 ? "  " : "    ";
+      out += symbol;
+      out += " = ";
+      out += BlockFieldText(record.Fields[static_cast<std::size_t>(i)]);
     }
-  };
-  close(e.ResultOut, ResultFileName(e));
-  close(e.FrequencyOut, FrequencyFileName(e));
-  close(e.WarningOut, WarningListPath(e));
-  if (failure) std::rethrow_exception(failure);
+    out += kCrLf;
+  }
+
+  Line(out, " #");
+  AppendFrequencyLines(record, out);
+  Line(out, "");
+}
+
+// --- the sink ---
+
+namespace {
+
+[[noreturn]] void FailOn(const std::string& path, int error) {
+  throw FileError(path + ": " + std::strerror(error ? error : EIO));
+}
+
+}  // namespace
+
+ResultFileSink::~ResultFileSink() {
+  try {
+    Close();
+  } catch (...) {
+    // A destructor reports nothing; Close() is called where it can.
+  }
+}
+
+void ResultFileSink::Open(File& file, const std::string& path, bool create) {
+  if (file.fd >= 0 && file.path == path && !create) return;
+  if (file.fd >= 0) {
+    ::close(file.fd);
+    file.fd = -1;
+  }
+  file.path = path;
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (create ? O_TRUNC : O_APPEND);
+  file.fd = ::open(path.c_str(), flags, 0666);
+  if (file.fd < 0) FailOn(path, errno);
+}
+
+void ResultFileSink::Append(File& file, const std::string& bytes) {
+  // The block goes to the system whole or not at all: what a full disk let
+  // through of it is cut off again, so that every reader finds whole blocks.
+  const off_t before = ::lseek(file.fd, 0, SEEK_END);
+  std::string_view rest(bytes);
+  while (!rest.empty()) {
+    const ssize_t n = ::write(file.fd, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : ENOSPC;
+      if (before >= 0) (void)::ftruncate(file.fd, before);
+      FailOn(file.path, error);
+    }
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void ResultFileSink::Put(const StepRecord& record) {
+  const bool create = record.Step == 0;
+  Open(result_, ChangeFileExt(record.RunBaseName, ".res"), create);
+  Open(frequency_, ChangeFileExt(record.RunBaseName, ".frq"), create);
+  resultText_.clear();
+  frequencyText_.clear();
+  if (create) resultText_ = ResultFileHead(record.RunBaseName);
+  AppendResultBlock(record, resultText_);
+  AppendFrequencySection(record, frequencyText_);
+  Append(result_, resultText_);
+  Append(frequency_, frequencyText_);
+}
+
+void ResultFileSink::Close() {
+  // Both are closed whatever happens to one of them; the first failure is
+  // the one reported.
+  int error = 0;
+  std::string failed;
+  for (File* file : {&result_, &frequency_}) {
+    if (file->fd < 0) continue;
+    if (::close(file->fd) != 0 && failed.empty()) {
+      error = errno;
+      failed = file->path;
+    }
+    file->fd = -1;
+  }
+  if (!failed.empty()) FailOn(failed, error);
 }
 
 }  // namespace korvelin

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "data/DataMod.h"
+#include "data/DataRules.h"
 #include "platform/Numbers.h"
 #include "ui/Fonts.h"
 #include "ui/MainForm.h"
@@ -35,7 +36,7 @@ const char* const kMemo1Lines[] = {
 const std::string_view kALand[] = {"A", "IaA", "RcA", "EpA", "FsA", "SoA", "CA0"};
 const std::string_view kBLand[] = {"B", "IaB", "RcB", "EpB", "FsB", "SoB", "CB0"};
 const std::string_view kULand[] = {"EpU", "FsU", "SiU", "SoU", "CU0"};
-const std::string_view kDrainage[] = {"Dd", "QH1", "QH2", "Frd", "Gu"};
+constexpr const auto& kDrainage = kDrainageInputs;
 
 // Where each numeric input lives in the data module.
 struct RealSlot {
@@ -639,7 +640,7 @@ void TMainForm::Input_TabSheetShow() {
 void TMainForm::DataToFields() {
   TDataMod& dm = *dataMod_;
   const double A = dm.A[1], B = dm.B[1];
-  const double S = A == -1 ? B : (B == -1 ? A : A + B);
+  const double S = LandUseSum(A, B);
   auto number = [&](std::string_view symbol) { SetFieldNumber(symbol, Slot(dm, symbol)); };
 
   // 1.
@@ -760,10 +761,11 @@ bool TMainForm::FieldsToData() {
     read("Lc");
     read("Io");
     // 3.-5.
-    if (A > 0) read("IaA"); else dm.IaA[1] = -1;
-    if (B > 0) read("IaB"); else dm.IaB[1] = -1;
+    // Only the fields of inputs that apply are read; the others become -1
+    // by the data set's rules at the end.
+    if (A > 0) read("IaA");
+    if (B > 0) read("IaB");
     if (A >= 1) {
-      dm.IaB[1] = -1;
       SetMemberEnabled("B", false);
       SetMemberEnabled("RcB", false);
       SelectEntry("RcB", 0);
@@ -772,7 +774,6 @@ bool TMainForm::FieldsToData() {
       EnableMember("RcB");
     }
     if (B >= 1) {
-      dm.IaA[1] = -1;
       SetMemberEnabled("A", false);
       SetMemberEnabled("RcA", false);
       SelectEntry("RcA", 0);
@@ -781,39 +782,35 @@ bool TMainForm::FieldsToData() {
       EnableMember("RcA");
     }
     // 6.-8.
-    if (A > 0) read("EpA"); else dm.EpA[1] = -1;
+    if (A > 0) read("EpA");
     if (A >= 1) {
-      dm.EpB[1] = -1;
       SetMemberEnabled("EpB", false);
     } else {
       EnableMember("EpB");
     }
-    if (B > 0) read("EpB"); else dm.EpB[1] = -1;
+    if (B > 0) read("EpB");
     if (B >= 1) {
-      dm.EpA[1] = -1;
       SetMemberEnabled("EpA", false);
     } else {
       EnableMember("EpA");
     }
-    if (A + B < 1) read("EpU"); else dm.EpU[1] = -1;
+    if (A + B < 1) read("EpU");
     read("Pp");
     // 9.-10.
-    if (A > 0) read("FsA"); else dm.FsA[1] = -1;
-    if (B > 0) read("FsB"); else dm.FsB[1] = -1;
-    if (A + B < 1) read("FsU"); else dm.FsU[1] = -1;
+    if (A > 0) read("FsA");
+    if (B > 0) read("FsB");
+    if (A + B < 1) read("FsU");
     read("Gi");
     read("Go");
     // 11.-13.
-    if (A > 0) read("SoA"); else dm.SoA[1] = -1;
+    if (A > 0) read("SoA");
     if (A >= 1) {
-      dm.SoB[1] = -1;
       SetMemberEnabled("SoB", false);
     } else {
       EnableMember("SoB");
     }
-    if (B > 0) read("SoB"); else dm.SoB[1] = -1;
+    if (B > 0) read("SoB");
     if (B >= 1) {
-      dm.SoA[1] = -1;
       SetMemberEnabled("SoA", false);
     } else {
       EnableMember("SoA");
@@ -824,23 +821,19 @@ bool TMainForm::FieldsToData() {
       read("SiU");
       read("SoU");
     } else {
-      dm.SiU[1] = -1;
-      dm.SoU[1] = -1;
       SetMemberEnabled("SiU", false);
       SetMemberEnabled("SoU", false);
     }
     // 14.
-    if (read("Gw") > 0) read("Fw"); else dm.Fw[1] = -1;
+    if (read("Gw") > 0) read("Fw");
     // 15. These are read whatever their enabled state.
     for (auto s : {"Dr", "Dx", "Dq", "Ptr", "Ptx", "Ptq", "Per", "Pex", "Peq", "Flr", "Flx", "Flq",
                    "Cx0", "Cxa0", "Cxb0", "Cq0", "Cic", "Ch", "Cp", "CA0", "CB0", "CU0", "Dw0", "Dc"})
       read(s);
     // 16.
-    if (selected("Kd") == 0) {
-      for (auto s : kDrainage) Slot(dm, s) = -1;
-    } else {
+    if (selected("Kd") != 0)
       for (auto s : kDrainage) read(s);
-    }
+    SetNotApplicable(dm);
   } catch (const ConversionFailed& failure) {
     dialogs_->Message(failure.message);
     return false;

@@ -1,5 +1,7 @@
 #include "ui/MainForm.h"
 
+#include "run/Run.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -375,10 +377,7 @@ void TMainForm::PageChanged(int) {
 void TMainForm::Intro_TabsheetShow() {
   ShowStatus(QStringLiteral("Use the Input tabsheet to continue"));
   InputSave->setEnabled(false);
-  dataMod_->NS = 1;
-  dataMod_->Kr = 0;
-  dataMod_->StepMode = 1;
-  dataMod_->StepCounter = 0;
+  SetStartUpState(*dataMod_);
 }
 
 void TMainForm::Figure_TabSheetShow() {

@@ -10,12 +10,14 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "checks/ExtraUtils.h"
+#include "checks/InputChecks.h"
 #include "checks/ListFiles.h"
 #include "engine/Engine.h"
+#include "engine/StepRecord.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "run/Run.h"
 
 namespace korvelin {
 
@@ -227,11 +229,21 @@ void TRunControl::RunTimeStep() {
   view_.ClearWaitPanel();
   view_.AddWaitLine(kCalculating);
 
-  FullCheck(dm_, e_, state_.ListFolder);
-  int errorCount = state_.ErrorLineCount;
-  state_.InputErrors = LoadErrorList(dm_, state_.ListFolder, errorCount);
-  state_.ErrorLineCount = errorCount;
-  DeleteFileIfExists(ListPath(kErrorListName));
+  e_.ListFolder = state_.ListFolder;
+  ResultFileSink sink;
+  const StepOutcome outcome = RunStep(dm_, e_, sink);
+  sink.Close();
+  state_.InputErrors = false;
+  if (outcome.status == StepStatus::kRejected) {
+    // The page shows the errors from Error.lst, as the list the user can
+    // also open; a list that cannot be written fails the step with its
+    // message rather than pass for no errors.
+    WriteListFile(ListPath(kErrorListName), outcome.errors);
+    int errorCount = state_.ErrorLineCount;
+    state_.InputErrors = LoadErrorList(dm_, state_.ListFolder, errorCount);
+    state_.ErrorLineCount = errorCount;
+    DeleteFileIfExists(ListPath(kErrorListName));
+  }
   state_.ResultsPending = true;
 
   if (state_.InputErrors) {
@@ -253,12 +265,10 @@ void TRunControl::RunTimeStep() {
     return;
   }
 
-  e_.AquiferBottomReached = false;
-  e_.ListFolder = state_.ListFolder;
-  ComputeTimeStep(e_, dm_);
   // The engine has put back the run's carried drainage key.
   state_.RunKd = dm_.Kd;
   state_.RunTstep = dm_.Tstep;
+  WriteListFile(ListPath(kWarningListName), WarningList(outcome.warnings));
   int warningCount = state_.WarningLineCount;
   state_.RuntimeWarnings = LoadWarningList(dm_, state_.ListFolder, warningCount);
   state_.WarningLineCount = warningCount;
@@ -282,12 +292,7 @@ bool TRunControl::RunTimeStepAndFollowUp() {
   return true;
 }
 
-void TRunControl::EndSeries() {
-  e_.StepsDone = 0;
-  e_.StepsDoneSaved = 0;
-  dm_.StepCounter = 1;
-  dm_.RunEnded = true;
-}
+void TRunControl::EndSeries() { korvelin::EndSeries(dm_, e_); }
 
 void TRunControl::TimeStepDialogue() {
   const std::string done = std::to_string(dm_.StepCounter);

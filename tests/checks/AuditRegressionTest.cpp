@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "checks/ExtraUtils.h"
+#include "checks/InputChecks.h"
 #include "data/InputDefaults.h"
 #include "platform/Errors.h"
 #include "TempFolder.h"

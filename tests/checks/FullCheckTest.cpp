@@ -5,7 +5,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "checks/ExtraUtils.h"
+#include "checks/InputChecks.h"
 #include "checks/ListFiles.h"
 #include "data/InputDefaults.h"
 #include "engine/Engine.h"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "checks/ExtraUtils.h"
+#include "checks/InputChecks.h"
 #include "data/InputDefaults.h"
 
 namespace korvelin {

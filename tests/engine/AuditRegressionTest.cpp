@@ -69,9 +69,9 @@ TEST(AuditRegression, LoneNonFiniteValueWarningIsLoaded) {
   ASSERT_EQ(r.warnings.size(), 1u);  // the default step itself warns of nothing
   r.dm.StepCounter = 2;
   r.e.Cqf = std::numeric_limits<double>::infinity();
-  OpenStepFiles(r.e, r.dm);
-  WriteStepBlock(r.e, r.dm, r.e.A, r.e.B, r.e.Io, r.e.IaA, r.e.IaB, r.e.Lc, r.e.U, r.e.Gw);
-  CloseStepFiles(r.e);
+  StartEngineCall(r.e, r.dm);
+  r.WriteBlock();
+  test::WriteWarningList(r.e);
   int count = 0;
   ASSERT_TRUE(LoadWarningList(r.dm, r.e.ListFolder, count));
   EXPECT_EQ(count, 3);

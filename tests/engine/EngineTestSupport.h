@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "checks/ListFiles.h"
 #include "data/DataMod.h"
 #include "data/InputDefaults.h"
 #include "engine/Engine.h"
+#include "engine/StepRecord.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 
@@ -21,6 +23,17 @@ namespace korvelin::test {
 inline void FillDefaults(TDataMod& dm) {
   SetInputDefaults(dm);
   dm.StepMode = 1;
+}
+
+// Where the desktop program keeps the warning list of the engine state.
+inline std::string WarningListPath(const TEngine& e) {
+  return ListFilePath(e.ListFolder, kWarningListName);
+}
+
+// What the desktop program does with the warnings of an engine call: the
+// list file with its header.
+inline void WriteWarningList(const TEngine& e) {
+  WriteListFile(WarningListPath(e), WarningList(e.Warnings));
 }
 
 // One run's worth of state in its own scratch folder: the result and
@@ -54,12 +67,30 @@ class EngineRun {
     e.StepsDone = 0;
     e.AquiferBottomReached = false;
   }
-  // One engine call, then what the run control does after it.
+  // One engine call into the result files, then what the run control does
+  // after it.
   void Step() {
     e.AquiferBottomReached = false;
-    ComputeTimeStep(e, dm);
+    {
+      ResultFileSink sink;
+      ComputeTimeStep(e, dm, sink);
+      sink.Close();
+    }
+    WriteWarningList(e);
     warnings = ReadTextLines(WarningListPath(e));
     ++dm.StepCounter;
+  }
+
+  // The end of one block from the state as it stands, written to the
+  // result files as the engine call writes it, and the call's warning list.
+  StepRecord WriteBlock() {
+    StepRecord record;
+    FinishStep(e, dm, record);
+    ResultFileSink sink;
+    sink.Put(record);
+    sink.Close();
+    WriteWarningList(e);
+    return record;
   }
 
   ScriptedDialogs dialogs;

@@ -36,17 +36,27 @@ struct Written {
   std::vector<std::string> res, frq;
 };
 
-// One call of FrequencyDistribution on freshly created files.
+// One frequency distribution of block n, as its lines of the result file
+// and its section of the frequency file.
 Written Distribution(EngineRun& r, double A, double B, double U, int n) {
-  // appended to emptied files: no result header, only these lines
-  DeleteFileIfExists(ChangeFileExt(r.e.RunBaseName, ".res"));
-  DeleteFileIfExists(ChangeFileExt(r.e.RunBaseName, ".frq"));
-  r.e.StepsDone = 1;
-  OpenStepFiles(r.e, r.dm);
-  FrequencyDistribution(r.e, r.dm, A, B, U, n);
-  CloseStepFiles(r.e);
-  return {ReadTextLines(ChangeFileExt(r.e.RunBaseName, ".res")),
-          ReadTextLines(ChangeFileExt(r.e.RunBaseName, ".frq"))};
+  StepRecord record;
+  record.Step = n;
+  record.Tstep = r.dm.Tstep;
+  record.RunBaseName = r.e.RunBaseName;
+  FrequencyDistribution(r.e, r.dm, A, B, U, record);
+  std::string res, frq;
+  AppendFrequencyLines(record, res);
+  AppendFrequencySection(record, frq);
+  const auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = text.find("\r\n", at);
+      out.push_back(text.substr(at, end - at));
+      at = end + 2;
+    }
+    return out;
+  };
+  return {lines(res), lines(frq)};
 }
 
 // Six result lines whatever the land; a land type takes part only with a

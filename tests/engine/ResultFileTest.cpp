@@ -60,9 +60,8 @@ std::map<std::string, std::string> Fields(const std::vector<std::string>& lines)
 // and returns the lines of the file: the block's 22 lines, no header.
 std::vector<std::string> OneBlock(EngineRun& r, int stepsDone = 1) {
   r.e.StepsDone = stepsDone;
-  OpenStepFiles(r.e, r.dm);
-  WriteStepBlock(r.e, r.dm, r.e.A, r.e.B, r.e.Io, r.e.IaA, r.e.IaB, r.e.Lc, r.e.U, r.e.Gw);
-  CloseStepFiles(r.e);
+  StartEngineCall(r.e, r.dm);
+  r.WriteBlock();
   return ReadTextLines(ChangeFileExt(r.e.RunBaseName, ".res"));
 }
 
@@ -93,7 +92,7 @@ TEST(ResultFile, HeaderAndTwoBlocksMatchTheHandLaidGolden) {
   TDataMod& dm = r.dm;
   // drains at 1 m, root zone 0.6 m, transition zone 3 m
   e.StepsDone = 0;
-  OpenStepFiles(e, dm);
+  StartEngineCall(e, dm);
   EXPECT_EQ(dm.FileName, (r.dir / "golden.frq").string());
 
   // the initial state: It is made from the irrigation that enters
@@ -108,7 +107,7 @@ TEST(ResultFile, HeaderAndTwoBlocksMatchTheHandLaidGolden) {
   e.CrA = 4, e.CrB = 5, e.CrU = 6;
   e.Cxf = 7, e.Cxa = 6, e.Cxb = 8, e.Cqf = 9;
   e.Ci = 2, e.Cd = 7.5, e.Cw = 9;
-  WriteStepBlock(e, dm, e.A, e.B, e.Io, e.IaA, e.IaB, e.Lc, e.U, e.Gw);
+  r.WriteBlock();
   EXPECT_EQ(e.StepsDone, 1);
   // (0.4 x 6 + 2.6 x 8) / 3: the layers above and below the drains
   EXPECT_NEAR(e.Cxf, 23.2 / 3, 1e-12);
@@ -129,8 +128,7 @@ TEST(ResultFile, HeaderAndTwoBlocksMatchTheHandLaidGolden) {
   e.CrA = 3.456, e.CrB = 5, e.CrU = 0.0004;
   e.Cxa = 6.5, e.Cxb = 7.25, e.Cqf = 9.1;
   e.Ci = 1.5, e.Cd = 6.25, e.Cw = 3;
-  WriteStepBlock(e, dm, e.A, e.B, e.Io, e.IaA, e.IaB, e.Lc, e.U, e.Gw);
-  CloseStepFiles(e);
+  r.WriteBlock();
 
   EXPECT_EQ(e.StepsDone, 2);
   EXPECT_EQ(e.B, 0.0);
@@ -140,7 +138,7 @@ TEST(ResultFile, HeaderAndTwoBlocksMatchTheHandLaidGolden) {
   const std::string dir = r.dir.string();
   EXPECT_EQ(ReadBytes(ChangeFileExt(e.RunBaseName, ".res")), Golden("two_blocks.res", dir));
   EXPECT_EQ(ReadBytes(ChangeFileExt(e.RunBaseName, ".frq")), Golden("two_blocks.frq", dir));
-  EXPECT_EQ(ReadBytes(WarningListPath(e)), " THE FOLLOWING RUNTIME WARNINGS ARE GIVEN:\r\n");
+  EXPECT_EQ(ReadBytes(test::WarningListPath(e)), " THE FOLLOWING RUNTIME WARNINGS ARE GIVEN:\r\n");
 }
 
 // Irrigation totals are cleared only when the land that is there gets no
@@ -309,7 +307,7 @@ TEST(ResultFile, NonFiniteValueWrittenAsNotApplicableWithWarning) {
   const auto block = OneBlock(r);
   EXPECT_EQ(block[8], "  Gd  =      -        Ga  =  0.00E+000    Gb  =  0.00E+000");
   EXPECT_EQ(Fields({block[12]}).at("Cqf"), std::string(kNotApplicableField));
-  const auto warnings = ReadTextLines(WarningListPath(r.e));
+  const auto warnings = ReadTextLines(test::WarningListPath(r.e));
   ASSERT_EQ(warnings.size(), 5u);
   EXPECT_EQ(warnings[1], " The value of Gd in year :  4, season : 1 is not a finite number and is written as -.");
   EXPECT_EQ(warnings[2], "");
@@ -407,10 +405,17 @@ TEST(ResultFile, UnwritableFolderIsAFileError) {
   EngineRun r;
   r.e.RunBaseName = (r.dir / "missing" / "run.INP").string();
   r.e.StepsDone = 0;
-  EXPECT_THROW(OpenStepFiles(r.e, r.dm), FileError);
-  CloseStepFiles(r.e);
-  // Warning.lst was made before the result file failed
-  EXPECT_TRUE(FileExists(WarningListPath(r.e)));
+  StartEngineCall(r.e, r.dm);
+  try {
+    r.WriteBlock();
+    ADD_FAILURE() << "the block was written into a missing folder";
+  } catch (const FileError& error) {
+    // the message names the file and the system's reason
+    EXPECT_NE(std::string(error.what()).find((r.dir / "missing" / "run.res").string() +
+                                             ": No such file or directory"),
+              std::string::npos)
+        << error.what();
+  }
 }
 
 }  // namespace

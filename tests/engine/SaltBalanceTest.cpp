@@ -338,12 +338,12 @@ TEST(SaltBalance, IterationThatCannotProgressStopsWithAWarning) {
     e.CrAPrev = e.Cqf = std::numeric_limits<double>::denorm_min();
     e.LrA = 1;
     e.Go = 1;
-    OpenStepFiles(e, r.dm);
+    StartEngineCall(e, r.dm);
     c.layer(e, r.dm);
-    CloseStepFiles(e);
+    test::WriteWarningList(e);
     EXPECT_TRUE(std::isfinite(e.*c.salinity));
     EXPECT_GE(e.*c.salinity, 0);
-    const auto lines = ReadTextLines(WarningListPath(e));
+    const auto lines = ReadTextLines(test::WarningListPath(e));
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[1], c.line);
   }

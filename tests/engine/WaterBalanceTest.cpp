@@ -33,10 +33,10 @@ void Quiet(EngineRun& r, double Dw) {
 
 // Runs the water balance alone, with Warning.lst open; returns its lines.
 std::vector<std::string> Balance(EngineRun& r) {
-  OpenStepFiles(r.e, r.dm);
+  StartEngineCall(r.e, r.dm);
   WaterBalance(r.e, r.dm);
-  CloseStepFiles(r.e);
-  return ReadTextLines(WarningListPath(r.e));
+  test::WriteWarningList(r.e);
+  return ReadTextLines(test::WarningListPath(r.e));
 }
 
 const std::string kHeader = " THE FOLLOWING RUNTIME WARNINGS ARE GIVEN:";

@@ -13,9 +13,11 @@
 
 #include "DataSetGenerator.h"
 #include "ScratchFolder.h"
-#include "checks/ExtraUtils.h"
+#include "checks/InputChecks.h"
 #include "checks/ListFiles.h"
 #include "engine/Engine.h"
+#include "engine/StepRecord.h"
+#include "run/Run.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
@@ -33,7 +35,7 @@ enum class RunEnd { kRejected, kAllSteps, kAquiferBottom, kRejectedLater };
 // water balance closed within one pass of the water-table iteration (the
 // recharge met the water stored to within 1 mm, or to within what one pass
 // changed it).
-struct StepRecord {
+struct StepLog {
   std::vector<std::string> warnings;
   int unclosed = 0;
 };
@@ -41,37 +43,29 @@ struct StepRecord {
 // A new series from the data set's initial values, step by step with every
 // step answered "continue": what " Save / run " does without input changes.
 RunEnd RunSeries(TDataMod& dm, TEngine& e, const std::string& folder, int& computed,
-                 StepRecord* record = nullptr) {
-  computed = 0;
-  if (!QuickCheck(dm)) return RunEnd::kRejected;
-  e.ListFolder = folder;
-  e.RunBaseName = folder + "/run.INP";
-  dm.RunInputName = e.RunBaseName;
-  dm.FileName = e.RunBaseName;
-  dm.RunEnded = false;
-  dm.NewRun = 1;
-  dm.StepCounter = 1;
-  e.StepsDone = 0;
-  e.StepsDoneSaved = 0;
-  for (;;) {
-    FullCheck(dm, e, folder);
-    int count = 0;
-    if (LoadErrorList(dm, folder, count)) return computed == 0 ? RunEnd::kRejected : RunEnd::kRejectedLater;
-    DeleteFileIfExists(ListFilePath(folder, kErrorListName));
-    e.AquiferBottomReached = false;
-    ComputeTimeStep(e, dm);
-    ++computed;
-    if (record) {
-      int lines = 0;
-      dm.WarningLines.clear();
-      if (LoadWarningList(dm, folder, lines))
-        record->warnings.insert(record->warnings.end(), dm.WarningLines.begin(), dm.WarningLines.end());
-      const double gap = std::fabs(e.R - e.S);
-      if (!(gap < 0.001 || gap <= 0.001 + std::fabs(e.R - e.RBefore) + 1e-12)) ++record->unclosed;
+                 StepLog* record = nullptr) {
+  RunOptions options;
+  options.afterStep = [&](const StepOutcome& step) {
+    if (!record) return;
+    // What the warning list of the step holds when it holds warnings.
+    if (step.warnings.size() >= 2) {
+      const auto list = WarningList(step.warnings);
+      record->warnings.insert(record->warnings.end(), list.begin(), list.end());
     }
-    DeleteFileIfExists(ListFilePath(folder, kWarningListName));
-    if (e.AquiferBottomReached) return RunEnd::kAquiferBottom;
-    if (++dm.StepCounter > dm.Ntst) return RunEnd::kAllSteps;
+    const double gap = std::fabs(e.R - e.S);
+    if (!(gap < 0.001 || gap <= 0.001 + std::fabs(e.R - e.RBefore) + 1e-12)) ++record->unclosed;
+  };
+  ResultFileSink sink;
+  const RunOutcome outcome = RunSeries(dm, e, sink, folder + "/run.INP", options);
+  sink.Close();
+  computed = outcome.computed;
+  switch (outcome.status) {
+    case RunStatus::kRejected:
+      return computed == 0 ? RunEnd::kRejected : RunEnd::kRejectedLater;
+    case RunStatus::kAquiferBottom:
+      return RunEnd::kAquiferBottom;
+    default:
+      return RunEnd::kAllSteps;
   }
 }
 
@@ -211,7 +205,7 @@ TEST(GeneratedRuns, FilesKeepTheirFieldsAndValuesStayPhysical) {
     ScratchFolder folder;
     TEngine e;
     int computed = 0;
-    StepRecord record;
+    StepLog record;
     const RunEnd end = RunSeries(dm, e, folder.path(), computed, &record);
     if (end == RunEnd::kRejected) continue;
     ++accepted;

@@ -6,11 +6,13 @@
 #include <memory>
 
 #include "app/batch/Commands.h"
-#include "checks/ExtraUtils.h"
 #include "checks/ListFiles.h"
 #include "engine/Engine.h"
+#include "engine/StepRecord.h"
+#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "run/Run.h"
 
 namespace korvelin::batch {
 
@@ -24,13 +26,23 @@ constexpr const char* kAquiferBottom =
     "the calculations cannot be continued. Please adjust the input and start the procedure "
     "again.";
 
-// The lists live in the working folder, as in the desktop program.
+// A rejected run leaves its list of errors in the working folder, as the
+// desktop program does; every other list of a batch run stays in memory, so
+// that any number of runs can share a folder.
 const std::string kListFolder;
 
-void PrintListLines(const LineSet& lines, const std::string& prefix) {
-  // Line 1 is the list's header; empty lines only separate the entries.
-  for (std::size_t i = 1; i < lines.size(); ++i)
+void PrintListLines(const std::vector<std::string>& lines, std::size_t first,
+                    const std::string& prefix) {
+  // Empty lines only separate the entries.
+  for (std::size_t i = first; i < lines.size(); ++i)
     if (!lines[i].empty()) std::cerr << prefix << lines[i] << '\n';
+}
+
+// The list file's text: its lines with CR LF.
+std::string ListText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + kCrLf;
+  return text;
 }
 
 }  // namespace
@@ -58,23 +70,17 @@ int CmdRun(const Args& args) {
   auto engine = std::make_unique<TEngine>();
   TDataMod& dm = *data;
   TEngine& e = *engine;
-
-  // The state of the desktop program after start-up: one season, step by
-  // step, no rotation and no farmers' responses, no run prepared.
-  dm.NS = 1;
-  dm.StepMode = 1;
-  dm.Kr = 0;
-  dm.Kf = 0;
-  dm.StepCounter = 0;
-  e.ListFolder = kListFolder;
+  SetStartUpState(dm);
 
   // Opening the input file.
   if (!FileExists(inputName)) {
     std::cerr << "korvelin-batch: " << inputName << ": no such input file\n";
     return 2;
   }
-  // The run rewrites its result and frequency files and both lists: an
-  // input file that is one of them would be lost before it is used.
+  // The run rewrites its result and frequency files and, when rejected, the
+  // error list: an input file that is one of them would be lost before it
+  // is used. The desktop program's warning list is refused alike, so that
+  // an input file the desktop program would lose is never taken here.
   for (const std::string& written :
        {ChangeFileExt(inputName, ".res"), ChangeFileExt(inputName, ".frq"),
         ListFilePath(kListFolder, kErrorListName), ListFilePath(kListFolder, kWarningListName)}) {
@@ -107,78 +113,54 @@ int CmdRun(const Args& args) {
     return 2;
   }
 
-  // Save / run: the save-time check shows its own messages.
-  if (!QuickCheck(dm)) return 1;
-
-  // A new series from the input's initial values. The files are named after
-  // the input file exactly as given, so a relative name stays relative in
-  // the result file.
-  dm.RunInputName = inputName;
-  dm.FileName = inputName;
-  dm.RunEnded = false;
-  dm.NewRun = 1;
-  dm.StepCounter = 1;
-  e.StepsDone = 0;
-  e.StepsDoneSaved = 0;
-  e.RunBaseName = inputName;
-  const std::string resultName = ChangeFileExt(e.RunBaseName, ".res");
-  const std::string frequencyName = ChangeFileExt(e.RunBaseName, ".frq");
+  // The files are named after the input file exactly as given, so a
+  // relative name stays relative in the result file.
+  const std::string resultName = ChangeFileExt(inputName, ".res");
+  const std::string frequencyName = ChangeFileExt(inputName, ".frq");
   const std::string errorList = ListFilePath(kListFolder, kErrorListName);
-  const std::string warningList = ListFilePath(kListFolder, kWarningListName);
 
-  int computed = 0;
-  for (;;) {
-    // The full check before every step.
-    FullCheck(dm, e, kListFolder);
-    int errorLineCount = 0;
-    if (LoadErrorList(dm, kListFolder, errorLineCount)) {
-      PrintListLines(dm.ErrorLines, "");
+  ResultFileSink sink;
+  RunOptions options;
+  options.afterStep = [](const StepOutcome& step) {
+    // A list of the header and one line counts as no warnings.
+    if (step.warnings.size() >= 2) PrintListLines(step.warnings, 0, "step " + std::to_string(step.step) + ":");
+  };
+  const RunOutcome outcome = RunSeries(dm, e, sink, inputName, options);
+  sink.Close();
+
+  switch (outcome.status) {
+    case RunStatus::kRejected:
+      if (outcome.saveCheckFailed) {
+        // Save / run: the save-time check shows its own messages.
+        for (const auto& m : outcome.errors) std::cerr << m << '\n';
+        return 1;
+      }
+      PrintListLines(outcome.errors, 1, "");
+      WriteFileReplacing(errorList, ListText(outcome.errors));
       std::cerr << "One or more errors in the input were detected. The list is in "
                 << errorList << ".\n";
       // Steps already written are the user's results and stay; only a run
       // that wrote nothing yet loses its (then stale) files.
-      if (e.StepsDone == 0) {
+      if (outcome.computed == 0) {
         DeleteFileIfExists(resultName);
         DeleteFileIfExists(frequencyName);
       } else {
-        std::cerr << "The results of time steps 1 to " << computed << " are kept in "
+        std::cerr << "The results of time steps 1 to " << outcome.computed << " are kept in "
                   << resultName << ".\n";
       }
-      DeleteFileIfExists(warningList);
       return 1;
-    }
-    DeleteFileIfExists(errorList);
-
-    // One time step.
-    const int step = dm.StepCounter;
-    e.AquiferBottomReached = false;
-    ComputeTimeStep(e, dm);
-    ++computed;
-    int warningLineCount = 0;
-    if (LoadWarningList(dm, kListFolder, warningLineCount))
-      PrintListLines(dm.WarningLines, "step " + std::to_string(step) + ":");
-    DeleteFileIfExists(warningList);
-
-    if (e.AquiferBottomReached) {
+    case RunStatus::kAquiferBottom:
       std::cerr << kAquiferBottom << '\n';
-      std::cerr << "Time steps computed: " << computed << "; results in " << resultName
+      std::cerr << "Time steps computed: " << outcome.computed << "; results in " << resultName
                 << " and " << frequencyName << ".\n";
       return 3;
-    }
-
-    // The time-step dialogue, answered "continue" and "no input changes".
-    dm.StepCounter += 1;
-    if (dm.StepCounter > dm.Ntst) {
-      e.StepsDone = 0;
-      e.StepsDoneSaved = 0;
-      dm.StepCounter = 1;
-      dm.RunEnded = true;
+    case RunStatus::kOk:
+    case RunStatus::kCancelled:
       break;
-    }
   }
 
   if (!quiet)
-    std::cout << computed << " time steps computed; results in " << resultName << " and "
+    std::cout << outcome.computed << " time steps computed; results in " << resultName << " and "
               << frequencyName << '\n';
   return 0;
 }

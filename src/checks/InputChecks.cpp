@@ -1,4 +1,4 @@
-#include "checks/ExtraUtils.h"
+#include "checks/InputChecks.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "checks/ListFiles.h"
+#include "data/DataRules.h"
 #include "engine/Engine.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
@@ -13,26 +14,28 @@
 
 namespace korvelin {
 
-bool QuickCheck(TDataMod& data) {
-  bool failed = false;
+std::vector<std::string> QuickCheckMessages(const TDataMod& data) {
+  std::vector<std::string> messages;
   // The data set holds values for two seasons at most.
   const int seasons = std::clamp(data.NS, 0, 2);
   for (int s = 1; s <= seasons; ++s) {
-    // The plain sum: a -1 (not applicable) is not treated specially here,
-    // so A = -1 with B = 0.5 is refused at saving.
+    // The plain sum, not the land-use sum: a -1 (not applicable) is not
+    // treated specially here, so A = -1 with B = 0.5 is refused at saving.
     const double t = data.A[s] + data.B[s];
-    if (t < 0 || t > 1) {
-      data.dialogs().Message("The sum of areas A and B in season " + FormatInt(s) +
-                             " must >= 0 and <= 1");
-      failed = true;
-    }
+    if (t < 0 || t > 1)
+      messages.push_back("The sum of areas A and B in season " + FormatInt(s) +
+                         " must >= 0 and <= 1");
   }
-  if (failed) return false;
-  if (data.Kd == 1 && (data.Dd <= data.Dr || data.Dd >= data.Dr + data.Dx)) {
-    data.dialogs().Message("The drains must be in the transition zone:  Dr < Dd < Dr + Dx");
-    return false;
-  }
-  return true;
+  if (!messages.empty()) return messages;
+  if (data.Kd == 1 && (data.Dd <= data.Dr || data.Dd >= data.Dr + data.Dx))
+    messages.emplace_back("The drains must be in the transition zone:  Dr < Dd < Dr + Dx");
+  return messages;
+}
+
+bool QuickCheck(TDataMod& data) {
+  const auto messages = QuickCheckMessages(data);
+  for (const auto& m : messages) data.dialogs().Message(m);
+  return messages.empty();
 }
 
 namespace {
@@ -181,9 +184,7 @@ std::vector<std::string> FullCheckLines(const TDataMod& data, const TransitionSa
     while (end < n && kRules[end].perSeason && kRules[end].loop == rule.loop) ++end;
     for (int s = 1; s <= seasons; ++s) {
       RuleContext c{data, engine, s};
-      c.sum = data.A[s] + data.B[s];
-      if (data.A[s] == -1) c.sum = data.B[s];
-      if (data.B[s] == -1) c.sum = data.A[s];
+      c.sum = LandUseSum(data.A[s], data.B[s]);
       c.u0 = 1 - c.sum;
       for (std::size_t r = i; r < end; ++r)
         if (kRules[r].violated(c))

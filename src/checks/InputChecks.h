@@ -1,6 +1,6 @@
 #pragma once
-// The input checks (UExtraUtils). QuickCheck guards Save / run: the area
-// fractions and the drain depth, each problem in its own message box.
+// The input checks. QuickCheck guards Save / run: the area fractions and
+// the drain depth, each problem in its own message box.
 // FullCheck runs before every time step and lists every violated rule in
 // Error.lst, so that the user sees all problems of a data set at once.
 #include <string>
@@ -16,6 +16,9 @@ struct TEngine;
 // module's dialogs; the drain test is made only when the area fractions
 // passed.
 bool QuickCheck(TDataMod& data);
+// The messages of the save-time check, without showing them (empty: the
+// data set may be saved).
+std::vector<std::string> QuickCheckMessages(const TDataMod& data);
 
 // The transition-zone salinities that the full check takes from the engine:
 // the values reached so far in the run (all 0 before the first step).

@@ -1,0 +1,94 @@
+#pragma once
+// The layout of the result file (.res) and the frequency file (.frq), the
+// one description that the writer, the readers and the tests share. Other
+// programs and users' spreadsheets read these files by line counts and
+// character positions, so every count and marker here is part of the format.
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace korvelin::result_format {
+
+// Lines of the header before the first block, and lines of every block.
+inline constexpr int kHeaderLines = 13;
+inline constexpr int kBlockLines = 22;
+// Within a block: the empty line, the step line, the star line, then the
+// value lines, " #", two lines per land type for its frequency
+// distribution, and an empty line.
+inline constexpr int kStepLineInBlock = 1;
+inline constexpr int kFirstValueLineInBlock = 3;
+
+// The step line of a block starts with the unit's marker; the readers tell
+// the unit by its first 8 characters.
+inline constexpr std::string_view kMonthStepPrefix = "  MONTH: ";
+inline constexpr std::string_view kWeekStepPrefix = "   WEEK: ";
+inline constexpr std::string_view kDayStepPrefix = "   DAY: ";
+inline constexpr std::size_t kStepMarkerWidth = 8;
+
+inline constexpr std::string_view StepPrefix(std::string_view Tstep) {
+  if (Tstep == "Month") return kMonthStepPrefix;
+  if (Tstep == "Week") return kWeekStepPrefix;
+  if (Tstep == "Day") return kDayStepPrefix;
+  return "";
+}
+// The unit of a step line ("Month", "Week", "Day"), or "" when the line is
+// no step line.
+inline constexpr std::string_view StepLineUnit(std::string_view line) {
+  for (std::string_view unit : {"Month", "Week", "Day"}) {
+    const std::string_view marker = StepPrefix(unit).substr(0, kStepMarkerWidth);
+    if (line.substr(0, kStepMarkerWidth) == marker) return unit;
+  }
+  return "";
+}
+
+// The value lines of a block and their symbols, in order. "FfT" is the
+// engine's Fft; "Cr4" is a fourth land type this member of the model family
+// does not have, always written as not applicable.
+struct ValueLine {
+  std::array<std::string_view, 4> symbols;
+  int count;
+};
+inline constexpr std::array<ValueLine, 11> kValueLines = {{
+    {{"It", "Is", "IaA", "IaB"}, 4},
+    {{"FfA", "FfB", "FfT", "Io"}, 4},
+    {{"JsA", "JsB", "EaU"}, 3},
+    {{"LrA", "LrB", "LrU", "LrT"}, 4},
+    {{"RrA", "RrB", "RrU", "RrT"}, 4},
+    {{"Gd", "Ga", "Gb"}, 3},
+    {{"Gw", "Dw", "Zs"}, 3},
+    {{"A", "B", "U"}, 3},
+    {{"CrA", "CrB", "CrU", "Cr4"}, 4},
+    {{"Cxf", "Cxa", "Cxb", "Cqf"}, 4},
+    {{"Ci", "Cd", "Cw"}, 3},
+}};
+
+inline constexpr int CountBlockFields() {
+  int n = 0;
+  for (const ValueLine& line : kValueLines) n += line.count;
+  return n;
+}
+// The fields of a block's value lines, in block order.
+inline constexpr int kBlockFieldCount = CountBlockFields();
+
+// The symbol of field i in block order.
+inline constexpr std::string_view BlockFieldSymbol(int i) {
+  for (const ValueLine& line : kValueLines) {
+    if (i < line.count) return line.symbols[static_cast<std::size_t>(i)];
+    i -= line.count;
+  }
+  return "";
+}
+// The block-order index of `symbol`, or -1.
+inline constexpr int BlockFieldIndex(std::string_view symbol) {
+  for (int i = 0; i < kBlockFieldCount; ++i)
+    if (BlockFieldSymbol(i) == symbol) return i;
+  return -1;
+}
+
+// The land types with a frequency distribution in every block, and its
+// frequencies (the fraction of the land not exceeding the salinity).
+inline constexpr std::array<std::string_view, 3> kFrequencyLands = {"CrA", "CrB", "CrU"};
+inline constexpr std::array<double, 4> kFrequencies = {0.2, 0.4, 0.6, 0.8};
+inline constexpr std::array<std::string_view, 4> kFrequencyPercents = {"20", "40", "60", "80"};
+
+}  // namespace korvelin::result_format

@@ -1,0 +1,100 @@
+#include "run/Run.h"
+
+#include "checks/InputChecks.h"
+
+namespace korvelin {
+
+void SetStartUpState(TDataMod& dm) {
+  dm.NS = 1;
+  dm.Kr = 0;
+  dm.Kf = 0;
+  dm.StepMode = 1;
+  dm.StepCounter = 0;
+}
+
+void StartSeries(TDataMod& dm, TEngine& e, const std::string& inputName) {
+  dm.RunInputName = inputName;
+  dm.FileName = inputName;
+  dm.RunEnded = false;
+  dm.NewRun = 1;
+  dm.StepCounter = 1;
+  e.StepsDone = 0;
+  e.StepsDoneSaved = 0;
+  e.RunBaseName = inputName;
+}
+
+void EndSeries(TDataMod& dm, TEngine& e) {
+  e.StepsDone = 0;
+  e.StepsDoneSaved = 0;
+  dm.StepCounter = 1;
+  dm.RunEnded = true;
+}
+
+StepOutcome RunStep(TDataMod& dm, TEngine& e, StepSink& sink) {
+  StepOutcome outcome;
+  outcome.step = dm.StepCounter;
+  auto errors = FullCheckLines(dm, TransitionSalinities{e.Cxf, e.Cxa, e.Cxb});
+  // The list holds its header and an empty line; anything more is an error.
+  if (errors.size() > 2) {
+    outcome.status = StepStatus::kRejected;
+    outcome.errors = std::move(errors);
+    return outcome;
+  }
+  e.AquiferBottomReached = false;
+  ComputeTimeStep(e, dm, sink);
+  outcome.warnings = e.Warnings;
+  if (e.AquiferBottomReached) outcome.status = StepStatus::kAquiferBottom;
+  return outcome;
+}
+
+bool AdvanceStep(TDataMod& dm, TEngine& e) {
+  dm.StepCounter += 1;
+  if (dm.StepCounter <= dm.Ntst) return true;
+  EndSeries(dm, e);
+  return false;
+}
+
+RunOutcome RunSeries(TDataMod& dm, TEngine& e, StepSink& sink, const std::string& inputName,
+                     const RunOptions& options) {
+  RunOutcome out;
+  const auto refuse = [&](std::vector<std::string> errors, bool saveCheck) {
+    out.status = RunStatus::kRejected;
+    out.failedStep = dm.StepCounter;
+    out.errors = std::move(errors);
+    out.saveCheckFailed = saveCheck;
+    return out;
+  };
+
+  StartSeries(dm, e, inputName);
+  for (;;) {
+    if (options.cancel && options.cancel->load(std::memory_order_relaxed)) {
+      out.status = RunStatus::kCancelled;
+      EndSeries(dm, e);
+      return out;
+    }
+    // Input changes are checked as Save / run checks what the user typed;
+    // the save-time check stands before the first step in any case.
+    bool changed = false;
+    if (options.beforeStep) {
+      std::vector<std::string> refused;
+      changed = options.beforeStep(dm.StepCounter, dm, refused);
+      if (!refused.empty()) return refuse(std::move(refused), true);
+    }
+    if (changed || dm.StepCounter == 1) {
+      auto messages = QuickCheckMessages(dm);
+      if (!messages.empty()) return refuse(std::move(messages), true);
+    }
+
+    StepOutcome step = RunStep(dm, e, sink);
+    if (step.status == StepStatus::kRejected) return refuse(std::move(step.errors), false);
+    ++out.computed;
+    if (options.afterStep) options.afterStep(step);
+    if (step.status == StepStatus::kAquiferBottom) {
+      out.status = RunStatus::kAquiferBottom;
+      return out;
+    }
+    if (!AdvanceStep(dm, e)) return out;
+  }
+}
+
+}  // namespace korvelin
