@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "engine/ResultFormat.h"
 #include "checks/ListFiles.h"
 #include "platform/Files.h"
 
 namespace korvelin {
 namespace {
+
+namespace rf = result_format;
 
 using test::EngineRun;
 
@@ -43,8 +46,8 @@ TEST(AuditRegression, TinyFractionZeroedBeforeWellWaterIsSpread) {
     const std::vector<std::string> lines = ReadTextLines(ChangeFileExt(r.e.RunBaseName, ".res"));
     // 13 header lines, the 22 lines of block 0, then block 1 whose fourth
     // line holds It, Is, IaA, IaB.
-    ASSERT_GE(lines.size(), 13u + 22u + 4u);
-    const std::string& line = lines[13 + 22 + 3];
+    ASSERT_GE(lines.size(), rf::kHeaderLines + rf::kBlockLines + 4u);
+    const std::string& line = lines[rf::kHeaderLines + rf::kBlockLines + 3];
     ASSERT_EQ(line.size(), 78u) << line;
     const std::string pairA = line.substr(38, 20);
     const std::string pairB = line.substr(58, 20);

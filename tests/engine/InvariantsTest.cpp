@@ -6,11 +6,14 @@
 #include <random>
 
 #include "EngineTestSupport.h"
+#include "engine/ResultFormat.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 
 namespace korvelin {
 namespace {
+
+namespace rf = result_format;
 
 // Uniform numbers from the raw generator output, so that the data sets are
 // the same with every standard library.
@@ -150,9 +153,9 @@ TEST(EngineInvariants, GeneratedDataSets) {
       // The result file holds the header and one block of 22 lines for the
       // initial state and for every step, numbered without a gap.
       const auto file = ReadTextLines(ChangeFileExt(r.e.RunBaseName, ".res"));
-      ASSERT_EQ(file.size(), 13u + 22u * static_cast<size_t>(step + 1)) << where;
+      ASSERT_EQ(file.size(), rf::kHeaderLines + rf::kBlockLines * static_cast<size_t>(step + 1)) << where;
       const size_t prefix = (r.dm.Tstep == "Day") ? 8 : 9;  // "   DAY: ", "  MONTH: "
-      ASSERT_EQ(file[13 + 22 * step + 1].substr(prefix, 4), FormatInt(step, 4)) << where;
+      ASSERT_EQ(file[rf::kHeaderLines + rf::kBlockLines * step + 1].substr(prefix, 4), FormatInt(step, 4)) << where;
       for (const std::string& line : r.warnings) {
         EXPECT_EQ(line.find("did not converge"), std::string::npos) << where;
         EXPECT_EQ(line.find("no pore space"), std::string::npos) << where;

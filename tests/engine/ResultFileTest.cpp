@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "engine/ResultFormat.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 
 namespace korvelin {
 namespace {
+
+namespace rf = result_format;
 
 using test::EngineRun;
 
@@ -357,10 +360,10 @@ TEST(ResultFile, RunsWriteUnbrokenBlocksOfTwentyTwoLines) {
     EXPECT_EQ(bytes.find("inf"), std::string::npos);
     const auto lines = ReadTextLines(res);
     const std::size_t blocks = r.e.StepsDone;
-    ASSERT_EQ(lines.size(), 13 + 22 * blocks);
+    ASSERT_EQ(lines.size(), rf::kHeaderLines + rf::kBlockLines * blocks);
     EXPECT_EQ(lines[12], " Calculations were done by timesteps.");
     for (std::size_t b = 0; b < blocks; ++b) {
-      const std::size_t at = 13 + 22 * b;
+      const std::size_t at = rf::kHeaderLines + rf::kBlockLines * b;
       EXPECT_EQ(lines[at], "");
       EXPECT_EQ(lines[at + 1], c.prefix + FormatInt(static_cast<long long>(b), 4) +
                                    "   Name of input (data) file used:" +

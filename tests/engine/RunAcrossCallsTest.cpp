@@ -3,18 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
+#include "engine/ResultFormat.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 
 namespace korvelin {
 namespace {
 
+namespace rf = result_format;
+
 using test::EngineRun;
 
 // Lines of block n (0 = the initial state) of a result file: 13 header
 // lines, then 22 lines per block.
 std::vector<std::string> Block(const std::vector<std::string>& file, int n) {
-  const size_t first = 13 + 22 * static_cast<size_t>(n);
+  const size_t first = rf::kHeaderLines + rf::kBlockLines * static_cast<size_t>(n);
   if (file.size() < first + 22) return {};
   return {file.begin() + first, file.begin() + first + 22};
 }
@@ -89,7 +92,7 @@ TEST(RunAcrossCalls, DailyRunOf365StepsHasUnbrokenBlocks) {
   r.StartRun();
   for (int step = 1; step <= 365; ++step) r.Step();
   const auto file = ResultLines(r);
-  ASSERT_EQ(file.size(), 13u + 22u * 366u);
+  ASSERT_EQ(file.size(), rf::kHeaderLines + rf::kBlockLines * 366u);
   for (int n = 0; n <= 365; ++n) {
     const auto block = Block(file, n);
     ASSERT_EQ(block[1].substr(0, 12), "   DAY: " + FormatInt(n, 4)) << n;

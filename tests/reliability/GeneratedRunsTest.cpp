@@ -16,6 +16,7 @@
 #include "checks/InputChecks.h"
 #include "checks/ListFiles.h"
 #include "engine/Engine.h"
+#include "engine/ResultFormat.h"
 #include "engine/StepRecord.h"
 #include "run/Run.h"
 #include "platform/Dialogs.h"
@@ -25,6 +26,8 @@
 
 namespace korvelin {
 namespace {
+
+namespace rf = result_format;
 
 using testing::Draw;
 using testing::ScratchFolder;
@@ -132,9 +135,9 @@ void CheckFrequencyValues(const std::string& fields, size_t labelWidth, const st
 }
 
 void CheckResultFile(const std::vector<std::string>& file, int blocks, const std::string& where) {
-  ASSERT_EQ(file.size(), 13u + 22u * static_cast<size_t>(blocks)) << where;
+  ASSERT_EQ(file.size(), rf::kHeaderLines + rf::kBlockLines * static_cast<size_t>(blocks)) << where;
   for (int b = 0; b < blocks; ++b) {
-    const size_t first = 13 + 22 * static_cast<size_t>(b);
+    const size_t first = rf::kHeaderLines + rf::kBlockLines * static_cast<size_t>(b);
     const std::string at = where + " block " + std::to_string(b);
     EXPECT_EQ(file[first], "") << at;
     EXPECT_EQ(file[first + 2], "  **********") << at;
