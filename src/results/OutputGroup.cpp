@@ -26,6 +26,16 @@ const OutputCategory* FindCategory(std::string_view groupKey) {
   return nullptr;
 }
 
+std::string GroupKeyList() {
+  std::string keys;
+  for (const auto& c : kOutputCategories) {
+    if (*c.groupKey == '\0') continue;  // the frequency option has no group
+    if (!keys.empty()) keys += ' ';
+    keys += c.groupKey;
+  }
+  return keys;
+}
+
 std::string GroupTimeUnit(const TDataMod& dm, const TOutputGroup& group) {
   return group.Tstep.empty() ? dm.Tstep : group.Tstep;
 }

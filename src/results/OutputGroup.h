@@ -65,6 +65,9 @@ extern const std::array<OutputCategory, 12> kOutputCategories;
 
 // The category whose group key is `key` ("CrA", "Zs", "A" ...), or null.
 const OutputCategory* FindCategory(std::string_view groupKey);
+// The group keys of the categories, in their order, separated by blanks:
+// "CrA Cxf Zs ...".
+std::string GroupKeyList();
 
 // The unit word of the group: its own unit, else the data set's.
 class TDataMod;

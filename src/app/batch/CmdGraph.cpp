@@ -27,7 +27,7 @@ int CmdGraph(const Args& args) {
   const OutputCategory* category = FindCategory(args[0]);
   if (!category || category->frequency) {
     std::cerr << "korvelin-batch: unknown output group key '" << args[0]
-              << "' (one of CrA Cxf Zs Gd Dw LrA RrA It FfA EaU A)\n";
+              << "' (one of " << GroupKeyList() << ")\n";
     return 2;
   }
 #ifndef KORVELIN_HAVE_QTGUI

@@ -28,7 +28,7 @@ int CmdGroup(const Args& args) {
   const OutputCategory* category = FindCategory(key);
   if (!category || resultFile.empty()) {
     std::cerr << "Usage: korvelin-batch group KEY FILE.res [-o OUT.prn]\n"
-                 "  KEY: CrA Cxf Zs Gd Dw LrA RrA It FfA EaU A\n";
+                 "  KEY: " << GroupKeyList() << "\n";
     return 2;
   }
 

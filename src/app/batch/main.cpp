@@ -5,6 +5,7 @@
 
 #include "app/batch/Commands.h"
 #include "platform/Errors.h"
+#include "results/OutputGroup.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ const Command kCommands[] = {
 void PrintHelp(std::ostream& out) {
   out << "Usage: korvelin-batch COMMAND [ARGUMENTS]\n\nCommands:\n";
   for (const auto& c : kCommands) out << "  " << c.usage << "\n      " << c.summary << "\n";
-  out << "\nOutput group keys: CrA Cxf Zs Gd Dw LrA RrA It FfA EaU A\n";
+  out << "\nOutput group keys: " << korvelin::GroupKeyList() << "\n";
 }
 
 }  // namespace
