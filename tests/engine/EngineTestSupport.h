@@ -16,6 +16,7 @@
 #include "engine/StepRecord.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "run/Run.h"
 
 namespace korvelin::test {
 
@@ -62,9 +63,7 @@ class EngineRun {
 
   // What the run control does before the first step of a run.
   void StartRun() {
-    dm.NewRun = 1;
-    dm.StepCounter = 1;
-    e.StepsDone = 0;
+    StartSeries(dm, e, e.RunBaseName);
     e.AquiferBottomReached = false;
   }
   // One engine call into the result files, then what the run control does
