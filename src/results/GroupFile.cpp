@@ -1,10 +1,8 @@
 // Text files of the Output page: the loader, group files (writer and
 // reader), the frequency copy, and the save and open actions' core.
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 
+#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
@@ -20,18 +18,22 @@ std::string WithoutSpaces(std::string_view text) {
   return s;
 }
 
-// Writes `lines` with CR LF after each; false after the message when the
-// file cannot be created or written.
+// Writes `lines` with CR LF after each, replacing the file in one step so
+// that a failed save leaves the previous file; false after the message when
+// the file cannot be created or written.
 bool WriteLines(TDataMod& dm, const std::string& name, const std::vector<const std::string*>& lines) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    dm.dialogs().Message(CouldNotOpenMessage(name));
-    return false;
+  std::string text;
+  for (const std::string* line : lines) {
+    text += *line;
+    text += kCrLf;
   }
-  for (const std::string* line : lines) out << *line << kCrLf;
-  out.close();
-  if (!out) {
-    dm.dialogs().Message("Error writing \"" + name + "\": " + std::strerror(errno));
+  try {
+    WriteFileReplacing(name, text);
+  } catch (const FileWriteError& e) {
+    if (!e.opened())
+      dm.dialogs().Message(CouldNotOpenMessage(name));
+    else
+      dm.dialogs().Message("Error writing \"" + name + "\": " + e.reason());
     return false;
   }
   return true;
