@@ -51,6 +51,7 @@ bool ParseFault(std::string_view spec, Fault& out) {
   if (const auto second = rest.find(':'); second != std::string_view::npos) {
     errText = rest.substr(second + 1);
     rest = rest.substr(0, second);
+    if (errText.empty()) return false;
   }
   Fault f;
   if (opText == "open") f = {Op::kOpen, 0, EACCES};
