@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <random>
@@ -43,19 +44,35 @@ TEST(Kill, SavesKilledAtRandomMomentsLeaveTheOldOrTheNewFile) {
   ASSERT_NE(inputBytes[0], inputBytes[1]);
   ASSERT_NE(groupBytes[0], groupBytes[1]);
 
+  // Kills fall anywhere in the first few saves of the loop: within four
+  // times the time of one save of both files on this machine.
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(SaveVersion(versions[i % 2], groups[i % 2], input, group));
+  const auto cycle = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start) / 10;
+  ASSERT_TRUE(SaveVersion(versions[0], groups[0], input, group));
   const unsigned seed = std::random_device{}();
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> delayMicroseconds(0, 6000);
+  std::uniform_int_distribution<long long> delayMicroseconds(0, std::max<long long>(4 * cycle.count(), 400));
   int seen[2][2] = {{0, 0}, {0, 0}};
   for (int kill = 0; kill < kKills; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill) + ", seed " + std::to_string(seed));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      ::dup2(ready[1], 1);
+      ::close(ready[0]);
+      ::close(ready[1]);
       ::execl(KORVELIN_SAVE_LOOP, KORVELIN_SAVE_LOOP, input.c_str(), group.c_str(), result.c_str(),
               static_cast<char*>(nullptr));
       ::_exit(127);
     }
+    ::close(ready[1]);
+    char said = 0;
+    const bool started = ::read(ready[0], &said, 1) == 1;
+    ::close(ready[0]);
+    ASSERT_TRUE(started) << "the save loop did not start";
     std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
     ::kill(pid, SIGKILL);
     int status = 0;
@@ -74,7 +91,7 @@ TEST(Kill, SavesKilledAtRandomMomentsLeaveTheOldOrTheNewFile) {
   int temporaries = 0;
   for (const auto& name : Names(scratch.path()))
     if (name != "data.inp" && name != "group.prn") ++temporaries;
-  std::cout << "[ " << kKills << " kills (seed " << seed << "): input file A " << seen[0][0] << ", B "
+  std::cout << "[ " << kKills << " kills (seed " << seed << ", within " << 4 * cycle.count() << " us): input file A " << seen[0][0] << ", B "
             << seen[0][1] << "; group file A " << seen[1][0] << ", B " << seen[1][1]
             << "; temporary files of killed saves: " << temporaries << " ]" << std::endl;
   // The loop did save between kills: both versions were found.

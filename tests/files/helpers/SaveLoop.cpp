@@ -1,7 +1,7 @@
 // Saves an input file and a group file through the program's own save code
 // over and over, switching between two versions, until it is killed. The
 // kill test stops it at random moments and checks that each file is always
-// one of the two versions.
+// one of the two versions. It says "ready" on stdout when it starts saving.
 #include <iostream>
 #include <string>
 
@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
   TOutputGroup groups[2];
   for (int v = 0; v < 2; ++v)
     if (!files_test::PrepareVersion(versions[v], groups[v], v, argv[3])) return 2;
+  // The kill test's clock starts when the saves do.
+  std::cout << "ready" << std::endl;
   for (unsigned long i = 1;; ++i) {
     const int v = static_cast<int>(i % 2);
     if (!files_test::SaveVersion(versions[v], groups[v], argv[1], argv[2])) return 1;
