@@ -44,15 +44,17 @@ TEST(Kill, SavesKilledAtRandomMomentsLeaveTheOldOrTheNewFile) {
   ASSERT_NE(inputBytes[0], inputBytes[1]);
   ASSERT_NE(groupBytes[0], groupBytes[1]);
 
-  // Kills fall anywhere in the first few saves of the loop: within four
-  // times the time of one save of both files on this machine.
+  // Each kill falls at a random moment of one of the first three saves of
+  // the loop: after 0, 1 or 2 saves reported, within the time that one save
+  // of both files takes on this machine.
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(SaveVersion(versions[i % 2], groups[i % 2], input, group));
   const auto cycle = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start) / 10;
   ASSERT_TRUE(SaveVersion(versions[0], groups[0], input, group));
   const unsigned seed = std::random_device{}();
   std::mt19937 random(seed);
-  std::uniform_int_distribution<long long> delayMicroseconds(0, std::max<long long>(4 * cycle.count(), 400));
+  std::uniform_int_distribution<long long> delayMicroseconds(0, std::max<long long>(cycle.count(), 100));
+  std::uniform_int_distribution<int> savesBefore(0, 2);
   int seen[2][2] = {{0, 0}, {0, 0}};
   for (int kill = 0; kill < kKills; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill) + ", seed " + std::to_string(seed));
@@ -69,14 +71,19 @@ TEST(Kill, SavesKilledAtRandomMomentsLeaveTheOldOrTheNewFile) {
       ::_exit(127);
     }
     ::close(ready[1]);
-    char said = 0;
-    const bool started = ::read(ready[0], &said, 1) == 1;
-    ::close(ready[0]);
+    // "ready\n", then one dot per save.
+    const int wait = 6 + savesBefore(random);
+    bool started = true;
+    for (int i = 0; i < wait && started; ++i) {
+      char said = 0;
+      started = ::read(ready[0], &said, 1) == 1;
+    }
     ASSERT_TRUE(started) << "the save loop did not start";
     std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::close(ready[0]);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the save loop ended by itself, status " << status;
 
     const std::string in = ReadBytes(input), gr = ReadBytes(group);
@@ -91,7 +98,7 @@ TEST(Kill, SavesKilledAtRandomMomentsLeaveTheOldOrTheNewFile) {
   int temporaries = 0;
   for (const auto& name : Names(scratch.path()))
     if (name != "data.inp" && name != "group.prn") ++temporaries;
-  std::cout << "[ " << kKills << " kills (seed " << seed << ", within " << 4 * cycle.count() << " us): input file A " << seen[0][0] << ", B "
+  std::cout << "[ " << kKills << " kills (seed " << seed << ", saves of " << cycle.count() << " us): input file A " << seen[0][0] << ", B "
             << seen[0][1] << "; group file A " << seen[1][0] << ", B " << seen[1][1]
             << "; temporary files of killed saves: " << temporaries << " ]" << std::endl;
   // The loop did save between kills: both versions were found.

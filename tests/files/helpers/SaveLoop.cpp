@@ -2,6 +2,8 @@
 // over and over, switching between two versions, until it is killed. The
 // kill test stops it at random moments and checks that each file is always
 // one of the two versions. It says "ready" on stdout when it starts saving.
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 
@@ -24,5 +26,8 @@ int main(int argc, char** argv) {
   for (unsigned long i = 1;; ++i) {
     const int v = static_cast<int>(i % 2);
     if (!files_test::SaveVersion(versions[v], groups[v], argv[1], argv[2])) return 1;
+    // One dot per saved version, so that the test can choose the save in
+    // which it kills the loop.
+    if (::write(1, ".", 1) != 1) return 1;
   }
 }
