@@ -1,6 +1,9 @@
 // The text-file loader of the Output page on arbitrary bytes: it keeps
 // every line (CR LF or LF, one CR before the LF dropped) and takes the time
-// unit from the 15th line only when that line is a step line.
+// unit from the 15th line only when that line is a step line. Only a result
+// or frequency file that ends inside a block loses lines: the cut block,
+// which is never blank, with one message.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,8 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   group.Tstep = "kept";
   KORVELIN_FUZZ_CHECK(LoadTextFile(dm, group, path));
   const std::vector<std::string> expected = SplitLines(data, size);
-  KORVELIN_FUZZ_CHECK(dm.Lines == expected);
-  KORVELIN_FUZZ_CHECK(dm.LineCount == static_cast<int>(expected.size()));
   std::string unit = "kept";
   if (expected.size() >= 15) {
     const std::string start = expected[14].substr(0, 8);
@@ -54,6 +55,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (start == "   DAY: ") unit = "Day";
   }
   KORVELIN_FUZZ_CHECK(group.Tstep == unit);
-  KORVELIN_FUZZ_CHECK(dialogs.events.empty());
+  KORVELIN_FUZZ_CHECK(dm.LineCount == static_cast<int>(dm.Lines.size()));
+  if (dialogs.events.empty()) {
+    KORVELIN_FUZZ_CHECK(dm.Lines == expected);
+  } else {
+    const bool frequencyFile = !expected.empty() && expected[0] == "  FREQUENCY DISTRIBUTION OF SOIL SALINITY";
+    KORVELIN_FUZZ_CHECK(unit != "kept" || frequencyFile);
+    KORVELIN_FUZZ_CHECK(dialogs.events.size() == 1);
+    KORVELIN_FUZZ_CHECK(dialogs.events[0].kind == ScriptedDialogs::Event::kMessage);
+    KORVELIN_FUZZ_CHECK(dm.Lines.size() < expected.size());
+    KORVELIN_FUZZ_CHECK(std::equal(dm.Lines.begin(), dm.Lines.end(), expected.begin()));
+    const bool leftOutIsBlank =
+        std::all_of(expected.begin() + static_cast<std::ptrdiff_t>(dm.Lines.size()), expected.end(),
+                    [](const std::string& line) { return line.find_first_not_of(" \t\r") == std::string::npos; });
+    KORVELIN_FUZZ_CHECK(!leftOutIsBlank);
+  }
   return 0;
 }

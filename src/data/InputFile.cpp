@@ -2,8 +2,6 @@
 // position. The writer lays out every value in a fixed field; the reader
 // skips the headings and takes the values in order, separated by blanks.
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +9,7 @@
 
 #include "data/DataMod.h"
 #include "data/DataRules.h"
+#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
@@ -263,17 +262,19 @@ bool IsDirectory(const std::string& name) {
 
 bool TDataMod::WriteInputFile(const std::string& name) {
   const std::string text = FileText(*this);
-  std::FILE* f = IsDirectory(name) ? nullptr : std::fopen(name.c_str(), "wb");
-  if (!f) {
-    dialogs().Message("The file \"" + name + "\"" + "could not be opened. It " +
-                      "may be damaged or in use by another program.");
-    return false;
+  // The whole file is laid out first and replaces the old one in one step:
+  // a full disk or a killed program leaves the user's previous file.
+  try {
+    if (IsDirectory(name)) throw FileWriteError(name, EISDIR, false);
+    WriteFileReplacing(name, text);
+  } catch (const FileWriteError& e) {
+    if (!e.opened()) {
+      dialogs().Message("The file \"" + name + "\"" + "could not be opened. It " +
+                        "may be damaged or in use by another program.");
+      return false;
+    }
+    throw FileError("\"" + name + "\": " + e.reason());
   }
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  int err = written ? 0 : errno;
-  if (std::fclose(f) != 0 && err == 0) err = errno ? errno : EIO;
-  if (!written && err == 0) err = EIO;
-  if (err != 0) throw FileError("\"" + name + "\": " + std::strerror(err));
   return true;
 }
 

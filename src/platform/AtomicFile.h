@@ -6,14 +6,52 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Errors.h"
+
 namespace korvelin {
+
+// The failure of WriteFileReplacing. what() is "<path>: <the system's
+// reason>"; a caller with a wording of its own takes the parts.
+class FileWriteError : public FileError {
+ public:
+  FileWriteError(const std::string& path, int code, bool opened);
+  const std::string& path() const noexcept { return path_; }
+  // The errno value of the failure.
+  int code() const noexcept { return code_; }
+  // The system's text for code(), such as "No space left on device".
+  std::string reason() const;
+  // False when the file could not even be opened or created (no such
+  // folder, no right to write, a folder given as the file): nothing was
+  // written. True when the failure came later (a full disk, a lost network
+  // folder), after the file had been opened.
+  bool opened() const noexcept { return opened_; }
+
+ private:
+  std::string path_;
+  int code_;
+  bool opened_;
+};
 
 // Creates `path`, or replaces it, with exactly `bytes`. A symbolic link is
 // followed (the file it points to is replaced, the link stays); the
-// permissions of a file that existed are kept. Where the folder is not
-// writable but the file is, the file is written in place (there is no other
-// way). On failure the old file is as it was, no temporary file is left, and
-// FileError says "<path>: <the system's reason>".
+// permissions, and where allowed the owner, of a file that existed are
+// kept. A file without the right to write is refused, as opening it would
+// be. Where the folder is not writable but the file is, and for a device
+// or a pipe, the file is written in place (there is no other way); space
+// for a longer file is then reserved first, so a full disk still leaves
+// the old content. On failure the old file is as it was, no temporary file
+// is left, and FileWriteError says "<path>: <the system's reason>".
 void WriteFileReplacing(const std::string& path, std::string_view bytes);
+
+// Fault injection for tests that cannot fill a disk (no right to mount a
+// small file system). `spec` is "OP:N" or "OP:N:ERRNO": the N-th call of
+// OP from now on fails, OP being open, write, fsync or rename, ERRNO one of
+// ENOSPC, EDQUOT, EIO, EACCES, EROFS (ENOSPC for write, EIO for fsync,
+// EACCES for open and rename when left out). A failing write first writes
+// half of its bytes, as a disk that fills up does. An empty spec clears the
+// fault. Without a call, the environment variable KORVELIN_FILE_FAULT is
+// read once, so a child process (korvelin-batch) can be given a fault too.
+// Returns false (and sets nothing) for a spec it does not understand.
+bool SetFileFault(std::string_view spec);
 
 }  // namespace korvelin

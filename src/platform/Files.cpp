@@ -39,17 +39,25 @@ bool DeleteFileIfExists(const std::string& path) {
   return !FileExists(path);
 }
 
-std::vector<std::string> ReadTextLines(const std::string& path) {
+std::vector<std::string> ReadTextLines(const std::string& path, bool& lastLineEnded) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw FileError(path + ": " + std::strerror(errno ? errno : ENOENT));
   std::vector<std::string> lines;
   std::string line;
+  lastLineEnded = true;
   while (std::getline(in, line)) {
+    // getline meets the end of the file only on a line without its end.
+    lastLineEnded = !in.eof();
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(std::move(line));
   }
   if (in.bad()) throw FileError(path + ": " + std::strerror(errno ? errno : EIO));
   return lines;
+}
+
+std::vector<std::string> ReadTextLines(const std::string& path) {
+  bool lastLineEnded = true;
+  return ReadTextLines(path, lastLineEnded);
 }
 
 }  // namespace korvelin

@@ -20,6 +20,9 @@ bool DeleteFileIfExists(const std::string& path);
 // Reads every line of a text file; accepts CR LF and LF, strips the line
 // end. Throws FileError with the platform's message when it cannot be read.
 std::vector<std::string> ReadTextLines(const std::string& path);
+// The same, and whether the last line had its line end: a file that a
+// killed program was writing may stop inside a line.
+std::vector<std::string> ReadTextLines(const std::string& path, bool& lastLineEnded);
 
 // The line end of every file the program writes.
 inline constexpr const char* kCrLf = "\r\n";

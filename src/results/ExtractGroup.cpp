@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "results/OutputSide.h"
+#include "results/WholeBlocks.h"
 
 namespace korvelin {
 namespace {
@@ -99,12 +100,17 @@ bool ExtractGroup(TDataMod& dm, TOutputGroup& group, const std::string& key) {
 
   dm.FileName = ChangeFileExt(dm.FileName, ".res");
   std::vector<std::string> lines;
+  bool lastLineEnded = true;
   try {
-    lines = ReadTextLines(dm.FileName);
+    lines = ReadTextLines(dm.FileName, lastLineEnded);
   } catch (const FileError&) {
     dm.dialogs().Message(CouldNotOpenMessage(dm.FileName));
     return false;
   }
+  // A run that was stopped while writing a block leaves it cut: the group
+  // ends with the last whole block, and no cut line is read as a value.
+  const WholeBlocks whole = ResultFileWholeBlocks(lines, lastLineEnded);
+  if (whole.cut) lines.resize(whole.lines);
   const size_t n = lines.size();
 
   // Count the blocks: the step line that follows each block-end line " #"
@@ -176,7 +182,7 @@ bool ExtractGroup(TDataMod& dm, TOutputGroup& group, const std::string& key) {
     dm.dialogs().Message("The file \"" + dm.FileName + "\" holds no time-step block of an output file.");
     return false;
   }
-  if (read < counted || read < 2)
+  if (whole.cut || read < counted || read < 2)
     dm.dialogs().Message("The output file \"" + dm.FileName + "\" ends early: the group holds the " +
                          std::to_string(read) + " time-step blocks that could be read.");
 

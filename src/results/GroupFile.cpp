@@ -1,14 +1,13 @@
 // Text files of the Output page: the loader, group files (writer and
 // reader), the frequency copy, and the save and open actions' core.
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 
+#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "results/OutputSide.h"
+#include "results/WholeBlocks.h"
 
 namespace korvelin {
 namespace {
@@ -20,18 +19,22 @@ std::string WithoutSpaces(std::string_view text) {
   return s;
 }
 
-// Writes `lines` with CR LF after each; false after the message when the
-// file cannot be created or written.
+// Writes `lines` with CR LF after each, replacing the file in one step so
+// that a failed save leaves the previous file; false after the message when
+// the file cannot be created or written.
 bool WriteLines(TDataMod& dm, const std::string& name, const std::vector<const std::string*>& lines) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    dm.dialogs().Message(CouldNotOpenMessage(name));
-    return false;
+  std::string text;
+  for (const std::string* line : lines) {
+    text += *line;
+    text += kCrLf;
   }
-  for (const std::string* line : lines) out << *line << kCrLf;
-  out.close();
-  if (!out) {
-    dm.dialogs().Message("Error writing \"" + name + "\": " + std::strerror(errno));
+  try {
+    WriteFileReplacing(name, text);
+  } catch (const FileWriteError& e) {
+    if (!e.opened())
+      dm.dialogs().Message(CouldNotOpenMessage(name));
+    else
+      dm.dialogs().Message("Error writing \"" + name + "\": " + e.reason());
     return false;
   }
   return true;
@@ -63,22 +66,40 @@ int SeriesPerRow(const std::string& key) {
 
 bool LoadTextFile(TDataMod& dm, TOutputGroup& group, const std::string& name) {
   std::vector<std::string> lines;
+  bool lastLineEnded = true;
   try {
-    lines = ReadTextLines(name);
+    lines = ReadTextLines(name, lastLineEnded);
   } catch (const FileError&) {
     dm.dialogs().Message(CouldNotOpenMessage(name));
     return false;
   }
+  // The 15th line of a result file is the step line of its first block.
+  std::string unit;
+  if (lines.size() >= 15) {
+    const std::string start = lines[14].substr(0, 8);
+    if (start == "  MONTH:") unit = "Month";
+    else if (start == "   WEEK:") unit = "Week";
+    else if (start == "   DAY: ") unit = "Day";
+  }
+  // A result or frequency file of a stopped run is shown up to its last
+  // whole block.
+  if (LooksLikeResultFile(lines)) {
+    const WholeBlocks whole = ResultFileWholeBlocks(lines, lastLineEnded);
+    if (whole.cut) {
+      lines.resize(whole.lines);
+      dm.dialogs().Message(CutResultFileMessage(name, whole.blocks));
+    }
+  } else if (LooksLikeFrequencyFile(lines)) {
+    const WholeBlocks whole = FrequencyFileWholeSections(lines, lastLineEnded);
+    if (whole.cut) {
+      lines.resize(whole.lines);
+      dm.dialogs().Message(CutFrequencyFileMessage(name, whole.blocks));
+    }
+  }
   dm.Lines = std::move(lines);
   dm.LineCount = static_cast<int>(dm.Lines.size());
   group.LinesHold = LinesContent::kTextFile;
-  // The 15th line of a result file is the step line of its first block.
-  if (dm.Lines.size() >= 15) {
-    const std::string start = dm.Lines[14].substr(0, 8);
-    if (start == "  MONTH:") group.Tstep = "Month";
-    else if (start == "   WEEK:") group.Tstep = "Week";
-    else if (start == "   DAY: ") group.Tstep = "Day";
-  }
+  if (!unit.empty()) group.Tstep = unit;
   return true;
 }
 

@@ -248,7 +248,8 @@ TEST(BadInput, ResultFileCutAfterEveryLine) {
   const std::string res = Fixture("groups/month2.res");
   const size_t lines = LineCount(res);
   ASSERT_EQ(lines, 13u + 3 * 22);  // the header and three blocks of 22 lines
-  // The CrA value line of block b (from 0) is line 25 + 22 b; its step line 15 + 22 b.
+  // Block b (from 0) has its step line at line 15 + 22 b and its last
+  // frequency line at 34 + 22 b; a block is read only when it is whole.
   ScratchFolder folder;
   const std::string path = folder.file("cut.res");
   for (size_t k = 0; k <= lines; ++k) {
@@ -256,9 +257,9 @@ TEST(BadInput, ResultFileCutAfterEveryLine) {
     WriteBytes(path, FirstLines(res, k));
     const Seen seen = ReadUnchanged(Reader::kOutputGroup, folder, path);
     size_t blocks = 0;
-    while (blocks < 3 && 25 + 22 * blocks <= k) ++blocks;
-    // Cut inside a block (after its step line, before its CrA line), or
-    // after fewer than the two blocks every run writes, the file ends early.
+    while (blocks < 3 && 34 + 22 * blocks <= k) ++blocks;
+    // Cut inside a block (after its step line), or after fewer than the two
+    // blocks every run writes, the file ends early.
     const bool early = blocks < 2 || (blocks < 3 && k >= 15 + 22 * blocks);
     if (blocks == 0) {
       EXPECT_FALSE(seen.read);

@@ -1,0 +1,123 @@
+#pragma once
+// The saves that replace a user's file, each run through the program's own
+// save code, and the texts the user is shown when one fails.
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FilesSupport.h"
+#include "data/DataMod.h"
+#include "data/InputDefaults.h"
+#include "platform/AtomicFile.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "results/OutputSide.h"
+
+namespace korvelin::files_test {
+
+enum class Version { kOld, kNew };
+
+struct SaveCase {
+  const char* name;
+  const char* file;
+  // Saves version `v` at `path`. `fault` is a spec of the fault seam (empty
+  // for none); an in-process save sets it, korvelin-batch gets it through
+  // its environment. Returns everything the user was told, "" when nothing.
+  std::function<std::string(const std::string& path, Version v, const std::string& fault,
+                            const std::string& scratch)>
+      save;
+  // What the user is told when the write fails with `reason` after the file
+  // was opened, and when the file cannot be opened at all.
+  std::function<std::string(const std::string& path, const std::string& reason)> writeFailed;
+  std::function<std::string(const std::string& path)> openFailed;
+};
+
+// A fault for an in-process save, cleared again however the save ends.
+class InProcessFault {
+ public:
+  explicit InProcessFault(const std::string& spec) {
+    if (!spec.empty()) SetFileFault(spec);
+  }
+  ~InProcessFault() { SetFileFault(""); }
+};
+
+inline std::string CouldNotOpen(const std::string& path) {
+  return "The file \"" + path + "\"could not be opened. It may be damaged or in use by another program.";
+}
+
+inline std::string Joined(const std::vector<std::string>& texts) {
+  std::string all;
+  for (const auto& t : texts) all += (all.empty() ? "" : "\n") + t;
+  return all;
+}
+
+inline std::vector<SaveCase> SaveCases() {
+  const std::string fixtures = KORVELIN_FIXTURES;
+  return {
+      {"input file (Save / run)", "data.inp",
+       [](const std::string& path, Version v, const std::string& fault, const std::string&) {
+         ScriptedDialogs dialogs;
+         TDataMod dm(dialogs);
+         SetInputDefaults(dm);
+         dm.Title1 = v == Version::kOld ? "Old data" : "New data, a longer title than the old one";
+         InProcessFault injected(fault);
+         try {
+           dm.WriteInputFile(path);
+         } catch (const FileError& e) {
+           return std::string(e.what());
+         }
+         return Joined(dialogs.Messages());
+       },
+       [](const std::string& path, const std::string& reason) { return "\"" + path + "\": " + reason; },
+       CouldNotOpen},
+      {"korvelin-batch defaults", "defaults.inp",
+       [](const std::string& path, Version v, const std::string& fault, const std::string& scratch) {
+         std::vector<std::string> env;
+         if (!fault.empty()) env.push_back("KORVELIN_FILE_FAULT=" + fault);
+         const Outcome o = RunProgram({KORVELIN_BATCH, "defaults", path, "--title1",
+                                v == Version::kOld ? "Old" : "New, and longer than the old"},
+                               scratch, env);
+         if (o.exit == 0 && o.err.empty()) return std::string();
+         return o.err + "exit " + std::to_string(o.exit);
+       },
+       [](const std::string& path, const std::string& reason) {
+         return "korvelin-batch: \"" + path + "\": " + reason + "\nexit 1";
+       },
+       [](const std::string& path) { return CouldNotOpen(path) + "\nexit 1"; }},
+      {"group file (Save group)", "group.prn",
+       [fixtures](const std::string& path, Version v, const std::string& fault, const std::string&) {
+         ScriptedDialogs dialogs;
+         TDataMod dm(dialogs);
+         TOutputGroup group;
+         dm.FileName = fixtures + "/groups/month2.res";
+         if (!SelectOutputGroup(dm, group, *FindCategory(v == Version::kOld ? "CrA" : "Cxf")))
+           return "no group: " + Joined(dialogs.Messages());
+         InProcessFault injected(fault);
+         WriteGroupFile(dm, group, path);
+         return Joined(dialogs.Messages());
+       },
+       [](const std::string& path, const std::string& reason) {
+         return "Error writing \"" + path + "\": " + reason;
+       },
+       CouldNotOpen},
+      {"frequency copy (Save group)", "frequency.prn",
+       [fixtures](const std::string& path, Version v, const std::string& fault, const std::string&) {
+         ScriptedDialogs dialogs;
+         TDataMod dm(dialogs);
+         TOutputGroup group;
+         if (!LoadTextFile(dm, group, fixtures + "/results/two_blocks.frq"))
+           return "not loaded: " + Joined(dialogs.Messages());
+         if (v == Version::kOld) dm.LineCount = 4;
+         InProcessFault injected(fault);
+         WriteFrequencyCopy(dm, path);
+         return Joined(dialogs.Messages());
+       },
+       [](const std::string& path, const std::string& reason) {
+         return "Error writing \"" + path + "\": " + reason;
+       },
+       CouldNotOpen},
+  };
+}
+
+}  // namespace korvelin::files_test
