@@ -15,6 +15,7 @@
 
 #include "engine/Engine.h"
 #include "engine/StepRecord.h"
+#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
@@ -251,21 +252,16 @@ void ResultFileSink::Open(File& file, const std::string& path, bool create) {
   if (file.fd < 0) FailOn(path, errno);
 }
 
-void ResultFileSink::Append(File& file, const std::string& bytes) {
+long long ResultFileSink::Append(File& file, const std::string& bytes) {
   // The block goes to the system whole or not at all: what a full disk let
   // through of it is cut off again, so that every reader finds whole blocks.
   const off_t before = ::lseek(file.fd, 0, SEEK_END);
-  std::string_view rest(bytes);
-  while (!rest.empty()) {
-    const ssize_t n = ::write(file.fd, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int error = n < 0 ? errno : ENOSPC;
-      if (before >= 0) (void)::ftruncate(file.fd, before);
-      FailOn(file.path, error);
-    }
-    rest.remove_prefix(static_cast<std::size_t>(n));
+  if (!WriteWhole(file.fd, bytes)) {
+    const int error = errno ? errno : ENOSPC;
+    if (before >= 0) (void)::ftruncate(file.fd, before);
+    FailOn(file.path, error);
   }
+  return before;
 }
 
 void ResultFileSink::Put(const StepRecord& record) {
@@ -277,8 +273,14 @@ void ResultFileSink::Put(const StepRecord& record) {
   if (create) resultText_ = ResultFileHead(record.RunBaseName);
   AppendResultBlock(record, resultText_);
   AppendFrequencySection(record, frequencyText_);
-  Append(result_, resultText_);
-  Append(frequency_, frequencyText_);
+  const long long resultBefore = Append(result_, resultText_);
+  try {
+    Append(frequency_, frequencyText_);
+  } catch (...) {
+    // Both files end with the same step: the result file's block goes too.
+    if (resultBefore >= 0) (void)::ftruncate(result_.fd, resultBefore);
+    throw;
+  }
 }
 
 void ResultFileSink::Close() {

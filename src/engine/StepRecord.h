@@ -95,7 +95,8 @@ class ResultFileSink : public StepSink {
     int fd = -1;
   };
   void Open(File& file, const std::string& path, bool create);
-  void Append(File& file, const std::string& bytes);
+  // Appends the whole block and returns the file's size before it.
+  long long Append(File& file, const std::string& bytes);
   File result_, frequency_;
   std::string resultText_, frequencyText_;  // reused from block to block
 };

@@ -252,6 +252,8 @@ std::string TemporaryPattern(const std::string& folder, const std::string& targe
 
 }  // namespace
 
+bool WriteWhole(int fd, std::string_view bytes) { return WriteAll(fd, bytes); }
+
 bool SetFileFault(std::string_view spec) {
   ReadFaultFromEnvironment();
   std::lock_guard lock(faultMutex);

@@ -54,4 +54,8 @@ void WriteFileReplacing(const std::string& path, std::string_view bytes);
 // Returns false (and sets nothing) for a spec it does not understand.
 bool SetFileFault(std::string_view spec);
 
+// Writes all of `bytes` to the open file `fd` (the writes of the fault seam
+// included); false with errno set when the system took less.
+bool WriteWhole(int fd, std::string_view bytes);
+
 }  // namespace korvelin

@@ -78,9 +78,10 @@ struct Outcome {
 };
 
 // Runs `argv` (argv[0] a path) with stdout and stderr taken into files of
-// `scratch`, with `env` added to the environment.
+// `scratch`, with `env` added to the environment, in the folder `cwd`
+// (empty: this process's).
 inline Outcome RunProgram(const std::vector<std::string>& argv, const std::string& scratch,
-                   const std::vector<std::string>& env = {}) {
+                   const std::vector<std::string>& env = {}, const std::string& cwd = "") {
   const std::string outName = scratch + "/.stdout", errName = scratch + "/.stderr";
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -91,6 +92,7 @@ inline Outcome RunProgram(const std::vector<std::string>& argv, const std::strin
     ::dup2(out, 1);
     ::dup2(err, 2);
     for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
+    if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

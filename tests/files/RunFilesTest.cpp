@@ -1,0 +1,157 @@
+// The result and frequency files of a run grow by one whole block per step:
+// a full disk stops the run with its message and leaves both files ending
+// with the same whole block; a run killed at any moment leaves its input
+// file as it was and files that the readers take up to their last whole
+// block, which are the blocks of the whole run.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <iostream>
+#include <random>
+#include <thread>
+
+#include "FilesSupport.h"
+#include "data/DataMod.h"
+#include "data/InputDefaults.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "results/WholeBlocks.h"
+
+namespace korvelin::files_test {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kKills = 40;
+#else
+constexpr int kKills = 200;
+#endif
+
+// The daily year: the default land with one day's water, 365 steps.
+void WriteDailyInput(const std::string& path) {
+  ScriptedDialogs dialogs;
+  TDataMod dm(dialogs);
+  SetInputDefaults(dm);
+  dm.Tstep = "Day";
+  dm.Ntst = 365;
+  for (auto* x : {&dm.IaA, &dm.IaB, &dm.Pp, &dm.EpA, &dm.EpB, &dm.EpU, &dm.Go, &dm.Gw, &dm.Lc})
+    (*x)[1] /= 30;
+  ASSERT_TRUE(dm.WriteInputFile(path));
+}
+
+struct Read {
+  std::vector<std::string> lines;
+  bool ended = true;
+};
+Read Lines(const std::string& path) {
+  Read r;
+  const std::string bytes = ReadBytes(path);
+  r.ended = bytes.empty() || bytes.back() == '\n';
+  r.lines = ReadTextLines(path);
+  return r;
+}
+
+TEST(RunFiles, FullDiskStopsTheRunWithWholeBlocksInBothFiles) {
+  Scratch scratch;
+  Scratch diskFolder;
+  SmallDisk disk;
+  const bool mounted = disk.Mount(diskFolder.path(), 160 * 1024);
+  std::cout << (mounted ? "[ full disk: a 160 KB tmpfs in the test's own mount namespace ]"
+                        : "[ full disk: the fault seam (mounting refused: " + disk.why() + ") ]")
+            << std::endl;
+  const std::string input = diskFolder.file("daily.inp");
+  WriteDailyInput(input);
+  const std::string before = ReadBytes(input);
+  // Without a small disk, the 150th write of the run fails half-way.
+  const std::vector<std::string> env = mounted ? std::vector<std::string>{}
+                                               : std::vector<std::string>{"KORVELIN_FILE_FAULT=write:150"};
+  const Outcome o = RunProgram({KORVELIN_BATCH, "run", "daily.inp"}, scratch.path(), env, diskFolder.path());
+  EXPECT_EQ(o.exit, 2) << o.err;
+  EXPECT_NE(o.err.find(": No space left on device"), std::string::npos) << o.err;
+  EXPECT_EQ(ReadBytes(input), before);
+
+  const Read res = Lines(diskFolder.file("daily.res"));
+  const Read frq = Lines(diskFolder.file("daily.frq"));
+  const WholeBlocks r = ResultFileWholeBlocks(res.lines, res.ended);
+  const WholeBlocks f = FrequencyFileWholeSections(frq.lines, frq.ended);
+  EXPECT_FALSE(r.cut);
+  EXPECT_FALSE(f.cut);
+  EXPECT_EQ(r.lines, res.lines.size());
+  EXPECT_EQ(f.lines, frq.lines.size());
+  EXPECT_GT(r.blocks, 1);
+  EXPECT_LT(r.blocks, 366);
+  EXPECT_EQ(r.blocks, f.blocks);
+  // The steps that were written are the steps of the whole run.
+  const std::string whole = ReadBytes(input);
+  Scratch roomy;
+  WriteBytes(roomy.file("daily.inp"), whole);
+  ASSERT_EQ(RunProgram({KORVELIN_BATCH, "run", "daily.inp"}, scratch.path(), {}, roomy.path()).exit, 0);
+  const std::string full = ReadBytes(roomy.file("daily.res"));
+  const std::string cut = ReadBytes(diskFolder.file("daily.res"));
+  EXPECT_EQ(full.substr(0, cut.size()), cut);
+}
+
+TEST(RunFiles, RunsKilledAtRandomMomentsLeaveReadableFiles) {
+  Scratch scratch;
+  const std::string input = scratch.file("daily.inp");
+  WriteDailyInput(input);
+  const std::string before = ReadBytes(input);
+  ASSERT_EQ(RunProgram({KORVELIN_BATCH, "run", "daily.inp"}, scratch.path(), {}, scratch.path()).exit, 0);
+  const std::string fullRes = ReadBytes(scratch.file("daily.res"));
+  const std::string fullFrq = ReadBytes(scratch.file("daily.frq"));
+
+  // How long a whole run takes here, so that the kills spread over it.
+  const auto t0 = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunProgram({KORVELIN_BATCH, "run", "daily.inp"}, scratch.path(), {}, scratch.path()).exit, 0);
+  const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+
+  std::mt19937 random(20261224);
+  std::uniform_int_distribution<long> moment(0, std::max<long>(1, span.count()));
+  int cutSeen = 0, partSeen = 0;
+  for (int k = 0; k < kKills; ++k) {
+    SCOPED_TRACE(k);
+    std::filesystem::remove(scratch.file("daily.res"));
+    std::filesystem::remove(scratch.file("daily.frq"));
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      if (::chdir(scratch.path().c_str()) != 0) ::_exit(126);
+      ::execl(KORVELIN_BATCH, KORVELIN_BATCH, "run", "daily.inp", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+
+    EXPECT_EQ(ReadBytes(input), before);
+    for (const bool result : {true, false}) {
+      const std::string name = scratch.file(result ? "daily.res" : "daily.frq");
+      if (!FileExists(name)) continue;
+      const Read read = Lines(name);
+      const WholeBlocks w = result ? ResultFileWholeBlocks(read.lines, read.ended)
+                                   : FrequencyFileWholeSections(read.lines, read.ended);
+      cutSeen += w.cut;
+      partSeen += w.blocks > 0 && w.blocks < 366;
+      // whatever was written is the start of the whole run's file
+      const std::string bytes = ReadBytes(name);
+      const std::string& full = result ? fullRes : fullFrq;
+      EXPECT_EQ(full.substr(0, bytes.size()), bytes);
+      // and the readers take exactly the whole blocks of it
+      EXPECT_LE(w.lines, read.lines.size());
+      if (!w.cut) EXPECT_EQ(w.lines, read.lines.size());
+    }
+  }
+  std::cout << "[ " << kKills << " kills: " << partSeen << " files with part of the run, " << cutSeen
+            << " of them ending in a cut block ]" << std::endl;
+  EXPECT_GT(partSeen, 0) << "no kill fell within the run";
+}
+
+}  // namespace
+}  // namespace korvelin::files_test
