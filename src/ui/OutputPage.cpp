@@ -332,6 +332,7 @@ void TOutputPage::Output_TabSheetShow() {
     memo_->clear();
     ShowLines(lines, kMemoFull);
     picture_->hide();
+    resultFile_.clear();
     dm_.ErrorLines.resize(1);
     state_.ResultsPending = false;
     return;
@@ -508,6 +509,7 @@ void TOutputPage::ShowTable() {
 }
 
 void TOutputPage::CloseOutput_ButtonClick() {
+  resultFile_.clear();
   dm_.StepCounter = 0;
   dm_.RunEnded = false;
   if (links_.ShowInputPage) links_.ShowInputPage();
@@ -577,6 +579,7 @@ void TOutputPage::GroupOpen_Execute() {
   memo_->hide();
   const GroupOpenOutcome outcome = OpenGroupFile(dm_, group_, path);
   if (outcome == GroupOpenOutcome::kMissing || outcome == GroupOpenOutcome::kLoadFailed) return;
+  resultFile_.clear();  // the page shows a group file now, no result file
   ShowLines(dm_.Lines, kMemoFull);
   picture_->hide();
   if (outcome == GroupOpenOutcome::kNotGraphable) {

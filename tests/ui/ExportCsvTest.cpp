@@ -112,6 +112,35 @@ class ExportCsvTest : public QObject {
     QCOMPARE(Bytes(folder + "export.csv"), Bytes(kGolden));
   }
 
+  void afterARunTheRunsResultFile() {
+    // The state a run leaves: the Output page is to show the run's file.
+    p->dm().RunInputName = folder + "run.inp";
+    p->main->RunState.ResultsPending = true;
+    p->main->RunState.OutputAvailable = true;
+    p->main->ShowPage(p->main->Output_TabSheet);
+    QVERIFY(!p->main->RunState.ResultsPending);
+    dialogs().Clear();
+    dialogs().files.push_back(folder + "after_run.csv");
+    p->main->ExportCsv->trigger();
+    QCOMPARE(dialogs().Messages(), std::vector<std::string>{kCsvSavedIn + folder + "after_run.csv"});
+    QCOMPARE(Bytes(folder + "after_run.csv"), Bytes(kGolden));
+  }
+
+  void aGroupFileOrClosedOutputLeavesNoResultFileToExport() {
+    OpenOutput(folder + "run.res");
+    dialogs().Clear();
+    dialogs().files.push_back(std::string(KORVELIN_FIXTURES) + "/groups/month2_CrA.prn");
+    p->main->GroupOpen->trigger();
+    dialogs().Clear();
+    p->main->ExportCsv->trigger();
+    QCOMPARE(dialogs().Texts(), std::vector<std::string>{kNoOutputFile});
+    OpenOutput(folder + "run.res");
+    p->main->OutputPage()->CloseOutput_ButtonClick();
+    dialogs().Clear();
+    p->main->ExportCsv->trigger();
+    QCOMPARE(dialogs().Texts(), std::vector<std::string>{kNoOutputFile});
+  }
+
   void aDamagedFileIsReportedBeforeAnyNameIsAsked() {
     OpenOutput(folder + "cut.res");
     dialogs().Clear();
