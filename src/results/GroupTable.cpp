@@ -132,12 +132,17 @@ void BuildGroupTable(TDataMod& dm, TOutputGroup& group, const std::string& table
   dm.Lines[2] = table->headings[unitIndex];
 
   for (auto& texts : dm.SeriesTexts) texts.assign(length + 1, std::string());
+  // The numbers behind the cells, for the table's CSV: a "-" field of the
+  // result file (read as -1) has none; the water level is a number always.
+  std::array<std::vector<std::optional<double>>, 8> values;
+  for (auto& v : values) v.assign(length + 1, std::nullopt);
 
   for (int r = 1; r <= length; ++r) {
     const int step = r - 1;
     std::string line = RowLabel(step);
     for (int i = 1; i <= count; ++i) {
       const double v = r - 1 < static_cast<int>(dm.Series[i].size()) ? dm.Series[i][r - 1] : 0.0;
+      if (level || v >= 0) values[i][r] = v;
       if (level) {
         // The water level is a number whatever its sign.
         if (i != 5) continue;
@@ -173,7 +178,10 @@ void BuildGroupTable(TDataMod& dm, TOutputGroup& group, const std::string& table
   group.TextArea.insert(group.TextArea.end(), dm.Lines.begin(), dm.Lines.end());
 
   dm.SeriesCount = table->countAfter;
-  if (table->shown.size() == 1 && table->shown[0] != 1) dm.SeriesTexts[1] = dm.SeriesTexts[table->shown[0]];
+  if (table->shown.size() == 1 && table->shown[0] != 1) {
+    dm.SeriesTexts[1] = dm.SeriesTexts[table->shown[0]];
+    values[1] = values[table->shown[0]];
+  }
 
   const int columns = dm.SeriesCount + 1;
   group.GridLeft = (7 - dm.SeriesCount) * 30 + 60;
@@ -183,6 +191,7 @@ void BuildGroupTable(TDataMod& dm, TOutputGroup& group, const std::string& table
   group.GridHeight = std::min((length + 1) * 24 + 12, 356);
 
   group.Grid.assign(length + 1, std::vector<std::string>(columns));
+  group.GridValues.assign(length + 1, std::vector<std::optional<double>>(columns));
   group.Grid[0][0] = unit;
   for (int c = 1; c < columns; ++c) group.Grid[0][c] = table->gridHeaders[c - 1];
   for (int r = 1; r <= length; ++r) {
@@ -190,6 +199,7 @@ void BuildGroupTable(TDataMod& dm, TOutputGroup& group, const std::string& table
     for (int c = 1; c < columns; ++c) {
       const std::string& text = dm.SeriesTexts[c][r];
       group.Grid[r][c] = text.empty() ? "  -" : text;
+      group.GridValues[r][c] = values[c][r];
     }
   }
 

@@ -8,6 +8,7 @@
 // the number of blocks of the group and its time-step unit stay out of the
 // inputs Ntst and Tstep, which the next run reads.
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,9 @@ struct TOutputGroup {
   // The group table as the Output page shows it.
   std::vector<std::string> TextArea;              // DataFromLine, then the table lines
   std::vector<std::vector<std::string>> Grid;     // [row][column]; row 0 header, column 0 steps
+  // The number behind each value cell of Grid, [row][column] as Grid, also
+  // where the cell shows "-"; empty where the result file had no value.
+  std::vector<std::vector<std::optional<double>>> GridValues;
   int GridLeft = 0;
   int GridColumns = 0;
   int GridRows = 0;

@@ -155,6 +155,7 @@ void TMainForm::Attach(TDataMod& dataMod, TEngine& engine, TCloseForm& closeForm
   out.GroupSave = GroupSave;
   out.GroupOpen = GroupOpen;
   out.OutputOpen = OutputOpen;
+  out.ExportCsv = ExportCsv;
   out.ShowStatus = [this](const QString& text) { ShowStatus(text); };
   out.SetInputSaveEnabled = [this](bool enabled) { InputSave->setEnabled(enabled); };
   out.ShowOutputPage = [this] { ShowPage(Output_TabSheet); };
@@ -210,6 +211,8 @@ void TMainForm::CreateMenuAndActions() {
                            QStringLiteral("Delete"), QStringLiteral("Erases the selection"));
   FileExit1 = MakeAction(this, "FileExit1", QStringLiteral("ProgramE&xit"), true,
                          QStringLiteral("Exit"), QStringLiteral("Quits the application"));
+  ExportCsv = MakeAction(this, "ExportCsv", QStringLiteral("&Export CSV..."), true,
+                         QStringLiteral("Save the output file on the Output page as a CSV file"));
   ActionList1 = {InputOpen, InputSave, OutputOpen, GraphOpen, GraphSave, FilePrint, GroupSave,
                  GroupOpen, EditCut1, EditCopy1, EditPaste1, EditDelete1, FileExit1};
 
@@ -238,6 +241,7 @@ void TMainForm::CreateMenuAndActions() {
   };
   item(FileMenu, InputOpen, "InputOpen1");
   item(FileMenu, OutputOpen, "OpenOutput1");
+  item(FileMenu, ExportCsv, "ExportCsv1");
   item(FileMenu, GraphOpen, "GraphOpen1");
   item(FileMenu, FilePrint, "FilePrint1");
   item(FileMenu, FileExit1, "ProgramExit1");

@@ -185,6 +185,9 @@ class TMainForm : public TBaseForm, public RunControlView {
   QAction* EditDelete1;
   QAction* FileExit1;
   std::vector<QAction*> ActionList1;
+  // "Export CSV..." of the File menu: the result file on the Output page
+  // for other programs (beside the action list above).
+  QAction* ExportCsv;
 
   // --- file dialogs ---
   TFileDialog InputOpen_Dialog;

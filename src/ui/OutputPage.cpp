@@ -19,6 +19,8 @@
 #include <algorithm>
 
 #include "platform/Files.h"
+#include "results/CsvSave.h"
+#include "results/ResultTable.h"
 #include "results/OutputSide.h"
 
 namespace korvelin {
@@ -124,6 +126,13 @@ TOutputPage::TOutputPage(TDataMod& dm, OutputPageLinks links, QWidget* parent)
   clipButton_->setGeometry(600, 206, 100, 25);
   clipButton_->hide();
 
+  // The table for other programs, beside its way to the clipboard.
+  tableCsvButton_ = new QPushButton(QStringLiteral("Save as CSV"), this);
+  tableCsvButton_->setObjectName(QStringLiteral("TableCsvButton"));
+  tableCsvButton_->setGeometry(600, 237, 100, 25);
+  tableCsvButton_->setToolTip(QStringLiteral("Save the table to a *.CSV file for other programs"));
+  tableCsvButton_->hide();
+
   clipMemo_ = new QPlainTextEdit(this);
   clipMemo_->setObjectName(QStringLiteral("ClipMemo"));
   clipMemo_->setGeometry(600, 100, 132, 96);
@@ -213,6 +222,8 @@ TOutputPage::TOutputPage(TDataMod& dm, OutputPageLinks links, QWidget* parent)
   connect(closeOutputButton_, &QPushButton::clicked, this, &TOutputPage::CloseOutput_ButtonClick);
   connect(symbolsButton_, &QPushButton::clicked, this, &TOutputPage::OutputSymbols_ButtonClick);
   connect(clipButton_, &QPushButton::clicked, this, &TOutputPage::ClipButtonClick);
+  connect(tableCsvButton_, &QPushButton::clicked, this, &TOutputPage::TableCsvButtonClick);
+  if (links_.ExportCsv) connect(links_.ExportCsv, &QAction::triggered, this, &TOutputPage::ExportCsv_Execute);
   connect(goButton_, &QPushButton::clicked, this, &TOutputPage::Go_ButtonClick);
   connect(cancelButton_, &QPushButton::clicked, this, &TOutputPage::Cancel_ButtonClick);
 }
@@ -286,6 +297,7 @@ void TOutputPage::Output_TabSheetShow() {
   // A table that stays on the page keeps its way to the clipboard.
   clipMemo_->setVisible(!grid_->isHidden());
   clipButton_->setVisible(!grid_->isHidden());
+  tableCsvButton_->setVisible(!grid_->isHidden());
   if (!state_.OutputAvailable) {
     groupButton_->hide();
     saveGroupButton_->hide();
@@ -320,6 +332,7 @@ void TOutputPage::Output_TabSheetShow() {
     memo_->clear();
     ShowLines(lines, kMemoFull);
     picture_->hide();
+    resultFile_.clear();
     dm_.ErrorLines.resize(1);
     state_.ResultsPending = false;
     return;
@@ -337,6 +350,7 @@ void TOutputPage::Output_TabSheetShow() {
 
   memo_->hide();
   if (!LoadTextFile(dm_, group_, dm_.FileName)) return;  // tried again at the next showing
+  resultFile_ = dm_.FileName;
   ShowLines(dm_.Lines, kMemoFull);
   // A group file opened before the run left "Output groups" disabled; the
   // new result file's groups are to be offered.
@@ -380,6 +394,7 @@ void TOutputPage::OutputOpen_Execute() {
     return;
   }
   dm_.FileName = path;
+  resultFile_ = path;
   ShowStatus(kOutputOpenStatus);
   ShowLines(dm_.Lines, kMemoFull);
   state_.OutputAvailable = true;
@@ -395,6 +410,7 @@ void TOutputPage::OutputOpen_Execute() {
   grid_->hide();
   clipMemo_->hide();
   clipButton_->hide();
+  tableCsvButton_->hide();
   state_.LastDir = ExtractFilePath(path);
   state_.SetDialogFolders(state_.LastDir);
   SetMemoHeight(kMemoFull);
@@ -407,6 +423,7 @@ void TOutputPage::Group_ButtonClick() {
   grid_->hide();
   clipMemo_->hide();
   clipButton_->hide();
+  tableCsvButton_->hide();
   panel_->show();
   panel_->raise();
 }
@@ -485,18 +502,20 @@ void TOutputPage::ShowTable() {
   memo_->setPlainText(JoinLines(group_.TextArea, group_.TextArea.size()));
   grid_->show();
   clipButton_->show();
+  tableCsvButton_->show();
   clipMemo_->show();
   SetMemoHeight(kMemoTable);
   memo_->show();
 }
 
 void TOutputPage::CloseOutput_ButtonClick() {
+  resultFile_.clear();
   dm_.StepCounter = 0;
   dm_.RunEnded = false;
   if (links_.ShowInputPage) links_.ShowInputPage();
 }
 
-void TOutputPage::ClipButtonClick() {
+std::vector<std::vector<std::string>> TOutputPage::GridCells() const {
   // The cells as they stand, edits included, whatever is selected.
   std::vector<std::vector<std::string>> cells(grid_->rowCount());
   for (int r = 0; r < grid_->rowCount(); ++r)
@@ -504,8 +523,30 @@ void TOutputPage::ClipButtonClick() {
       const QTableWidgetItem* item = grid_->item(r, c);
       cells[r].push_back(item ? S(item->text()) : std::string());
     }
-  QGuiApplication::clipboard()->setText(Q(GridClipboardText(cells)));
+  return cells;
+}
+
+void TOutputPage::ClipButtonClick() {
+  QGuiApplication::clipboard()->setText(Q(GridClipboardText(GridCells())));
   dialogs().Message(kClipboardMessage);
+}
+
+void TOutputPage::TableCsvButtonClick() {
+  const std::string name = ExtractFileName(ChangeFileExt(resultFile_, "")) + "_" + dm_.GroupKey + ".csv";
+  SaveCsvFile(dialogs(), "Save the table as CSV", Folder(FileDialogId::GroupSave),
+              resultFile_.empty() ? std::string() : name, GroupTableCsv(group_, GridCells()));
+}
+
+void TOutputPage::ExportCsv_Execute() {
+  if (resultFile_.empty()) {
+    dialogs().Message(kNoOutputFile);
+    return;
+  }
+  // A damaged file is reported before any name is asked for.
+  const auto table = ReadResultTable(resultFile_, dialogs());
+  if (!table) return;
+  SaveCsvFile(dialogs(), "Export CSV", Folder(FileDialogId::GroupSave),
+              ExtractFileName(ChangeFileExt(resultFile_, ".csv")), ResultTableCsv(*table));
 }
 
 void TOutputPage::OutputSymbols_ButtonClick() {
@@ -538,6 +579,7 @@ void TOutputPage::GroupOpen_Execute() {
   memo_->hide();
   const GroupOpenOutcome outcome = OpenGroupFile(dm_, group_, path);
   if (outcome == GroupOpenOutcome::kMissing || outcome == GroupOpenOutcome::kLoadFailed) return;
+  resultFile_.clear();  // the page shows a group file now, no result file
   ShowLines(dm_.Lines, kMemoFull);
   picture_->hide();
   if (outcome == GroupOpenOutcome::kNotGraphable) {
@@ -553,6 +595,7 @@ void TOutputPage::GroupOpen_Execute() {
   grid_->hide();
   clipMemo_->hide();
   clipButton_->hide();
+  tableCsvButton_->hide();
   viewGraphButton_->setEnabled(true);
   viewGraphButton_->show();
   saveGroupButton_->show();

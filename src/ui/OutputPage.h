@@ -51,6 +51,7 @@ struct OutputPageLinks {
   QAction* GroupSave = nullptr;   // bound to "Save group"
   QAction* GroupOpen = nullptr;   // bound to "Group file"
   QAction* OutputOpen = nullptr;  // bound to "Open output file"
+  QAction* ExportCsv = nullptr;   // the File menu's "Export CSV..."
   std::function<void(const QString&)> ShowStatus;
   std::function<void(bool)> SetInputSaveEnabled;
   std::function<void()> ShowOutputPage;   // makes this page the visible one
@@ -82,6 +83,10 @@ class TOutputPage : public QWidget {
   void OutputSymbols_ButtonClick();
   void GroupSave_Execute();
   void GroupOpen_Execute();
+  // "Export CSV...": the result file on the page as CSV.
+  void ExportCsv_Execute();
+  // "Save as CSV": the group table as CSV.
+  void TableCsvButtonClick();
 
   // For tests and the main window.
   QPlainTextEdit* Memo() const { return memo_; }
@@ -98,6 +103,7 @@ class TOutputPage : public QWidget {
  private:
   void ShowLines(const std::vector<std::string>& lines, int height);
   void ShowTable();
+  std::vector<std::vector<std::string>> GridCells() const;
   void SetMemoHeight(int height);
   void ShowStatus(const char* text);
   std::string Folder(FileDialogId id) const;
@@ -118,6 +124,7 @@ class TOutputPage : public QWidget {
   QPushButton* cancelButton_ = nullptr;
   QTableWidget* grid_ = nullptr;
   QPushButton* clipButton_ = nullptr;
+  QPushButton* tableCsvButton_ = nullptr;
   QPlainTextEdit* clipMemo_ = nullptr;
   QPushButton* viewGraphButton_ = nullptr;
   QPushButton* saveGroupButton_ = nullptr;
@@ -126,6 +133,8 @@ class TOutputPage : public QWidget {
   QPushButton* symbolsButton_ = nullptr;
   QPushButton* groupOpenButton_ = nullptr;
   QPushButton* outputFileButton_ = nullptr;
+  // The result file the page shows or last showed ("" before any).
+  std::string resultFile_;
   bool inShow_ = false;
   bool memoFull_ = true;
 };

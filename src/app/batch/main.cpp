@@ -25,6 +25,11 @@ const Command kCommands[] = {
      "write the group file of an output group of a result file", korvelin::batch::CmdGroup},
     {"graph", "graph KEY FILE.res OUT.bmp",
      "draw the graph of an output group of a result file into a bitmap", korvelin::batch::CmdGraph},
+    {"export", "export FILE.res [-o OUT.csv]",
+     "write every block of a result file as a CSV row (standard output without -o)",
+     korvelin::batch::CmdExport},
+    {"symbols", "symbols",
+     "list every column of the CSV files as CSV: symbol, description, unit", korvelin::batch::CmdSymbols},
 };
 
 void PrintHelp(std::ostream& out) {

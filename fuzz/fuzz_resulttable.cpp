@@ -1,0 +1,60 @@
+// The CSV export of an arbitrary result file: the table is read whole or
+// not at all. A table has at least two rows of one value per column, rows
+// numbered from 0, finite values; its CSV has a header and one CR LF row
+// per block, every cell empty or a number that reads back to its value.
+// A refused file is always explained.
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "platform/Dialogs.h"
+#include "platform/Numbers.h"
+#include "results/ResultTable.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace korvelin;
+  const std::string res = fuzz::WriteScratchFile("table.res", data, size);
+  for (char separator : {'.', ','}) {
+    SetDecimalSeparator(separator);
+    ScriptedDialogs dialogs;
+    const auto table = ReadResultTable(res, dialogs);
+    KORVELIN_FUZZ_CHECK(DecimalSeparator() == separator);
+    if (!table) {
+      KORVELIN_FUZZ_CHECK(dialogs.Messages().size() == 1);
+      continue;
+    }
+    KORVELIN_FUZZ_CHECK(dialogs.events.empty());
+    KORVELIN_FUZZ_CHECK(table->rows.size() >= 2);
+    const size_t columns = ResultTableColumns().size();
+    for (size_t r = 0; r < table->rows.size(); ++r) {
+      KORVELIN_FUZZ_CHECK(table->rows[r].step == static_cast<int>(r));
+      KORVELIN_FUZZ_CHECK(table->rows[r].values.size() == columns);
+      for (const auto& v : table->rows[r].values) KORVELIN_FUZZ_CHECK(!v || std::isfinite(*v));
+    }
+    const std::string csv = ResultTableCsv(*table);
+    size_t rows = 0, start = 0;
+    for (size_t end; (end = csv.find("\r\n", start)) != std::string::npos; start = end + 2, ++rows) {
+      if (rows == 0) continue;
+      const std::string row = csv.substr(start, end - start);
+      size_t cell = row.find(',') + 1, c = 0;
+      for (; cell != 0 && cell <= row.size(); ++c) {
+        const size_t next = row.find(',', cell);
+        const std::string text = row.substr(cell, next == std::string::npos ? std::string::npos : next - cell);
+        const auto& want = table->rows[rows - 1].values[c];
+        KORVELIN_FUZZ_CHECK(text.empty() == !want);
+        if (want) {
+          double x = 0;
+          const auto read = std::from_chars(text.data(), text.data() + text.size(), x);
+          KORVELIN_FUZZ_CHECK(read.ptr == text.data() + text.size() && x == *want);
+        }
+        cell = next == std::string::npos ? 0 : next + 1;
+      }
+      KORVELIN_FUZZ_CHECK(c == columns);
+    }
+    KORVELIN_FUZZ_CHECK(start == csv.size() && rows == table->rows.size() + 1);
+  }
+  SetDecimalSeparator('.');
+  return 0;
+}

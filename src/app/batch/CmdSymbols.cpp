@@ -1,0 +1,22 @@
+// korvelin-batch symbols: what every column of the program's CSV files
+// holds, as CSV (symbol, description, unit).
+#include <iostream>
+
+#include "app/batch/Commands.h"
+#include "platform/Csv.h"
+#include "results/SymbolTable.h"
+
+namespace korvelin::batch {
+
+int CmdSymbols(const Args& args) {
+  if (!args.empty()) {
+    std::cerr << "Usage: korvelin-batch symbols\n";
+    return 2;
+  }
+  std::cout << CsvRow({"symbol", "description", "unit"});
+  for (const CsvColumn& c : CsvColumns()) std::cout << CsvRow({c.symbol, c.description, c.unit});
+  std::cout.flush();
+  return std::cout ? 0 : 2;
+}
+
+}  // namespace korvelin::batch

@@ -1,0 +1,46 @@
+#pragma once
+// A result file as a table for other programs: one row per block (the
+// initial state as step 0, then every time step), one column per value of
+// the block. The desktop program's "Export CSV..." and korvelin-batch export
+// both read result files through here.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvelin {
+
+class Dialogs;
+
+struct ResultTable {
+  struct Row {
+    int step = 0;                                // the block's place: 0, 1, ...
+    std::vector<std::optional<double>> values;   // per column; empty for "-"
+  };
+  std::vector<Row> rows;
+};
+
+// The columns of a result table after "step": every symbol of the block's
+// value lines in block order (It, Is, IaA, ..., Cr4, ..., Cw; Cr4 is always
+// empty), then the frequency values CrA_20, CrA_40, CrA_60, CrA_80, CrB_20,
+// ..., CrU_80. The frequency values of a land type whose frequency lines
+// are empty are empty.
+const std::vector<std::string>& ResultTableColumns();
+// The number of value-line symbols at the front of ResultTableColumns().
+int ResultValueColumnCount();
+
+// Reads every block of the result file `path`. The fields are read as the
+// Output page reads them: by their place on the line, with either decimal
+// separator. A file that cannot be read, a field that is no number, a file
+// without a block or one that ends before its last counted block gives the
+// Output page's message through `dialogs` and nothing.
+std::optional<ResultTable> ReadResultTable(const std::string& path, Dialogs& dialogs);
+
+// The table as CSV (platform/Csv.h): the header "step" and the columns, then
+// one row per block, numbers in their shortest form with '.'.
+std::string ResultTableCsv(const ResultTable& table);
+
+// Reads `resultFile` and replaces `csvFile` with its CSV; false after the
+// message when the result file is damaged or the CSV cannot be written.
+bool ExportResultCsv(const std::string& resultFile, const std::string& csvFile, Dialogs& dialogs);
+
+}  // namespace korvelin

@@ -1,0 +1,238 @@
+// korvelin-batch export and symbols, driven as a script would: an engine run
+// exported and checked field by field against its result file, standard
+// output against -o, damaged files, and the symbol list of the columns.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Folder {
+ public:
+  Folder() {
+    std::string pattern = (fs::temp_directory_path() / "korvelin-export-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
+    path_ = pattern;
+  }
+  ~Folder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+};
+
+Outcome Batch(const Folder& folder, const std::string& args) {
+  const std::string command = "cd '" + folder.path() + "' && '" KORVELIN_BATCH "' " + args + " >'" +
+                              folder.file("stdout") + "' 2>'" + folder.file("stderr") + "'";
+  const int status = std::system(command.c_str());
+  Outcome o;
+  o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  o.out = Bytes(folder.file("stdout"));
+  o.err = Bytes(folder.file("stderr"));
+  return o;
+}
+
+std::vector<std::string> CrLfLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t p; (p = bytes.find("\r\n", start)) != std::string::npos; start = p + 2)
+    lines.push_back(bytes.substr(start, p - start));
+  EXPECT_EQ(start, bytes.size()) << "a row without CR LF";
+  return lines;
+}
+
+// The fields of one CSV row, quotes as RFC 4180 writes them.
+std::vector<std::string> Fields(const std::string& row) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (size_t i = 0; i < row.size(); ++i) {
+    const char c = row[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < row.size() && row[i + 1] == '"') fields.back() += row[++i];
+      else if (c == '"') quoted = false;
+      else fields.back() += c;
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+// The label-value pairs of the value lines of every block of a result
+// file, read from the labels themselves: [block] -> (symbol, 10-character
+// field) in line order.
+std::vector<std::vector<std::pair<std::string, std::string>>> BlockPairs(const std::string& res) {
+  std::vector<std::vector<std::pair<std::string, std::string>>> blocks;
+  const auto lines = korvelin::ReadTextLines(res);
+  for (size_t i = 0; i + 13 < lines.size(); ++i) {
+    if (lines[i].rfind("  MONTH:", 0) != 0 && lines[i].rfind("   DAY: ", 0) != 0) continue;
+    blocks.emplace_back();
+    for (size_t l = i + 2; l < i + 13; ++l) {
+      const std::string& line = lines[l];
+      for (size_t p = 0; p < line.size();) {
+        const size_t label = p == 0 ? 8 : 10;
+        std::string symbol = line.substr(p, label - 3);
+        symbol.erase(0, symbol.find_first_not_of(' '));
+        symbol.erase(symbol.find_last_not_of(' ') + 1);
+        blocks.back().emplace_back(symbol, line.substr(p + label, 10));
+        p += label + 10;
+      }
+    }
+    // The frequency values: heading, then four 18-character pairs.
+    for (int land = 0; land < 3; ++land) {
+      const std::string& heading = lines[i + 14 + 2 * land];
+      const std::string& values = lines[i + 15 + 2 * land];
+      const std::string symbol = heading.empty() ? "" : heading.substr(heading.size() - 3);
+      for (int k = 0; k < 4; ++k)
+        blocks.back().emplace_back(symbol + "_" + std::to_string(20 * (k + 1)),
+                                   heading.empty() ? std::string(korvelin::kNotApplicableField)
+                                                   : values.substr(8 + 18 * k, 10));
+    }
+  }
+  return blocks;
+}
+
+// Runs the example data set in `folder` as run.inp, its time-step unit and
+// drainage key replaced.
+bool EngineRun(const Folder& folder, const std::string& unit, int Kd) {
+  std::string input = Bytes(std::string(KORVELIN_SOURCE_DIR) + "/examples/default.inp");
+  const auto at = input.find("Month");
+  if (at == std::string::npos) return false;
+  input.replace(at, 5, unit);
+  const auto key = input.find("12       1");
+  if (key == std::string::npos) return false;
+  input[key + 9] = static_cast<char>('0' + Kd);
+  std::ofstream(folder.file("run.inp"), std::ios::binary) << input;
+  return Batch(folder, "run run.inp --quiet").code == 0;
+}
+
+TEST(ExportCommand, EveryFieldOfAnEngineRunAsTheResultFileHoldsIt) {
+  for (const auto& [unit, Kd] : {std::pair<const char*, int>{"Month", 1}, {"Day", 0}}) {
+    Folder folder;
+    ASSERT_TRUE(EngineRun(folder, unit, Kd)) << unit;
+    const Outcome o = Batch(folder, "export run.res -o run.csv");
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, "");
+    const auto rows = CrLfLines(Bytes(folder.file("run.csv")));
+    const auto blocks = BlockPairs(folder.file("run.res"));
+    ASSERT_EQ(blocks.size(), 13u) << unit;  // step 0 to 12
+    ASSERT_EQ(rows.size(), blocks.size() + 1);
+    const auto header = Fields(rows[0]);
+    ASSERT_EQ(header.size(), 1 + blocks[0].size());
+    EXPECT_EQ(header[0], "step");
+    for (size_t r = 0; r < blocks.size(); ++r) {
+      const auto cells = Fields(rows[r + 1]);
+      ASSERT_EQ(cells.size(), header.size()) << r;
+      EXPECT_EQ(cells[0], std::to_string(r));
+      for (size_t c = 0; c < blocks[r].size(); ++c) {
+        const auto& [symbol, field] = blocks[r][c];
+        if (!symbol.empty()) EXPECT_EQ(header[c + 1], symbol) << "block " << r;
+        if (field == korvelin::kNotApplicableField) {
+          EXPECT_EQ(cells[c + 1], "") << unit << " " << r << " " << header[c + 1];
+          continue;
+        }
+        // The cell is the shortest text of the field's value: formatted as
+        // the result file formats it, it gives the field back.
+        const auto value = korvelin::ParseNumber(cells[c + 1], '.');
+        ASSERT_TRUE(value) << cells[c + 1];
+        EXPECT_EQ(korvelin::SciField(*value, '.'), field) << unit << " " << r << " " << header[c + 1];
+        EXPECT_LE(cells[c + 1].size(), 8u) << cells[c + 1];  // three digits need no more
+      }
+    }
+    // Standard output holds the same bytes.
+    const Outcome piped = Batch(folder, "export run.res");
+    EXPECT_EQ(piped.code, 0);
+    EXPECT_EQ(piped.out, Bytes(folder.file("run.csv")));
+  }
+}
+
+TEST(ExportCommand, DamagedOrMissingFilesExitTwoWithTheOutputPagesMessage) {
+  Folder folder;
+  // Cut in the block of step 1, after its step line.
+  const std::string whole = Bytes(std::string(KORVELIN_FIXTURES) + "/results/two_blocks.res");
+  const auto second = whole.find("  MONTH:    1");
+  ASSERT_NE(second, std::string::npos);
+  std::ofstream(folder.file("half.res"), std::ios::binary) << whole.substr(0, second + 60);
+  const struct {
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {"export missing.res -o out.csv", "The file \"missing.res\"could not be opened."},
+      {"export half.res -o out.csv",
+       "The output file \"half.res\" ends early: the group holds the 1 time-step blocks that could be read."},
+      {"export half.res", "ends early"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = Batch(folder, c.args);
+    EXPECT_EQ(o.code, 2) << c.args;
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    EXPECT_EQ(o.out, "") << c.args;
+    EXPECT_FALSE(fs::exists(folder.file("out.csv"))) << c.args;
+  }
+  for (const char* usage : {"export", "export a.res b.res", "export a.res -o", "symbols extra"}) {
+    const Outcome o = Batch(folder, usage);
+    EXPECT_EQ(o.code, 2) << usage;
+    EXPECT_NE(o.err.find("Usage: korvelin-batch"), std::string::npos) << usage;
+  }
+}
+
+TEST(SymbolsCommand, OneRowOfThreeFieldsPerColumnOfTheExport) {
+  Folder folder;
+  const Outcome o = Batch(folder, "symbols");
+  ASSERT_EQ(o.code, 0) << o.err;
+  const auto rows = CrLfLines(o.out);
+  ASSERT_GT(rows.size(), 100u);
+  EXPECT_EQ(rows[0], "symbol,description,unit");
+  std::set<std::string> symbols;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    const auto f = Fields(rows[i]);
+    ASSERT_EQ(f.size(), 3u) << rows[i];
+    EXPECT_TRUE(symbols.insert(f[0]).second) << f[0];
+    EXPECT_FALSE(f[1].empty()) << f[0];
+  }
+  const Outcome exported = Batch(folder, std::string("export '") + KORVELIN_FIXTURES + "/results/two_blocks.res'");
+  ASSERT_EQ(exported.code, 0);
+  for (const auto& column : Fields(CrLfLines(exported.out)[0])) EXPECT_TRUE(symbols.count(column)) << column;
+  for (const char* sweep : {"scenario", "scenarios", "sweep", "status", "steps", "message", "Cqf_end", "CrU_mean"})
+    EXPECT_TRUE(symbols.count(sweep)) << sweep;
+}
+
+TEST(BatchHelp, NamesTheCsvCommands) {
+  Folder folder;
+  const Outcome o = Batch(folder, "--help");
+  EXPECT_EQ(o.code, 0);
+  EXPECT_NE(o.out.find("export FILE.res [-o OUT.csv]"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("symbols"), std::string::npos) << o.out;
+}
+
+}  // namespace
