@@ -12,5 +12,7 @@ int CmdDefaults(const Args& args);  // defaults OUT.inp [--title1 TEXT] [--title
 int CmdRun(const Args& args);       // run FILE.inp [--quiet]
 int CmdGroup(const Args& args);     // group KEY FILE.res [-o OUT.prn]
 int CmdGraph(const Args& args);     // graph KEY FILE.res OUT.bmp
+int CmdSweep(const Args& args);     // sweep BASE.inp [--set SYM=LIST]... [options]
+int CmdMerge(const Args& args);     // merge OUT.csv PART.csv...
 
 }  // namespace korvelin::batch
