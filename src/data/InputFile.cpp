@@ -9,6 +9,7 @@
 
 #include "data/DataMod.h"
 #include "data/DataRules.h"
+#include "data/InputFileText.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
@@ -278,6 +279,8 @@ bool TDataMod::WriteInputFile(const std::string& name) {
   return true;
 }
 
+std::string InputFileText(const TDataMod& dm) { return FileText(dm); }
+
 bool TDataMod::ReadInputFile() {
   const std::string name = FileName;
   std::ifstream in;
@@ -287,7 +290,30 @@ bool TDataMod::ReadInputFile() {
                       "dameged or in use by another program.");
     return false;
   }
+  ReadInputText(*this, in, name);
+  return true;
+}
+
+void ReadInputText(TDataMod& dm, std::istream& in, const std::string& name) {
   InputReader r(in, name);
+  auto& Title1 = dm.Title1;
+  auto& Title2 = dm.Title2;
+  auto& Area = dm.Area;
+  auto& Ntst = dm.Ntst;
+  auto& Kd = dm.Kd;
+  auto& Tstep = dm.Tstep;
+  auto& A = dm.A; auto& B = dm.B; auto& RcA = dm.RcA; auto& RcB = dm.RcB;
+  auto& Lc = dm.Lc; auto& Io = dm.Io; auto& IaA = dm.IaA; auto& EpA = dm.EpA;
+  auto& IaB = dm.IaB; auto& EpB = dm.EpB; auto& Pp = dm.Pp; auto& EpU = dm.EpU;
+  auto& FsA = dm.FsA; auto& FsB = dm.FsB; auto& FsU = dm.FsU; auto& Gi = dm.Gi;
+  auto& Go = dm.Go; auto& SiU = dm.SiU; auto& SoU = dm.SoU; auto& SoA = dm.SoA;
+  auto& SoB = dm.SoB; auto& Gw = dm.Gw; auto& Fw = dm.Fw; auto& Gu = dm.Gu; auto& Frd = dm.Frd;
+  auto& Dr = dm.Dr; auto& Ptr = dm.Ptr; auto& Dx = dm.Dx; auto& Ptx = dm.Ptx; auto& Dq = dm.Dq;
+  auto& Ptq = dm.Ptq; auto& Per = dm.Per; auto& Flr = dm.Flr; auto& Pex = dm.Pex;
+  auto& Flx = dm.Flx; auto& Peq = dm.Peq; auto& Flq = dm.Flq; auto& Cx0 = dm.Cx0;
+  auto& Cq0 = dm.Cq0; auto& Cic = dm.Cic; auto& Ch = dm.Ch; auto& Cp = dm.Cp; auto& CA0 = dm.CA0;
+  auto& CB0 = dm.CB0; auto& CU0 = dm.CU0; auto& Dw0 = dm.Dw0; auto& Dc = dm.Dc; auto& Dd = dm.Dd;
+  auto& QH1 = dm.QH1; auto& QH2 = dm.QH2; auto& Cxa0 = dm.Cxa0; auto& Cxb0 = dm.Cxb0;
   const int s = kSeason;
 
   Title1 = r.RestOfLine();
@@ -298,7 +324,7 @@ bool TDataMod::ReadInputFile() {
   Ntst = r.Integer();
   Kd = r.Integer();
   const std::string unit = RemoveBlanks(r.RestOfLine());
-  if (unit.empty()) dialogs().Message(" This is an older inputfile. Please check the time step");
+  if (unit.empty()) dm.dialogs().Message(" This is an older inputfile. Please check the time step");
   Tstep = unit == "Week" ? "Week" : unit == "Day" ? "Day" : "Month";
 
   // Groups 2 to 16: a heading, then the group's values; the reader then
@@ -333,7 +359,6 @@ bool TDataMod::ReadInputFile() {
     group(Dd, QH1, QH2, Gu[s]);
     group(Cxa0, Cxb0, Frd[s]);
   }
-  return true;
 }
 
 }  // namespace korvelin

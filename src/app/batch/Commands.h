@@ -14,5 +14,7 @@ int CmdGroup(const Args& args);     // group KEY FILE.res [-o OUT.prn]
 int CmdGraph(const Args& args);     // graph KEY FILE.res OUT.bmp
 int CmdExport(const Args& args);    // export FILE.res [-o OUT.csv]
 int CmdSymbols(const Args& args);   // symbols
+int CmdSweep(const Args& args);     // sweep BASE.inp [--set SYM=LIST]... [options]
+int CmdMerge(const Args& args);     // merge OUT.csv PART.csv...
 
 }  // namespace korvelin::batch

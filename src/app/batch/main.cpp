@@ -30,6 +30,15 @@ const Command kCommands[] = {
      korvelin::batch::CmdExport},
     {"symbols", "symbols",
      "list every column of the CSV files as CSV: symbol, description, unit", korvelin::batch::CmdSymbols},
+    {"sweep",
+     "sweep BASE.inp [--set SYM=LIST]... [--scenarios TABLE.csv] [--series STEPS.csv]\n"
+     "        [-j N] [-o OUT.csv] [--keep DIR] [--shard K/N|slurm] [--quiet]",
+     "run the base data set once per scenario (the product of the --set lists, LIST being\n"
+     "      v1,v2,... or from:to:step, or the rows of TABLE.csv), one CSV row per scenario",
+     korvelin::batch::CmdSweep},
+    {"merge", "merge OUT.csv PART.csv...",
+     "join the tables of the shards of one sweep into the table of the whole sweep",
+     korvelin::batch::CmdMerge},
 };
 
 void PrintHelp(std::ostream& out) {

@@ -1,0 +1,273 @@
+// korvelin-batch sweep BASE.inp [--set SYM=LIST]... [--scenarios TABLE.csv]
+//   [-j N] [-o OUT.csv] [--keep DIR] [--shard K/N|slurm] [--quiet]
+// and korvelin-batch merge OUT.csv PART.csv...: many runs of one data set
+// with some inputs varied, one table row per scenario.
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <thread>
+
+#include "app/batch/Commands.h"
+#include "platform/AtomicFile.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "sweep/Merge.h"
+#include "sweep/Sweep.h"
+
+namespace korvelin::batch {
+
+namespace {
+
+constexpr const char* kSweepUsage =
+    "usage: korvelin-batch sweep BASE.inp [--set SYM=LIST]... [--scenarios TABLE.csv] "
+    "[--series STEPS.csv] [-j N] [-o OUT.csv] [--keep DIR] [--shard K/N|slurm] [--quiet]";
+constexpr const char* kMergeUsage = "usage: korvelin-batch merge OUT.csv PART.csv...";
+
+std::atomic<bool> gStop{false};
+volatile sig_atomic_t gSignal = 0;
+
+extern "C" void OnStopSignal(int signal) {
+  gSignal = signal;
+  gStop.store(true);
+}
+
+// Stops the sweep cleanly on Ctrl+C and SIGTERM while it lives.
+class StopSignals {
+ public:
+  StopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &oldInt_);
+    sigaction(SIGTERM, &action, &oldTerm_);
+  }
+  ~StopSignals() {
+    sigaction(SIGINT, &oldInt_, nullptr);
+    sigaction(SIGTERM, &oldTerm_, nullptr);
+  }
+
+ private:
+  struct sigaction oldInt_ {}, oldTerm_ {};
+};
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int Refuse(const std::string& message) {
+  std::cerr << "korvelin-batch: sweep: " << message << '\n';
+  return 2;
+}
+
+std::string Clock(double seconds) {
+  const long s = std::lround(seconds);
+  char text[32];
+  std::snprintf(text, sizeof text, "%ld:%02ld", s / 60, s % 60);
+  return text;
+}
+
+// Progress on standard error: a bar redrawn in place on a terminal, a line
+// every five seconds otherwise (a log file or a batch system's output).
+class Progress {
+ public:
+  explicit Progress(bool quiet) : quiet_(quiet), terminal_(::isatty(STDERR_FILENO) == 1) {}
+  void Show(std::int64_t done, std::int64_t total, double seconds) {
+    if (quiet_) return;
+    const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
+    const double left = rate > 0 ? static_cast<double>(total - done) / rate : 0;
+    if (terminal_) {
+      constexpr int kWidth = 30;
+      const int filled = total > 0 ? static_cast<int>(kWidth * done / total) : kWidth;
+      std::string bar(static_cast<std::size_t>(filled), '#');
+      bar.resize(kWidth, '-');
+      std::fprintf(stderr, "\r[%s] %lld/%lld scenarios  %.0f/s  %s left ", bar.c_str(),
+                   static_cast<long long>(done), static_cast<long long>(total), rate,
+                   Clock(left).c_str());
+      if (done >= total) std::fprintf(stderr, "\n");
+      std::fflush(stderr);
+      return;
+    }
+    if (done < total && seconds - lastLine_ < 5) return;
+    if (done >= total && reportedEnd_) return;
+    lastLine_ = seconds;
+    reportedEnd_ = done >= total;
+    std::fprintf(stderr, "sweep: %lld of %lld scenarios done, %.0f a second, %s left\n",
+                 static_cast<long long>(done), static_cast<long long>(total), rate,
+                 Clock(left).c_str());
+  }
+  void End(std::int64_t done, std::int64_t total, double seconds) {
+    if (quiet_ || !terminal_ || done >= total) return;
+    (void)seconds;
+    std::fprintf(stderr, "\n");
+  }
+
+ private:
+  bool quiet_;
+  bool terminal_;
+  double lastLine_ = 0;
+  bool reportedEnd_ = false;
+};
+
+}  // namespace
+
+int CmdSweep(const Args& args) {
+  sweep::SweepSetup setup;
+  std::vector<std::string> sets;
+  std::string tableName, seriesName, outName, shardText;
+  std::string threadsText;
+  bool quiet = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= args.size()) return false;
+      into = args[++i];
+      return true;
+    };
+    std::string v;
+    bool ok = true;
+    if (a == "--set") {
+      ok = value(v);
+      sets.push_back(v);
+    } else if (a == "--scenarios") {
+      ok = tableName.empty() && value(tableName);
+    } else if (a == "--series") {
+      ok = seriesName.empty() && value(seriesName);
+    } else if (a == "-j") {
+      ok = threadsText.empty() && value(threadsText);
+    } else if (a.size() > 2 && a.compare(0, 2, "-j") == 0) {
+      ok = threadsText.empty();
+      threadsText = a.substr(2);
+    } else if (a == "-o") {
+      ok = outName.empty() && value(outName);
+    } else if (a == "--keep") {
+      ok = setup.keepDir.empty() && value(setup.keepDir) && !setup.keepDir.empty();
+    } else if (a == "--shard") {
+      ok = shardText.empty() && value(shardText);
+    } else if (a == "--quiet") {
+      quiet = true;
+    } else if (setup.baseName.empty() && !a.empty() && a[0] != '-') {
+      setup.baseName = a;
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      std::cerr << kSweepUsage << '\n';
+      return 2;
+    }
+  }
+  if (setup.baseName.empty()) {
+    std::cerr << kSweepUsage << '\n';
+    return 2;
+  }
+  if (!sets.empty() && !tableName.empty()) return Refuse("--set and --scenarios exclude each other");
+  if (!seriesName.empty())
+    return Refuse("--series: step series are not yet available in sweeps of this build");
+
+  if (!threadsText.empty()) {
+    char* end = nullptr;
+    const long n = std::strtol(threadsText.c_str(), &end, 10);
+    if (*end || end == threadsText.c_str() || n < 1 || n > 4096)
+      return Refuse("-j " + threadsText + ": expected a number of threads from 1 to 4096");
+    setup.threads = static_cast<int>(n);
+  } else {
+    setup.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  }
+  if (!shardText.empty()) {
+    std::string error;
+    const auto shard = sweep::ParseShard(shardText, error, [](const char* name) { return std::getenv(name); });
+    if (!shard) return Refuse(error);
+    setup.shard = *shard;
+  }
+
+  const auto base = ReadWholeFile(setup.baseName);
+  if (!base) return Refuse(setup.baseName + ": no such input file, or it cannot be read");
+  setup.baseText = *base;
+
+  std::string error;
+  std::optional<sweep::ScenarioPlan> plan;
+  if (!tableName.empty()) {
+    const auto table = ReadWholeFile(tableName);
+    if (!table) return Refuse(tableName + ": no such scenario table, or it cannot be read");
+    plan = sweep::ScenarioPlan::FromTable(*table, error);
+    if (!plan) return Refuse(tableName + ": " + error);
+  } else {
+    plan = sweep::ScenarioPlan::FromSetLists(sets, error);
+    if (!plan) return Refuse(error);
+  }
+  setup.plan = std::move(*plan);
+  if (const std::string why = sweep::CheckSweep(setup); !why.empty()) return Refuse(why);
+
+  if (!setup.keepDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(setup.keepDir, ec);
+    if (!std::filesystem::is_directory(setup.keepDir))
+      return Refuse("--keep " + setup.keepDir + ": the folder cannot be made");
+  }
+  std::FILE* out = stdout;
+  if (!outName.empty()) {
+    out = std::fopen(outName.c_str(), "wb");
+    if (!out) return Refuse(outName + ": " + std::strerror(errno));
+  }
+
+  Progress progress(quiet);
+  sweep::SweepResult result;
+  {
+    StopSignals signals;
+    try {
+      result = sweep::RunSweep(setup, out, gStop,
+                               [&](std::int64_t done, std::int64_t total, double seconds) {
+                                 progress.Show(done, total, seconds);
+                               });
+    } catch (...) {
+      if (out != stdout) std::fclose(out);
+      throw;
+    }
+  }
+  if (out != stdout && std::fclose(out) != 0)
+    throw FileError(outName + ": " + std::strerror(errno));
+  if (result.cancelled || gStop.load()) {
+    progress.End(result.written, sweep::ShardCount(setup), 0);
+    std::cerr << "korvelin-batch: sweep stopped; " << result.written << " of "
+              << sweep::ShardCount(setup) << " scenarios written\n";
+    return 128 + (gSignal ? static_cast<int>(gSignal) : SIGINT);
+  }
+  return 0;
+}
+
+int CmdMerge(const Args& args) {
+  if (args.size() < 2) {
+    std::cerr << kMergeUsage << '\n';
+    return 2;
+  }
+  std::vector<sweep::TablePart> parts;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const auto text = ReadWholeFile(args[i]);
+    if (!text) {
+      std::cerr << "korvelin-batch: merge: " << args[i] << ": no such file, or it cannot be read\n";
+      return 2;
+    }
+    parts.push_back({args[i], *text});
+  }
+  std::string merged;
+  if (const std::string why = sweep::MergeTables(parts, merged); !why.empty()) {
+    std::cerr << "korvelin-batch: merge: " << why << '\n';
+    return 2;
+  }
+  WriteFileReplacing(args[0], merged);
+  return 0;
+}
+
+}  // namespace korvelin::batch

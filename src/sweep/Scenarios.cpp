@@ -1,0 +1,310 @@
+#include "sweep/Scenarios.h"
+
+#include <charconv>
+#include <cmath>
+#include <set>
+
+#include "platform/Numbers.h"
+#include "sweep/Csv.h"
+
+namespace korvelin::sweep {
+
+namespace {
+
+// The most values one --set list may hold.
+constexpr std::int64_t kMaxListValues = 10'000'000;
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+// Decimals written in a number's text: "0.25" 2, "5e-3" 3, "1.5e1" 0.
+int DecimalsOf(std::string_view text) {
+  text = Trim(text);
+  std::size_t e = text.find_first_of("eE");
+  std::string_view mantissa = text.substr(0, e);
+  int exponent = 0;
+  if (e != std::string_view::npos) {
+    std::string_view exp = text.substr(e + 1);
+    if (!exp.empty() && exp.front() == '+') exp.remove_prefix(1);
+    std::from_chars(exp.data(), exp.data() + exp.size(), exponent);
+  }
+  const std::size_t dot = mantissa.find('.');
+  const int fraction = dot == std::string_view::npos ? 0 : static_cast<int>(mantissa.size() - dot - 1);
+  return std::max(0, fraction - exponent);
+}
+
+// x rounded to `decimals` decimals: the double nearest to the decimal text.
+double RoundTo(double x, int decimals) {
+  char buffer[400];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed,
+                               std::min(decimals, 340));
+  double y = x;
+  if (r.ec == std::errc()) std::from_chars(buffer, r.ptr, y);
+  return y == 0 ? 0.0 : y;  // no negative zero
+}
+
+std::optional<double> Number(std::string_view text, std::string_view what, std::string& error) {
+  if (auto v = ParseNumber(Trim(text), '.')) return *v;
+  error = std::string(what) + ": \"" + std::string(Trim(text)) + "\" is not a number";
+  return std::nullopt;
+}
+
+std::string SettableList() {
+  std::string names;
+  for (const InputSymbol& s : InputSymbols()) {
+    if (!names.empty()) names += ' ';
+    names += s.symbol;
+  }
+  return names;
+}
+
+const InputSymbol* Settable(std::string_view symbol, std::string& error) {
+  if (symbol.empty()) {
+    error = "an input symbol is missing";
+    return nullptr;
+  }
+  const InputSymbol* input = FindInputSymbol(symbol);
+  if (!input)
+    error = "\"" + std::string(symbol) + "\" is not an input that can be set; the inputs are: " +
+            SettableList();
+  return input;
+}
+
+}  // namespace
+
+bool ParseInputValue(const InputSymbol& input, std::string_view text, InputValueText& value,
+                     std::string& error) {
+  const std::string symbol(input.symbol);
+  text = Trim(text);
+  if (text.empty()) {
+    error = symbol + ": an empty value";
+    return false;
+  }
+  if (input.kind == InputKind::kTimeStep) {
+    if (text != "Month" && text != "Week" && text != "Day") {
+      error = symbol + ": \"" + std::string(text) + "\" is no time step (Month, Week or Day)";
+      return false;
+    }
+    value.text = std::string(text);
+    value.number = 0;
+    return true;
+  }
+  const auto number = Number(text, symbol, error);
+  if (!number) return false;
+  if (input.kind != InputKind::kReal) {
+    if (*number != std::floor(*number) || std::fabs(*number) > 1e9) {
+      error = symbol + ": \"" + std::string(text) + "\" is not a whole number";
+      return false;
+    }
+    if (input.kind == InputKind::kKey && *number != 0 && *number != 1) {
+      error = symbol + ": \"" + std::string(text) + "\" must be 0 or 1";
+      return false;
+    }
+  }
+  value.number = *number == 0 ? 0.0 : *number;
+  return true;
+}
+
+std::optional<std::vector<double>> RangeValues(std::string_view fromText, std::string_view toText,
+                                               std::string_view stepText, std::string& error) {
+  const auto from = Number(fromText, "from", error);
+  if (!from) return std::nullopt;
+  const auto to = Number(toText, "to", error);
+  if (!to) return std::nullopt;
+  const auto step = Number(stepText, "step", error);
+  if (!step) return std::nullopt;
+  if (*step == 0) {
+    error = "the step is zero";
+    return std::nullopt;
+  }
+  if ((*to - *from) * *step < 0) {
+    error = "the step " + std::string(Trim(stepText)) + " does not lead from " +
+            std::string(Trim(fromText)) + " to " + std::string(Trim(toText));
+    return std::nullopt;
+  }
+  const int decimals = std::max(DecimalsOf(fromText), DecimalsOf(stepText));
+  std::vector<double> values;
+  for (std::int64_t i = 0;; ++i) {
+    const double v = RoundTo(*from + static_cast<double>(i) * *step, decimals);
+    if (*step > 0 ? v > *to : v < *to) break;
+    if (static_cast<std::int64_t>(values.size()) >= kMaxListValues) {
+      error = "more than " + std::to_string(kMaxListValues) + " values";
+      return std::nullopt;
+    }
+    values.push_back(v);
+  }
+  return values;
+}
+
+std::optional<ScenarioPlan> ScenarioPlan::FromSetLists(const std::vector<std::string>& specs,
+                                                       std::string& error) {
+  ScenarioPlan plan;
+  plan.count_ = 1;
+  std::set<std::string_view> seen;
+  for (const std::string& spec : specs) {
+    const std::size_t eq = spec.find('=');
+    if (eq == std::string::npos) {
+      error = "--set " + spec + ": expected SYM=LIST";
+      return std::nullopt;
+    }
+    const std::string_view symbol = Trim(std::string_view(spec).substr(0, eq));
+    const std::string_view list = Trim(std::string_view(spec).substr(eq + 1));
+    std::string why;
+    const InputSymbol* input = Settable(symbol, why);
+    if (!input) {
+      error = "--set " + spec + ": " + why;
+      return std::nullopt;
+    }
+    if (!seen.insert(input->symbol).second) {
+      error = "--set " + spec + ": " + std::string(symbol) + " is set twice";
+      return std::nullopt;
+    }
+    if (list.empty()) {
+      error = "--set " + spec + ": an empty list";
+      return std::nullopt;
+    }
+    VariedInput varied{input, {}};
+    if (list.find(':') != std::string_view::npos) {
+      // from:to:step
+      std::vector<std::string_view> parts;
+      std::string_view rest = list;
+      for (std::size_t c; (c = rest.find(':')) != std::string_view::npos; rest.remove_prefix(c + 1))
+        parts.push_back(rest.substr(0, c));
+      parts.push_back(rest);
+      if (parts.size() != 3 || input->kind == InputKind::kTimeStep) {
+        error = "--set " + spec + ": a range is from:to:step";
+        return std::nullopt;
+      }
+      const auto values = RangeValues(parts[0], parts[1], parts[2], why);
+      if (!values) {
+        error = "--set " + spec + ": " + why;
+        return std::nullopt;
+      }
+      for (double v : *values) {
+        InputValueText value;
+        if (!ParseInputValue(*input, ShortestNumber(v), value, why)) {
+          error = "--set " + spec + ": " + why;
+          return std::nullopt;
+        }
+        varied.values.push_back(value);
+      }
+    } else {
+      std::string_view rest = list;
+      for (;;) {
+        const std::size_t c = rest.find(',');
+        InputValueText value;
+        if (!ParseInputValue(*input, rest.substr(0, c), value, why)) {
+          error = "--set " + spec + ": " + why;
+          return std::nullopt;
+        }
+        varied.values.push_back(value);
+        if (c == std::string_view::npos) break;
+        rest.remove_prefix(c + 1);
+      }
+    }
+    const auto n = static_cast<std::int64_t>(varied.values.size());
+    if (plan.count_ > kMaxScenarios / n) {
+      error = "more than " + std::to_string(kMaxScenarios) + " scenarios";
+      return std::nullopt;
+    }
+    plan.count_ *= n;
+    plan.inputs_.push_back(std::move(varied));
+  }
+  if (plan.inputs_.empty()) plan.count_ = 1;  // the base data set alone
+  return plan;
+}
+
+std::optional<ScenarioPlan> ScenarioPlan::FromTable(std::string_view text, std::string& error) {
+  std::string why;
+  const auto records = ParseCsv(text, why);
+  if (!records) {
+    error = why;
+    return std::nullopt;
+  }
+  if (records->empty()) {
+    error = "the table is empty";
+    return std::nullopt;
+  }
+  ScenarioPlan plan;
+  plan.table_ = true;
+  std::set<std::string_view> seen;
+  for (const std::string& name : records->front().fields) {
+    const InputSymbol* input = Settable(Trim(name), why);
+    if (!input) {
+      error = "header: " + why;
+      return std::nullopt;
+    }
+    if (!seen.insert(input->symbol).second) {
+      error = "header: " + std::string(input->symbol) + " stands twice";
+      return std::nullopt;
+    }
+    plan.inputs_.push_back({input, {}});
+  }
+  for (std::size_t r = 1; r < records->size(); ++r) {
+    const CsvRecord& record = (*records)[r];
+    const std::string where = "line " + std::to_string(record.line) + ": ";
+    if (record.fields.size() != plan.inputs_.size()) {
+      error = where + std::to_string(record.fields.size()) + " values for " +
+              std::to_string(plan.inputs_.size()) + " columns";
+      return std::nullopt;
+    }
+    std::vector<InputValueText> row(plan.inputs_.size());
+    for (std::size_t c = 0; c < row.size(); ++c)
+      if (!ParseInputValue(*plan.inputs_[c].input, record.fields[c], row[c], why)) {
+        error = where + why;
+        return std::nullopt;
+      }
+    plan.rows_.push_back(std::move(row));
+  }
+  if (plan.rows_.empty()) {
+    error = "the table has no scenarios";
+    return std::nullopt;
+  }
+  plan.count_ = static_cast<std::int64_t>(plan.rows_.size());
+  return plan;
+}
+
+std::vector<InputValueText> ScenarioPlan::Values(std::int64_t number) const {
+  if (table_) return rows_[static_cast<std::size_t>(number - 1)];
+  std::vector<InputValueText> values(inputs_.size());
+  // Mixed radix, the last input the fastest digit.
+  std::int64_t k = number - 1;
+  for (std::size_t i = inputs_.size(); i-- > 0;) {
+    const auto n = static_cast<std::int64_t>(inputs_[i].values.size());
+    values[i] = inputs_[i].values[static_cast<std::size_t>(k % n)];
+    k /= n;
+  }
+  return values;
+}
+
+void ScenarioPlan::Apply(std::int64_t number, TDataMod& dm) const {
+  const auto values = Values(number);
+  for (std::size_t i = 0; i < inputs_.size(); ++i) {
+    const InputSymbol& input = *inputs_[i].input;
+    if (input.kind == InputKind::kTimeStep)
+      dm.Tstep = values[i].text;
+    else
+      SetInputValue(dm, input, values[i].number);
+  }
+}
+
+std::string ScenarioPlan::Canonical() const {
+  std::string out = table_ ? "table" : "product";
+  for (const VariedInput& v : inputs_) {
+    out += '\n';
+    out += v.input->symbol;
+    for (const InputValueText& value : v.values)
+      out += ',' + (value.text.empty() ? ShortestNumber(value.number) : value.text);
+  }
+  for (const auto& row : rows_) {
+    out += '\n';
+    for (const InputValueText& value : row)
+      out += ',' + (value.text.empty() ? ShortestNumber(value.number) : value.text);
+  }
+  return out;
+}
+
+}  // namespace korvelin::sweep

@@ -1,0 +1,69 @@
+#pragma once
+// The scenarios of a sweep: which inputs vary and the values each scenario
+// gives them, either the product of value lists (the last list varying
+// fastest) or the rows of a scenario table. Scenarios are numbered from 1.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/DataMod.h"
+#include "data/InputSymbols.h"
+
+namespace korvelin::sweep {
+
+// One value an input takes: its number (for Tstep, 0) and, for Tstep, the
+// unit's name.
+struct InputValueText {
+  double number = 0;
+  std::string text;  // Tstep only
+};
+
+struct VariedInput {
+  const InputSymbol* input = nullptr;
+  std::vector<InputValueText> values;  // a list of --set; unused for a table
+};
+
+class ScenarioPlan {
+ public:
+  // "SYM=v1,v2,..." or "SYM=from:to:step" for each --set, in order. Gives
+  // nothing and sets `error` for an unknown or non-settable symbol, a symbol
+  // set twice, an empty list or value, a malformed number, a step of zero or
+  // of the wrong sign, a whole-number input given a fraction.
+  static std::optional<ScenarioPlan> FromSetLists(const std::vector<std::string>& specs,
+                                                  std::string& error);
+  // The text of a scenario table: a header of symbols, one scenario a row.
+  static std::optional<ScenarioPlan> FromTable(std::string_view text, std::string& error);
+
+  const std::vector<VariedInput>& inputs() const { return inputs_; }
+  std::int64_t count() const { return count_; }
+  // The values of scenario `number` (1..count), one per varied input.
+  std::vector<InputValueText> Values(std::int64_t number) const;
+  // Puts the values of scenario `number` into `dm`.
+  void Apply(std::int64_t number, TDataMod& dm) const;
+  // The definition as text, for the sweep's identity (the hash of the
+  // sweep column): the lists as parsed, or the table's values.
+  std::string Canonical() const;
+
+ private:
+  std::vector<VariedInput> inputs_;
+  std::vector<std::vector<InputValueText>> rows_;  // a table's scenarios
+  bool table_ = false;
+  std::int64_t count_ = 0;
+};
+
+// The most scenarios one sweep may hold.
+inline constexpr std::int64_t kMaxScenarios = 1'000'000'000;
+
+// Parses one value for `input`; false with `error` when it is malformed.
+bool ParseInputValue(const InputSymbol& input, std::string_view text, InputValueText& value,
+                     std::string& error);
+
+// The values from, from + step, ... up to `to` inclusive, each rounded to
+// the larger number of decimals of `from` and `step` so that no error of
+// the binary sum accumulates. Empty with `error` for a step of zero or of
+// the wrong sign, or too many values.
+std::optional<std::vector<double>> RangeValues(std::string_view from, std::string_view to,
+                                               std::string_view step, std::string& error);
+
+}  // namespace korvelin::sweep

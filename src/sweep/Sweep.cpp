@@ -1,0 +1,439 @@
+#include "sweep/Sweep.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "data/InputFileText.h"
+#include "engine/Engine.h"
+#include "platform/AtomicFile.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "sweep/Csv.h"
+
+namespace korvelin::sweep {
+
+namespace {
+
+// What `run` reads from an input file's text: a data set in the programs'
+// start-up state, the file's values read into it.
+void ReadDataSet(TDataMod& dm, const TDataMod& startUp, const std::string& text,
+                 const std::string& name) {
+  dm = startUp;
+  std::istringstream in(text);
+  ReadInputText(dm, in, name);
+}
+
+// The base data set and the start-up state every scenario starts from.
+struct Prepared {
+  ConsoleDialogs dialogs;
+  TDataMod startUp{dialogs};
+  TDataMod base{dialogs};
+};
+
+std::unique_ptr<Prepared> Prepare(const SweepSetup& setup) {
+  auto p = std::make_unique<Prepared>();
+  SetStartUpState(p->startUp);
+  ReadDataSet(p->base, p->startUp, setup.baseText, setup.baseName);
+  return p;
+}
+
+// The input file text of a scenario: the base data set with its values.
+std::string ScenarioText(const SweepSetup& setup, const TDataMod& base, std::int64_t number,
+                         TDataMod& scratch) {
+  scratch = base;
+  setup.plan.Apply(number, scratch);
+  return InputFileText(scratch);
+}
+
+std::string ValueText(const InputValueText& v) {
+  return v.text.empty() ? ShortestNumber(v.number) : v.text;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+// The reason of a scenario that did not run to its end, as the table gives it.
+std::string Message(const RunOutcome& outcome) {
+  switch (outcome.status) {
+    case RunStatus::kRejected:
+      // The full check's list starts with its header and an empty line.
+      if (!outcome.saveCheckFailed && outcome.errors.size() > 2)
+        return std::string(TrimBlanks(outcome.errors[2]));
+      if (!outcome.errors.empty()) return std::string(TrimBlanks(outcome.errors[0]));
+      return "";
+    case RunStatus::kAquiferBottom:
+      return "The watertable reached the bottom of the aquifer.";
+    default:
+      return "";
+  }
+}
+
+const char* StatusText(RunStatus status) {
+  switch (status) {
+    case RunStatus::kOk: return "ok";
+    case RunStatus::kRejected: return "rejected";
+    case RunStatus::kAquiferBottom: return "aquifer bottom";
+    case RunStatus::kCancelled: return "cancelled";
+  }
+  return "";
+}
+
+// Hands every record to the collectors and, under --keep, to the files.
+class TeeSink : public StepSink {
+ public:
+  void Put(const StepRecord& record) override {
+    for (StepSink* s : sinks) s->Put(record);
+  }
+  std::vector<StepSink*> sinks;
+};
+
+// One worker thread's own state.
+class Worker {
+ public:
+  Worker(const SweepSetup& setup, const Prepared& prepared, const std::string& id)
+      : setup_(setup), prepared_(prepared), id_(id), dm_(dialogs_), scratch_(dialogs_),
+        engine_(std::make_unique<TEngine>()) {
+    for (const auto& group : setup.columns) collectors_.push_back(group->NewCollector());
+    total_ = std::to_string(setup.plan.count());
+  }
+
+  // The row of scenario `number`, or nothing when the run was cancelled.
+  std::optional<std::string> Run(std::int64_t number, const std::atomic<bool>& cancel) {
+    const std::string inputName = KeptInputName(setup_.keepDir, number);
+    const std::string text = ScenarioText(setup_, prepared_.base, number, scratch_);
+    ReadDataSet(dm_, prepared_.startUp, text, inputName);
+    dm_.setDialogs(dialogs_);
+
+    // A fresh engine state, as a new process has; the warning list keeps its room.
+    std::vector<std::string> warnings = std::move(engine_->Warnings);
+    *engine_ = TEngine{};
+    warnings.clear();
+    engine_->Warnings = std::move(warnings);
+
+    TeeSink tee;
+    for (auto& c : collectors_) {
+      c->Reset();
+      tee.sinks.push_back(c.get());
+    }
+    std::optional<ResultFileSink> files;
+    if (!setup_.keepDir.empty()) {
+      WriteFileReplacing(inputName, text);
+      files.emplace();
+      tee.sinks.push_back(&*files);
+    }
+    RunOptions options;
+    options.cancel = &cancel;
+    if (setup_.seriesFor) options.beforeStep = setup_.seriesFor(number);
+    const RunOutcome outcome = RunSeries(dm_, *engine_, tee, inputName, options);
+    if (files) {
+      files->Close();
+      // A run rejected before its first step leaves no result files, as `run` leaves none.
+      if (outcome.status == RunStatus::kRejected && outcome.computed == 0) {
+        DeleteFileIfExists(ChangeFileExt(inputName, ".res"));
+        DeleteFileIfExists(ChangeFileExt(inputName, ".frq"));
+      }
+    }
+    if (outcome.status == RunStatus::kCancelled) return std::nullopt;
+
+    std::string row = std::to_string(number);
+    row += ',';
+    row += total_;
+    row += ',';
+    row += id_;
+    const auto values = setup_.plan.Values(number);
+    for (const InputValueText& v : values) {
+      row += ',';
+      AppendCsvField(row, ValueText(v));
+    }
+    row += ',';
+    row += StatusText(outcome.status);
+    row += ',';
+    row += std::to_string(outcome.computed);
+    row += ',';
+    AppendCsvField(row, Message(outcome));
+    for (const auto& c : collectors_) c->AppendCells(row);
+    row += "\r\n";
+    return row;
+  }
+
+ private:
+  const SweepSetup& setup_;
+  const Prepared& prepared_;
+  const std::string& id_;
+  ConsoleDialogs dialogs_;
+  TDataMod dm_;
+  TDataMod scratch_;
+  std::unique_ptr<TEngine> engine_;
+  std::vector<std::unique_ptr<ColumnCollector>> collectors_;
+  std::string total_;
+};
+
+std::uint64_t Fnv1a(std::uint64_t h, std::string_view bytes) {
+  for (unsigned char c : bytes) {
+    h ^= c;
+    h *= 0x100000001b3ULL;
+  }
+  return h;
+}
+
+}  // namespace
+
+std::optional<Shard> ParseShard(const std::string& text, std::string& error,
+                                const std::function<const char*(const char*)>& env) {
+  auto whole = [](const char* s, std::int64_t& out) {
+    if (!s || !*s) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(s, &end, 10);
+    if (errno || *end || end == s || s[0] == '-' || s[0] == '+' || s[0] == ' ') return false;
+    out = v;
+    return true;
+  };
+  Shard shard;
+  if (text == "slurm") {
+    std::int64_t id = 0, count = 0, min = 0;
+    const char* idText = env("SLURM_ARRAY_TASK_ID");
+    const char* countText = env("SLURM_ARRAY_TASK_COUNT");
+    const char* minText = env("SLURM_ARRAY_TASK_MIN");
+    if (!whole(idText, id) || !whole(countText, count) || !whole(minText, min)) {
+      error = "--shard slurm: SLURM_ARRAY_TASK_ID, SLURM_ARRAY_TASK_COUNT and "
+              "SLURM_ARRAY_TASK_MIN must be set to whole numbers (start the job with sbatch --array)";
+      return std::nullopt;
+    }
+    shard.k = id - min + 1;
+    shard.n = count;
+  } else {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string::npos || !whole(text.substr(0, slash).c_str(), shard.k) ||
+        !whole(text.substr(slash + 1).c_str(), shard.n)) {
+      error = "--shard " + text + ": expected K/N with whole numbers, or slurm";
+      return std::nullopt;
+    }
+  }
+  if (shard.n < 1 || shard.k < 1 || shard.k > shard.n) {
+    error = "--shard: K must be between 1 and N (got " + std::to_string(shard.k) + "/" +
+            std::to_string(shard.n) + ")";
+    return std::nullopt;
+  }
+  return shard;
+}
+
+std::string KeptInputName(const std::string& dir, std::int64_t scenario) {
+  char name[32];
+  std::snprintf(name, sizeof name, "s%06lld.inp", static_cast<long long>(scenario));
+  if (dir.empty()) return name;
+  return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+std::string SweepId(const SweepSetup& setup) {
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  h = Fnv1a(h, setup.baseText);
+  h = Fnv1a(h, std::string_view("\0", 1));
+  h = Fnv1a(h, setup.seriesText);
+  h = Fnv1a(h, std::string_view("\0", 1));
+  h = Fnv1a(h, setup.plan.Canonical());
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+  return std::string(text, 12);
+}
+
+std::string HeaderLine(const SweepSetup& setup) {
+  std::vector<std::string> names = {"scenario", "scenarios", "sweep"};
+  for (const VariedInput& v : setup.plan.inputs()) names.emplace_back(v.input->symbol);
+  for (const char* n : {"status", "steps", "message"}) names.emplace_back(n);
+  for (const auto& group : setup.columns) group->AppendHeader(names);
+  std::string line;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i) line += ',';
+    AppendCsvField(line, names[i]);
+  }
+  return line + "\r\n";
+}
+
+std::int64_t ShardCount(const SweepSetup& setup) {
+  const std::int64_t total = setup.plan.count();
+  if (setup.shard.k > total) return 0;
+  return (total - setup.shard.k) / setup.shard.n + 1;
+}
+
+std::string CheckSweep(const SweepSetup& setup) {
+  std::unique_ptr<Prepared> p;
+  try {
+    p = Prepare(setup);
+  } catch (const FileError& e) {
+    const std::string what = e.what();
+    return what.find(setup.baseName) == std::string::npos ? setup.baseName + ": " + what : what;
+  }
+  if (p->base.Kd != 0 && p->base.Kd != 1)
+    return setup.baseName + ": the drainage key Kd is " + std::to_string(p->base.Kd) +
+           ", it must be 0 or 1";
+  for (const VariedInput& v : setup.plan.inputs())
+    for (const std::string& s : setup.seriesSymbols)
+      if (v.input->symbol == s)
+        return std::string(v.input->symbol) + " is set by the step series as well";
+
+  // Every scenario's input file must hold the values as given: the row is
+  // the run of that file, and a value its field would round is refused.
+  TDataMod scratch(p->dialogs), read(p->dialogs);
+  for (std::int64_t n = 1; n <= setup.plan.count(); ++n) {
+    const std::string text = ScenarioText(setup, p->base, n, scratch);
+    ReadDataSet(read, p->startUp, text, setup.baseName);
+    const auto values = setup.plan.Values(n);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const InputSymbol& input = *setup.plan.inputs()[i].input;
+      const bool same = input.kind == InputKind::kTimeStep
+                            ? read.Tstep == values[i].text
+                            : InputValue(read, input) == values[i].number;
+      if (same) continue;
+      std::string why = "scenario " + std::to_string(n) + ": " + std::string(input.symbol) + " = " +
+                        ValueText(values[i]) + " cannot be held by the input file";
+      if (input.drainage && read.Kd != 1)
+        why += " (it holds the drainage inputs only with drains, Kd = 1)";
+      else
+        why += " (it would be read back as " + ShortestNumber(InputValue(read, input)) +
+               "; give the value with the decimals of its field)";
+      return why;
+    }
+  }
+  return "";
+}
+
+SweepResult RunSweep(const SweepSetup& setup, std::FILE* out, const std::atomic<bool>& cancel,
+                     const std::function<void(std::int64_t, std::int64_t, double)>& progress) {
+  const auto started = std::chrono::steady_clock::now();
+  const auto seconds = [&] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  };
+  const std::unique_ptr<Prepared> prepared = Prepare(setup);
+  const std::string id = SweepId(setup);
+  const std::int64_t count = ShardCount(setup);
+  const int threads = static_cast<int>(std::clamp<std::int64_t>(setup.threads, 1, std::max<std::int64_t>(count, 1)));
+
+  auto write = [out](std::string_view bytes) {
+    if (bytes.empty()) return;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size())
+      throw FileError(std::string("the sweep table: ") + std::strerror(errno ? errno : EIO));
+  };
+  write(HeaderLine(setup));
+
+  // Rows finished out of order wait in a window of slots; a thread that
+  // gets too far ahead of the writing waits, so that memory stays bounded.
+  const std::int64_t window = std::max<std::int64_t>(64, 16LL * threads);
+  std::vector<std::string> slots(static_cast<std::size_t>(window));
+  std::vector<char> ready(static_cast<std::size_t>(window), 0);
+  std::mutex mutex;
+  std::condition_variable rowReady, slotFree;
+  std::atomic<std::int64_t> next{0};
+  std::int64_t written = 0;  // guarded by mutex
+  int running = threads;     // guarded by mutex
+  bool stop = false;         // guarded by mutex: a worker failed
+  std::exception_ptr failure;
+
+  auto work = [&] {
+    try {
+      Worker worker(setup, *prepared, id);
+      for (;;) {
+        if (cancel.load(std::memory_order_relaxed)) break;
+        const std::int64_t i = next.fetch_add(1);
+        if (i >= count) break;
+        {
+          std::unique_lock lock(mutex);
+          slotFree.wait(lock, [&] {
+            return i < written + window || stop || cancel.load(std::memory_order_relaxed);
+          });
+          if (stop || cancel.load(std::memory_order_relaxed)) break;
+        }
+        auto row = worker.Run(ShardScenario(setup.shard, i), cancel);
+        if (!row) break;
+        {
+          std::lock_guard lock(mutex);
+          const auto slot = static_cast<std::size_t>(i % window);
+          slots[slot] = std::move(*row);
+          ready[slot] = 1;
+        }
+        rowReady.notify_one();
+      }
+    } catch (...) {
+      std::lock_guard lock(mutex);
+      if (!failure) failure = std::current_exception();
+      stop = true;
+    }
+    {
+      std::lock_guard lock(mutex);
+      --running;
+    }
+    rowReady.notify_one();
+    slotFree.notify_all();
+  };
+
+  std::vector<std::thread> pool;
+  pool.reserve(static_cast<std::size_t>(threads));
+  for (int t = 0; t < threads; ++t) pool.emplace_back(work);
+
+  SweepResult result;
+  std::string batch;
+  auto lastProgress = std::chrono::steady_clock::now();
+  try {
+    for (;;) {
+      bool finished = false;
+      {
+        std::unique_lock lock(mutex);
+        rowReady.wait_for(lock, std::chrono::milliseconds(100), [&] {
+          return ready[static_cast<std::size_t>(written % window)] || running == 0 || stop ||
+                 cancel.load(std::memory_order_relaxed);
+        });
+        while (written < count && ready[static_cast<std::size_t>(written % window)]) {
+          const auto slot = static_cast<std::size_t>(written % window);
+          batch += slots[slot];
+          slots[slot].clear();
+          ready[slot] = 0;
+          ++written;
+        }
+        finished = written >= count || stop || running == 0 ||
+                   cancel.load(std::memory_order_relaxed);
+      }
+      slotFree.notify_all();
+      write(batch);
+      batch.clear();
+      const auto now = std::chrono::steady_clock::now();
+      if (progress && now - lastProgress >= std::chrono::milliseconds(100)) {
+        lastProgress = now;
+        progress(written, count, seconds());
+      }
+      if (finished) break;
+    }
+  } catch (...) {
+    {
+      std::lock_guard lock(mutex);
+      stop = true;
+    }
+    slotFree.notify_all();
+    for (auto& t : pool) t.join();
+    throw;
+  }
+  for (auto& t : pool) t.join();
+  // Rows of a cancelled sweep that finished after the writer stopped are
+  // still whole and in order: write them too.
+  for (; written < count && ready[static_cast<std::size_t>(written % window)]; ++written)
+    batch += slots[static_cast<std::size_t>(written % window)];
+  write(batch);
+  if (std::fflush(out) != 0)
+    throw FileError(std::string("the sweep table: ") + std::strerror(errno ? errno : EIO));
+  if (failure) std::rethrow_exception(failure);
+  if (progress) progress(written, count, seconds());
+  result.written = written;
+  result.cancelled = written < count;
+  return result;
+}
+
+}  // namespace korvelin::sweep

@@ -1,0 +1,86 @@
+#pragma once
+// A sweep: every scenario of a plan run on the base data set, exactly as
+// korvelin-batch run runs the input file that holds the scenario's values,
+// in memory, on several threads. Each worker thread owns its data set,
+// engine state and collectors; the threads share only the next scenario
+// number and the ordered hand-over of finished rows, which the calling
+// thread writes in scenario order as they complete.
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "run/Run.h"
+#include "sweep/Columns.h"
+#include "sweep/Scenarios.h"
+
+namespace korvelin::sweep {
+
+// The share of the scenarios one machine runs: those whose number is
+// congruent to k modulo n.
+struct Shard {
+  std::int64_t k = 1;
+  std::int64_t n = 1;
+};
+
+// "K/N", or "slurm" (K and N from SLURM_ARRAY_TASK_ID, SLURM_ARRAY_TASK_MIN
+// and SLURM_ARRAY_TASK_COUNT, through `env`).
+std::optional<Shard> ParseShard(const std::string& text, std::string& error,
+                                const std::function<const char*(const char*)>& env);
+
+struct SweepSetup {
+  std::string baseName;  // the base input file, as named on the command line
+  std::string baseText;  // its bytes
+  ScenarioPlan plan;
+  // A step series: the input changes before the steps of a scenario's run
+  // (none: every scenario runs on its input file's values throughout). Called
+  // once per scenario in the worker thread that runs it.
+  std::function<BeforeStep(std::int64_t scenario)> seriesFor;
+  std::string seriesText;                  // the series' definition, part of the sweep's identity
+  std::vector<std::string> seriesSymbols;  // the inputs the series sets
+  std::vector<std::unique_ptr<ColumnGroup>> columns = StandardColumns();
+  Shard shard;
+  int threads = 1;
+  std::string keepDir;  // not empty: each scenario's input, result and frequency file go here
+};
+
+// The checks made before any run: the base data set can be read and is one
+// `run` takes, no varied input is set by the series, and the input file of
+// every scenario holds the values given (a value with more decimals than
+// its field is refused, not rounded). Empty when all is well.
+std::string CheckSweep(const SweepSetup& setup);
+
+// The sweep column: a short hash of the base data set, the series and the
+// scenario definition (the same for every shard of one sweep).
+std::string SweepId(const SweepSetup& setup);
+
+// The header line of the table (CR LF).
+std::string HeaderLine(const SweepSetup& setup);
+
+// The name of a scenario's files under --keep: DIR/s000001.inp.
+std::string KeptInputName(const std::string& dir, std::int64_t scenario);
+
+// The scenario numbers the shard runs, in order: the count, and the i-th.
+std::int64_t ShardCount(const SweepSetup& setup);
+inline std::int64_t ShardScenario(const Shard& shard, std::int64_t i) { return shard.k + i * shard.n; }
+
+struct SweepResult {
+  std::int64_t written = 0;  // rows written
+  bool cancelled = false;
+};
+
+// Writes the header and one row per scenario of the shard to `out`, in
+// scenario order. `progress` is called on the calling thread every tenth of
+// a second or so (rows written, rows of the shard, seconds since the
+// start), and once at the end. When `cancel` becomes true the threads stop
+// before their next scenario (a run in progress stops before its next
+// step and gives no row); the rows written are whole. A failure to write
+// `out` or a kept file throws FileError.
+SweepResult RunSweep(const SweepSetup& setup, std::FILE* out, const std::atomic<bool>& cancel,
+                     const std::function<void(std::int64_t, std::int64_t, double)>& progress);
+
+}  // namespace korvelin::sweep

@@ -1,0 +1,329 @@
+// korvelin-batch sweep and merge as scripts use them: rows that are the
+// runs of the scenarios' input files, order whatever the threads, refusals
+// before any run, shards that merge into the whole, a clean stop.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "../reliability/ScratchFolder.h"
+#include "../support/Process.h"
+#include "data/DataMod.h"
+#include "data/InputDefaults.h"
+#include "data/InputSymbols.h"
+#include "engine/ResultFormat.h"
+#include "platform/Numbers.h"
+#include "engine/StepRecord.h"
+#include "run/Run.h"
+#include "sweep/Csv.h"
+
+namespace korvelin {
+namespace {
+
+namespace fs = std::filesystem;
+namespace rf = result_format;
+using testing::ScratchFolder;
+
+void WriteBase(const std::string& path, bool daily = false) {
+  ScriptedDialogs dialogs;
+  TDataMod d(dialogs);
+  SetInputDefaults(d);
+  d.Title1 = "Sweep test";
+  if (daily) {
+    d.Tstep = "Day";
+    d.Ntst = 365;
+    for (auto* x : {&d.IaA, &d.IaB, &d.Pp, &d.EpA, &d.EpB, &d.EpU, &d.Go, &d.Gw, &d.Lc})
+      (*x)[1] = (*x)[1] / 30;
+  }
+  ASSERT_TRUE(d.WriteInputFile(path));
+}
+
+struct Table {
+  std::vector<std::string> header;
+  std::vector<std::map<std::string, std::string>> rows;
+};
+
+Table ParseTable(const std::string& text) {
+  std::string error;
+  const auto records = sweep::ParseCsv(text, error);
+  EXPECT_TRUE(records) << error;
+  Table t;
+  if (!records || records->empty()) return t;
+  t.header = records->front().fields;
+  for (std::size_t r = 1; r < records->size(); ++r) {
+    EXPECT_EQ((*records)[r].fields.size(), t.header.size());
+    std::map<std::string, std::string> row;
+    for (std::size_t c = 0; c < t.header.size() && c < (*records)[r].fields.size(); ++c)
+      row[t.header[c]] = (*records)[r].fields[c];
+    t.rows.push_back(row);
+  }
+  return t;
+}
+
+// The 10-character text of field `symbol` in every block of a result file.
+std::vector<std::string> BlockFields(const std::string& res, std::string_view symbol) {
+  std::vector<std::string> lines;
+  std::istringstream in(res);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  int lineIndex = 0, column = 0;
+  for (const rf::ValueLine& v : rf::kValueLines) {
+    for (int k = 0; k < v.count; ++k)
+      if (v.symbols[static_cast<std::size_t>(k)] == symbol) column = k;
+    bool found = false;
+    for (int k = 0; k < v.count; ++k) found |= v.symbols[static_cast<std::size_t>(k)] == symbol;
+    if (found) break;
+    ++lineIndex;
+  }
+  std::vector<std::string> fields;
+  for (std::size_t b = rf::kHeaderLines; b + rf::kBlockLines <= lines.size(); b += rf::kBlockLines)
+    fields.push_back(lines[b + rf::kFirstValueLineInBlock + static_cast<std::size_t>(lineIndex)].substr(
+        8 + 20 * static_cast<std::size_t>(column), 10));
+  return fields;
+}
+
+std::string Format(const std::string& cell) {
+  if (cell.empty()) return std::string(kNotApplicableField);
+  return BlockFieldText({std::stod(cell), true});
+}
+
+const std::string kBatch = KORVELIN_BATCH;
+
+testing::Result Batch(const ScratchFolder& folder, std::vector<std::string> args,
+                      const std::vector<std::string>& env = {}) {
+  args.insert(args.begin(), kBatch);
+  return testing::Run(args, folder.path(), fs::temp_directory_path().string(), env);
+}
+
+TEST(SweepCommand, EveryRowIsTheRunOfItsScenariosInputFile) {
+  ScratchFolder f;
+  WriteBase(f.file("base.inp"));
+  const auto sweep = Batch(f, {"sweep", "base.inp", "--set", "Gw=0.1,2", "--set", "Dr=0.6,0.05",
+                               "--set", "A=0.4,0.5,0.9", "--keep", "kept", "-o", "t.csv", "-j3"});
+  ASSERT_EQ(sweep.code, 0) << sweep.err;
+  const Table t = ParseTable(testing::ReadAll(f.file("t.csv")));
+  ASSERT_EQ(t.rows.size(), 12u);
+  std::map<std::string, int> statuses;
+  for (const auto& row : t.rows) {
+    const std::string n = row.at("scenario");
+    SCOPED_TRACE("scenario " + n);
+    char name[32];
+    std::snprintf(name, sizeof name, "kept/s%06d", std::stoi(n));
+    const std::string keptRes = testing::ReadAll(f.file(std::string(name) + ".res"));
+    const std::string keptFrq = testing::ReadAll(f.file(std::string(name) + ".frq"));
+    const auto run = Batch(f, {"run", std::string(name) + ".inp"});
+    ++statuses[row.at("status")];
+    EXPECT_EQ(run.code, row.at("status") == "ok" ? 0 : row.at("status") == "rejected" ? 1 : 3);
+    // --keep: byte for byte what run writes (nothing, for a run rejected at once).
+    EXPECT_EQ(keptRes, testing::ReadAll(f.file(std::string(name) + ".res")));
+    EXPECT_EQ(keptFrq, testing::ReadAll(f.file(std::string(name) + ".frq")));
+    const auto dw = BlockFields(keptRes, "Dw");
+    EXPECT_EQ(std::stoi(row.at("steps")), dw.empty() ? 0 : static_cast<int>(dw.size()) - 1);
+    if (row.at("status") == "rejected") {
+      EXPECT_NE(run.err.find(row.at("message")), std::string::npos) << run.err;
+      EXPECT_EQ(row.at("Dw_end"), "");
+      continue;
+    }
+    EXPECT_EQ(row.at("message").empty(), row.at("status") == "ok");
+    for (const char* s : {"Dw", "CrA", "CrB", "CrU", "Cxf", "Cxa", "Cxb", "Cqf"})
+      EXPECT_EQ(Format(row.at(std::string(s) + "_end")), BlockFields(keptRes, s).back()) << s;
+    for (const char* s : {"Dw", "CrA", "CrB", "CrU"}) {
+      auto fields = BlockFields(keptRes, s);
+      fields.erase(fields.begin());  // the initial state is no computed step
+      auto byValue = [](const std::string& a, const std::string& b) { return std::stod(a) < std::stod(b); };
+      EXPECT_EQ(Format(row.at(std::string(s) + "_min")), *std::min_element(fields.begin(), fields.end(), byValue)) << s;
+      EXPECT_EQ(Format(row.at(std::string(s) + "_max")), *std::max_element(fields.begin(), fields.end(), byValue)) << s;
+    }
+    // The mean over the blocks' own values, as a run in memory gives them.
+    ConsoleDialogs dialogs;
+    TDataMod dm(dialogs);
+    TEngine e;
+    SetStartUpState(dm);
+    dm.FileName = f.file(std::string(name) + ".inp");
+    ASSERT_TRUE(dm.ReadInputFile());
+    EXPECT_EQ(sweep::ShortestNumber(InputValue(dm, *FindInputSymbol("Gw"))), row.at("Gw"));
+    EXPECT_EQ(sweep::ShortestNumber(InputValue(dm, *FindInputSymbol("A"))), row.at("A"));
+    MemorySink memory;
+    RunSeries(dm, e, memory, "x.inp");
+    double sum = 0;
+    for (std::size_t i = 1; i < memory.records.size(); ++i) sum += memory.records[i].Field("Dw");
+    EXPECT_EQ(row.at("Dw_mean"), sweep::ShortestNumber(sum / static_cast<double>(memory.records.size() - 1)));
+  }
+  EXPECT_EQ(statuses["ok"], 2);
+  EXPECT_EQ(statuses["aquifer bottom"], 2);
+  EXPECT_EQ(statuses["rejected"], 8);
+}
+
+TEST(SweepCommand, RowsComeInScenarioOrderWhateverTheThreads) {
+  ScratchFolder f;
+  WriteBase(f.file("base.inp"));
+  std::string first;
+  for (const char* j : {"1", "4", "16"}) {
+    const auto r = Batch(f, {"sweep", "base.inp", "--set", "Gw=0:0.29:0.01", "--set", "A=0.4,0.5",
+                             "-j", j, "--quiet"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    if (first.empty()) first = r.out;
+    EXPECT_EQ(r.out, first) << "-j " << j;
+  }
+  const Table t = ParseTable(first);
+  ASSERT_EQ(t.rows.size(), 60u);
+  for (std::size_t i = 0; i < t.rows.size(); ++i) {
+    EXPECT_EQ(t.rows[i].at("scenario"), std::to_string(i + 1));
+    EXPECT_EQ(t.rows[i].at("scenarios"), "60");
+    EXPECT_EQ(t.rows[i].at("sweep"), t.rows[0].at("sweep"));
+    EXPECT_EQ(t.rows[i].at("A"), i % 2 ? "0.5" : "0.4");
+    EXPECT_EQ(t.rows[i].at("Gw"), sweep::ShortestNumber(static_cast<double>(i / 2) / 100));
+  }
+  EXPECT_EQ(t.rows[0].at("sweep").size(), 12u);
+}
+
+TEST(SweepCommand, BadInputIsRefusedBeforeAnyRun) {
+  ScratchFolder f;
+  WriteBase(f.file("base.inp"));
+  auto write = [&](const char* name, const char* text) {
+    std::ofstream(f.file(name), std::ios::binary) << text;
+  };
+  write("header.csv", "Gw,Zz\n0.1,1\n");
+  write("row.csv", "Gw,A\n0.1,0.4\n0.2\n");
+  struct Row {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Row rows[] = {
+      {{"--set", "Zz=1"}, "\"Zz\" is not an input that can be set"},
+      {{"--set", "Gw="}, "an empty list"},
+      {{"--set", "Gw=0.1,0..2"}, "\"0..2\" is not a number"},
+      {{"--set", "Gw=0:0.3:0"}, "the step is zero"},
+      {{"--set", "Gw=0.3:0:0.1"}, "does not lead from 0.3 to 0"},
+      {{"--set", "Gw=0.123456"}, "Gw = 0.123456 cannot be held by the input file"},
+      {{"--set", "Kd=0", "--set", "Dd=1.2"}, "only with drains"},
+      {{"--scenarios", "header.csv"}, "header.csv: header: \"Zz\" is not an input"},
+      {{"--scenarios", "row.csv"}, "row.csv: line 3: 1 values for 2 columns"},
+      {{"--scenarios", "none.csv"}, "none.csv: no such scenario table"},
+      {{"--scenarios", "row.csv", "--set", "Gw=1"}, "--set and --scenarios exclude each other"},
+      {{"--set", "Gw=1", "-j", "0"}, "-j 0: expected a number of threads"},
+      {{"--set", "Gw=1", "--shard", "0/3"}, "K must be between 1 and N"},
+      {{"--set", "Gw=1", "--shard", "4/3"}, "K must be between 1 and N"},
+      {{"--set", "Gw=1", "--shard", "2"}, "expected K/N"},
+      {{"--set", "Gw=1", "--shard", "slurm"}, "SLURM_ARRAY_TASK_ID"},
+      {{"--set", "Gw=1", "--series", "steps.csv"}, "not yet available"},
+  };
+  for (const Row& r : rows) {
+    std::vector<std::string> args = {"sweep", "base.inp", "-o", "t.csv", "--keep", "kept"};
+    args.insert(args.end(), r.args.begin(), r.args.end());
+    const auto o = Batch(f, args);
+    EXPECT_EQ(o.code, 2) << r.says;
+    EXPECT_NE(o.err.find(r.says), std::string::npos) << o.err;
+    EXPECT_FALSE(fs::exists(f.file("t.csv"))) << r.says;
+    EXPECT_FALSE(fs::exists(f.file("kept"))) << r.says;
+  }
+  const auto missing = Batch(f, {"sweep", "nothing.inp", "--set", "Gw=1"});
+  EXPECT_EQ(missing.code, 2);
+  EXPECT_NE(missing.err.find("nothing.inp: no such input file"), std::string::npos);
+}
+
+TEST(SweepCommand, ShardsMergeIntoTheUnshardedTable) {
+  ScratchFolder f;
+  WriteBase(f.file("base.inp"));
+  const std::vector<std::string> sweep = {"sweep", "base.inp", "--set", "Gw=0:0.3:0.05",
+                                          "--set", "Dr=0.6,0.05", "--quiet"};
+  auto with = [&](std::vector<std::string> extra) {
+    auto args = sweep;
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  };
+  ASSERT_EQ(Batch(f, with({"-o", "whole.csv"})).code, 0);
+  for (int k = 1; k <= 3; ++k)
+    ASSERT_EQ(Batch(f, with({"--shard", std::to_string(k) + "/3", "-o", "p" + std::to_string(k) + ".csv"})).code, 0);
+  // A Slurm array task takes its share from the array's variables.
+  ASSERT_EQ(Batch(f, with({"--shard", "slurm", "-o", "slurm2.csv"}),
+                  {"SLURM_ARRAY_TASK_ID=6", "SLURM_ARRAY_TASK_MIN=5", "SLURM_ARRAY_TASK_COUNT=3"})
+                .code,
+            0);
+  EXPECT_EQ(testing::ReadAll(f.file("slurm2.csv")), testing::ReadAll(f.file("p2.csv")));
+  const Table part = ParseTable(testing::ReadAll(f.file("p2.csv")));
+  ASSERT_EQ(part.rows.size(), 5u);
+  for (std::size_t i = 0; i < part.rows.size(); ++i)
+    EXPECT_EQ(part.rows[i].at("scenario"), std::to_string(2 + 3 * i));
+
+  const auto merged = Batch(f, {"merge", "merged.csv", "p3.csv", "p1.csv", "p2.csv"});
+  ASSERT_EQ(merged.code, 0) << merged.err;
+  EXPECT_EQ(testing::ReadAll(f.file("merged.csv")), testing::ReadAll(f.file("whole.csv")));
+
+  // Refusals: a missing share, a share twice, another sweep, another table.
+  ASSERT_EQ(Batch(f, {"sweep", "base.inp", "--set", "Gw=0:0.3:0.05", "--set", "Dr=0.6,0.7",
+                      "--shard", "2/3", "-o", "other.csv", "--quiet"}).code, 0);
+  std::ofstream(f.file("cut.csv"), std::ios::binary) << "scenario,scenarios\r\n1,2\r\n";
+  struct Row {
+    std::vector<std::string> parts;
+    const char* says;
+  };
+  const Row rows[] = {
+      {{"p1.csv", "p2.csv"}, "4 of 14 scenarios missing: 3, 6, 9, 12"},
+      {{"p1.csv", "p2.csv", "p3.csv", "p2.csv"}, "scenario 2 is given twice"},
+      {{"p1.csv", "other.csv", "p3.csv"}, "parts of different sweeps"},
+      {{"p1.csv", "cut.csv"}, "not a sweep table"},
+      {{"p1.csv", "absent.csv"}, "absent.csv: no such file"},
+  };
+  for (const Row& r : rows) {
+    std::vector<std::string> args = {"merge", "refused.csv"};
+    args.insert(args.end(), r.parts.begin(), r.parts.end());
+    const auto o = Batch(f, args);
+    EXPECT_EQ(o.code, 2) << r.says;
+    EXPECT_NE(o.err.find(r.says), std::string::npos) << o.err;
+    EXPECT_FALSE(fs::exists(f.file("refused.csv")));
+  }
+}
+
+// The README's recipe for one or several hosts, run for real.
+TEST(SweepCommand, GnuParallelRecipeGivesTheUnshardedTable) {
+  if (testing::Run({"parallel", "--version"}, "", fs::temp_directory_path().string()).code != 0)
+    GTEST_SKIP() << "GNU parallel is not installed (tools/install-deps installs it)";
+  ScratchFolder f;
+  WriteBase(f.file("base.inp"));
+  ASSERT_EQ(Batch(f, {"sweep", "base.inp", "--set", "Gw=0:0.3:0.02", "-o", "whole.csv", "--quiet"}).code, 0);
+  const auto p = testing::Run({"parallel", "--will-cite", "-j", "2", kBatch, "sweep", "base.inp",
+                               "--set", "Gw=0:0.3:0.02", "-j", "1", "--shard", "{}/4", "-o",
+                               "part{}.csv", "--quiet", ":::", "1", "2", "3", "4"},
+                              f.path(), fs::temp_directory_path().string());
+  ASSERT_EQ(p.code, 0) << p.err;
+  ASSERT_EQ(Batch(f, {"merge", "all.csv", "part1.csv", "part2.csv", "part3.csv", "part4.csv"}).code, 0);
+  EXPECT_EQ(testing::ReadAll(f.file("all.csv")), testing::ReadAll(f.file("whole.csv")));
+}
+
+TEST(SweepCommand, InterruptStopsWithWholeRows) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    ScratchFolder f;
+    WriteBase(f.file("daily.inp"), true);
+    const pid_t pid = testing::Start({kBatch, "sweep", "daily.inp", "--set", "Gw=0.00001:0.001:0.00001",
+                                      "--set", "Area=1:100:1", "-j", "2", "-o", "t.csv"},
+                                     f.path(), f.file("out"), f.file("err"));
+    // Wait for the first rows, then stop the sweep.
+    for (int i = 0; i < 500 && testing::ReadAll(f.file("t.csv")).size() < 2000; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kill(pid, signal);
+    EXPECT_EQ(testing::Wait(pid), 128 + signal);
+    const std::string text = testing::ReadAll(f.file("t.csv"));
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    const Table t = ParseTable(text);
+    EXPECT_GT(t.rows.size(), 0u);
+    EXPECT_LT(t.rows.size(), 10000u);
+    for (std::size_t i = 0; i < t.rows.size(); ++i) {
+      EXPECT_EQ(t.rows[i].at("scenario"), std::to_string(i + 1));
+      EXPECT_EQ(t.rows[i].at("status"), "ok");
+      EXPECT_NE(t.rows[i].at("CrU_max"), "");
+    }
+    EXPECT_NE(testing::ReadAll(f.file("err")).find("sweep stopped"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace korvelin
