@@ -14,6 +14,7 @@
 
 #include "data/DataMod.h"
 #include "platform/Numbers.h"
+#include "qtgui/GraphFile.h"
 #include "ui/Fonts.h"
 #include "ui/GraphicsPage.h"
 #include "ui/OutputPage.h"
@@ -314,8 +315,8 @@ void TMainForm::CreateFileDialogs() {
   set(InputOpen_Dialog, Id::InputOpen, open, "Open an input file", "Input files (*.inp)|*.inp", "inp");
   set(InputSave_Dialog, Id::InputSave, save, "Save the input data", "Input files (*.inp)|*.inp", "inp");
   set(OutputOpen_Dialog, Id::OutputOpen, open, "Open a result file", "Result files (*.res)|*.res", "res");
-  set(GraphOpen_Dialog, Id::GraphOpen, open, "Open a graph", "Image files (*.bmp)|*.bmp", "bmp");
-  set(GraphSave_Dialog, Id::GraphSave, save, "Save the graph", "Image files (*.bmp)|*.bmp", "bmp");
+  set(GraphOpen_Dialog, Id::GraphOpen, open, "Open a graph", kGraphOpenFilter, "bmp");
+  set(GraphSave_Dialog, Id::GraphSave, save, "Save the graph", kGraphSaveFilter, "bmp");
   set(GroupOpen_Dialog, Id::GroupOpen, open, "Open a group file", "PRN files (*.prn)|*.prn", "prn");
   set(GroupSave_Dialog, Id::GroupSave, save, "Save the group", "PRN files (*.prn)|*.prn", "prn");
 }

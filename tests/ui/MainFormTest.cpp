@@ -281,8 +281,8 @@ class MainFormTest : public QObject {
     QTest::newRow("InputOpen_Dialog") << 0 << false << "Input files (*.inp)|*.inp" << "inp";
     QTest::newRow("InputSave_Dialog") << 1 << true << "Input files (*.inp)|*.inp" << "inp";
     QTest::newRow("OutputOpen_Dialog") << 2 << false << "Result files (*.res)|*.res" << "res";
-    QTest::newRow("GraphOpen_Dialog") << 3 << false << "Image files (*.bmp)|*.bmp" << "bmp";
-    QTest::newRow("GraphSave_Dialog") << 4 << true << "Image files (*.bmp)|*.bmp" << "bmp";
+    QTest::newRow("GraphOpen_Dialog") << 3 << false << "Graphs (*.bmp *.png *.svg)|*.bmp;*.png;*.svg|Image files (*.bmp)|*.bmp|PNG pictures (*.png)|*.png|SVG drawings (*.svg)|*.svg" << "bmp";
+    QTest::newRow("GraphSave_Dialog") << 4 << true << "Image files (*.bmp)|*.bmp|PNG pictures (*.png)|*.png|SVG drawings (*.svg)|*.svg" << "bmp";
     QTest::newRow("GroupOpen_Dialog") << 5 << false << "PRN files (*.prn)|*.prn" << "prn";
     QTest::newRow("GroupSave_Dialog") << 6 << true << "PRN files (*.prn)|*.prn" << "prn";
   }

@@ -411,9 +411,9 @@ class TextsTest : public QObject {
                                << "The input data were not saved";
     QTest::newRow("OutputOpen") << "OutputOpen" << false << "Result files (*.res)|*.res" << "res"
                                 << "No output file was selected";
-    QTest::newRow("GraphOpen") << "GraphOpen" << false << "Image files (*.bmp)|*.bmp" << "bmp"
+    QTest::newRow("GraphOpen") << "GraphOpen" << false << "Graphs (*.bmp *.png *.svg)|*.bmp;*.png;*.svg|Image files (*.bmp)|*.bmp|PNG pictures (*.png)|*.png|SVG drawings (*.svg)|*.svg" << "bmp"
                                << "No image file was selected";
-    QTest::newRow("GraphSave") << "GraphSave" << true << "Image files (*.bmp)|*.bmp" << "bmp"
+    QTest::newRow("GraphSave") << "GraphSave" << true << "Image files (*.bmp)|*.bmp|PNG pictures (*.png)|*.png|SVG drawings (*.svg)|*.svg" << "bmp"
                                << "The graph was not saved";
     QTest::newRow("GroupOpen") << "GroupOpen" << false << "PRN files (*.prn)|*.prn" << "prn"
                                << "No output group was selected";

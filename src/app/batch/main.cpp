@@ -22,8 +22,8 @@ const Command kCommands[] = {
      "check the input and run every time step, writing FILE.res and FILE.frq", korvelin::batch::CmdRun},
     {"group", "group KEY FILE.res [-o OUT.prn]",
      "write the group file of an output group of a result file", korvelin::batch::CmdGroup},
-    {"graph", "graph KEY FILE.res OUT.bmp",
-     "draw the graph of an output group of a result file into a bitmap", korvelin::batch::CmdGraph},
+    {"graph", "graph KEY FILE.res OUT.{bmp,png,svg} [--scale F]",
+     "draw the graph of an output group of a result file as a bitmap, PNG or SVG file", korvelin::batch::CmdGraph},
 };
 
 void PrintHelp(std::ostream& out) {
