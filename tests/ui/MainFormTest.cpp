@@ -88,8 +88,9 @@ class MainFormTest : public QObject {
     QCOMPARE(intro[1], QStringLiteral("                                K O R V E L I N"));
     QCOMPARE(intro[9], QStringLiteral("   con ditions, varying water management options, including "));
     QCOMPARE(intro[16], QStringLiteral("   Vandrel manual that can be downloaded from the  Articles page "));
-    QVERIFY(intro[3].contains(QLatin1String("example.org")));
-    QVERIFY(intro[19].contains(QLatin1String("@example.org")));
+    // The site and contact lines lead to the manual, not to addresses.
+    QCOMPARE(intro[3], QStringLiteral("                  User manual: Help > User manual (F1)"));
+    QCOMPARE(intro[19], QStringLiteral("   Questions: see the user manual (Help > User manual)."));
     QCOMPARE(m->LogoImage->toolTip(), QStringLiteral("Water and land, soil and plant"));
     QCOMPARE(m->Figure_Image->size(), QSize(545, 430));
     QCOMPARE(m->FigureButton->text(), QStringLiteral("Symbols list"));

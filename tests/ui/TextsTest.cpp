@@ -76,13 +76,14 @@ class TextsTest : public QObject {
         "   Vandrel manual that can be downloaded from the  Articles page ",
         "   of the website.",
         "",
-        nullptr,  // the contact address
+        nullptr,  // the contact line
         "",
     };
     for (int i = 0; i < 21; ++i)
       if (expected[i]) QCOMPARE(lines[i], QString::fromLatin1(expected[i]));
     QVERIFY(!lines[3].trimmed().isEmpty());
-    QVERIFY(lines[19].contains(QLatin1Char('@')));
+    // The contact line leads to the manual shipped with the program.
+    QVERIFY(lines[19].contains(QLatin1String("Help > User manual")));
   }
 
   void inputPageControls_data() {
