@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
+#include <cmath>
 
 namespace korvelin {
 
@@ -30,18 +31,36 @@ QFont ImageCanvas::DefaultFont() {
 }
 
 ImageCanvas::ImageCanvas(int width, int height)
-    : image_(width, height, QImage::Format_RGB32), font_(DefaultFont()) {
+    : image_(width, height, QImage::Format_RGB32), width_(width), height_(height), font_(DefaultFont()) {
+  image_.fill(Qt::white);
+}
+
+ImageCanvas::ImageCanvas(int width, int height, double scale)
+    : image_(std::max(1, int(std::lround(width * scale))), std::max(1, int(std::lround(height * scale))),
+             QImage::Format_RGB32),
+      width_(width),
+      height_(height),
+      scale_(scale),
+      font_(DefaultFont()) {
   image_.fill(Qt::white);
 }
 
 ImageCanvas::ImageCanvas(const QImage& picture)
-    : image_(picture.convertToFormat(QImage::Format_RGB32)), font_(DefaultFont()) {}
+    : image_(picture.convertToFormat(QImage::Format_RGB32)),
+      width_(image_.width()),
+      height_(image_.height()),
+      font_(DefaultFont()) {}
+
+void ImageCanvas::Prepare(QPainter& painter) const {
+  if (scale_ != 1) painter.scale(scale_, scale_);
+}
 
 void ImageCanvas::SetFontName(const std::string& name) { font_.setFamily(ToQString(name)); }
 
 void ImageCanvas::FillRect(int left, int top, int right, int bottom) {
   if (right <= left || bottom <= top) return;
   QPainter p(&image_);
+  Prepare(p);
   p.fillRect(QRect(left, top, right - left, bottom - top), ToQColor(brush_));
 }
 
@@ -52,6 +71,7 @@ void ImageCanvas::MoveTo(int x, int y) {
 
 void ImageCanvas::LineTo(int x, int y) {
   QPainter p(&image_);
+  Prepare(p);
   const int w = std::max(penWidth_, 1);
   if (x == x_ || y == y_) {
     // Like the canvas the graphs were laid out for, a straight line covers
@@ -83,6 +103,7 @@ void ImageCanvas::TextOut(int x, int y, const std::string& text) {
   const QString s = ToQString(text);
   const QFontMetrics fm(font_);
   QPainter p(&image_);
+  Prepare(p);
   p.setFont(font_);
   const QRect box(x, y, fm.horizontalAdvance(s), fm.height());
   p.fillRect(box, ToQColor(brush_));

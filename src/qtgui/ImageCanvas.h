@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QString>
 
+class QPainter;
+
 #include "graphics/Canvas.h"
 
 namespace korvelin {
@@ -17,6 +19,11 @@ class ImageCanvas : public Canvas {
  public:
   // A white picture of the given size.
   ImageCanvas(int width = 742, int height = 447);
+  // A white picture of `scale` times the given size on which the graph is
+  // laid out in the given size: every coordinate, pen and font is scaled,
+  // so a scale of 2 gives the same graph at twice the pixels (a report, or
+  // a screen of twice the pixel density).
+  ImageCanvas(int width, int height, double scale);
   // Draws on a copy of `picture`, so that a drawing that stops early leaves
   // the picture as it was.
   explicit ImageCanvas(const QImage& picture);
@@ -24,8 +31,9 @@ class ImageCanvas : public Canvas {
   const QImage& image() const { return image_; }
   bool SaveBmp(const QString& fileName, QString* error = nullptr) const { return SaveBmp24(image_, fileName, error); }
 
-  int Width() const override { return image_.width(); }
-  int Height() const override { return image_.height(); }
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  double Scale() const { return scale_; }
   void SetPenColour(Rgb colour) override { pen_ = colour; }
   void SetPenWidth(int width) override { penWidth_ = width; }
   void SetBrushColour(Rgb colour) override { brush_ = colour; }
@@ -45,7 +53,12 @@ class ImageCanvas : public Canvas {
   static QFont DefaultFont();
 
  private:
+  // Every painter on the picture draws in the graph's own coordinates.
+  void Prepare(QPainter& painter) const;
+
   QImage image_;
+  int width_ = 0, height_ = 0;
+  double scale_ = 1;
   Rgb pen_{0, 0, 0}, brush_{255, 255, 255}, fontColour_{0, 0, 0};
   int penWidth_ = 1;
   QFont font_;

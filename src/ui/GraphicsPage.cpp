@@ -11,6 +11,8 @@
 #include <algorithm>
 
 #include "platform/Files.h"
+#include "platform/Errors.h"
+#include "qtgui/GraphFile.h"
 #include "qtgui/ImageCanvas.h"
 
 namespace korvelin {
@@ -127,7 +129,23 @@ TGraphicsPage::TGraphicsPage(TDataMod& dm, GraphicsPageLinks links, QWidget* par
 bool TGraphicsPage::GraphImageVisible() const { return !graphImage_->isHidden(); }
 bool TGraphicsPage::DecorationVisible() const { return !decoration_->isHidden(); }
 
-void TGraphicsPage::ShowPicture() { graphImage_->setPixmap(QPixmap::fromImage(picture_)); }
+void TGraphicsPage::ShowPicture(const QImage* screen) {
+  const double ratio = graphImage_->devicePixelRatioF();
+  if (screen) {
+    graphImage_->setPixmap(QPixmap::fromImage(*screen));
+  } else if (drawing_ && ratio != 1) {
+    // Drawn again at the screen's pixel density, so it stays sharp there.
+    ImageCanvas canvas(drawing_->Width(), drawing_->Height(), ratio);
+    drawing_->Replay(canvas);
+    QImage image = canvas.image();
+    image.setDevicePixelRatio(ratio);
+    graphImage_->setPixmap(QPixmap::fromImage(image));
+  } else {
+    graphImage_->setPixmap(QPixmap::fromImage(picture_));
+  }
+}
+
+QImage TGraphicsPage::ScreenPicture() const { return graphImage_->pixmap().toImage(); }
 
 // The page's two looks: the graph with "Save graph" and "Symbols", or the
 // decorative picture without them.
@@ -154,9 +172,12 @@ void TGraphicsPage::Graphics_TabSheetShow() {
     // opened bitmap of another size is not drawn over.
     const bool graphSized = picture_.width() == kGraphWidth && picture_.height() == kGraphHeight;
     ImageCanvas canvas = graphSized ? ImageCanvas(picture_) : ImageCanvas(kGraphWidth, kGraphHeight);
-    const DrawOutcome outcome = DrawGraph(dm_, *links_.Group, canvas, scale_);
+    auto drawing = std::make_unique<CanvasRecorder>(canvas);
+    const DrawOutcome outcome = DrawGraph(dm_, *links_.Group, *drawing, scale_);
     if (outcome.PictureTouched) {
       picture_ = canvas.image();
+      // Only a whole drawing can be drawn again for the screen or a file.
+      drawing_ = outcome.Complete ? std::move(drawing) : nullptr;
       ShowPicture();
     }
     links_.State->NoGraph = outcome.NoGraph;
@@ -183,12 +204,18 @@ void TGraphicsPage::GraphSave_Execute() {
   const std::string kept = dm_.FileName;
   const std::string folder = links_.State ? links_.State->DialogFolder(FileDialogId::GraphSave) : std::string();
   for (;;) {
-    const auto chosen = dialogs().SaveFile({"Save the graph", kImageFilter, "bmp", folder, ""});
+    const auto chosen = dialogs().SaveFile({"Save the graph", kGraphSaveFilter, "bmp", folder, ""});
     if (!chosen) {
       dialogs().Message(kGraphNotSaved);
       break;
     }
     dm_.FileName = WithBmpExtension(*chosen);
+    const auto format = GraphFormatOf(dm_.FileName);
+    if (!format) {
+      dialogs().Message(UnknownGraphFormatMessage(dm_.FileName));
+      dm_.FileName.clear();
+      continue;
+    }
     if (FileExists(dm_.FileName) && !dm_.AskYesNo(kGraphOverwrite)) break;
     // Only the name itself counts: folders such as /home/first.last are fine.
     if (DotsInName(dm_.FileName) > 1) {
@@ -196,11 +223,13 @@ void TGraphicsPage::GraphSave_Execute() {
       dm_.FileName.clear();
       continue;
     }
-    QString error;
-    if (SaveBmp24(picture_, Q(dm_.FileName), &error))
+    try {
+      SaveGraph(dm_.FileName, *format, picture_, drawing_.get());
       dialogs().Message(kGraphSavedIn + dm_.FileName);
-    else
-      dialogs().Message("The graph could not be saved in  " + dm_.FileName + ": " + S(error));
+    } catch (const FileError& e) {
+      // The error names the file and the system's reason.
+      dialogs().Message(std::string("The graph could not be saved in  ") + e.what());
+    }
     break;
   }
   // The graph's name is not the current file: print and the run go on with
@@ -210,7 +239,7 @@ void TGraphicsPage::GraphSave_Execute() {
 
 void TGraphicsPage::GraphOpen_Execute() {
   const std::string folder = links_.State ? links_.State->DialogFolder(FileDialogId::GraphOpen) : std::string();
-  const auto chosen = dialogs().OpenFile({"Open a graph", kImageFilter, "bmp", folder, ""});
+  const auto chosen = dialogs().OpenFile({"Open a graph", kGraphOpenFilter, "bmp", folder, ""});
   if (!chosen) {
     dialogs().Message(kNoImageSelected);
     return;
@@ -220,14 +249,20 @@ void TGraphicsPage::GraphOpen_Execute() {
     dialogs().Message(kGraphFileMissing);
     return;
   }
-  QImageReader reader(Q(name));
   QImage image;
-  if (!reader.read(&image)) {
-    dialogs().Message("The picture could not be read from " + name + ": " + S(reader.errorString()));
+  QString error;
+  if (!ReadGraphPicture(name, &image, &error)) {
+    dialogs().Message("The picture could not be read from " + name + ": " + S(error));
     return;
   }
   picture_ = image;  // the picture takes the file's size
-  ShowPicture();
+  drawing_.reset();
+  // A vector drawing is drawn once more for a screen of higher density.
+  const double ratio = graphImage_->devicePixelRatioF();
+  QImage screen;
+  const bool sharper = ratio != 1 && GraphFormatOf(name) == GraphFormat::kSvg &&
+                       ReadGraphPicture(name, &screen, nullptr, ratio);
+  ShowPicture(sharper ? &screen : nullptr);
   ShowGraphLook(true);
   // Put the page on show without a pending graph request drawing over the
   // opened picture.

@@ -9,9 +9,11 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "data/DataMod.h"
+#include "graphics/CanvasRecorder.h"
 #include "graphics/DrawGraph.h"
 #include "results/OutputGroup.h"
 #include "ui/RunState.h"
@@ -32,7 +34,6 @@ inline constexpr const char* kGraphFileMissing = "File does not exist, please se
 inline constexpr const char* kGraphDotsMessage =
     "The number of dots (.) in the file name should not be greater than 1. Please adjust.";
 inline constexpr const char* kGraphOverwrite = "The file already exists, overwrite?";
-inline constexpr const char* kImageFilter = "Image files (*.bmp)|*.bmp";
 
 // What the page needs of the main window.
 struct GraphicsPageLinks {
@@ -62,8 +63,11 @@ class TGraphicsPage : public QWidget {
   // Hands the file named by FileName to the print system (CUPS lp).
   void FilePrint_Execute();
 
-  // The picture of the image area (drawn or opened).
+  // The picture of the image area (drawn or opened), at the graph's own
+  // size; the screen shows it at the screen's pixel ratio.
   const QImage& Picture() const { return picture_; }
+  // The picture as the image area shows it.
+  QImage ScreenPicture() const;
   bool GraphImageVisible() const;
   bool DecorationVisible() const;
   QPushButton* SaveGraphButton() const { return saveGraphButton_; }
@@ -72,13 +76,17 @@ class TGraphicsPage : public QWidget {
   void SetPrintProgram(const QString& program) { printProgram_ = program; }
 
  private:
-  void ShowPicture();
+  // Puts the picture on show; `screen` is a copy made for the screen's
+  // pixel ratio (an opened SVG drawing), else one is drawn from the drawing.
+  void ShowPicture(const QImage* screen = nullptr);
   void ShowGraphLook(bool graph);
   Dialogs& dialogs() { return dm_.dialogs(); }
 
   TDataMod& dm_;
   GraphicsPageLinks links_;
   QImage picture_;
+  // How the picture was drawn; null for an opened picture.
+  std::unique_ptr<CanvasRecorder> drawing_;
   GraphScale scale_;
   QLabel* graphImage_ = nullptr;
   QLabel* decoration_ = nullptr;

@@ -15,7 +15,9 @@
 #include <QVBoxLayout>
 
 #include "data/DataMod.h"
+#include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "qtgui/GraphFile.h"
 #include "ui/Fonts.h"
 #include "ui/GraphicsPage.h"
 #include "ui/OutputPage.h"
@@ -26,13 +28,13 @@ namespace korvelin {
 
 namespace {
 
-// The introduction. Lines 4 and 20 carry the program's own web-site and
-// contact lines.
+// The introduction. Lines 4 and 20 carry the program's own site and
+// contact lines: both lead to the user manual shipped with the program.
 const char* const kIntroLines[] = {
     "",
     "                                K O R V E L I N",
     "                     (agro-hydro-salinity calculations)",
-    "                      https://korvelin.example.org",
+    "                  User manual: Help > User manual (F1)",
     "",
     "   A computer program for the prediction of the salinity of ",
     "   soil moisture, ground water and drainage water, the depth ",
@@ -48,7 +50,7 @@ const char* const kIntroLines[] = {
     "   Vandrel manual that can be downloaded from the  Articles page ",
     "   of the website.",
     "",
-    "   Contact: korvelin-users@example.org",
+    "   Questions: see the user manual (Help > User manual).",
     "",
 };
 
@@ -76,6 +78,7 @@ TMainForm::TMainForm(Dialogs& dialogs, QWidget* parent) : TBaseForm(parent), dia
   setWindowIcon(QIcon(LogoPicture(64)));
 
   CreateMenuAndActions();
+  CreateDesktopMenus();
 
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -187,6 +190,8 @@ void TMainForm::Attach(TDataMod& dataMod, TEngine& engine, TCloseForm& closeForm
   connect(FilePrint, &QAction::triggered, graphicsPage_, &TGraphicsPage::FilePrint_Execute);
   connect(this, &TMainForm::Output_TabSheetShown, outputPage_, &TOutputPage::Output_TabSheetShow);
   connect(this, &TMainForm::Graphics_TabSheetShown, graphicsPage_, &TGraphicsPage::Graphics_TabSheetShow);
+  AcceptFileDrops();
+  connect(outputPage_, &TOutputPage::ResultFileOpened, this, [this](const QString& path) { NoteRecent(path.toLocal8Bit().toStdString()); });
 }
 
 void TMainForm::CreateMenuAndActions() {
@@ -320,8 +325,8 @@ void TMainForm::CreateFileDialogs() {
   set(InputOpen_Dialog, Id::InputOpen, open, "Open an input file", "Input files (*.inp)|*.inp", "inp");
   set(InputSave_Dialog, Id::InputSave, save, "Save the input data", "Input files (*.inp)|*.inp", "inp");
   set(OutputOpen_Dialog, Id::OutputOpen, open, "Open a result file", "Result files (*.res)|*.res", "res");
-  set(GraphOpen_Dialog, Id::GraphOpen, open, "Open a graph", "Image files (*.bmp)|*.bmp", "bmp");
-  set(GraphSave_Dialog, Id::GraphSave, save, "Save the graph", "Image files (*.bmp)|*.bmp", "bmp");
+  set(GraphOpen_Dialog, Id::GraphOpen, open, "Open a graph", kGraphOpenFilter, "bmp");
+  set(GraphSave_Dialog, Id::GraphSave, save, "Save the graph", kGraphSaveFilter, "bmp");
   set(GroupOpen_Dialog, Id::GroupOpen, open, "Open a group file", "PRN files (*.prn)|*.prn", "prn");
   set(GroupSave_Dialog, Id::GroupSave, save, "Save the group", "PRN files (*.prn)|*.prn", "prn");
 }
@@ -398,10 +403,15 @@ void TMainForm::InputSave_Execute() {
   if (!runControl_) return;
   runControl_->InputSave_Execute();
   NoteRunOutcome();
+  // The input file of the run, and its result file once a step is written.
+  if (!dataMod_->RunInputName.empty()) {
+    NoteRecent(dataMod_->RunInputName);
+    NoteRecent(ChangeFileExt(dataMod_->RunInputName, ".RES"));
+  }
 }
 
 void TMainForm::InputOpen_Execute() {
-  if (runControl_) runControl_->InputOpen_Execute();
+  if (runControl_ && runControl_->InputOpen_Execute()) NoteRecent(dataMod_->FileName);
 }
 
 // --- what the run control asks of the window ---

@@ -22,6 +22,7 @@
 #include "ui/BaseForm.h"
 #include "ui/FileDialog.h"
 #include "ui/InputFields.h"
+#include "ui/RecentFiles.h"
 #include "ui/RunControl.h"
 #include "ui/RunState.h"
 
@@ -34,6 +35,7 @@ class TOutputSymbolsForm;
 class TWarningForm;
 class TOutputPage;
 class TGraphicsPage;
+class TManualForm;
 
 // One field of the Input page with its label: a line edit or a selector.
 struct TInputField {
@@ -211,6 +213,26 @@ class TMainForm : public TBaseForm, public RunControlView {
   // makes the next showing of the Input page show the data set once.
   void NoteRunOutcome();
 
+  // --- files from outside, recent files and help (DesktopFiles.cpp) ---
+  // Opens a file named on the command line, dropped on the window or taken
+  // from the recent files as "Open input file" or "Open output file" does,
+  // told by its content, and shows its page. True when it was opened.
+  bool OpenFileFromOutside(const std::string& path);
+  // The program's arguments after its name: none, one file, or too many.
+  void OpenArguments(const QStringList& arguments);
+  // The local files of a drop; an answer for anything else.
+  void DropFiles(const QStringList& files);
+  TRecentFiles Recent;
+  QMenu* RecentMenu = nullptr;
+  QMenu* HelpMenu = nullptr;
+  QAction* HelpManual = nullptr;
+  QAction* HelpAbout = nullptr;
+  void UpdateRecentMenu();
+  void OpenRecent(const QString& path);
+  void ShowManual();
+  void ShowAbout();
+  TManualForm* ManualForm() const { return manualForm_; }
+
  signals:
   void Output_TabSheetShown();
   void Graphics_TabSheetShown();
@@ -223,6 +245,9 @@ class TMainForm : public TBaseForm, public RunControlView {
 
  private:
   void CreateMenuAndActions();
+  void CreateDesktopMenus();
+  void AcceptFileDrops();
+  void NoteRecent(const std::string& path);
   void CreateIntroPage();
   void CreateInputPage();
   void CreateFigurePage();
@@ -266,6 +291,7 @@ class TMainForm : public TBaseForm, public RunControlView {
   bool inFieldExit_ = false;
   int pageShowDepth_ = 0;
   QWidget* currentPage_ = nullptr;
+  TManualForm* manualForm_ = nullptr;
 };
 
 }  // namespace korvelin

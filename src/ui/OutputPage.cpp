@@ -202,7 +202,7 @@ TOutputPage::TOutputPage(TDataMod& dm, OutputPageLinks links, QWidget* parent)
 
   // Buttons bound to the main window's actions run the action (and follow
   // its enabled state); the actions run this page's handlers.
-  auto bind = [this](QPushButton* button, QAction* action, void (TOutputPage::*handler)()) {
+  auto bind = [this](QPushButton* button, QAction* action, auto handler) {
     if (!action) {
       connect(button, &QPushButton::clicked, this, handler);
       return;
@@ -364,34 +364,44 @@ void TOutputPage::Output_TabSheetShow() {
   state_.ResultsPending = false;
 }
 
-void TOutputPage::OutputOpen_Execute() {
-  const bool memoWasShown = !memo_->isHidden();
-  memo_->hide();
-  panel_->hide();
-  saveGroupButton_->hide();
-  viewGraphButton_->hide();
-
+bool TOutputPage::OutputOpen_Execute() {
   FileDialogRequest request;
   request.title = "Open output file";
   request.filter = kResultFilter;
   request.defaultExt = "res";
   request.initialDir = Folder(FileDialogId::OutputOpen);
+  // The page makes way for the file as the chooser opens.
+  const bool memoWasShown = !memo_->isHidden();
+  memo_->hide();
+  panel_->hide();
+  saveGroupButton_->hide();
+  viewGraphButton_->hide();
   auto chosen = dialogs().OpenFile(request);
+  memo_->setVisible(memoWasShown);
   if (!chosen) {
+    memo_->hide();
     dialogs().Message(kNoOutputFile);
     state_.OutputAvailable = false;
-    return;
+    return false;
   }
-  const std::string path = WithDefaultExtension(*chosen, "res");
+  return OpenOutputPath(WithDefaultExtension(*chosen, "res"));
+}
+
+bool TOutputPage::OpenOutputPath(const std::string& path) {
+  const bool memoWasShown = !memo_->isHidden();
+  memo_->hide();
+  panel_->hide();
+  saveGroupButton_->hide();
+  viewGraphButton_->hide();
   if (!FileExists(path)) {
     dialogs().Message(kFileMissing);
-    return;
+    return false;
   }
   // A file that cannot be read is reported by the loader; the page then
   // stays as it was rather than showing the previous file's lines.
   if (!LoadTextFile(dm_, group_, path)) {
     memo_->setVisible(memoWasShown);
-    return;
+    return false;
   }
   dm_.FileName = path;
   resultFile_ = path;
@@ -415,6 +425,8 @@ void TOutputPage::OutputOpen_Execute() {
   state_.SetDialogFolders(state_.LastDir);
   SetMemoHeight(kMemoFull);
   if (links_.ShowOutputPage) links_.ShowOutputPage();
+  emit ResultFileOpened(QString::fromLocal8Bit(path.data(), qsizetype(path.size())));
+  return true;
 }
 
 void TOutputPage::Group_ButtonClick() {

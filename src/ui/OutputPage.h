@@ -74,7 +74,11 @@ class TOutputPage : public QWidget {
   TOutputGroup& Group() { return group_; }
 
   void Output_TabSheetShow();
-  void OutputOpen_Execute();
+  // "Open output file"; true when a result file was read.
+  bool OutputOpen_Execute();
+  // The same with the file chosen already (the command line, a drop, the
+  // recent files).
+  bool OpenOutputPath(const std::string& path);
   void Group_ButtonClick();
   void Go_ButtonClick();
   void Cancel_ButtonClick();
@@ -96,6 +100,10 @@ class TOutputPage : public QWidget {
   QPushButton* Button(const char* objectName) const;
   QLabel* Picture() const { return picture_; }
   QWidget* ClipNote() const { return clipMemo_; }
+
+ signals:
+  // A result file was opened and is shown (its path).
+  void ResultFileOpened(const QString& path);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

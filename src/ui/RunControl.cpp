@@ -334,15 +334,16 @@ void TRunControl::TimeStepDialogue() {
 
 // --- Open input file ---
 
-void TRunControl::InputOpen_Execute() {
+bool TRunControl::InputOpen_Execute() {
   try {
-    OpenInput();
+    return OpenInput();
   } catch (const std::exception& err) {
     dialogs_.Message(err.what());
+    return false;
   }
 }
 
-void TRunControl::OpenInput() {
+bool TRunControl::OpenInput() {
   FileDialogRequest request;
   request.title = "Open an input file";
   request.filter = kInputFilter;
@@ -351,14 +352,27 @@ void TRunControl::OpenInput() {
   const auto chosen = dialogs_.OpenFile(request);
   if (!chosen) {
     dialogs_.Message(kNoInputSelected);
-    return;
+    return false;
   }
-  dm_.FileName = *chosen;
+  return OpenInputFile(*chosen);
+}
+
+bool TRunControl::OpenInputPath(const std::string& path) {
+  try {
+    return OpenInputFile(path);
+  } catch (const std::exception& err) {
+    dialogs_.Message(err.what());
+    return false;
+  }
+}
+
+bool TRunControl::OpenInputFile(const std::string& path) {
+  dm_.FileName = path;
   if (!FileExists(dm_.FileName)) {
     dialogs_.Message(kNoSuchFile);
-    return;
+    return false;
   }
-  if (!dm_.ReadInputFile()) return;
+  if (!dm_.ReadInputFile()) return false;
 
   dm_.Tstep.erase(std::remove(dm_.Tstep.begin(), dm_.Tstep.end(), ' '), dm_.Tstep.end());
   const int unit = TimeStepIndex(dm_.Tstep);
@@ -378,6 +392,7 @@ void TRunControl::OpenInput() {
   state_.SetDialogFolders(ExtractFilePath(dm_.FileName));
   view_.SetInputSaveEnabled(true);
   state_.InputLoaded = true;
+  return true;
 }
 
 // --- start-up ---

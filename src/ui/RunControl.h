@@ -75,8 +75,12 @@ class TRunControl {
 
   // " Save / run ".
   void InputSave_Execute();
-  // "Open input file".
-  void InputOpen_Execute();
+  // "Open input file". True when a file was read.
+  bool InputOpen_Execute();
+  // "Open input file" with the file chosen already (a file named on the
+  // command line, dropped on the window or taken from the recent files):
+  // the same checks and messages after the chooser. True when it was read.
+  bool OpenInputPath(const std::string& path);
   // The input and group save choosers: true when the chosen file may be
   // written; FileName then holds it with its extension forced to ".INP"
   // (".prn"). A cancelled dialog sets SaveCancelled.
@@ -96,7 +100,8 @@ class TRunControl {
   bool ChooseSaveFile(FileDialogId id, const std::string& filter, const std::string& defaultExt,
                       const std::string& ext);
   void SaveAndRun();
-  void OpenInput();
+  bool OpenInput();
+  bool OpenInputFile(const std::string& path);
   void EndSeries();
   // The warning window's list: an empty line, the loaded warning lines, an
   // empty line.

@@ -144,7 +144,7 @@ class GraphicsPageTest : public QObject {
     QCOMPARE(back.pixelColor(70, 200), QColor(0, 0, 255));
     // The chooser opened in the dialog folder with the bitmap filter.
     QCOMPARE(dialogs->events.front().request.initialDir, Str(dir->path()));
-    QCOMPARE(dialogs->events.front().request.filter, std::string("Image files (*.bmp)|*.bmp"));
+    QCOMPARE(dialogs->events.front().request.filter, std::string("Image files (*.bmp)|*.bmp|PNG pictures (*.png)|*.png|SVG drawings (*.svg)|*.svg"));
   }
 
   void saveRefusesExtraDotsInTheNameAndAsksAgain() {
@@ -217,6 +217,83 @@ class GraphicsPageTest : public QObject {
     dialogs->files.push_back(Str(dir->filePath(QStringLiteral("copy"))));
     page->GraphSave_Execute();
     QCOMPARE(QImage(dir->filePath(QStringLiteral("copy.bmp"))).size(), QSize(100, 50));
+  }
+
+  // The name's extension picks the format; the picture is the one on show.
+  void saveInTheFormatTheNameAsksFor_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("magic");
+    QTest::newRow("bmp") << "g.bmp" << QByteArray("BM");
+    QTest::newRow("BMP upper case") << "g.BMP" << QByteArray("BM");
+    QTest::newRow("png") << "g.png" << QByteArray("\x89PNG");
+    QTest::newRow("PNG upper case") << "g.PNG" << QByteArray("\x89PNG");
+    QTest::newRow("svg") << "g.svg" << QByteArray("<?xml");
+  }
+  void saveInTheFormatTheNameAsksFor() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, magic);
+    page->ViewGraph_ButtonClick();
+    const QString path = dir->filePath(name);
+    dialogs->files.push_back(Str(path));
+    page->GraphSave_Execute();
+    QCOMPARE(dialogs->Messages(), std::vector<std::string>{"The graph was saved in  " + Str(path)});
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.read(magic.size()) == magic);
+    f.close();
+    // Opened again it is the same graph: the value axis and a curve pixel.
+    dialogs->Clear();
+    dialogs->files.push_back(Str(path));
+    page->GraphOpen_Execute();
+    QCOMPARE(dialogs->Messages(), std::vector<std::string>{});
+    QCOMPARE(page->Picture().size(), QSize(742, 447));
+    QCOMPARE(page->Picture().pixelColor(70, 200), QColor(0, 0, 255));
+  }
+
+  void saveRefusesAnUnknownExtensionAndAsksAgain() {
+    page->ViewGraph_ButtonClick();
+    dialogs->files.push_back(Str(dir->filePath(QStringLiteral("graph.jpg"))));
+    dialogs->files.push_back(Str(dir->filePath(QStringLiteral("graph.png"))));
+    page->GraphSave_Execute();
+    const auto messages = dialogs->Messages();
+    QCOMPARE(messages.size(), size_t(2));
+    for (const char* named : {".bmp", ".png", ".svg", "graph.jpg"})
+      QVERIFY2(messages[0].find(named) != std::string::npos, messages[0].c_str());
+    QCOMPARE(messages[1], "The graph was saved in  " + Str(dir->filePath(QStringLiteral("graph.png"))));
+    QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("graph.jpg"))));
+    QCOMPARE(QImage(dir->filePath(QStringLiteral("graph.png"))).size(), QSize(742, 447));
+    QCOMPARE(dm->FileName, std::string("/data/run1.res"));
+  }
+
+  // An opened picture has no drawing behind it: as SVG it is kept as an
+  // embedded picture, and reads back the same.
+  void openedPictureSavedAsSvgKeepsThePicture() {
+    QImage red(100, 50, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    const QString png = dir->filePath(QStringLiteral("red.png"));
+    QVERIFY(red.save(png));
+    dialogs->files.push_back(Str(png));
+    page->GraphOpen_Execute();
+    dialogs->files.push_back(Str(dir->filePath(QStringLiteral("red.svg"))));
+    page->GraphSave_Execute();
+    dialogs->files.push_back(Str(dir->filePath(QStringLiteral("red.svg"))));
+    page->GraphOpen_Execute();
+    QCOMPARE(page->Picture().size(), QSize(100, 50));
+    QCOMPARE(page->Picture().pixelColor(50, 25), QColor(255, 0, 0));
+  }
+
+  void openRefusesAFileThatIsNoPicture() {
+    const QString path = dir->filePath(QStringLiteral("broken.svg"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("<svg><unclosed");
+    f.close();
+    dialogs->files.push_back(Str(path));
+    page->GraphOpen_Execute();
+    const auto messages = dialogs->Messages();
+    QCOMPARE(messages.size(), size_t(1));
+    QVERIFY2(messages[0].rfind("The picture could not be read from " + Str(path) + ": ", 0) == 0, messages[0].c_str());
+    QVERIFY(!page->GraphImageVisible());
   }
 
   void openCancelledOrMissingKeepsThePicture() {

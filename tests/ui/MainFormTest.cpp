@@ -88,8 +88,9 @@ class MainFormTest : public QObject {
     QCOMPARE(intro[1], QStringLiteral("                                K O R V E L I N"));
     QCOMPARE(intro[9], QStringLiteral("   con ditions, varying water management options, including "));
     QCOMPARE(intro[16], QStringLiteral("   Vandrel manual that can be downloaded from the  Articles page "));
-    QVERIFY(intro[3].contains(QLatin1String("example.org")));
-    QVERIFY(intro[19].contains(QLatin1String("@example.org")));
+    // The site and contact lines lead to the manual, not to addresses.
+    QCOMPARE(intro[3], QStringLiteral("                  User manual: Help > User manual (F1)"));
+    QCOMPARE(intro[19], QStringLiteral("   Questions: see the user manual (Help > User manual)."));
     QCOMPARE(m->LogoImage->toolTip(), QStringLiteral("Water and land, soil and plant"));
     QCOMPARE(m->Figure_Image->size(), QSize(545, 430));
     QCOMPARE(m->FigureButton->text(), QStringLiteral("Symbols list"));
@@ -281,8 +282,8 @@ class MainFormTest : public QObject {
     QTest::newRow("InputOpen_Dialog") << 0 << false << "Input files (*.inp)|*.inp" << "inp";
     QTest::newRow("InputSave_Dialog") << 1 << true << "Input files (*.inp)|*.inp" << "inp";
     QTest::newRow("OutputOpen_Dialog") << 2 << false << "Result files (*.res)|*.res" << "res";
-    QTest::newRow("GraphOpen_Dialog") << 3 << false << "Image files (*.bmp)|*.bmp" << "bmp";
-    QTest::newRow("GraphSave_Dialog") << 4 << true << "Image files (*.bmp)|*.bmp" << "bmp";
+    QTest::newRow("GraphOpen_Dialog") << 3 << false << "Graphs (*.bmp *.png *.svg)|*.bmp;*.png;*.svg|Image files (*.bmp)|*.bmp|PNG pictures (*.png)|*.png|SVG drawings (*.svg)|*.svg" << "bmp";
+    QTest::newRow("GraphSave_Dialog") << 4 << true << "Image files (*.bmp)|*.bmp|PNG pictures (*.png)|*.png|SVG drawings (*.svg)|*.svg" << "bmp";
     QTest::newRow("GroupOpen_Dialog") << 5 << false << "PRN files (*.prn)|*.prn" << "prn";
     QTest::newRow("GroupSave_Dialog") << 6 << true << "PRN files (*.prn)|*.prn" << "prn";
   }

@@ -76,13 +76,14 @@ class TextsTest : public QObject {
         "   Vandrel manual that can be downloaded from the  Articles page ",
         "   of the website.",
         "",
-        nullptr,  // the contact address
+        nullptr,  // the contact line
         "",
     };
     for (int i = 0; i < 21; ++i)
       if (expected[i]) QCOMPARE(lines[i], QString::fromLatin1(expected[i]));
     QVERIFY(!lines[3].trimmed().isEmpty());
-    QVERIFY(lines[19].contains(QLatin1Char('@')));
+    // The contact line leads to the manual shipped with the program.
+    QVERIFY(lines[19].contains(QLatin1String("Help > User manual")));
   }
 
   void inputPageControls_data() {
@@ -411,9 +412,9 @@ class TextsTest : public QObject {
                                << "The input data were not saved";
     QTest::newRow("OutputOpen") << "OutputOpen" << false << "Result files (*.res)|*.res" << "res"
                                 << "No output file was selected";
-    QTest::newRow("GraphOpen") << "GraphOpen" << false << "Image files (*.bmp)|*.bmp" << "bmp"
+    QTest::newRow("GraphOpen") << "GraphOpen" << false << "Graphs (*.bmp *.png *.svg)|*.bmp;*.png;*.svg|Image files (*.bmp)|*.bmp|PNG pictures (*.png)|*.png|SVG drawings (*.svg)|*.svg" << "bmp"
                                << "No image file was selected";
-    QTest::newRow("GraphSave") << "GraphSave" << true << "Image files (*.bmp)|*.bmp" << "bmp"
+    QTest::newRow("GraphSave") << "GraphSave" << true << "Image files (*.bmp)|*.bmp|PNG pictures (*.png)|*.png|SVG drawings (*.svg)|*.svg" << "bmp"
                                << "The graph was not saved";
     QTest::newRow("GroupOpen") << "GroupOpen" << false << "PRN files (*.prn)|*.prn" << "prn"
                                << "No output group was selected";

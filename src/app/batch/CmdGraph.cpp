@@ -1,6 +1,9 @@
-// korvelin-batch graph KEY FILE.res OUT.bmp: the graph of an output group,
-// drawn as the Graphics page draws it after "Go" and "See graph", into a
-// 742 x 447 bitmap, without a display.
+// korvelin-batch graph KEY FILE.res OUT.{bmp,png,svg} [--scale F]: the graph
+// of an output group, drawn as the Graphics page draws it after "Go" and
+// "See graph", without a display: a 742 x 447 bitmap or PNG picture (F times
+// that size with the same layout), or a vector drawing.
+#include <charconv>
+#include <cmath>
 #include <iostream>
 
 #include "app/batch/Commands.h"
@@ -12,21 +15,50 @@
 #ifdef KORVELIN_HAVE_QTGUI
 #include <QString>
 
+#include "graphics/CanvasRecorder.h"
 #include "graphics/DrawGraph.h"
+#include "qtgui/GraphFile.h"
 #include "qtgui/GuiApplication.h"
 #include "qtgui/ImageCanvas.h"
 #endif
 
 namespace korvelin::batch {
 
+namespace {
+
+constexpr const char* kUsage = "Usage: korvelin-batch graph KEY FILE.res OUT.{bmp,png,svg} [--scale F]\n";
+
+// A scale is a plain decimal number with '.', from 0.1 up to the largest
+// picture a graph file is drawn at.
+bool ParseScale(const std::string& text, double& scale) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, scale, std::chars_format::fixed);
+  return ec == std::errc() && ptr == end && std::isfinite(scale) && scale >= 0.1 && scale <= 40;
+}
+
+}  // namespace
+
 int CmdGraph(const Args& args) {
-  if (args.size() != 3) {
-    std::cerr << "Usage: korvelin-batch graph KEY FILE.res OUT.bmp\n";
+  Args positional;
+  double scale = 1;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--scale") {
+      if (i + 1 >= args.size() || !ParseScale(args[i + 1], scale)) {
+        std::cerr << "korvelin-batch: --scale takes a number from 0.1 to 40\n" << kUsage;
+        return 2;
+      }
+      ++i;
+    } else {
+      positional.push_back(args[i]);
+    }
+  }
+  if (positional.size() != 3) {
+    std::cerr << kUsage;
     return 2;
   }
-  const OutputCategory* category = FindCategory(args[0]);
+  const OutputCategory* category = FindCategory(positional[0]);
   if (!category || category->frequency) {
-    std::cerr << "korvelin-batch: unknown output group key '" << args[0]
+    std::cerr << "korvelin-batch: unknown output group key '" << positional[0]
               << "' (one of " << GroupKeyList() << ")\n";
     return 2;
   }
@@ -34,25 +66,29 @@ int CmdGraph(const Args& args) {
   std::cerr << "korvelin-batch: graphs need QtGui, which this build lacks\n";
   return 2;
 #else
+  const std::string& out = positional[2];
+  const auto format = GraphFormatOf(out);
+  if (!format) {
+    std::cerr << "korvelin-batch: " << UnknownGraphFormatMessage(out) << '\n';
+    return 2;
+  }
   ConsoleDialogs dialogs;
   TDataMod dm(dialogs);
   dm.NS = 1;  // one season, as the program sets it at start-up
   TOutputGroup group;
-  dm.FileName = args[1];
+  dm.FileName = positional[1];
   // "Go": the extraction reports a file that cannot be read.
   if (!SelectOutputGroup(dm, group, *category)) return 2;
 
-  // "See graph".
+  // "See graph": drawn once (its message, if any, shown once), then drawn
+  // again from the recording at the scale or as a vector drawing.
   EnsureGuiApplication();
   ImageCanvas canvas;
-  GraphScale scale;
-  const DrawOutcome outcome = DrawGraph(dm, group, canvas, scale);
+  CanvasRecorder drawing(canvas);
+  GraphScale graphScale;
+  const DrawOutcome outcome = DrawGraph(dm, group, drawing, graphScale);
   if (!outcome.Complete) return 1;  // the no-data message has been shown
-  QString error;
-  if (!canvas.SaveBmp(QString::fromLocal8Bit(args[2].data(), qsizetype(args[2].size())), &error)) {
-    std::cerr << "korvelin-batch: " << args[2] << ": " << error.toLocal8Bit().constData() << '\n';
-    return 2;
-  }
+  SaveGraph(out, *format, canvas.image(), &drawing, scale);
   return 0;
 #endif
 }

@@ -1,6 +1,9 @@
-// korvelin: the desktop program.
+// korvelin [FILE]: the desktop program; FILE is an input file or a result
+// file (from the file manager's "Open with").
 #include <QApplication>
 #include <QLocale>
+#include <QTimer>
+#include <cstdio>
 
 #include "platform/Numbers.h"
 #include "ui/MainForm.h"
@@ -12,6 +15,17 @@
 int main(int argc, char** argv) {
   using namespace korvelin;
   QApplication app(argc, argv);
+  // Qt has taken its own options (-platform, -style ...) out of the list.
+  const QStringList files = app.arguments().mid(1);
+  if (files.size() == 1 && (files[0] == QLatin1String("--help") || files[0] == QLatin1String("-h"))) {
+    std::printf("Usage: korvelin [FILE]\n  FILE: an input file (opened on the Input page) or a result file\n"
+                "  (opened on the Output page), told apart by their content.\n");
+    return 0;
+  }
+  if (files.size() == 1 && files[0] == QLatin1String("--version")) {
+    std::printf("korvelin %s\n", KORVELIN_VERSION);
+    return 0;
+  }
   SetApplicationTitle();
   QGuiApplication::setDesktopFileName(QStringLiteral("korvelin"));
   QApplication::setWindowIcon(QIcon(LogoPicture(64)));
@@ -24,5 +38,7 @@ int main(int argc, char** argv) {
   dialogs.setParent(program.MainForm.get());
   EndProgramWhenAsked(program);
   program.MainForm->show();
+  // The file opens once the window is up, so its messages have a window.
+  QTimer::singleShot(0, program.MainForm.get(), [&program, files] { program.MainForm->OpenArguments(files); });
   return app.exec();
 }

@@ -1,0 +1,23 @@
+# The Debian package: cpack -G DEB in the release build folder makes
+# korvelin_VERSION_ARCH.deb, installing under /usr. Its dependencies are the
+# libraries the programs really load, as dpkg-shlibdeps finds them.
+set(CPACK_PACKAGE_NAME korvelin)
+set(CPACK_PACKAGE_VENDOR "Korvelin developers")
+set(CPACK_PACKAGE_CONTACT "Korvelin developers <korvelin@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Agro-hydro-salinity calculations for irrigated land")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Korvelin predicts, time step by time step, the salinity of the soil moisture in the root zones of "
+       "irrigated and unirrigated land, in the transition zone and in the aquifer, the depth of the water "
+       "table, drain discharge, percolation, capillary rise and irrigation efficiencies. It has a desktop "
+       "program (korvelin) and a headless runner for scripts (korvelin-batch).")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The graph texts are drawn with a sans font; the offscreen platform of the
+# batch runner needs fontconfig to find one.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core | fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils")
+include(CPack)

@@ -1,0 +1,139 @@
+#include "qtgui/GraphFile.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSvgGenerator>
+#include <QSvgRenderer>
+#include <algorithm>
+#include <cctype>
+
+#include "platform/AtomicFile.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "qtgui/ImageCanvas.h"
+#include "qtgui/SvgCanvas.h"
+
+namespace korvelin {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromLocal8Bit(s.data(), qsizetype(s.size())); }
+
+// The extension of the name itself (folders such as /home/first.last do not
+// count), without its dot, in lower case; "" when there is none.
+std::string LowerExtension(const std::string& path) {
+  const std::string name = ExtractFileName(path);
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos) return "";
+  std::string ext = name.substr(dot + 1);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return ext;
+}
+
+std::string Encode(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
+  // A bitmap is always 24 bits per pixel, whatever the picture's own depth.
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  if (!writer.write(rgb)) throw FileError(writer.errorString().toLocal8Bit().toStdString());
+  return bytes.toStdString();
+}
+
+}  // namespace
+
+std::optional<GraphFormat> GraphFormatOf(const std::string& path) {
+  const std::string name = ExtractFileName(path);
+  if (name.find('.') == std::string::npos) return GraphFormat::kBmp;
+  const std::string ext = LowerExtension(path);
+  if (ext == "bmp") return GraphFormat::kBmp;
+  if (ext == "png") return GraphFormat::kPng;
+  if (ext == "svg") return GraphFormat::kSvg;
+  return std::nullopt;
+}
+
+std::string UnknownGraphFormatMessage(const std::string& path) {
+  return "A graph is saved as a bitmap (.bmp), a PNG picture (.png) or an SVG drawing (.svg); " +
+         ExtractFileName(path) + " is none of these.";
+}
+
+std::string GraphBytes(GraphFormat format, const QImage& picture, const CanvasRecorder* drawing, double scale) {
+  if (format == GraphFormat::kSvg) {
+    const int width = drawing ? drawing->Width() : picture.width();
+    const int height = drawing ? drawing->Height() : picture.height();
+    if (drawing) {
+      SvgCanvas svg(width, height, QStringLiteral("Korvelin graph"));
+      drawing->Replay(svg);
+      return svg.Finish().toStdString();
+    }
+    // An opened picture has no drawing behind it: the file holds the
+    // picture itself.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(picture.size());
+    generator.setViewBox(QRect(QPoint(0, 0), picture.size()));
+    QPainter painter(&generator);
+    painter.drawImage(QPoint(0, 0), picture);
+    painter.end();
+    return WithPixelSize(bytes, picture.width(), picture.height()).toStdString();
+  }
+  QImage image = picture;
+  if (drawing && scale != 1) {
+    ImageCanvas canvas(drawing->Width(), drawing->Height(), scale);
+    drawing->Replay(canvas);
+    image = canvas.image();
+  }
+  return Encode(image, format == GraphFormat::kPng ? "png" : "bmp");
+}
+
+void SaveGraph(const std::string& path, GraphFormat format, const QImage& picture, const CanvasRecorder* drawing,
+               double scale) {
+  std::string bytes;
+  try {
+    bytes = GraphBytes(format, picture, drawing, scale);
+  } catch (const FileError& e) {
+    throw FileError(path + ": " + e.what());
+  }
+  WriteFileReplacing(path, bytes);
+}
+
+bool ReadGraphPicture(const std::string& path, QImage* picture, QString* error, double pixelRatio) {
+  if (LowerExtension(path) == "svg") {
+    QFile file(Q(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+      if (error) *error = file.errorString();
+      return false;
+    }
+    QSvgRenderer renderer(file.readAll());
+    const QSize size = renderer.defaultSize();
+    if (!renderer.isValid() || size.isEmpty() || size.width() > 30000 || size.height() > 30000) {
+      if (error) *error = QStringLiteral("not an SVG drawing of a usable size");
+      return false;
+    }
+    QImage image(size * pixelRatio, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    image.setDevicePixelRatio(pixelRatio);
+    *picture = image;
+    return true;
+  }
+  QImageReader reader(Q(path));
+  QImage image;
+  if (!reader.read(&image)) {
+    if (error) *error = reader.errorString();
+    return false;
+  }
+  *picture = image;
+  return true;
+}
+
+}  // namespace korvelin

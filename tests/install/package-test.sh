@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build folder, installs it with apt-get
+# on this machine, runs the installed korvelin-batch on the example input
+# and removes the package again, checking that nothing of it stays.
+set -euo pipefail
+build=$1 source=$2
+if [ "$(id -u)" -ne 0 ]; then
+  echo "SKIP: installing a package needs root (run the tests as root to include it)"
+  exit 77
+fi
+for tool in cpack apt-get dpkg-shlibdeps; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (dpkg-dev, apt)"; exit 77; }
+done
+if dpkg-query -W -f='${Status}' korvelin 2>/dev/null | grep -q 'install ok installed'; then
+  echo "SKIP: a korvelin package is installed on this machine already; it is left alone"
+  exit 77
+fi
+scratch=$(mktemp -d)
+cleanup() {
+  if dpkg-query -W -f='${Status}' korvelin 2>/dev/null | grep -q 'install ok installed'; then
+    apt-get remove -y -qq -o DPkg::Lock::Timeout=300 korvelin >/dev/null || true
+  fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/pkg" >/dev/null
+debs=("$scratch"/pkg/korvelin_*_amd64.deb)
+[ -f "${debs[0]}" ] || { echo "FAIL: no korvelin_VERSION_amd64.deb was made"; exit 1; }
+deb=${debs[0]}
+echo "made $(basename "$deb")"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libstdc++6; do
+  grep -q "$lib" <<<"$depends" || { echo "FAIL: $lib missing from Depends"; exit 1; }
+done
+
+export DEBIAN_FRONTEND=noninteractive
+(cd "$scratch/pkg" && apt-get install -y -qq -o DPkg::Lock::Timeout=300 "./$(basename "$deb")" >/dev/null)
+for f in /usr/bin/korvelin /usr/bin/korvelin-batch /usr/share/applications/korvelin.desktop \
+         /usr/share/mime/packages/korvelin.xml /usr/share/korvelin/manual.md \
+         /usr/share/icons/hicolor/128x128/apps/korvelin.png; do
+  [ -e "$f" ] || { echo "FAIL: the package did not install $f"; exit 1; }
+done
+# The package's own trigger has put the types into the system's database.
+grep -q 'application/x-korvelin-input' /usr/share/mime/types || { echo "FAIL: MIME types not registered"; exit 1; }
+
+run=$scratch/run
+mkdir "$run"
+cp "$source/examples/default.inp" "$run/"
+(cd "$run" && /usr/bin/korvelin-batch run default.inp --quiet)
+head -1 "$run/default.res" | grep -q '^ VANDREL: ' || { echo "FAIL: no result file from the installed program"; exit 1; }
+steps=$(grep -c '^  MONTH:' "$run/default.res")
+[ "$steps" -eq 13 ] || { echo "FAIL: $steps blocks in the result file, expected 13"; exit 1; }
+(cd "$run" && /usr/bin/korvelin-batch graph CrA default.res cra.svg && /usr/bin/korvelin-batch graph CrA default.res cra.png)
+echo "installed korvelin-batch ran the example: $steps blocks, graphs drawn"
+
+apt-get remove -y -qq -o DPkg::Lock::Timeout=300 korvelin >/dev/null
+for f in /usr/bin/korvelin /usr/bin/korvelin-batch /usr/share/korvelin /usr/share/mime/packages/korvelin.xml; do
+  [ ! -e "$f" ] || { echo "FAIL: $f is left after removal"; exit 1; }
+done
+if grep -q 'application/x-korvelin' /usr/share/mime/types; then
+  echo "FAIL: the MIME types stay registered after removal"; exit 1
+fi
+echo "removed cleanly"
