@@ -278,6 +278,7 @@ void TMainForm::CreateInputPage() {
   FileOpen_Button->setToolTip(InputOpen->toolTip());
   buttons->addWidget(InputSymbols_Button);
   buttons->addStretch(1);
+  CreateRunWithoutQuestionsControls(buttons);
   buttons->addWidget(Filesave_Button);
   buttons->addWidget(FileOpen_Button);
   BindButtonToAction(Filesave_Button, InputSave);

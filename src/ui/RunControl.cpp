@@ -527,6 +527,7 @@ void TRunControl::OpenInput() {
   state_.SetDialogFolders(ExtractFilePath(dm_.FileName));
   view_.SetInputSaveEnabled(true);
   state_.InputLoaded = true;
+  ++opened_;
 }
 
 // --- start-up ---

@@ -104,6 +104,8 @@ class TRunControl {
   // Cancel of the progress bar: the run stops after the step in progress.
   void CancelRun() { cancel_ = true; }
   bool RunInProgress() const { return running_; }
+  // How many input files "Open input file" has read so far.
+  int InputFilesOpened() const { return opened_; }
 
   // The pause after every line of the wait panel.
   static constexpr int kPauseMilliseconds = 500;
@@ -129,6 +131,7 @@ class TRunControl {
   RunControlView& view_;
   std::atomic<bool> cancel_{false};
   bool running_ = false;
+  int opened_ = 0;
 };
 
 // The run state of a newly created main window: `startDir` (the working
