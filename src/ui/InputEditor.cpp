@@ -278,9 +278,9 @@ void TMainForm::CreateInputPage() {
   FileOpen_Button->setToolTip(InputOpen->toolTip());
   buttons->addWidget(InputSymbols_Button);
   buttons->addStretch(1);
-  CreateRunWithoutQuestionsControls(buttons);
   buttons->addWidget(Filesave_Button);
   buttons->addWidget(FileOpen_Button);
+  CreateRunWithoutQuestionsControls(page);
   BindButtonToAction(Filesave_Button, InputSave);
   BindButtonToAction(FileOpen_Button, InputOpen);
   connect(InputSymbols_Button, &QPushButton::clicked, this, &TMainForm::InputSymbols_ButtonClick);

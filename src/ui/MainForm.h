@@ -279,7 +279,7 @@ class TMainForm : public TBaseForm, public RunControlView {
   TOutputPage* outputPage_ = nullptr;
   TGraphicsPage* graphicsPage_ = nullptr;
   TStepSeriesForm* stepSeriesForm_ = nullptr;
-  void CreateRunWithoutQuestionsControls(QHBoxLayout* buttons);
+  void CreateRunWithoutQuestionsControls(QBoxLayout* page);
   void CreateInputMenu();
   // After "Open input file": the series beside the input file, if any.
   void OpenSeriesBesideInput();

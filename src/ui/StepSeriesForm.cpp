@@ -402,7 +402,11 @@ void TMainForm::CreateInputMenu() {
   connect(InputStepSeries, &QAction::triggered, this, &TMainForm::ShowStepSeriesWindow);
 }
 
-void TMainForm::CreateRunWithoutQuestionsControls(QHBoxLayout* buttons) {
+void TMainForm::CreateRunWithoutQuestionsControls(QBoxLayout* page) {
+  // A row of its own above the buttons, so that the page keeps its width;
+  // made after the buttons, so that Tab reaches it after them.
+  auto* buttons = new QHBoxLayout;
+  page->insertLayout(page->count() - 1, buttons);
   StepSeries_Button = new QPushButton(QStringLiteral("Step series"), Input_TabSheet);
   StepSeries_Button->setObjectName(QStringLiteral("StepSeries_Button"));
   StepSeries_Button->setToolTip(QStringLiteral("Inputs that change from time step to time step"));
@@ -410,6 +414,8 @@ void TMainForm::CreateRunWithoutQuestionsControls(QHBoxLayout* buttons) {
   SeriesLabel = new QLabel(Input_TabSheet);
   SeriesLabel->setObjectName(QStringLiteral("SeriesLabel"));
   SeriesLabel->setAccessibleName(QStringLiteral("Attached step series"));
+  SeriesLabel->setMinimumWidth(1);
+  SeriesLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   RunAllSteps_Check = new QCheckBox(QStringLiteral("Run all steps without questions"), Input_TabSheet);
   RunAllSteps_Check->setObjectName(QStringLiteral("RunAllSteps_Check"));
   connect(RunAllSteps_Check, &QCheckBox::toggled, this,
@@ -427,7 +433,7 @@ void TMainForm::CreateRunWithoutQuestionsControls(QHBoxLayout* buttons) {
     if (runControl_) runControl_->CancelRun();
   });
   buttons->addWidget(StepSeries_Button);
-  buttons->addWidget(SeriesLabel);
+  buttons->addWidget(SeriesLabel, 1);
   buttons->addWidget(RunProgress, 1);
   buttons->addWidget(CancelRun_Button);
   buttons->addWidget(RunAllSteps_Check);
