@@ -413,7 +413,6 @@ void TMainForm::CreateRunWithoutQuestionsControls(QBoxLayout* page) {
   connect(StepSeries_Button, &QPushButton::clicked, this, &TMainForm::ShowStepSeriesWindow);
   SeriesLabel = new QLabel(Input_TabSheet);
   SeriesLabel->setObjectName(QStringLiteral("SeriesLabel"));
-  SeriesLabel->setAccessibleName(QStringLiteral("Attached step series"));
   SeriesLabel->setMinimumWidth(1);
   SeriesLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   RunAllSteps_Check = new QCheckBox(QStringLiteral("Run all steps without questions"), Input_TabSheet);
@@ -499,6 +498,8 @@ void TMainForm::ShowRunProgress(int step, int total) {
   if (!RunProgress->isVisible()) {
     InputSave->setEnabled(false);
     InputOpen->setEnabled(false);
+    // The bar takes the label's room while the run lasts.
+    SeriesLabel->hide();
     RunProgress->show();
     CancelRun_Button->show();
   }
@@ -509,6 +510,7 @@ void TMainForm::ShowRunProgress(int step, int total) {
 void TMainForm::HideRunProgress() {
   RunProgress->hide();
   CancelRun_Button->hide();
+  SeriesLabel->show();
   InputSave->setEnabled(true);
   InputOpen->setEnabled(true);
 }
