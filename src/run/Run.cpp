@@ -56,6 +56,11 @@ bool AdvanceStep(TDataMod& dm, TEngine& e) {
 
 RunOutcome RunSeries(TDataMod& dm, TEngine& e, StepSink& sink, const std::string& inputName,
                      const RunOptions& options) {
+  StartSeries(dm, e, inputName);
+  return ContinueSeries(dm, e, sink, options);
+}
+
+RunOutcome ContinueSeries(TDataMod& dm, TEngine& e, StepSink& sink, const RunOptions& options) {
   RunOutcome out;
   const auto refuse = [&](std::vector<std::string> errors, bool saveCheck) {
     out.status = RunStatus::kRejected;
@@ -65,7 +70,6 @@ RunOutcome RunSeries(TDataMod& dm, TEngine& e, StepSink& sink, const std::string
     return out;
   };
 
-  StartSeries(dm, e, inputName);
   for (;;) {
     if (options.cancel && options.cancel->load(std::memory_order_relaxed)) {
       out.status = RunStatus::kCancelled;

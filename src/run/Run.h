@@ -84,4 +84,9 @@ struct RunOutcome {
 RunOutcome RunSeries(TDataMod& dm, TEngine& e, StepSink& sink, const std::string& inputName,
                      const RunOptions& options = {});
 
+// The rest of a series already started, from the data set's StepCounter on
+// (the desktop program's run without questions after steps taken one by
+// one): the same steps as RunSeries from there.
+RunOutcome ContinueSeries(TDataMod& dm, TEngine& e, StepSink& sink, const RunOptions& options = {});
+
 }  // namespace korvelin

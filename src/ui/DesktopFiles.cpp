@@ -158,6 +158,7 @@ bool TMainForm::OpenFileFromOutside(const std::string& path) {
       if (!InputOpen->isEnabled()) return false;
       if (!runControl_->OpenInputPath(path)) return false;
       NoteRecent(dataMod_->FileName);
+      OpenSeriesBesideInput();
       ShowPage(Input_TabSheet);
       return true;
     case FileKind::kResult:

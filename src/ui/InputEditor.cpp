@@ -248,6 +248,7 @@ void TMainForm::CreateInputPage() {
   buttons->addStretch(1);
   buttons->addWidget(Filesave_Button);
   buttons->addWidget(FileOpen_Button);
+  CreateRunWithoutQuestionsControls(page);
   BindButtonToAction(Filesave_Button, InputSave);
   BindButtonToAction(FileOpen_Button, InputOpen);
   connect(InputSymbols_Button, &QPushButton::clicked, this, &TMainForm::InputSymbols_ButtonClick);

@@ -260,6 +260,7 @@ void TMainForm::CreateMenuAndActions() {
   FileMenu->setToolTipsVisible(true);
   EditMenu->setToolTipsVisible(true);
   connect(EditMenu, &QMenu::aboutToShow, this, &TMainForm::UpdateEditActions);
+  CreateInputMenu();
 
   connect(InputOpen, &QAction::triggered, this, &TMainForm::InputOpen_Execute);
   connect(InputSave, &QAction::triggered, this, &TMainForm::InputSave_Execute);
@@ -411,7 +412,10 @@ void TMainForm::InputSave_Execute() {
 }
 
 void TMainForm::InputOpen_Execute() {
-  if (runControl_ && runControl_->InputOpen_Execute()) NoteRecent(dataMod_->FileName);
+  if (!runControl_) return;
+  const int opened = runControl_->InputFilesOpened();
+  if (runControl_->InputOpen_Execute()) NoteRecent(dataMod_->FileName);
+  if (runControl_->InputFilesOpened() != opened) OpenSeriesBesideInput();
 }
 
 // --- what the run control asks of the window ---

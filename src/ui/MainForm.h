@@ -3,7 +3,10 @@
 // main menu, the action list, the seven file dialogs, and the input editor of
 // the Input page (InputEditor.cpp).
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QProgressBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -36,6 +39,8 @@ class TWarningForm;
 class TOutputPage;
 class TGraphicsPage;
 class TManualForm;
+class TStepSeriesForm;
+struct StepSeries;
 
 // One field of the Input page with its label: a line edit or a selector.
 struct TInputField {
@@ -94,6 +99,9 @@ class TMainForm : public TBaseForm, public RunControlView {
   void ShowOutputPage() override;
   void SetOutputButtonVisible(OutputButton button, bool visible) override;
   void HideOutGrid() override;
+  void ShowRunProgress(int step, int total) override;
+  void HideRunProgress() override;
+  void ProcessRunEvents() override;
 
   // --- creation and pages ---
   void FormCreate();
@@ -169,6 +177,20 @@ class TMainForm : public TBaseForm, public RunControlView {
   QPushButton* InputSymbols_Button;
   QPushButton* Filesave_Button;
   QPushButton* FileOpen_Button;
+
+  // --- step series and runs without questions ---
+  QMenu* InputMenu = nullptr;
+  QAction* InputStepSeries = nullptr;       // opens the Step series window
+  QPushButton* StepSeries_Button = nullptr;
+  QCheckBox* RunAllSteps_Check = nullptr;   // "Run all steps without questions"
+  QLabel* SeriesLabel = nullptr;            // the attached series, or none
+  QProgressBar* RunProgress = nullptr;
+  QPushButton* CancelRun_Button = nullptr;
+  TStepSeriesForm* StepSeriesForm() const { return stepSeriesForm_; }
+  // Attaches a series (null: none) read from or saved to `file` and shows it.
+  void AttachSeries(std::shared_ptr<const StepSeries> series, const std::string& file);
+  void ShowSeriesState();
+  void ShowStepSeriesWindow();
 
   // --- menu and actions ---
   QMenu* FileMenu;
@@ -284,6 +306,11 @@ class TMainForm : public TBaseForm, public RunControlView {
   std::unique_ptr<TRunControl> runControl_;
   TOutputPage* outputPage_ = nullptr;
   TGraphicsPage* graphicsPage_ = nullptr;
+  TStepSeriesForm* stepSeriesForm_ = nullptr;
+  void CreateRunWithoutQuestionsControls(QBoxLayout* page);
+  void CreateInputMenu();
+  // After "Open input file": the series beside the input file, if any.
+  void OpenSeriesBesideInput();
 
   std::vector<TInputField> fields_;
   std::map<std::string, std::size_t, std::less<>> fieldIndex_;  // symbol and control names

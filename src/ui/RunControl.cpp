@@ -17,7 +17,9 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "platform/AtomicFile.h"
 #include "run/Run.h"
+#include "run/StepSeries.h"
 
 namespace korvelin {
 
@@ -137,6 +139,18 @@ void TRunControl::SaveAndRun() {
     SetDecimalSeparator(state_.StartDecimalSeparator);
     if (!view_.FieldsToData()) return;
     if (!QuickCheck(dm_)) return;
+    // The series must fit the data set as saved now (its land types,
+    // drains and number of steps).
+    if (state_.Series) {
+      const auto problems = CheckStepSeries(*state_.Series, dm_,
+                                            state_.SeriesFile.empty() ? "Step series" : ExtractFileName(state_.SeriesFile));
+      if (!problems.empty()) {
+        std::string text = "The step series does not fit the input data:";
+        for (const auto& problem : problems) text += "\n" + problem.Text();
+        dialogs_.Message(text + "\n" + kNotSaved);
+        return;
+      }
+    }
 
     if (dm_.StepCounter >= 2 && (dm_.Kd != state_.RunKd || dm_.Tstep != state_.RunTstep)) {
       dialogs_.Message(FixedKeysMessage(state_.RunKd, state_.RunTstep));
@@ -190,6 +204,11 @@ void TRunControl::SaveAndRun() {
   }
 
   if (!dm_.WriteInputFile(dm_.FileName)) return;
+  // The attached series goes with the input file, beside it.
+  if (state_.Series) {
+    state_.SeriesFile = SeriesFileFor(dm_.FileName);
+    WriteFileReplacing(state_.SeriesFile, StepSeriesCsv(*state_.Series));
+  }
 
   view_.ShowWaitPanel();
   view_.ClearWaitPanel();
@@ -200,6 +219,11 @@ void TRunControl::SaveAndRun() {
                     " to do the calculations?")) {
     view_.ClearWaitPanel();
     view_.HideWaitPanel();
+    return;
+  }
+
+  if (RunsWithoutQuestions()) {
+    RunWithoutQuestions();
     return;
   }
 
@@ -235,35 +259,10 @@ void TRunControl::RunTimeStep() {
   sink.Close();
   state_.InputErrors = false;
   if (outcome.status == StepStatus::kRejected) {
-    // The page shows the errors from Error.lst, as the list the user can
-    // also open; a list that cannot be written fails the step with its
-    // message rather than pass for no errors.
-    WriteListFile(ListPath(kErrorListName), outcome.errors);
-    int errorCount = state_.ErrorLineCount;
-    state_.InputErrors = LoadErrorList(dm_, state_.ListFolder, errorCount);
-    state_.ErrorLineCount = errorCount;
-    DeleteFileIfExists(ListPath(kErrorListName));
+    ShowInputErrors(outcome.errors);
+    if (state_.InputErrors) return;
   }
   state_.ResultsPending = true;
-
-  if (state_.InputErrors) {
-    dialogs_.Message(kInputErrors);
-    state_.OutputAvailable = false;
-    view_.SetOutputButtonVisible(OutputButton::GroupOpen, false);
-    view_.SetOutputButtonVisible(OutputButton::CloseOutput, false);
-    view_.SetOutputButtonVisible(OutputButton::OutputSymbols, false);
-    view_.ShowOutputPage();
-    view_.HideWaitPanel();
-    // The files of a series that has not written a step yet are stale; once
-    // steps are written they are the run's results and the run goes on
-    // after the input is mended.
-    if (e_.StepsDone == 0) {
-      DeleteFileIfExists(ChangeFileExt(dm_.RunInputName, ".res"));
-      DeleteFileIfExists(ChangeFileExt(dm_.RunInputName, ".frq"));
-    }
-    DeleteFileIfExists(ListPath(kWarningListName));
-    return;
-  }
 
   // The engine has put back the run's carried drainage key.
   state_.RunKd = dm_.Kd;
@@ -276,6 +275,35 @@ void TRunControl::RunTimeStep() {
   view_.SetOutputButtonVisible(OutputButton::GroupOpen, true);
   view_.SetOutputButtonVisible(OutputButton::CloseOutput, true);
   view_.SetOutputButtonVisible(OutputButton::OutputSymbols, true);
+}
+
+void TRunControl::ShowInputErrors(const std::vector<std::string>& errors) {
+  // The page shows the errors from Error.lst, as the list the user can
+  // also open; a list that cannot be written fails the step with its
+  // message rather than pass for no errors.
+  WriteListFile(ListPath(kErrorListName), errors);
+  int errorCount = state_.ErrorLineCount;
+  state_.InputErrors = LoadErrorList(dm_, state_.ListFolder, errorCount);
+  state_.ErrorLineCount = errorCount;
+  DeleteFileIfExists(ListPath(kErrorListName));
+  state_.ResultsPending = true;
+  if (!state_.InputErrors) return;
+
+  dialogs_.Message(kInputErrors);
+  state_.OutputAvailable = false;
+  view_.SetOutputButtonVisible(OutputButton::GroupOpen, false);
+  view_.SetOutputButtonVisible(OutputButton::CloseOutput, false);
+  view_.SetOutputButtonVisible(OutputButton::OutputSymbols, false);
+  view_.ShowOutputPage();
+  view_.HideWaitPanel();
+  // The files of a series that has not written a step yet are stale; once
+  // steps are written they are the run's results and the run goes on
+  // after the input is mended.
+  if (e_.StepsDone == 0) {
+    DeleteFileIfExists(ChangeFileExt(dm_.RunInputName, ".res"));
+    DeleteFileIfExists(ChangeFileExt(dm_.RunInputName, ".frq"));
+  }
+  DeleteFileIfExists(ListPath(kWarningListName));
 }
 
 bool TRunControl::RunTimeStepAndFollowUp() {
@@ -293,6 +321,127 @@ bool TRunControl::RunTimeStepAndFollowUp() {
 }
 
 void TRunControl::EndSeries() { korvelin::EndSeries(dm_, e_); }
+
+// --- all steps without questions ---
+
+bool TRunControl::RunsWithoutQuestions() const {
+  return state_.RunWithoutQuestions || state_.Series != nullptr;
+}
+
+void TRunControl::RunWithoutQuestions() {
+  view_.ClearWaitPanel();
+  view_.HideWaitPanel();
+  cancel_ = false;
+  running_ = true;
+  struct Running {
+    bool& flag;
+    ~Running() { flag = false; }
+  } running{running_};
+
+  // What the Input page holds: the page shows it again after the run, so
+  // that Save / run repeats the same run.
+  TDataMod typed = dm_;
+  e_.ListFolder = state_.ListFolder;
+  state_.InputErrors = false;
+  const int first = dm_.StepCounter;
+
+  RunOptions options;
+  if (auto series = state_.Series) {
+    // A value holds from its step on: a run taken over after steps done
+    // one by one starts with every row up to its step.
+    options.beforeStep = [series, first](int step, TDataMod& d, std::vector<std::string>&) {
+      bool changed = false;
+      for (const auto& row : series->rows)
+        if (row.step == step || (step == first && row.step < first))
+          changed = ApplySeriesRow(*series, row, d) || changed;
+      return changed;
+    };
+  }
+  std::vector<std::string> warnings{"", kWarningListHeader};
+  bool warned = false;
+  options.afterStep = [&](const StepOutcome& step) {
+    // The engine has put back the run's carried drainage key.
+    state_.RunKd = dm_.Kd;
+    state_.RunTstep = dm_.Tstep;
+    // A list of the header and one line counts as no warnings.
+    if (step.warnings.size() >= 2) {
+      warned = true;
+      warnings.push_back(" Time step " + std::to_string(step.step) + ":");
+      warnings.insert(warnings.end(), step.warnings.begin(), step.warnings.end());
+    }
+    if (step.step < dm_.Ntst) view_.ShowRunProgress(step.step + 1, dm_.Ntst);
+    view_.ProcessRunEvents();
+  };
+  options.cancel = &cancel_;
+
+  view_.ShowRunProgress(first, dm_.Ntst);
+  ResultFileSink sink;
+  const RunOutcome outcome = ContinueSeries(dm_, e_, sink, options);
+  sink.Close();
+  view_.HideRunProgress();
+
+  if (state_.Series) {
+    for (auto symbol : kSeriesSymbols) SeriesSlot(dm_, symbol) = SeriesSlot(typed, symbol);
+    view_.DataToFields();
+  }
+  state_.ResultsPending = true;
+  if (outcome.computed > 0) {
+    view_.SetOutputButtonVisible(OutputButton::GroupOpen, true);
+    view_.SetOutputButtonVisible(OutputButton::CloseOutput, true);
+    view_.SetOutputButtonVisible(OutputButton::OutputSymbols, true);
+  }
+
+  const std::string resfile = ChangeFileExt(dm_.RunInputName, ".res");
+  bool showOutput = true;
+  switch (outcome.status) {
+    case RunStatus::kRejected: {
+      const std::string step = std::to_string(outcome.failedStep);
+      if (outcome.saveCheckFailed) {
+        std::string text = "The input of time step " + step + " of the step series cannot be used:";
+        for (const auto& m : outcome.errors) text += "\n" + m;
+        dialogs_.Message(text);
+        if (e_.StepsDone == 0) {
+          DeleteFileIfExists(resfile);
+          DeleteFileIfExists(ChangeFileExt(dm_.RunInputName, ".frq"));
+        }
+        showOutput = outcome.computed > 0;
+      } else {
+        ShowInputErrors(outcome.errors);
+        showOutput = false;
+      }
+      // The series stops here; Save / run starts it again from its first
+      // step once the series or the input is mended.
+      korvelin::EndSeries(dm_, e_);
+      break;
+    }
+    case RunStatus::kCancelled:
+      dialogs_.Message(
+          "The calculations for the time series are discontinued. Yet the intermediate results "
+          "can be seen in  " +
+          resfile);
+      break;
+    case RunStatus::kAquiferBottom:
+      break;
+    case RunStatus::kOk:
+      dialogs_.Message("The end of the time series is reached. The results can be seen in  " +
+                       resfile);
+      break;
+  }
+  state_.RuntimeWarnings = warned;
+  if (warned) {
+    warnings.emplace_back();
+    dm_.WarningLines.assign(warnings.begin() + 1, warnings.end() - 1);
+    state_.WarningLineCount = static_cast<int>(dm_.WarningLines.size());
+    dialogs_.Message(kRuntimeWarnings);
+    view_.ShowWarningWindow(warnings);
+  }
+  if (showOutput) {
+    state_.OutputAvailable = true;
+    view_.SetOutputButtonVisible(OutputButton::SaveGroup, false);
+    view_.SetOutputButtonVisible(OutputButton::ViewGraph, false);
+    view_.ShowOutputPage();
+  }
+}
 
 void TRunControl::TimeStepDialogue() {
   const std::string done = std::to_string(dm_.StepCounter);
@@ -392,6 +541,7 @@ bool TRunControl::OpenInputFile(const std::string& path) {
   state_.SetDialogFolders(ExtractFilePath(dm_.FileName));
   view_.SetInputSaveEnabled(true);
   state_.InputLoaded = true;
+  ++opened_;
   return true;
 }
 

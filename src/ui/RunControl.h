@@ -5,6 +5,7 @@
 // from the main window goes through RunControlView, and every message box,
 // question, file chooser and pause through Dialogs, so that it can be driven
 // with a fake view and scripted answers.
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,14 @@ class RunControlView {
   virtual void SetOutputButtonVisible(OutputButton button, bool visible) = 0;
   // Hides the output-group grid OutGrid.
   virtual void HideOutGrid() = 0;
+
+  // A run without questions: the progress bar with the step about to be
+  // computed, and its Cancel button.
+  virtual void ShowRunProgress(int /*step*/, int /*total*/) {}
+  virtual void HideRunProgress() {}
+  // Between the steps of a run without questions: the window handles what
+  // the user did meanwhile (a Cancel press calls TRunControl::CancelRun).
+  virtual void ProcessRunEvents() {}
 };
 
 class TRunControl {
@@ -93,6 +102,15 @@ class TRunControl {
   bool RunTimeStepAndFollowUp();
   void TimeStepDialogue();
 
+  // Save / run takes every remaining step without questions: a step
+  // series is attached or "Run all steps without questions" is on.
+  bool RunsWithoutQuestions() const;
+  // Cancel of the progress bar: the run stops after the step in progress.
+  void CancelRun() { cancel_ = true; }
+  bool RunInProgress() const { return running_; }
+  // How many input files "Open input file" has read so far.
+  int InputFilesOpened() const { return opened_; }
+
   // The pause after every line of the wait panel.
   static constexpr int kPauseMilliseconds = 500;
 
@@ -103,6 +121,9 @@ class TRunControl {
   bool OpenInput();
   bool OpenInputFile(const std::string& path);
   void EndSeries();
+  void RunWithoutQuestions();
+  // The errors of a refused step on the Output page, from Error.lst.
+  void ShowInputErrors(const std::vector<std::string>& errors);
   // The warning window's list: an empty line, the loaded warning lines, an
   // empty line.
   std::vector<std::string> WarningWindowLines() const;
@@ -113,6 +134,9 @@ class TRunControl {
   Dialogs& dialogs_;
   TRunState& state_;
   RunControlView& view_;
+  std::atomic<bool> cancel_{false};
+  bool running_ = false;
+  int opened_ = 0;
 };
 
 // The run state of a newly created main window: `startDir` (the working

@@ -5,9 +5,12 @@
 // window owns the one instance and passes it by reference.
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace korvelin {
+
+struct StepSeries;
 
 // The seven file dialogs of the main window; SetDialogFolders sets the
 // initial folder of all of them at once.
@@ -60,6 +63,14 @@ struct TRunState {
   // and the engine's carried drainage state belongs to one key.
   int RunKd = 0;
   std::string RunTstep;
+
+  // --- runs without questions ---
+  // The step series attached to the input file (null: none) and the file
+  // it was read from or saved to ("" when only in the window).
+  std::shared_ptr<const StepSeries> Series;
+  std::string SeriesFile;
+  // "Run all steps without questions".
+  bool RunWithoutQuestions = false;
 
   // The decimal separator in force at start-up; Save / run returns to it.
   char StartDecimalSeparator = '.';

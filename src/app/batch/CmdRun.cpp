@@ -1,6 +1,10 @@
-// korvelin-batch run FILE.inp [--quiet]: the run of a whole time series as
-// the desktop program makes it when the user saves the input, agrees to the
-// calculations and, after every step, goes on without input changes.
+// korvelin-batch run FILE.inp [--quiet] [--series STEPS.csv [--save-inputs DIR]]:
+// the run of a whole time series as the desktop program makes it when the
+// user saves the input, agrees to the calculations and, after every step,
+// goes on without input changes, or with the changes of a step series typed
+// before the steps it names.
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -13,12 +17,14 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "run/Run.h"
+#include "run/StepSeries.h"
 
 namespace korvelin::batch {
 
 namespace {
 
-constexpr const char* kUsage = "usage: korvelin-batch run FILE.inp [--quiet]";
+constexpr const char* kUsage =
+    "usage: korvelin-batch run FILE.inp [--quiet] [--series STEPS.csv [--save-inputs DIR]]";
 
 // The Output page's notice when the engine stopped the run.
 constexpr const char* kAquiferBottom =
@@ -50,9 +56,13 @@ std::string ListText(const std::vector<std::string>& lines) {
 int CmdRun(const Args& args) {
   std::string inputName;
   bool quiet = false;
-  for (const auto& a : args) {
+  std::string seriesName, saveInputsDir;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
     if (a == "--quiet") {
       quiet = true;
+    } else if ((a == "--series" || a == "--save-inputs") && i + 1 < args.size()) {
+      (a == "--series" ? seriesName : saveInputsDir) = args[++i];
     } else if (inputName.empty() && !a.empty() && a[0] != '-') {
       inputName = a;
     } else {
@@ -60,7 +70,7 @@ int CmdRun(const Args& args) {
       return 2;
     }
   }
-  if (inputName.empty()) {
+  if (inputName.empty() || (!saveInputsDir.empty() && seriesName.empty())) {
     std::cerr << kUsage << '\n';
     return 2;
   }
@@ -119,8 +129,50 @@ int CmdRun(const Args& args) {
   const std::string frequencyName = ChangeFileExt(inputName, ".frq");
   const std::string errorList = ListFilePath(kListFolder, kErrorListName);
 
+  // The step series is read and checked whole before anything is written.
+  std::shared_ptr<StepSeries> series;
+  if (!seriesName.empty()) {
+    SeriesRead read = ReadStepSeriesFile(seriesName);
+    for (auto& p : CheckStepSeries(read.series, dm, seriesName)) read.problems.push_back(std::move(p));
+    std::stable_sort(read.problems.begin(), read.problems.end(), [](const auto& a, const auto& b) {
+      return std::pair(a.line, a.column) < std::pair(b.line, b.column);
+    });
+    if (!read.problems.empty()) {
+      for (const auto& p : read.problems) std::cerr << "korvelin-batch: " << p.Text() << '\n';
+      return 2;
+    }
+    series = std::make_shared<StepSeries>(std::move(read.series));
+    if (!saveInputsDir.empty()) {
+      std::error_code ec;
+      std::filesystem::create_directories(saveInputsDir, ec);
+      if (!std::filesystem::is_directory(saveInputsDir)) {
+        std::cerr << "korvelin-batch: " << saveInputsDir << ": the folder cannot be created\n";
+        return 2;
+      }
+    }
+  }
+
   ResultFileSink sink;
   RunOptions options;
+  if (series) {
+    const std::string stem = std::filesystem::path(inputName).stem().string();
+    options.beforeStep = [series, stem, saveInputsDir](int step, TDataMod& d,
+                                                       std::vector<std::string>& refused) {
+      const StepSeries::Row* row = series->RowOf(step);
+      if (!row || !ApplySeriesRow(*series, *row, d)) return false;
+      // One input file per change, as the desktop program keeps them.
+      if (!saveInputsDir.empty()) {
+        char number[16];
+        std::snprintf(number, sizeof number, "_step%03d.inp", step);
+        const std::string name = (std::filesystem::path(saveInputsDir) / (stem + number)).string();
+        const std::string keep = d.FileName;
+        const bool written = d.WriteInputFile(name);
+        d.FileName = keep;
+        if (!written) refused.push_back(name + ": the input file of time step " + std::to_string(step) + " could not be written");
+      }
+      return true;
+    };
+  }
   options.afterStep = [](const StepOutcome& step) {
     // A list of the header and one line counts as no warnings.
     if (step.warnings.size() >= 2) PrintListLines(step.warnings, 0, "step " + std::to_string(step.step) + ":");
@@ -130,6 +182,8 @@ int CmdRun(const Args& args) {
 
   switch (outcome.status) {
     case RunStatus::kRejected:
+      if (series)
+        std::cerr << "The input of time step " << outcome.failedStep << " was refused.\n";
       if (outcome.saveCheckFailed) {
         // Save / run: the save-time check shows its own messages.
         for (const auto& m : outcome.errors) std::cerr << m << '\n';

@@ -1,0 +1,339 @@
+#include "run/StepSeries.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "data/DataRules.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+
+namespace korvelin {
+
+namespace {
+
+struct SeriesSlotEntry {
+  std::string_view symbol;
+  SeasonReal TDataMod::*season = nullptr;
+  double TDataMod::*scalar = nullptr;
+};
+
+const SeriesSlotEntry kSlots[] = {
+    {"Pp", &TDataMod::Pp},   {"EpA", &TDataMod::EpA}, {"EpB", &TDataMod::EpB},
+    {"EpU", &TDataMod::EpU}, {"IaA", &TDataMod::IaA}, {"IaB", &TDataMod::IaB},
+    {"Lc", &TDataMod::Lc},   {"Io", &TDataMod::Io},   {"Gi", &TDataMod::Gi},
+    {"Go", &TDataMod::Go},   {"Gw", &TDataMod::Gw},   {"Fw", &TDataMod::Fw},
+    {"SoA", &TDataMod::SoA}, {"SoB", &TDataMod::SoB}, {"SiU", &TDataMod::SiU},
+    {"SoU", &TDataMod::SoU}, {"FsA", &TDataMod::FsA}, {"FsB", &TDataMod::FsB},
+    {"FsU", &TDataMod::FsU}, {"Frd", &TDataMod::Frd}, {"Gu", &TDataMod::Gu},
+    {"Cic", nullptr, &TDataMod::Cic}, {"Ch", nullptr, &TDataMod::Ch},
+    {"Cp", nullptr, &TDataMod::Cp},
+};
+
+template <std::size_t N>
+bool In(std::string_view s, const std::string_view (&list)[N]) {
+  return std::find(std::begin(list), std::end(list), s) != std::end(list);
+}
+
+const std::string_view kCarriedState[] = {"Dw0", "CA0", "CB0", "CU0", "Cx0", "Cq0",
+                                          "Cxa0", "Cxb0", "A", "B", "Dd"};
+const std::string_view kRunKeys[] = {"Kd", "Tstep", "Ntst"};
+const std::string_view kFixedInputs[] = {"Dr",  "Dx",  "Dq",  "Ptr", "Ptx", "Ptq",
+                                         "Per", "Pex", "Peq", "Flr", "Flx", "Flq",
+                                         "QH1", "QH2", "Dc",  "Area", "RcA", "RcB"};
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+std::vector<std::string_view> SplitCells(std::string_view line, char sep) {
+  std::vector<std::string_view> cells;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t at = line.find(sep, start);
+    if (at == std::string_view::npos) {
+      cells.push_back(line.substr(start));
+      return cells;
+    }
+    cells.push_back(line.substr(start, at - start));
+    start = at + 1;
+  }
+}
+
+std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+}  // namespace
+
+bool IsSeriesSymbol(std::string_view symbol) {
+  return std::find(kSeriesSymbols.begin(), kSeriesSymbols.end(), symbol) != kSeriesSymbols.end();
+}
+
+std::string SeriesColumnRefusal(std::string_view symbol) {
+  if (IsSeriesSymbol(symbol)) return "";
+  const std::string name(symbol);
+  if (In(symbol, kCarriedState))
+    return "the column " + name +
+           " cannot change during a run: a continued run carries it over from step to step";
+  if (In(symbol, kRunKeys))
+    return "the column " + name + " cannot change during a run: the run keeps it from its first step";
+  if (In(symbol, kFixedInputs))
+    return "the column " + name +
+           " cannot be in a step series: the soil, aquifer, drain and area inputs stay as the "
+           "input file gives them";
+  if (!symbol.empty() && symbol.back() == '#' && IsSeriesSymbol(symbol.substr(0, symbol.size() - 1)))
+    return "unknown column " + Quoted(symbol) + ": name it " +
+           std::string(symbol.substr(0, symbol.size() - 1)) + ", as the input file does";
+  return "unknown column " + Quoted(symbol) + ": not an input symbol a step series may change";
+}
+
+std::string SeriesColumnNotApplicable(std::string_view symbol, const TDataMod& dm) {
+  const double A = dm.A[1], B = dm.B[1];
+  const bool aLand = A > 0 && B < 1;   // A exists and is not covered by B
+  const bool bLand = B > 0;
+  const bool uLand = A + B < 1;
+  const std::string name(symbol);
+  auto absent = [&](const char* land) {
+    return "the column " + name + " does not apply to this data set: it is an input of the " +
+           land + ", which the data set does not have";
+  };
+  if ((symbol == "IaA" || symbol == "EpA" || symbol == "SoA") && !aLand) return absent("irrigated land A");
+  if (symbol == "FsA" && !(A > 0)) return absent("irrigated land A");
+  if (symbol == "IaB" && !(B > 0 && A < 1)) return absent("irrigated land B");
+  if ((symbol == "EpB" || symbol == "FsB" || symbol == "SoB") && !bLand) return absent("irrigated land B");
+  if ((symbol == "EpU" || symbol == "FsU" || symbol == "SiU" || symbol == "SoU") && !uLand)
+    return absent("unirrigated land U");
+  if ((symbol == "Frd" || symbol == "Gu") && dm.Kd == 0)
+    return "the column " + name + " does not apply to this data set: it has no subsurface drains (Kd = 0)";
+  return "";
+}
+
+std::string SeriesValueRefusal(std::string_view symbol, double value) {
+  // The Input page resets these to 0 with its message when they are typed.
+  if (symbol == "Gi" && value < 0) return "The ground water inflow cannot be negative";
+  if (symbol == "Gw" && value < 0) return "The Pumping from wells cannot be negative";
+  return "";
+}
+
+double& SeriesSlot(TDataMod& dm, std::string_view symbol) {
+  for (const SeriesSlotEntry& s : kSlots)
+    if (s.symbol == symbol) return s.season ? (dm.*s.season)[1] : dm.*s.scalar;
+  throw std::logic_error("no step-series slot for " + std::string(symbol));
+}
+
+std::string SeriesProblem::Text() const {
+  std::string text = file;
+  if (line > 0) text += ", line " + std::to_string(line);
+  if (column > 0) text += ", column " + std::to_string(column);
+  return text + ": " + message;
+}
+
+const StepSeries::Row* StepSeries::RowOf(int step) const {
+  const auto it = std::lower_bound(rows.begin(), rows.end(), step,
+                                   [](const Row& r, int s) { return r.step < s; });
+  return it != rows.end() && it->step == step ? &*it : nullptr;
+}
+
+int StepSeries::ColumnOf(std::string_view symbol) const {
+  for (std::size_t i = 0; i < symbols.size(); ++i)
+    if (symbols[i] == symbol) return static_cast<int>(i);
+  return -1;
+}
+
+SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName) {
+  SeriesRead read;
+  auto problem = [&](int line, int column, std::string message) {
+    read.problems.push_back({fileName, line, column, std::move(message)});
+  };
+
+  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  // Lines, without their CR LF or LF.
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    start = end + 1;
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    for (std::size_t k = 0; k < lines[i].size(); ++k) {
+      const unsigned char c = static_cast<unsigned char>(lines[i][k]);
+      if ((c < 0x20 && c != '\t') || c == 0x7f) {
+        problem(int(i) + 1, int(k) + 1, "the file is not a text file (binary data)");
+        return read;
+      }
+    }
+  std::size_t first = 0;
+  while (first < lines.size() && Trim(lines[first]).empty()) ++first;
+  if (first == lines.size()) {
+    problem(0, 0, "the file is empty; its first row must be the header step,Pp,...");
+    return read;
+  }
+
+  const std::string_view header = lines[first];
+  const int headerLine = int(first) + 1;
+  const bool semicolons = header.find(';') != std::string_view::npos &&
+                          header.find(',') == std::string_view::npos;
+  const char sep = semicolons ? ';' : ',';
+  const char decimal = semicolons ? ',' : '.';
+
+  const auto names = SplitCells(header, sep);
+  const std::string_view stepName = Trim(names[0]);
+  if (stepName.empty() || stepName == "Unnamed: 0") {
+    problem(headerLine, 1,
+            "the first column has no name: it looks like the index column that pandas writes "
+            "unless told index=False; write the file with index=False, so that the first column "
+            "is step");
+  } else if (stepName != "step") {
+    problem(headerLine, 1, "the first column must be step, not " + Quoted(stepName));
+  }
+  for (std::size_t c = 1; c < names.size(); ++c) {
+    const std::string_view name = Trim(names[c]);
+    const int column = int(c) + 1;
+    if (name.empty()) {
+      problem(headerLine, column, "the column has no name");
+      continue;
+    }
+    const auto earlier = std::find(read.series.symbols.begin(), read.series.symbols.end(), name);
+    if (earlier != read.series.symbols.end()) {
+      problem(headerLine, column,
+              "the column " + std::string(name) + " is repeated (first in column " +
+                  std::to_string(earlier - read.series.symbols.begin() + 2) + ")");
+    } else if (std::string why = SeriesColumnRefusal(name); !why.empty()) {
+      problem(headerLine, column, why);
+    }
+    read.series.symbols.emplace_back(name);
+  }
+  if (!read.problems.empty()) return read;
+
+  int previous = 0;
+  for (std::size_t i = first + 1; i < lines.size(); ++i) {
+    const int line = int(i) + 1;
+    if (Trim(lines[i]).empty()) continue;
+    const auto cells = SplitCells(lines[i], sep);
+    if (cells.size() > names.size()) {
+      problem(line, int(names.size()) + 1,
+              "the row has " + std::to_string(cells.size()) + " cells, the header " +
+                  std::to_string(names.size()));
+      continue;
+    }
+    StepSeries::Row row;
+    row.line = line;
+    const std::string_view stepText = Trim(cells[0]);
+    const auto step = ParseInteger(stepText);
+    if (stepText.empty()) {
+      problem(line, 1, "the step is missing");
+      continue;
+    }
+    if (!step) {
+      problem(line, 1, Quoted(stepText) + " is not a step number (a whole number from 1)");
+      continue;
+    }
+    if (*step < 1) {
+      problem(line, 1, "step " + std::to_string(*step) + " is out of range: steps count from 1");
+      continue;
+    }
+    if (*step <= previous) {
+      problem(line, 1,
+              "step " + std::to_string(*step) + " does not follow step " + std::to_string(previous) +
+                  ": the steps must be strictly increasing");
+      continue;
+    }
+    previous = *step;
+    row.step = *step;
+    row.values.resize(read.series.symbols.size());
+    for (std::size_t c = 1; c < cells.size(); ++c) {
+      const std::string_view cell = Trim(cells[c]);
+      if (cell.empty()) continue;
+      const auto v = ParseNumber(cell, decimal);
+      if (!v) {
+        problem(line, int(c) + 1,
+                Quoted(cell) + " is not a number" +
+                    (semicolons ? " (this file separates with ; and takes the decimal comma)" : ""));
+        continue;
+      }
+      row.values[c - 1] = *v;
+    }
+    read.series.rows.push_back(std::move(row));
+  }
+  return read;
+}
+
+SeriesRead ReadStepSeriesFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    SeriesRead read;
+    read.problems.push_back({path, 0, 0, "the file cannot be opened"});
+    return read;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseStepSeries(text.str(), path);
+}
+
+std::vector<SeriesProblem> CheckStepSeries(const StepSeries& series, const TDataMod& dm,
+                                           const std::string& fileName) {
+  std::vector<SeriesProblem> problems;
+  for (std::size_t c = 0; c < series.symbols.size(); ++c)
+    if (std::string why = SeriesColumnNotApplicable(series.symbols[c], dm); !why.empty())
+      problems.push_back({fileName, 1, int(c) + 2, why});
+  for (const StepSeries::Row& row : series.rows) {
+    if (row.step > dm.Ntst)
+      problems.push_back({fileName, row.line, 1,
+                          "step " + std::to_string(row.step) +
+                              " is out of range: the run has " + std::to_string(dm.Ntst) +
+                              " time steps (Ntst)"});
+    for (std::size_t c = 0; c < row.values.size(); ++c)
+      if (row.values[c])
+        if (std::string why = SeriesValueRefusal(series.symbols[c], *row.values[c]); !why.empty())
+          problems.push_back({fileName, row.line, int(c) + 2, why});
+  }
+  return problems;
+}
+
+bool ApplySeriesRow(const StepSeries& series, const StepSeries::Row& row, TDataMod& dm) {
+  bool stored = false;
+  for (std::size_t c = 0; c < row.values.size() && c < series.symbols.size(); ++c) {
+    if (!row.values[c]) continue;
+    SeriesSlot(dm, series.symbols[c]) = *row.values[c];
+    stored = true;
+  }
+  if (stored) SetNotApplicable(dm);
+  return stored;
+}
+
+BeforeStep SeriesBeforeStep(std::shared_ptr<const StepSeries> series) {
+  return [series](int step, TDataMod& dm, std::vector<std::string>&) {
+    const StepSeries::Row* row = series ? series->RowOf(step) : nullptr;
+    return row && ApplySeriesRow(*series, *row, dm);
+  };
+}
+
+std::string StepSeriesCsv(const StepSeries& series) {
+  std::string text = "step";
+  for (const auto& s : series.symbols) text += "," + s;
+  text += kCrLf;
+  for (const StepSeries::Row& row : series.rows) {
+    text += std::to_string(row.step);
+    for (const auto& v : row.values) {
+      text += ',';
+      if (!v) continue;
+      char buffer[32];
+      // The shortest text that reads back to the same double.
+      const auto r = std::to_chars(buffer, buffer + sizeof buffer, *v == 0 ? 0.0 : *v);
+      text.append(buffer, r.ptr);
+    }
+    text += kCrLf;
+  }
+  return text;
+}
+
+std::string SeriesFileFor(const std::string& inputFile) {
+  return ChangeFileExt(inputFile, ".series.csv");
+}
+
+}  // namespace korvelin

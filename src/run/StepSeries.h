@@ -1,0 +1,100 @@
+#pragma once
+// A step series: the inputs of a run that change from step to step, read
+// from a CSV file (or built in the desktop program's window) and applied
+// before the steps they name, exactly as the desktop program stores what a
+// user types at " Save / run ": the values, then the data set's
+// not-applicable rules.
+//
+// The file: a header `step,Pp,EpA,...`, then one row per step that changes
+// something, steps strictly increasing. A value holds from its step on; an
+// empty cell keeps the value in force. `,` with the decimal point, or `;`
+// with the decimal comma when the header has `;` and no `,`.
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/DataMod.h"
+#include "run/Run.h"
+
+namespace korvelin {
+
+// The inputs a step series may change: the water management, climate and
+// salinity inputs of a step, named as the input file names them.
+inline constexpr std::array<std::string_view, 24> kSeriesSymbols = {
+    "Pp",  "EpA", "EpB", "EpU", "IaA", "IaB", "Lc",  "Io",  "Gi",  "Go",  "Gw", "Fw",
+    "SoA", "SoB", "SiU", "SoU", "FsA", "FsB", "FsU", "Frd", "Gu",  "Cic", "Ch", "Cp"};
+
+bool IsSeriesSymbol(std::string_view symbol);
+// Why a column name cannot head a series column whatever the data set
+// ("" for an accepted symbol): the state a continued run carries over, the
+// keys a run keeps, the soil, aquifer, drain and area inputs, unknown names.
+std::string SeriesColumnRefusal(std::string_view symbol);
+// Why an accepted symbol does not apply to the data set ("" when it does):
+// an input of an absent land type, the drainage inputs without drains.
+std::string SeriesColumnNotApplicable(std::string_view symbol, const TDataMod& dm);
+// The value the Input page refuses when it is typed, with the page's own
+// message ("" when the page takes it).
+std::string SeriesValueRefusal(std::string_view symbol, double value);
+
+// Where an accepted symbol's value lives in the data set (season 1).
+double& SeriesSlot(TDataMod& dm, std::string_view symbol);
+
+struct SeriesProblem {
+  std::string file;
+  int line = 0;    // 1-based; 0 = the file as a whole
+  int column = 0;  // 1-based; 0 = the line as a whole
+  std::string message;
+  // "steps.csv, line 3, column 2: message"
+  std::string Text() const;
+};
+
+struct StepSeries {
+  struct Row {
+    int step = 0;
+    int line = 0;  // the row's line in its file (0 when built in a window)
+    std::vector<std::optional<double>> values;  // one per symbol; empty = keep
+  };
+  std::vector<std::string> symbols;
+  std::vector<Row> rows;
+
+  // The row of `step`, or null.
+  const Row* RowOf(int step) const;
+  // The column (0-based) of a symbol, or -1.
+  int ColumnOf(std::string_view symbol) const;
+};
+
+struct SeriesRead {
+  StepSeries series;
+  std::vector<SeriesProblem> problems;  // empty: the file is good
+};
+
+// Reads the text of a step-series file; `fileName` names it in problems.
+SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName);
+// Reads a step-series file; a file that cannot be read is a problem too.
+SeriesRead ReadStepSeriesFile(const std::string& path);
+
+// The series against the data set it is to change: columns that do not
+// apply to it, steps beyond Ntst, values the Input page would refuse.
+std::vector<SeriesProblem> CheckStepSeries(const StepSeries& series, const TDataMod& dm,
+                                           const std::string& fileName);
+
+// Stores the row's values (empty cells keep the value in force), then the
+// data set's not-applicable rules; true when the row held a value.
+bool ApplySeriesRow(const StepSeries& series, const StepSeries::Row& row, TDataMod& dm);
+
+// The run's input changes from a checked series: the row of each step
+// before that step.
+BeforeStep SeriesBeforeStep(std::shared_ptr<const StepSeries> series);
+
+// The series as a file: `,` and `.`, numbers that read back to the same
+// value, empty cells kept, CR LF.
+std::string StepSeriesCsv(const StepSeries& series);
+
+// The file of the series that goes with an input file: NAME.series.csv
+// beside NAME.inp.
+std::string SeriesFileFor(const std::string& inputFile);
+
+}  // namespace korvelin

@@ -1,0 +1,82 @@
+#pragma once
+// The "Step series" window: a table of the inputs that change from step to
+// step (one row per time step, one column per chosen symbol), filled by
+// typing, by pasting from a spreadsheet or from a step-series file, and
+// attached to the input file so that " Save / run " runs every step with it.
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Dialogs.h"
+#include "run/StepSeries.h"
+
+namespace korvelin {
+
+class TMainForm;
+
+class TStepSeriesForm : public QWidget {
+  Q_OBJECT
+ public:
+  TStepSeriesForm(TMainForm& main, Dialogs& dialogs, QWidget* parent = nullptr);
+
+  // One row per time step: Ntst rows (kept cells stay where they are).
+  void SetStepCount(int ntst);
+  // Shows the series in the table (replacing what it held).
+  void ShowSeries(const StepSeries& series);
+  void AddColumn(const std::string& symbol);
+  void RemoveColumn(int column);
+  // Pastes tab-separated rows (a spreadsheet's clipboard text): with a
+  // header row of symbols (and an optional first column `step`) the values
+  // go to their columns and steps; without one they go from the current
+  // cell on. Returns false (with the reason in the problem list) when
+  // nothing could be placed.
+  bool PasteText(const QString& text);
+  // The table as a series; nothing when a cell is invalid (they are
+  // marked and listed then).
+  std::optional<StepSeries> TableSeries();
+  void Clear();
+  // The buttons.
+  void PasteClipboard();
+  void OpenFile();
+  void SaveFile();
+  void Attach();
+  void Detach();
+
+  QComboBox* SymbolCombo;
+  QPushButton* AddColumn_Button;
+  QPushButton* RemoveColumn_Button;
+  QPushButton* Paste_Button;
+  QPushButton* Open_Button;
+  QPushButton* Save_Button;
+  QPushButton* Clear_Button;
+  QPushButton* Attach_Button;
+  QPushButton* Detach_Button;
+  QTableWidget* Table;
+  QPlainTextEdit* ProblemList;
+  QLabel* StateLabel;
+
+  // The symbols of the columns, in order.
+  std::vector<std::string> Symbols() const;
+  // The problems listed in the window.
+  QStringList Problems() const;
+
+ private:
+  void CheckCell(QTableWidgetItem* item);
+  void ListProblems();
+  void MarkCell(int row, int column, const QString& problem);
+  QString CellProblem(int row, int column) const;
+
+  TMainForm& main_;
+  Dialogs& dialogs_;
+  QStringList extraProblems_;  // what no single cell shows (rows beyond Ntst, a file's problems)
+  bool filling_ = false;
+};
+
+}  // namespace korvelin
