@@ -1,5 +1,6 @@
 """The data set of a run: the inputs of the input file by symbol."""
 import difflib
+import numbers
 import os
 
 from . import _korvelin
@@ -89,14 +90,14 @@ class Inputs:
                 raise TypeError(f"{name} is a text, not {type(value).__name__}")
             self._data.set_text(name, value)
         elif name in INT_INPUTS:
-            if isinstance(value, bool) or not isinstance(value, int):
-                if isinstance(value, float) and value.is_integer():
+            if isinstance(value, bool) or not isinstance(value, numbers.Integral):
+                if isinstance(value, numbers.Real) and float(value).is_integer():
                     value = int(value)
                 else:
                     raise TypeError(f"{name} is a whole number, not {value!r}")
             self._data.set_int(name, int(value))
         elif name in REAL_INPUTS:
-            if isinstance(value, bool):
+            if isinstance(value, bool) or not isinstance(value, numbers.Real):
                 raise TypeError(f"{name} is a number, not {value!r}")
             self._data.set_real(name, float(value))
         else:

@@ -34,8 +34,9 @@ class Result:
 
     @property
     def warnings(self):
-        """The runtime warnings as (step, text), in the order raised."""
-        return [tuple(w) for w in self._outcome.warnings()]
+        """The runtime warnings as (time step, text), in the order raised,
+        as the warning list of each step holds them."""
+        return [tuple(w) for w in self._outcome.warnings]
 
     @property
     def steps(self):

@@ -193,6 +193,9 @@ struct RunResult {
   std::vector<std::string> errors;    // rejected: the lines as the program lists them
   bool refusedBeforeFirstStep = false;
   int failedStep = 0;
+  // The runtime warnings of every computed step, as the warning list of
+  // the step shows them: a list of fewer than two lines shows none.
+  std::vector<std::pair<int, std::string>> warnings;
 };
 
 RunResult RunDataSet(const DataSet& inputs, const std::string& inputName) {
@@ -212,10 +215,16 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName) {
   SetStartUpState(*dm);
   auto engine = std::make_unique<TEngine>();
   MemorySink sink;
+  RunOptions options;
+  options.afterStep = [&out](const StepOutcome& step) {
+    if (step.warnings.size() < 2) return;
+    for (const auto& line : step.warnings)
+      if (!line.empty()) out.warnings.emplace_back(step.step, line);
+  };
   RunOutcome outcome;
   {
     py::gil_scoped_release release;
-    outcome = RunSeries(*dm, *engine, sink, inputName);
+    outcome = RunSeries(*dm, *engine, sink, inputName, options);
   }
   out.records = std::move(sink.records);
   out.failedStep = outcome.failedStep;
@@ -425,13 +434,7 @@ PYBIND11_MODULE(_korvelin, m) {
       })
       .def_property_readonly("tstep",
                              [](const RunResult& r) { return r.records.empty() ? std::string() : r.records.front().Tstep; })
-      .def("warnings", [](const RunResult& r) {
-        std::vector<std::pair<int, std::string>> out;
-        for (const auto& rec : r.records)
-          for (const auto& line : rec.Warnings)
-            if (!line.empty()) out.emplace_back(rec.Step, line);
-        return out;
-      })
+      .def_readonly("warnings", &RunResult::warnings)
       .def("step_table", &StepTable)
       .def("frequency_table", &FrequencyTable)
       .def("write_files", &WriteResultFiles)
