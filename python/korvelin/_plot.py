@@ -59,26 +59,32 @@ def plot_group(result, key, ax=None):
         fig, ax = plt.subplots(figsize=(7.42, 4.47))
     else:
         fig = ax.figure
-    steps = result._outcome.steps
+    blocks = len(result._outcome.steps)
     drawn = [style for style in _STYLES[key] if style[0] in graph["series"]]
     labels = iter(legends)
     for index, colour, curve in drawn:
         values, _factor = graph["series"][index]
-        x = steps[: len(values)]
+        x = list(range(1, len(values) + 1))
         if curve == "bars":
-            ax.bar(x, values, width=1.0, align="edge", color=_PALE_GREEN, edgecolor=_NAVY,
-                   linewidth=0.5)
+            # From the soil surface to the level, over the step up to it.
+            ax.bar([v - 1 for v in x], values, width=1.0, align="edge", color=_PALE_GREEN,
+                   edgecolor=_NAVY, linewidth=0.5)
             ax.axhline(0, color=_NAVY, linewidth=1)
             continue
         label = next(labels, None)
-        width = 2 if curve == "line" and key in ("CrA", "Cxf") else 1
+        width = 2 if key in ("CrA", "Cxf") else 1
         if curve == "line":
             ax.plot(x, values, color=colour, linewidth=width, label=label)
         else:
-            ax.step(x, values, where="pre", color=colour, linewidth=width, label=label)
+            # The initial state is no time step: nothing is held up to it.
+            held = list(values)
+            if len(held) > 1:
+                held[0] = held[1]
+            ax.step(x, held, where="pre", color=colour, linewidth=width, label=label)
     if graph["has_value_scale"]:
         ax.set_ylim(graph["plot_low"], graph["plot_high"])
-    ax.set_xlim(0, max(steps[-1], 1) if steps else 1)
+    ax.set_xlim(0, max(blocks, 1))
+    ax.xaxis.get_major_locator().set_params(integer=True)
     ax.set_title(heading, color=_MAROON, fontsize=10, fontweight="bold", loc="left")
     ax.set_xlabel(unit)
     if legends:

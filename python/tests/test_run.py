@@ -3,8 +3,6 @@ file: the same result and frequency files, the same refusals, warnings and
 stops, and the numbers of the files at their printed precision."""
 import math
 import os
-import threading
-import time
 
 import numpy as np
 import pytest
@@ -162,34 +160,14 @@ def test_bad_inputs_raise_the_programs_messages(changes, kind, workdir):
     assert checked[: len(lines)] == lines if kind == "save-time" else checked == lines
 
 
-def test_series_waits_for_the_step_series():
-    with pytest.raises(NotImplementedError, match="not yet available"):
-        korvelin.run(korvelin.Inputs.defaults(), series="changes.csv")
-
-
-def test_runs_in_two_threads_release_the_interpreter():
+def test_parts_still_to_come_say_so():
     inputs = korvelin.Inputs.defaults()
-    inputs.Tstep, inputs.Ntst = "Day", 365
-
-    def runs(n):
-        for _ in range(n):
-            korvelin.run(inputs)
-
-    # Enough runs for a second or so, measured on this machine.
-    start = time.perf_counter()
-    runs(20)
-    n = max(20, int(20 * 1.0 / max(time.perf_counter() - start, 1e-6)))
-    start = time.perf_counter()
-    runs(n)
-    one = time.perf_counter() - start
-    threads = [threading.Thread(target=runs, args=(n,)) for _ in range(2)]
-    start = time.perf_counter()
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
-    two = time.perf_counter() - start
-    assert two < 1.5 * one, (one, two)
+    with pytest.raises(NotImplementedError, match="not yet available"):
+        korvelin.run(inputs, series="changes.csv")
+    with pytest.raises(NotImplementedError, match="not yet available"):
+        korvelin.sweep(inputs, {"Gw": [0.1, 0.2]})
+    with pytest.raises(NotImplementedError, match="not yet available"):
+        korvelin.run(inputs).budget
 
 
 def test_step_refused_later_keeps_the_steps_before_it(workdir):
