@@ -1,7 +1,10 @@
 """Runs release the interpreter while the model computes, so that threads
 run side by side."""
+import os
 import threading
 import time
+
+import pytest
 
 import korvelin
 
@@ -10,9 +13,14 @@ def test_runs_in_two_threads_release_the_interpreter():
     inputs = korvelin.Inputs.defaults()
     inputs.Tstep, inputs.Ntst = "Day", 365
 
+    reference = korvelin.run(inputs).steps
+    mismatches = []
+
     def runs(n):
         for _ in range(n):
-            korvelin.run(inputs)
+            result = korvelin.run(inputs)
+        if not result.steps.equals(reference):
+            mismatches.append(result)
 
     def two_threads(n):
         threads = [threading.Thread(target=runs, args=(n,)) for _ in range(2)]
@@ -22,6 +30,13 @@ def test_runs_in_two_threads_release_the_interpreter():
         for t in threads:
             t.join()
         return time.perf_counter() - start
+
+    if os.environ.get("KORVELIN_SANITIZED"):
+        # The sanitizers' own bookkeeping serialises the threads: check what
+        # they compute, and leave the timing to the release build.
+        two_threads(5)
+        assert not mismatches
+        pytest.skip("threads timed in the release build only")
 
     # Enough runs for about a second on this machine.
     start = time.perf_counter()
@@ -39,3 +54,5 @@ def test_runs_in_two_threads_release_the_interpreter():
         if two < 1.5 * one:
             break
     assert any(two < 1.5 * one for one, two in tries), tries
+    # Side by side, every run computes what it computes alone.
+    assert not mismatches
