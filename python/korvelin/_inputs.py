@@ -1,0 +1,134 @@
+"""The data set of a run: the inputs of the input file by symbol."""
+import difflib
+import numbers
+import os
+
+from . import _korvelin
+
+# The inputs that are not real numbers, in the input file's order.
+TEXT_INPUTS = ("Title1", "Title2", "Tstep")
+INT_INPUTS = ("Ntst", "Kd", "RcA", "RcB")
+REAL_INPUTS = tuple(_korvelin.DataSet.real_symbols())
+SYMBOLS = ("Title1", "Title2", "Area", "Ntst", "Kd", "Tstep", "RcA", "RcB") + tuple(
+    s for s in REAL_INPUTS if s != "Area"
+)
+
+
+class InputError(ValueError):
+    """A data set the programs refuse: ``lines`` holds their messages."""
+
+    def __init__(self, lines):
+        self.lines = list(lines)
+        super().__init__("\n".join(self.lines))
+
+
+class Inputs:
+    """The inputs of one data set, by the symbols of the input file.
+
+    ``Inputs.read(path)`` reads an input file as the programs read it,
+    ``Inputs.defaults()`` gives the Input page's default data set. Values
+    are read and set as attributes (``inputs.Gw = 0.2``); -1 marks an input
+    that does not apply, as in the file.
+    """
+
+    __slots__ = ("_data", "messages")
+
+    def __init__(self, _data=None):
+        object.__setattr__(self, "_data", _data if _data is not None else _korvelin.DataSet())
+        # What the reader said about the file (an older file without its
+        # time-step unit), empty for most files.
+        object.__setattr__(self, "messages", [])
+
+    @classmethod
+    def read(cls, path):
+        try:
+            data, messages = _korvelin.DataSet.read(os.fspath(path))
+        except _korvelin.Refused as err:
+            raise InputError([str(err)]) from None
+        inputs = cls(data)
+        inputs.messages.extend(messages)
+        return inputs
+
+    @classmethod
+    def defaults(cls):
+        return cls(_korvelin.DataSet.defaults())
+
+    def write(self, path):
+        """Writes the input file, byte for byte as the programs write it."""
+        self._data.write(os.fspath(path))
+
+    def check(self):
+        """The lines that keep the data set from running: the save-time
+        check's messages and the full check's errors. Empty when valid."""
+        return list(self._data.check())
+
+    def copy(self):
+        return Inputs(_korvelin.DataSet(self._data))
+
+    __copy__ = copy
+
+    def __deepcopy__(self, memo):
+        return self.copy()
+
+    def to_dict(self):
+        return {s: self._data.get(s) for s in SYMBOLS}
+
+    @staticmethod
+    def symbols():
+        return SYMBOLS
+
+    def __getattr__(self, name):
+        if name.startswith("__"):
+            raise AttributeError(name)
+        if name in SYMBOLS:
+            return self._data.get(name)
+        raise AttributeError(_unknown(name))
+
+    def __setattr__(self, name, value):
+        if name in TEXT_INPUTS:
+            if not isinstance(value, str):
+                raise TypeError(f"{name} is a text, not {type(value).__name__}")
+            self._data.set_text(name, value)
+        elif name in INT_INPUTS:
+            if isinstance(value, bool) or not isinstance(value, numbers.Integral):
+                if isinstance(value, numbers.Real) and float(value).is_integer():
+                    value = int(value)
+                else:
+                    raise TypeError(f"{name} is a whole number, not {value!r}")
+            self._data.set_int(name, int(value))
+        elif name in REAL_INPUTS:
+            if isinstance(value, bool) or not isinstance(value, numbers.Real):
+                raise TypeError(f"{name} is a number, not {value!r}")
+            self._data.set_real(name, float(value))
+        else:
+            raise AttributeError(_unknown(name))
+
+    def __dir__(self):
+        return sorted(set(object.__dir__(self)) | set(SYMBOLS))
+
+    def __eq__(self, other):
+        return isinstance(other, Inputs) and self.to_dict() == other.to_dict()
+
+    def __repr__(self):
+        return f"<korvelin.Inputs {self.Tstep} x {self.Ntst}, Kd={self.Kd}, A={self.A}, B={self.B}>"
+
+    # Pickled as the values by symbol: exact, unlike the input file, whose
+    # fields round the values to their printed decimals.
+    def __getstate__(self):
+        return {"inputs": self.to_dict(), "messages": list(self.messages)}
+
+    def __setstate__(self, state):
+        object.__setattr__(self, "_data", _korvelin.DataSet())
+        object.__setattr__(self, "messages", list(state.get("messages", [])))
+        for name, value in state["inputs"].items():
+            setattr(self, name, value)
+
+
+def _unknown(name):
+    close = difflib.get_close_matches(name, SYMBOLS, n=3, cutoff=0.5)
+    if not close:
+        lowered = {s.lower(): s for s in SYMBOLS}
+        if name.lower() in lowered:
+            close = [lowered[name.lower()]]
+    hint = f"; did you mean {', '.join(close)}?" if close else ""
+    return f"no input symbol {name!r}{hint}"

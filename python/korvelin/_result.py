@@ -1,0 +1,94 @@
+"""The outcome of a run: its blocks as DataFrames, its files and graphs."""
+import os
+
+from . import _korvelin
+
+BLOCK_SYMBOLS = tuple(_korvelin.block_symbols())
+FREQUENCY_COLUMNS = tuple(_korvelin.frequency_columns())
+GROUP_KEYS = tuple(_korvelin.group_keys())
+
+
+class Result:
+    """One run: ``steps`` (a block per row, step 0 the initial state),
+    ``frequency``, ``warnings``, ``status`` ('ok', 'rejected' or
+    'aquifer bottom') and ``errors`` (the lines of a rejected step)."""
+
+    def __init__(self, outcome):
+        self._outcome = outcome
+        self._steps = None
+        self._frequency = None
+        self._result_file = None
+
+    @property
+    def status(self):
+        return self._outcome.status
+
+    @property
+    def errors(self):
+        return list(self._outcome.errors)
+
+    @property
+    def tstep(self):
+        """The time-step unit of the run ('Month', 'Week', 'Day')."""
+        return self._outcome.tstep
+
+    @property
+    def warnings(self):
+        """The runtime warnings as (time step, text), in the order raised,
+        as the warning list of each step holds them."""
+        return [tuple(w) for w in self._outcome.warnings]
+
+    @property
+    def steps(self):
+        """One row per block (index ``step``), one float column per block
+        symbol in block order; NaN where a value does not apply."""
+        if self._steps is None:
+            import pandas as pd
+
+            self._steps = pd.DataFrame(
+                self._outcome.step_table(), columns=list(BLOCK_SYMBOLS),
+                index=pd.Index(self._outcome.steps, name="step"))
+        return self._steps.copy()
+
+    @property
+    def frequency(self):
+        """The frequency distributions of every block: the salinity of each
+        land type not exceeded on 20, 40, 60 and 80 % of it (columns
+        CrA_20 ... CrU_80); NaN where the land is absent."""
+        if self._frequency is None:
+            import pandas as pd
+
+            self._frequency = pd.DataFrame(
+                self._outcome.frequency_table(), columns=list(FREQUENCY_COLUMNS),
+                index=pd.Index(self._outcome.steps, name="step"))
+        return self._frequency.copy()
+
+    @property
+    def budget(self):
+        raise NotImplementedError("water and salt budgets are not yet available in this build")
+
+    def to_files(self, base):
+        """Writes ``base.res`` and ``base.frq``, byte for byte as
+        ``korvelin-batch run base.inp`` writes them. Returns their paths."""
+        name = _input_name(base)
+        self._outcome.write_files(name)
+        stem = name[:-4]
+        self._result_file = stem + ".res"
+        return stem + ".res", stem + ".frq"
+
+    def plot(self, key, ax=None):
+        """The graph of the output group ``key`` (CrA Cxf Zs Gd Dw LrA RrA
+        It FfA EaU A) as the programs draw it, as a matplotlib Figure."""
+        from ._plot import plot_group
+
+        if key not in GROUP_KEYS:
+            raise ValueError(f"no output group {key!r}; the keys are {' '.join(GROUP_KEYS)}")
+        return plot_group(self, key, ax)
+
+    def __repr__(self):
+        return f"<korvelin.Result {self.status}, {len(self._outcome.steps)} blocks>"
+
+
+def _input_name(base):
+    base = os.fspath(base)
+    return base if base.lower().endswith(".inp") else base + ".inp"

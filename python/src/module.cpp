@@ -1,0 +1,463 @@
+// _korvelin: the core of the model for Python. A data set object over the
+// data module, the run of a whole series into memory, the replay of its
+// records into the result files, and the program's drawing of an output
+// group as numbers and texts for matplotlib. The pure-Python package
+// korvelin builds its interface on these.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "checks/InputChecks.h"
+#include "data/DataMod.h"
+#include "data/InputDefaults.h"
+#include "data/InputSymbols.h"
+#include "engine/Engine.h"
+#include "engine/ResultFormat.h"
+#include "engine/StepRecord.h"
+#include "graphics/Canvas.h"
+#include "graphics/DrawGraph.h"
+#include "graphics/ScaleGraph.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+#include "results/OutputGroup.h"
+#include "results/OutputSide.h"
+#include "run/Run.h"
+
+namespace py = pybind11;
+namespace rf = korvelin::result_format;
+
+namespace korvelin::python {
+namespace {
+
+// The drainage key as the Input page can hand it over; the batch runner
+// refuses any other value read from a file with the same words.
+std::string DrainageKeyMessage(const std::string& name, int kd) {
+  return name + ": the drainage key Kd is " + std::to_string(kd) + ", it must be 0 or 1";
+}
+
+// A data set the programs refuse as it stands, and a file that cannot be
+// opened or written: ValueError and OSError in Python.
+struct Refused : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+struct FileProblem : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The integer inputs of season 1 and of the data set, by symbol.
+int* IntInput(TDataMod& dm, const std::string& symbol) {
+  if (symbol == "Kd") return &dm.Kd;
+  if (symbol == "Ntst") return &dm.Ntst;
+  if (symbol == "RcA") return &dm.RcA[1];
+  if (symbol == "RcB") return &dm.RcB[1];
+  return nullptr;
+}
+std::string* TextInput(TDataMod& dm, const std::string& symbol) {
+  if (symbol == "Title1") return &dm.Title1;
+  if (symbol == "Title2") return &dm.Title2;
+  if (symbol == "Tstep") return &dm.Tstep;
+  return nullptr;
+}
+
+// A data set of its own: the data module with dialogs that only collect
+// what they are told, in the state of the programs after start-up.
+class DataSet {
+ public:
+  DataSet() : dm_(std::make_unique<TDataMod>(dialogs_)) { SetStartUpState(*dm_); }
+  DataSet(const DataSet& other) : DataSet() {
+    *dm_ = *other.dm_;
+    dm_->setDialogs(dialogs_);
+  }
+
+  static DataSet Defaults() {
+    DataSet d;
+    SetInputDefaults(*d.dm_);
+    return d;
+  }
+
+  // The input file `path` as korvelin-batch run reads it. Returns the
+  // reader's messages (an older file without its time-step unit).
+  static std::pair<DataSet, std::vector<std::string>> Read(const std::string& path) {
+    DataSet d;
+    d.dm_->FileName = path;
+    if (!FileExists(path)) throw FileProblem(path + ": no such input file");
+    bool read = false;
+    try {
+      read = d.dm_->ReadInputFile();
+    } catch (const FileError& err) {
+      // The reader's text names the file already when it names a line.
+      const std::string what = err.what();
+      throw Refused(what.find(path) == std::string::npos ? path + ": " + what : what);
+    }
+    std::vector<std::string> messages = d.dialogs_.Messages();
+    if (!read) throw FileProblem(messages.empty() ? path : messages.back());
+    // The Input page can only hand over "yes" or "no" for the drains; any
+    // other key is a damaged file.
+    if (d.dm_->Kd != 0 && d.dm_->Kd != 1) throw Refused(DrainageKeyMessage(path, d.dm_->Kd));
+    d.dialogs_.Clear();
+    d.dm_->FileName.clear();
+    return {std::move(d), std::move(messages)};
+  }
+
+  void Write(const std::string& path) {
+    dialogs_.Clear();
+    bool written = false;
+    try {
+      written = dm_->WriteInputFile(path);
+    } catch (const FileError& err) {
+      throw FileProblem(err.what());
+    }
+    if (!written) {
+      const auto messages = dialogs_.Messages();
+      dialogs_.Clear();
+      throw FileProblem(messages.empty() ? path : messages.back());
+    }
+  }
+
+  static std::vector<std::string> RealSymbols() {
+    std::vector<std::string> out;
+    for (const InputSlot& s : RealInputs()) out.emplace_back(s.symbol);
+    return out;
+  }
+
+  py::object Get(const std::string& symbol) {
+    if (const double* v = RealInput(*dm_, symbol)) return py::float_(*v);
+    if (const int* v = IntInput(*dm_, symbol)) return py::int_(*v);
+    if (const std::string* v = TextInput(*dm_, symbol)) return py::str(*v);
+    throw py::key_error(symbol);
+  }
+
+  void SetReal(const std::string& symbol, double value) {
+    double* v = RealInput(*dm_, symbol);
+    if (!v) throw py::key_error(symbol);
+    if (!std::isfinite(value)) throw py::value_error(symbol + " must be a finite number");
+    *v = value;
+  }
+  void SetInt(const std::string& symbol, long long value) {
+    int* v = IntInput(*dm_, symbol);
+    if (!v) throw py::key_error(symbol);
+    if (value < -2147483647LL || value > 2147483647LL)
+      throw py::value_error(symbol + " is out of range");
+    if (symbol == "Kd" && value != 0 && value != 1)
+      throw py::value_error(DrainageKeyMessage("Kd", static_cast<int>(value)));
+    *v = static_cast<int>(value);
+  }
+  void SetText(const std::string& symbol, const std::string& value) {
+    std::string* v = TextInput(*dm_, symbol);
+    if (!v) throw py::key_error(symbol);
+    // A text is one line of the input file: a line break would shift
+    // every line after it.
+    if (value.find_first_of("\r\n") != std::string::npos)
+      throw py::value_error(symbol + " cannot contain a line break");
+    if (symbol == "Tstep" && value != "Month" && value != "Week" && value != "Day")
+      throw py::value_error("Tstep must be 'Month', 'Week' or 'Day'");
+    *v = value;
+  }
+
+  // The lines that would keep the data set from running: the drainage
+  // key, the save-time check's messages and the full check's errors
+  // before the first step.
+  std::vector<std::string> Check() const {
+    std::vector<std::string> out;
+    if (dm_->Kd != 0 && dm_->Kd != 1) out.push_back(DrainageKeyMessage("Kd", dm_->Kd));
+    for (auto& m : QuickCheckMessages(*dm_)) out.push_back(m);
+    TDataMod probe = *dm_;
+    probe.StepCounter = 1;
+    const auto lines = FullCheckLines(probe, TransitionSalinities{});
+    for (std::size_t i = 2; i < lines.size(); ++i)
+      if (!lines[i].empty()) out.push_back(lines[i]);
+    return out;
+  }
+
+  const TDataMod& dm() const { return *dm_; }
+
+ private:
+  ScriptedDialogs dialogs_;
+  std::unique_ptr<TDataMod> dm_;
+};
+
+// The outcome of one run: its records, kept for the tables, the result
+// files and the graphs.
+struct RunResult {
+  std::vector<StepRecord> records;
+  std::string status;                 // "ok", "rejected", "aquifer bottom"
+  std::vector<std::string> errors;    // rejected: the lines as the program lists them
+  bool refusedBeforeFirstStep = false;
+  int failedStep = 0;
+  // The runtime warnings of every computed step, as the warning list of
+  // the step shows them: a list of fewer than two lines shows none.
+  std::vector<std::pair<int, std::string>> warnings;
+};
+
+RunResult RunDataSet(const DataSet& inputs, const std::string& inputName) {
+  RunResult out;
+  const int kd = inputs.dm().Kd;
+  if (kd != 0 && kd != 1) {
+    out.status = "rejected";
+    out.errors = {DrainageKeyMessage(inputName, kd)};
+    out.refusedBeforeFirstStep = true;
+    out.failedStep = 1;
+    return out;
+  }
+  ScriptedDialogs dialogs;
+  auto dm = std::make_unique<TDataMod>(dialogs);
+  *dm = inputs.dm();
+  dm->setDialogs(dialogs);
+  SetStartUpState(*dm);
+  auto engine = std::make_unique<TEngine>();
+  MemorySink sink;
+  RunOptions options;
+  options.afterStep = [&out](const StepOutcome& step) {
+    if (step.warnings.size() < 2) return;
+    for (const auto& line : step.warnings)
+      if (!line.empty()) out.warnings.emplace_back(step.step, line);
+  };
+  RunOutcome outcome;
+  {
+    py::gil_scoped_release release;
+    outcome = RunSeries(*dm, *engine, sink, inputName, options);
+  }
+  out.records = std::move(sink.records);
+  out.failedStep = outcome.failedStep;
+  switch (outcome.status) {
+    case RunStatus::kOk:
+    case RunStatus::kCancelled:
+      out.status = "ok";
+      break;
+    case RunStatus::kAquiferBottom:
+      out.status = "aquifer bottom";
+      break;
+    case RunStatus::kRejected:
+      out.status = "rejected";
+      out.refusedBeforeFirstStep = outcome.computed == 0;
+      if (outcome.saveCheckFailed) {
+        out.errors = outcome.errors;
+      } else {
+        // The list's header and the empty lines between its entries.
+        for (std::size_t i = 1; i < outcome.errors.size(); ++i)
+          if (!outcome.errors[i].empty()) out.errors.push_back(outcome.errors[i]);
+      }
+      break;
+  }
+  return out;
+}
+
+// The block fields of every record, NaN where a field does not apply.
+py::array_t<double> StepTable(const RunResult& r) {
+  const auto n = static_cast<py::ssize_t>(r.records.size());
+  py::array_t<double> table({n, static_cast<py::ssize_t>(rf::kBlockFieldCount)});
+  auto t = table.mutable_unchecked<2>();
+  for (py::ssize_t i = 0; i < n; ++i)
+    for (int k = 0; k < rf::kBlockFieldCount; ++k) {
+      const BlockField& f = r.records[static_cast<std::size_t>(i)].Fields[static_cast<std::size_t>(k)];
+      t(i, k) = f.applies ? f.value : std::nan("");
+    }
+  return table;
+}
+
+// The frequency values of every record: land after land, 20 to 80 %.
+py::array_t<double> FrequencyTable(const RunResult& r) {
+  const auto n = static_cast<py::ssize_t>(r.records.size());
+  py::array_t<double> table({n, static_cast<py::ssize_t>(12)});
+  auto t = table.mutable_unchecked<2>();
+  for (py::ssize_t i = 0; i < n; ++i)
+    for (int land = 0; land < 3; ++land)
+      for (int f = 0; f < 4; ++f) {
+        const LandFrequency& lf = r.records[static_cast<std::size_t>(i)].Frequency[static_cast<std::size_t>(land)];
+        t(i, land * 4 + f) = lf.present ? lf.values[static_cast<std::size_t>(f)] : std::nan("");
+      }
+  return table;
+}
+
+// The result and frequency files of the run as korvelin-batch run makes
+// them from the input file `inputName`.
+void WriteResultFiles(const RunResult& r, const std::string& inputName) {
+  if (r.records.empty()) throw py::value_error("the run computed no block to write");
+  py::gil_scoped_release release;
+  try {
+    ResultFileSink sink;
+    for (StepRecord record : r.records) {
+      record.RunBaseName = inputName;
+      // The engine names the step lines after the frequency file.
+      record.InputName = ChangeFileExt(ChangeFileExt(inputName, ".frq"), ".INP");
+      sink.Put(record);
+    }
+    sink.Close();
+  } catch (const FileError& err) {
+    throw FileProblem(err.what());
+  }
+}
+
+// --- the program's graph of an output group ---
+
+// The block fields of an output group's series 1..n, as the extraction
+// reads them from the result file for the group's extraction key.
+std::vector<std::string_view> GroupSlots(const std::string& extractionKey) {
+  if (extractionKey == "It") return {"It", "Is", "Io", "IaA", "IaB"};
+  if (extractionKey == "FfA") return {"FfA", "FfB", "FfT", "JsA", "JsB", "EaU"};
+  if (extractionKey == "LrA") return {"LrA", "LrB", "LrU", "LrT"};
+  if (extractionKey == "RrA") return {"RrA", "RrB", "RrU", "RrT"};
+  if (extractionKey == "Gd") return {"Gd", "Ga", "Gb", "Gw", "Dw", "Zs"};
+  if (extractionKey == "A") return {"A", "B", "U"};
+  if (extractionKey == "CrA") return {"CrA", "CrB", "CrU", "Cr4"};
+  if (extractionKey == "Cxf") return {"Cxf", "Cxa", "Cxb", "Cqf", "Ci", "Cd", "Cw"};
+  return {};
+}
+
+// Keeps the texts of a drawing with the font colour they were drawn in.
+class TextCanvas : public Canvas {
+ public:
+  struct Text {
+    int x, y;
+    std::string text;
+    Rgb colour;
+  };
+  std::vector<Text> texts;
+
+  int Width() const override { return kGraphWidth; }
+  int Height() const override { return kGraphHeight; }
+  void SetPenColour(Rgb) override {}
+  void SetPenWidth(int) override {}
+  void SetBrushColour(Rgb) override {}
+  void SetFontColour(Rgb c) override { font_ = c; }
+  void SetFontBold(bool) override {}
+  void SetFontName(const std::string&) override {}
+  void SetFontSize(int) override {}
+  void FillRect(int, int, int, int) override {}
+  void MoveTo(int, int) override {}
+  void LineTo(int, int) override {}
+  void TextOut(int x, int y, const std::string& t) override { texts.push_back({x, y, t, font_}); }
+  int TextWidth(const std::string& t) override { return 7 * static_cast<int>(t.size()); }
+  int TextHeight(const std::string&) override { return 13; }
+
+ private:
+  Rgb font_{};
+};
+
+py::dict GroupGraph(const RunResult& r, const std::string& key, const std::string& resultName) {
+  const OutputCategory* category = FindCategory(key);
+  if (!category || category->frequency) throw py::value_error("no output group with key " + key);
+  const auto slots = GroupSlots(category->extractionKey);
+
+  ScriptedDialogs dialogs;
+  TDataMod dm(dialogs);
+  TOutputGroup group;
+  const int n = static_cast<int>(r.records.size());
+  for (std::size_t s = 0; s < slots.size(); ++s) {
+    DataSetR& series = dm.Series[s + 1];
+    for (const StepRecord& record : r.records)
+      series.push_back(record.Applies(slots[s]) ? record.Field(slots[s]) : -1);
+  }
+  dm.SeriesLength = n;
+  dm.SeriesCount = static_cast<int>(slots.size());
+  dm.FileName = resultName;
+  group.Blocks = n;
+  group.Tstep = r.records.empty() ? std::string("Month") : r.records.front().Tstep;
+  group.Usable = true;
+  dm.GroupKey = category->groupKey;
+  if (category->negateLevel)
+    for (double& v : dm.Series[5]) v = -v;
+  BuildGroupTable(dm, group, category->tableKey);
+  if (category->percentAfterTable)
+    for (int s = 1; s <= dm.SeriesCount; ++s)
+      for (double& v : dm.Series[s]) v *= 100;
+
+  TextCanvas canvas;
+  GraphScale scale;
+  const DrawOutcome outcome = DrawGraph(dm, group, canvas, scale);
+
+  py::dict out;
+  out["complete"] = outcome.Complete;
+  out["messages"] = dialogs.Messages();
+  py::list texts;
+  for (const auto& t : canvas.texts)
+    texts.append(py::make_tuple(t.x, t.y, t.text, py::make_tuple(int{t.colour.r}, int{t.colour.g}, int{t.colour.b})));
+  out["texts"] = texts;
+  py::dict series;
+  for (int i = 1; i <= 7; ++i) {
+    if (!PresentGraphed(dm.GroupKey, group.SeriesPresent, i)) continue;
+    series[py::int_(i)] = py::make_tuple(scale.Values[static_cast<std::size_t>(i)],
+                                         scale.ScaleFactor[static_cast<std::size_t>(i)]);
+  }
+  out["series"] = series;
+  out["plot_low"] = scale.PlotLow;
+  out["plot_high"] = scale.PlotHigh;
+  out["has_value_scale"] = scale.HasValueScale;
+  return out;
+}
+
+}  // namespace
+}  // namespace korvelin::python
+
+PYBIND11_MODULE(_korvelin, m) {
+  using namespace korvelin::python;
+  m.doc() = "The Korvelin core: data sets, runs, result files and graphs.";
+
+  // Python's numbers are written with '.', whatever the desktop's
+  // separator: set once here, and never changed by a run.
+  korvelin::SetDecimalSeparator('.');
+
+  py::register_exception<Refused>(m, "Refused", PyExc_ValueError);
+  py::register_exception<FileProblem>(m, "FileProblem", PyExc_OSError);
+
+  py::class_<DataSet>(m, "DataSet")
+      .def(py::init<>())
+      .def(py::init<const DataSet&>())
+      .def_static("defaults", &DataSet::Defaults)
+      .def_static("read", &DataSet::Read)
+      .def("write", &DataSet::Write)
+      .def_static("real_symbols", &DataSet::RealSymbols)
+      .def("get", &DataSet::Get)
+      .def("set_real", &DataSet::SetReal)
+      .def("set_int", &DataSet::SetInt)
+      .def("set_text", &DataSet::SetText)
+      .def("check", &DataSet::Check);
+
+  py::class_<RunResult>(m, "RunResult")
+      .def_readonly("status", &RunResult::status)
+      .def_readonly("errors", &RunResult::errors)
+      .def_readonly("refused_before_first_step", &RunResult::refusedBeforeFirstStep)
+      .def_readonly("failed_step", &RunResult::failedStep)
+      .def_property_readonly("steps", [](const RunResult& r) {
+        std::vector<int> steps;
+        for (const auto& rec : r.records) steps.push_back(rec.Step);
+        return steps;
+      })
+      .def_property_readonly("tstep",
+                             [](const RunResult& r) { return r.records.empty() ? std::string() : r.records.front().Tstep; })
+      .def_readonly("warnings", &RunResult::warnings)
+      .def("step_table", &StepTable)
+      .def("frequency_table", &FrequencyTable)
+      .def("write_files", &WriteResultFiles)
+      .def("group_graph", &GroupGraph);
+
+  m.def("run", &RunDataSet, py::arg("inputs"), py::arg("input_name"));
+
+  m.def("block_symbols", [] {
+    std::vector<std::string> out;
+    for (int i = 0; i < rf::kBlockFieldCount; ++i) out.emplace_back(rf::BlockFieldSymbol(i));
+    return out;
+  });
+  m.def("frequency_columns", [] {
+    std::vector<std::string> out;
+    for (auto land : rf::kFrequencyLands)
+      for (auto pct : rf::kFrequencyPercents) out.push_back(std::string(land) + "_" + std::string(pct));
+    return out;
+  });
+  m.def("group_keys", [] {
+    std::vector<std::string> out;
+    for (const auto& c : korvelin::kOutputCategories)
+      if (!c.frequency) out.emplace_back(c.groupKey);
+    return out;
+  });
+  m.def("decimal_separator", [] { return std::string(1, korvelin::DecimalSeparator()); });
+}
