@@ -266,6 +266,22 @@ std::int64_t ShardCount(const SweepSetup& setup) {
   return (total - setup.shard.k) / setup.shard.n + 1;
 }
 
+void AttachSeries(SweepSetup& setup, std::shared_ptr<const StepSeries> series,
+                  const std::string& text, const std::string& fileName) {
+  setup.seriesText = text;
+  setup.seriesSymbols = series->symbols;
+  setup.seriesFor = [series, fileName](std::int64_t) -> BeforeStep {
+    return [series, fileName, apply = SeriesBeforeStep(series)](int step, TDataMod& dm,
+                                                                std::vector<std::string>& refused) {
+      if (step == 1) {
+        for (const SeriesProblem& p : CheckStepSeries(*series, dm, fileName)) refused.push_back(p.Text());
+        if (!refused.empty()) return false;
+      }
+      return apply(step, dm, refused);
+    };
+  };
+}
+
 std::string CheckSweep(const SweepSetup& setup) {
   std::unique_ptr<Prepared> p;
   try {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "run/Run.h"
+#include "run/StepSeries.h"
 #include "sweep/Columns.h"
 #include "sweep/Scenarios.h"
 
@@ -47,6 +48,16 @@ struct SweepSetup {
   int threads = 1;
   std::string keepDir;  // not empty: each scenario's input, result and frequency file go here
 };
+
+// Gives every scenario the step series `series` (read from `fileName`,
+// whose text is `text`): before each scenario's first step the series is
+// checked against that scenario's data set as `run --series` checks it
+// against its input file (a column that does not apply to it, a step
+// beyond its Ntst, a value the Input page refuses make the scenario a
+// rejected one, with the series' messages), then each row is applied before
+// its step.
+void AttachSeries(SweepSetup& setup, std::shared_ptr<const StepSeries> series,
+                  const std::string& text, const std::string& fileName);
 
 // The checks made before any run: the base data set can be read and is one
 // `run` takes, no varied input is set by the series, and the input file of

@@ -173,8 +173,6 @@ int CmdSweep(const Args& args) {
     return 2;
   }
   if (!sets.empty() && !tableName.empty()) return Refuse("--set and --scenarios exclude each other");
-  if (!seriesName.empty())
-    return Refuse("--series: step series are not yet available in sweeps of this build");
 
   if (!threadsText.empty()) {
     char* end = nullptr;
@@ -208,6 +206,17 @@ int CmdSweep(const Args& args) {
     if (!plan) return Refuse(error);
   }
   setup.plan = std::move(*plan);
+  if (!seriesName.empty()) {
+    // The series is read whole before any run, as `run --series` reads it.
+    SeriesRead read = ReadStepSeriesFile(seriesName);
+    if (!read.problems.empty()) {
+      for (const SeriesProblem& p : read.problems) std::cerr << p.Text() << '\n';
+      return 2;
+    }
+    const auto text = ReadWholeFile(seriesName);
+    sweep::AttachSeries(setup, std::make_shared<const StepSeries>(std::move(read.series)),
+                        text ? *text : std::string(), seriesName);
+  }
   if (const std::string why = sweep::CheckSweep(setup); !why.empty()) return Refuse(why);
 
   if (!setup.keepDir.empty()) {
