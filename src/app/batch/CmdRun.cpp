@@ -1,4 +1,4 @@
-// korvelin-batch run FILE.inp [--quiet]: the run of a whole time series as
+// korvelin-batch run FILE.inp [--quiet] [--budget OUT.csv]: the run of a whole time series as
 // the desktop program makes it when the user saves the input, agrees to the
 // calculations and, after every step, goes on without input changes.
 #include <filesystem>
@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/batch/Commands.h"
+#include "budget/Budget.h"
 #include "checks/ListFiles.h"
 #include "engine/Engine.h"
 #include "engine/StepRecord.h"
@@ -18,7 +19,7 @@ namespace korvelin::batch {
 
 namespace {
 
-constexpr const char* kUsage = "usage: korvelin-batch run FILE.inp [--quiet]";
+constexpr const char* kUsage = "usage: korvelin-batch run FILE.inp [--quiet] [--budget OUT.csv]";
 
 // The Output page's notice when the engine stopped the run.
 constexpr const char* kAquiferBottom =
@@ -50,9 +51,13 @@ std::string ListText(const std::vector<std::string>& lines) {
 int CmdRun(const Args& args) {
   std::string inputName;
   bool quiet = false;
-  for (const auto& a : args) {
+  std::string budgetName;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const auto& a = args[i];
     if (a == "--quiet") {
       quiet = true;
+    } else if (a == "--budget" && i + 1 < args.size() && budgetName.empty()) {
+      budgetName = args[++i];
     } else if (inputName.empty() && !a.empty() && a[0] != '-') {
       inputName = a;
     } else {
@@ -119,14 +124,18 @@ int CmdRun(const Args& args) {
   const std::string frequencyName = ChangeFileExt(inputName, ".frq");
   const std::string errorList = ListFilePath(kListFolder, kErrorListName);
 
-  ResultFileSink sink;
+  ResultFileSink files;
+  BudgetSink budgets;
+  TeeSink sink(files, budgetName.empty() ? nullptr : &budgets);
   RunOptions options;
   options.afterStep = [](const StepOutcome& step) {
     // A list of the header and one line counts as no warnings.
     if (step.warnings.size() >= 2) PrintListLines(step.warnings, 0, "step " + std::to_string(step.step) + ":");
   };
   const RunOutcome outcome = RunSeries(dm, e, sink, inputName, options);
-  sink.Close();
+  files.Close();
+  // The budgets of the steps computed, whatever ended the run.
+  if (!budgetName.empty()) WriteFileReplacing(budgetName, BudgetCsv(budgets.budgets));
 
   switch (outcome.status) {
     case RunStatus::kRejected:

@@ -18,8 +18,10 @@ struct Command {
 const Command kCommands[] = {
     {"defaults", "defaults OUT.inp [--title1 TEXT] [--title2 TEXT]",
      "write the Input page's default data set as an input file", korvelin::batch::CmdDefaults},
-    {"run", "run FILE.inp [--quiet]",
-     "check the input and run every time step, writing FILE.res and FILE.frq", korvelin::batch::CmdRun},
+    {"run", "run FILE.inp [--quiet] [--budget OUT.csv]",
+     "check the input and run every time step, writing FILE.res and FILE.frq (and the water and "
+     "salt budget of every step)",
+     korvelin::batch::CmdRun},
     {"group", "group KEY FILE.res [-o OUT.prn]",
      "write the group file of an output group of a result file", korvelin::batch::CmdGroup},
     {"graph", "graph KEY FILE.res OUT.bmp",
