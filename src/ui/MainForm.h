@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "budget/Budget.h"
 #include "engine/Engine.h"
 #include "platform/Dialogs.h"
 #include "ui/BaseForm.h"
@@ -34,6 +35,7 @@ class TOutputSymbolsForm;
 class TWarningForm;
 class TOutputPage;
 class TGraphicsPage;
+class TBudgetForm;
 
 // One field of the Input page with its label: a line edit or a selector.
 struct TInputField {
@@ -208,6 +210,13 @@ class TMainForm : public TBaseForm, public RunControlView {
   // makes the next showing of the Input page show the data set once.
   void NoteRunOutcome();
 
+  // The budgets of the run just made, fed by the run control through
+  // RunState.StepObserver, and the File menu's "Budget" window of them.
+  BudgetSink RunBudgets;
+  QAction* BudgetView;
+  TBudgetForm* BudgetForm();
+  void BudgetView_Execute();
+
  signals:
   void Output_TabSheetShown();
   void Graphics_TabSheetShown();
@@ -263,6 +272,8 @@ class TMainForm : public TBaseForm, public RunControlView {
   bool inFieldExit_ = false;
   int pageShowDepth_ = 0;
   QWidget* currentPage_ = nullptr;
+  TBudgetForm* budgetForm_ = nullptr;
+  std::string budgetFolder_;
 };
 
 }  // namespace korvelin

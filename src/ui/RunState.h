@@ -9,6 +9,8 @@
 
 namespace korvelin {
 
+class StepSink;
+
 // The seven file dialogs of the main window; SetDialogFolders sets the
 // initial folder of all of them at once.
 enum class FileDialogId : std::size_t {
@@ -63,6 +65,10 @@ struct TRunState {
 
   // The decimal separator in force at start-up; Save / run returns to it.
   char StartDecimalSeparator = '.';
+
+  // Receives every step record the run control computes, besides the
+  // result files (the main window's budgets); none: the files only.
+  StepSink* StepObserver = nullptr;
 
   // Makes `folder` the initial folder of all seven file dialogs.
   void SetDialogFolders(const std::string& folder) { DialogFolders.fill(folder); }
