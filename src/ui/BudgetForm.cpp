@@ -3,11 +3,13 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
+#include <charconv>
 #include <filesystem>
 
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/Numbers.h"
 #include "ui/Fonts.h"
 
 namespace korvelin {
@@ -16,6 +18,20 @@ namespace {
 
 constexpr const char* kNoRun = "No time step has been computed since the program started.";
 constexpr const char* kOverwrite = "The file already exists, overwrite?";
+
+// A cell of the table: the CSV's exact number shown to six significant
+// digits with the separator in force; an empty cell stays empty.
+QString ShownCell(const std::string& cell) {
+  double v = 0;
+  const auto parsed = std::from_chars(cell.data(), cell.data() + cell.size(), v);
+  if (cell.empty() || parsed.ec != std::errc()) return QString::fromStdString(cell);
+  char buf[32];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
+  std::string text(buf, res.ptr);
+  for (char& c : text)
+    if (c == '.') c = DecimalSeparator();
+  return QString::fromStdString(text);
+}
 
 }  // namespace
 
@@ -66,7 +82,7 @@ void TBudgetForm::Refresh() {
     steps << QStringLiteral("Step %1").arg(budgets[c].step);
     const std::vector<std::string> cells = BudgetCells(budgets[c]);
     for (std::size_t i = 1; i < cells.size(); ++i) {
-      auto* item = new QTableWidgetItem(QString::fromStdString(cells[i]));
+      auto* item = new QTableWidgetItem(ShownCell(cells[i]));
       item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       BudgetGrid->setItem(static_cast<int>(i) - 1, static_cast<int>(c), item);
     }
@@ -79,7 +95,7 @@ void TBudgetForm::Refresh() {
   } else {
     Heading_Label->setText(
         QStringLiteral("Water (m over the total area) and salt (dS/m.m) of the %1 time steps of "
-                       "the last run: in, out, stored and the discrepancy (in - out - stored) of "
+                       "the last run, to six digits (the CSV holds them in full): in, out, stored and the discrepancy (in - out - stored) of "
                        "the root zone, the transition zone, the aquifer and the whole column.")
             .arg(budgets.size()));
   }

@@ -87,8 +87,10 @@ class BudgetWindowTest : public QObject {
     QCOMPARE(form->BudgetGrid->verticalHeaderItem(static_cast<int>(row))->text(),
              QStringLiteral("column_water_discrepancy"));
     const StepBudget second = ComputeStepBudget(records.records[2]);
-    QCOMPARE(form->BudgetGrid->item(static_cast<int>(row), 1)->text().toStdString(),
-             BudgetCells(second)[static_cast<std::size_t>(row) + 1]);
+    const QString shown = form->BudgetGrid->item(static_cast<int>(row), 1)->text();
+    const double exact = second.Zone("column").water.Discrepancy();
+    QVERIFY2(std::fabs(shown.toDouble() - exact) <= 5e-6 * std::fabs(exact), qPrintable(shown));
+    QVERIFY(shown.size() <= 12);
 
     // "Save as CSV": the chooser's file without an extension gets ".csv".
     const std::string chosen = (folder / "run budget").string();
