@@ -92,6 +92,26 @@ struct TStepValues {
   double CxTop = 0;
   double iA = 0, iB = 0, iU = 0, oA = 0, oB = 0, oU = 0, lc = 0, p = 0;
 
+  // --- kept for the water and salt budgets (no balance reads them) ---
+  // LrT of the last pass of the water-table iteration, as the recharge R
+  // took it: before negative percolation was set to 0.
+  double LrTPass = 0;
+  // The salinity of the water applied in the fields as the root-zone
+  // balances charged it (the mixture, raised to the standing water's), and
+  // the drainage salinity of the mixture, from the start of the step.
+  double CiRoot = 0, CdStart = 0;
+  // Per layer, the outflow salinity c of the pass that gave its new
+  // salinity.
+  double CrAc = 0, CrBc = 0, CrUc = 0, Cxfc = 0, Cxac = 0, Cxbc = 0, Cqfc = 0;
+  // Split transition zone: upward flow and percolation passing the drains.
+  double Qb = 0, La = 0;
+  // The soil and drainage properties the balances of the step read.
+  struct {
+    double Dr = 0, Dx = 0, Dq = 0, Dd = 0;
+    double Ptr = 0, Ptx = 0, Ptq = 0, Per = 0, Pex = 0, Peq = 0;
+    double Flr = 0, Flx = 0, Flq = 0;
+    int Kd = 0;
+  } Soil;
 };
 
 struct TEngine : TStepValues {

@@ -20,6 +20,7 @@ enum class Repeat { WhileAbove, WhileAtOrAbove };
 struct LayerResult {
   double N;  // new salinity
   double m;  // mean over the step
+  double c;  // outflow salinity of the pass that gave N
 };
 
 void WarnLayer(TEngine& e, const TDataMod& dm, const char* layer, const char* what) {
@@ -33,12 +34,14 @@ LayerResult LayerIteration(TEngine& e, const TDataMod& dm, const char* layer, do
   if (!(poreVolume > 0)) {
     // A layer of no thickness stores no salt: its salinity stays.
     WarnLayer(e, dm, layer, " has no pore space; its salinity is kept.");
-    return {P, P};
+    return {P, P, P};
   }
   double c = P;
   double N = P;
   double m = 0;
+  double used = c;
   for (long pass = 1;; ++pass) {
+    used = c;
     const double d = gain(c);
     N = P + d / poreVolume;
     if (N == 0 || P == 0) {
@@ -59,14 +62,15 @@ LayerResult LayerIteration(TEngine& e, const TDataMod& dm, const char* layer, do
       break;
     }
   }
-  return {N, m};
+  return {N, m, used};
 }
 
 void Layer(TEngine& e, const TDataMod& dm, const char* layer, double P, double poreVolume,
-           Repeat repeat, double& newSalinity, double& mean, auto gain) {
+           Repeat repeat, double& newSalinity, double& mean, double& outflow, auto gain) {
   const LayerResult r = LayerIteration(e, dm, layer, P, poreVolume, repeat, gain);
   newSalinity = r.N;
   mean = r.m;
+  outflow = r.c;
 }
 
 }  // namespace
@@ -77,20 +81,20 @@ void RootZoneSalt(TEngine& e, TDataMod& dm) {
   // Over standing water the leaching of B and U land is the downward flow.
   const bool standing = e.Dw < 0;
 
-  Layer(e, dm, "rootzone of A land", e.CrAPrev, vol, Repeat::WhileAbove, e.CrA, e.CrAm,
+  Layer(e, dm, "rootzone of A land", e.CrAPrev, vol, Repeat::WhileAbove, e.CrA, e.CrAm, e.CrAc,
         [&](double c) {
           const double in = e.iA * e.Ci + e.p * e.Cp + e.RrA * dm.Flx * e.CxTop;
           const double out = e.oA * e.RsA * c + c * Flr * e.LrA;
           return in - out;
         });
-  Layer(e, dm, "rootzone of B land", e.CrBPrev, vol, Repeat::WhileAbove, e.CrB, e.CrBm,
+  Layer(e, dm, "rootzone of B land", e.CrBPrev, vol, Repeat::WhileAbove, e.CrB, e.CrBm, e.CrBc,
         [&](double c) {
           const double in = e.iB * e.Ci + e.p * e.Cp + e.RrB * dm.Flx * e.CxTop;
           const double leach = standing ? e.Qnd : e.LrB;
           const double out = e.oB * e.RsB * c + c * Flr * leach;
           return in - out;
         });
-  Layer(e, dm, "rootzone of U land", e.CrUPrev, vol, Repeat::WhileAbove, e.CrU, e.CrUm,
+  Layer(e, dm, "rootzone of U land", e.CrUPrev, vol, Repeat::WhileAbove, e.CrU, e.CrUm, e.CrUc,
         [&](double c) {
           const double in = e.iU * e.Ci + e.p * e.Cp + e.RrU * dm.Flx * e.CxTop;
           const double leach = standing ? e.Qnd : e.LrU;
@@ -102,7 +106,7 @@ void RootZoneSalt(TEngine& e, TDataMod& dm) {
 void TransitionSaltSingle(TEngine& e, TDataMod& dm) {
   const bool belowZone = e.Dw >= dm.Dr + dm.Dx;
   const double Cq = e.Cqf;  // aquifer salinity at the start of the step
-  Layer(e, dm, "transition zone", e.Cxf, dm.Ptx * dm.Dx, Repeat::WhileAtOrAbove, e.Cxf, e.Cxfm,
+  Layer(e, dm, "transition zone", e.Cxf, dm.Ptx * dm.Dx, Repeat::WhileAtOrAbove, e.Cxf, e.Cxfm, e.Cxfc,
         [&](double c) {
           if (belowZone)
             return e.SLr - e.LrT * dm.Flx * c - e.RrT * (dm.Flx * c - dm.Flq * Cq);
@@ -115,20 +119,22 @@ void TransitionSaltSplit(TEngine& e, TDataMod& dm) {
   if (Qb < 0) Qb = 0;
   double La = e.LrT - e.Ga;  // percolation passing the drain level
   if (La < 0) La = 0;
+  e.Qb = Qb;
+  e.La = La;
   const double OutA = e.RrT + La + e.Ga;
   const double OutB = Qb + e.Qdn + e.Gb;
   const double CxbStart = e.Cxb;
   const double Cq = e.Cqf;
 
   Layer(e, dm, "transition zone above the drains", e.Cxa, (dm.Dd - dm.Dr) * dm.Ptx,
-        Repeat::WhileAtOrAbove, e.Cxa, e.Cxam, [&](double c) {
+        Repeat::WhileAtOrAbove, e.Cxa, e.Cxam, e.Cxac, [&](double c) {
           return Qb * dm.Flx * CxbStart + e.SLr - OutA * dm.Flx * c;
         });
 
   // The canal percolation enters the part below the drains only.
   const bool belowZone = e.Dw >= dm.Dr + dm.Dx;
   Layer(e, dm, "transition zone below the drains", e.Cxb, dm.Ptx * (dm.Dr + dm.Dx - dm.Dd),
-        Repeat::WhileAtOrAbove, e.Cxb, e.Cxbm, [&](double c) {
+        Repeat::WhileAtOrAbove, e.Cxb, e.Cxbm, e.Cxbc, [&](double c) {
           if (belowZone)
             return e.LrT * dm.Flx * (e.Cxam - c) + (dm.Flq * Cq - dm.Flx * c) * e.RrT;
           return La * dm.Flx * e.Cxam + e.lc * e.Ci + e.Qup * dm.Flq * Cq - OutB * dm.Flx * c;
@@ -140,6 +146,7 @@ void AquiferSalt(TEngine& e, TDataMod& dm) {
   const double vol = dm.Ptq * dm.Dq;
   const double CxIn = (dm.Kd == 1) ? e.Cxbm : e.Cxfm;
   const bool inAquifer = e.Dw > dm.Dr + dm.Dx;
+  e.Cqfc = P;
   if (!(vol > 0)) {
     WarnLayer(e, dm, "aquifer", " has no pore space; its salinity is kept.");
     return;
@@ -147,6 +154,7 @@ void AquiferSalt(TEngine& e, TDataMod& dm) {
   double c = P;
   double N = P;
   for (long pass = 1;; ++pass) {
+    e.Cqfc = c;
     const double t = e.Gi * e.Ch - (e.Gw * dm.Flq + e.Go) * c;
     double d;
     if (inAquifer)
@@ -176,6 +184,7 @@ void SaltBalance(TEngine& e, TDataMod& dm) {
   // 1. drainage and well water at the start of the step
   e.Cd = 0;
   if (kd == 1 && e.Gd > 0.001) e.Cd = dm.Flx * (e.Ga * e.Cxa + e.Gb * e.Cxb) / e.Gd;
+  e.CdStart = e.Cd;
   e.Cw = dm.Flq * e.Cqf;
   if (e.Gw < 0.001) e.Cw = 0;
 
@@ -247,6 +256,7 @@ void SaltBalance(TEngine& e, TDataMod& dm) {
   e.CxTop = (kd == 1) ? e.Cxa : e.Cxf;
 
   // 12.-13.
+  e.CiRoot = e.Ci;
   RootZoneSalt(e, dm);
   e.SLr = dm.Flr * (e.LrA * e.CrAm * e.A + e.LrB * e.CrBm * e.B + e.LrU * e.CrUm * e.U);
 

@@ -167,6 +167,8 @@ void LandEvaporation(TEngine& e, TDataMod& dm) {
 
 void WaterBalance(TEngine& e, TDataMod& dm) {
   e.DaysPerStep = DaysPerStepOf(dm.Tstep);
+  e.Soil = {dm.Dr, dm.Dx, dm.Dq, dm.Dd, dm.Ptr, dm.Ptx, dm.Ptq, dm.Per, dm.Pex, dm.Peq,
+            dm.Flr, dm.Flx, dm.Flq, dm.Kd};
 
   // 1. start values
   e.SoAe = e.SoA;
@@ -243,6 +245,7 @@ void WaterBalance(TEngine& e, TDataMod& dm) {
 
   // 6. after the iteration only the positive one of percolation and rise
   // remains for each land type.
+  e.LrTPass = e.LrT;
   ClampBelowZero(e.LrA);
   ClampBelowZero(e.LrB);
   ClampBelowZero(e.LrU);

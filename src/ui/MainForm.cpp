@@ -19,6 +19,7 @@
 #include "platform/Numbers.h"
 #include "qtgui/GraphFile.h"
 #include "ui/Fonts.h"
+#include "ui/BudgetForm.h"
 #include "ui/GraphicsPage.h"
 #include "ui/OutputPage.h"
 #include "ui/Pictures.h"
@@ -136,6 +137,8 @@ TMainForm::~TMainForm() {
   delete graphicsPage_;
   outputPage_ = nullptr;
   graphicsPage_ = nullptr;
+  delete budgetForm_;
+  budgetForm_ = nullptr;
 }
 
 void TMainForm::Attach(TDataMod& dataMod, TEngine& engine, TCloseForm& closeForm,
@@ -251,6 +254,11 @@ void TMainForm::CreateMenuAndActions() {
   item(FileMenu, FilePrint, "FilePrint1");
   item(FileMenu, FileExit1, "ProgramExit1");
   item(FileMenu, GroupOpen, "OpenGroup");
+  // Not one of the action list's: the budgets come from the run in memory.
+  BudgetView = MakeAction(this, "BudgetView", QStringLiteral("&Budget"), true,
+                          QStringLiteral("The water and salt budget of every step of the last run"));
+  item(FileMenu, BudgetView, "Budget1");
+  connect(BudgetView, &QAction::triggered, this, &TMainForm::BudgetView_Execute);
   EditMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
   EditMenu->setObjectName(QStringLiteral("Edit1"));
   item(EditMenu, EditCut1, "Cut");
@@ -269,6 +277,20 @@ void TMainForm::CreateMenuAndActions() {
   connect(EditPaste1, &QAction::triggered, this, &TMainForm::EditPaste1Execute);
   connect(EditDelete1, &QAction::triggered, this, &TMainForm::EditDelete1Execute);
   connect(FileExit1, &QAction::triggered, this, &QWidget::close);
+}
+
+TBudgetForm* TMainForm::BudgetForm() {
+  if (!budgetForm_) {
+    if (budgetFolder_.empty()) budgetFolder_ = RunState.DialogFolder(FileDialogId::GroupSave);
+    budgetForm_ = new TBudgetForm(RunBudgets, *dialogs_, budgetFolder_, this);
+  }
+  return budgetForm_;
+}
+
+void TMainForm::BudgetView_Execute() {
+  TBudgetForm* form = BudgetForm();
+  form->Refresh();
+  ShowBeside(form, this);
 }
 
 void TMainForm::CreateIntroPage() {
@@ -343,6 +365,7 @@ void TMainForm::FormCreate() {
   // dialog opens there first. (6. The separator in force is kept with it.)
   StartRunState(RunState, (QDir::currentPath() + QLatin1Char('/')).toLocal8Bit().toStdString(),
                 DecimalSeparator());
+  RunState.StepObserver = &RunBudgets;
   // 3.-4.
   InputSave->setEnabled(false);
   RunState.OutputAvailable = false;

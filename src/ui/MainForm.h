@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "budget/Budget.h"
 #include "engine/Engine.h"
 #include "platform/Dialogs.h"
 #include "ui/BaseForm.h"
@@ -41,6 +42,7 @@ class TGraphicsPage;
 class TManualForm;
 class TStepSeriesForm;
 struct StepSeries;
+class TBudgetForm;
 
 // One field of the Input page with its label: a line edit or a selector.
 struct TInputField {
@@ -254,6 +256,12 @@ class TMainForm : public TBaseForm, public RunControlView {
   void ShowManual();
   void ShowAbout();
   TManualForm* ManualForm() const { return manualForm_; }
+  // The budgets of the run just made, fed by the run control through
+  // RunState.StepObserver, and the File menu's "Budget" window of them.
+  BudgetSink RunBudgets;
+  QAction* BudgetView;
+  TBudgetForm* BudgetForm();
+  void BudgetView_Execute();
 
  signals:
   void Output_TabSheetShown();
@@ -319,6 +327,8 @@ class TMainForm : public TBaseForm, public RunControlView {
   int pageShowDepth_ = 0;
   QWidget* currentPage_ = nullptr;
   TManualForm* manualForm_ = nullptr;
+  TBudgetForm* budgetForm_ = nullptr;
+  std::string budgetFolder_;
 };
 
 }  // namespace korvelin

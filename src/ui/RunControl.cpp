@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "checks/InputChecks.h"
+#include "budget/Budget.h"
 #include "checks/ListFiles.h"
 #include "engine/Engine.h"
 #include "engine/StepRecord.h"
@@ -254,9 +255,11 @@ void TRunControl::RunTimeStep() {
   view_.AddWaitLine(kCalculating);
 
   e_.ListFolder = state_.ListFolder;
-  ResultFileSink sink;
+  ResultFileSink files;
+  // The window's observer (the Budget view) sees every block as the files do.
+  TeeSink sink(files, state_.StepObserver);
   const StepOutcome outcome = RunStep(dm_, e_, sink);
-  sink.Close();
+  files.Close();
   state_.InputErrors = false;
   if (outcome.status == StepStatus::kRejected) {
     ShowInputErrors(outcome.errors);
@@ -375,9 +378,10 @@ void TRunControl::RunWithoutQuestions() {
   options.cancel = &cancel_;
 
   view_.ShowRunProgress(first, dm_.Ntst);
-  ResultFileSink sink;
+  ResultFileSink files;
+  TeeSink sink(files, state_.StepObserver);
   const RunOutcome outcome = ContinueSeries(dm_, e_, sink, options);
-  sink.Close();
+  files.Close();
   view_.HideRunProgress();
 
   if (state_.Series) {

@@ -11,6 +11,7 @@
 namespace korvelin {
 
 struct StepSeries;
+class StepSink;
 
 // The seven file dialogs of the main window; SetDialogFolders sets the
 // initial folder of all of them at once.
@@ -74,6 +75,10 @@ struct TRunState {
 
   // The decimal separator in force at start-up; Save / run returns to it.
   char StartDecimalSeparator = '.';
+
+  // Receives every step record the run control computes, besides the
+  // result files (the main window's budgets); none: the files only.
+  StepSink* StepObserver = nullptr;
 
   // Makes `folder` the initial folder of all seven file dialogs.
   void SetDialogFolders(const std::string& folder) { DialogFolders.fill(folder); }

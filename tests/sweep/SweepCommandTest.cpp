@@ -192,6 +192,8 @@ TEST(SweepCommand, BadInputIsRefusedBeforeAnyRun) {
   };
   write("header.csv", "Gw,Zz\n0.1,1\n");
   write("row.csv", "Gw,A\n0.1,0.4\n0.2\n");
+  write("gw.csv", "step,Gw\n2,0.1\n");
+  write("bad.csv", "step,Pp\n2,nan\n");
   struct Row {
     std::vector<std::string> args;
     const char* says;
@@ -213,7 +215,9 @@ TEST(SweepCommand, BadInputIsRefusedBeforeAnyRun) {
       {{"--set", "Gw=1", "--shard", "4/3"}, "K must be between 1 and N"},
       {{"--set", "Gw=1", "--shard", "2"}, "expected K/N"},
       {{"--set", "Gw=1", "--shard", "slurm"}, "SLURM_ARRAY_TASK_ID"},
-      {{"--set", "Gw=1", "--series", "steps.csv"}, "not yet available"},
+      {{"--set", "Gw=1", "--series", "steps.csv"}, "steps.csv: the file cannot be opened"},
+      {{"--set", "Gw=1", "--series", "gw.csv"}, "Gw is set by the step series as well"},
+      {{"--set", "Gw=1", "--series", "bad.csv"}, "bad.csv, line 2"},
   };
   for (const Row& r : rows) {
     std::vector<std::string> args = {"sweep", "base.inp", "-o", "t.csv", "--keep", "kept"};
@@ -227,6 +231,47 @@ TEST(SweepCommand, BadInputIsRefusedBeforeAnyRun) {
   const auto missing = Batch(f, {"sweep", "nothing.inp", "--set", "Gw=1"});
   EXPECT_EQ(missing.code, 2);
   EXPECT_NE(missing.err.find("nothing.inp: no such input file"), std::string::npos);
+}
+
+// A step series applies to every scenario as `run --series` applies it to
+// the scenario's input file; a scenario whose data set the series does not
+// fit is a rejected row with the series' message.
+TEST(SweepCommand, StepSeriesRowsAreTheRunsWithTheSeries) {
+  ScratchFolder f;
+  WriteBase(f.file("base.inp"));
+  std::ofstream(f.file("steps.csv"), std::ios::binary) << "step,Pp,IaB\n3,0.2,\n7,0,0.3\n";
+  const auto sweep = Batch(f, {"sweep", "base.inp", "--set", "Gw=0.05,0.1", "--set", "B=0.3,0",
+                               "--series", "steps.csv", "--keep", "kept", "-o", "t.csv", "-j2"});
+  ASSERT_EQ(sweep.code, 0) << sweep.err;
+  const Table t = ParseTable(testing::ReadAll(f.file("t.csv")));
+  ASSERT_EQ(t.rows.size(), 4u);
+  for (const auto& row : t.rows) {
+    const int n = std::stoi(row.at("scenario"));
+    SCOPED_TRACE("scenario " + std::to_string(n));
+    char name[32];
+    std::snprintf(name, sizeof name, "kept/s%06d", n);
+    const std::string keptRes = testing::ReadAll(f.file(std::string(name) + ".res"));
+    const auto run = Batch(f, {"run", std::string(name) + ".inp", "--series", "steps.csv"});
+    if (row.at("B") == "0.0" || row.at("B") == "0") {
+      // no B land: its irrigation cannot be in the series
+      EXPECT_EQ(row.at("status"), "rejected");
+      EXPECT_NE(row.at("message").find("IaB"), std::string::npos) << row.at("message");
+      EXPECT_EQ(run.code, 2);
+      EXPECT_NE(run.err.find(row.at("message")), std::string::npos) << run.err;
+      continue;
+    }
+    EXPECT_EQ(row.at("status"), "ok") << row.at("message");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(keptRes, testing::ReadAll(f.file(std::string(name) + ".res")));
+    for (const char* s : {"Dw", "CrA", "CrB", "CrU", "Cqf"})
+      EXPECT_EQ(Format(row.at(std::string(s) + "_end")), BlockFields(keptRes, s).back()) << s;
+  }
+  // the series changes the results: the same sweep without it differs
+  const auto plain = Batch(f, {"sweep", "base.inp", "--set", "Gw=0.05,0.1", "--set", "B=0.3,0", "-o", "p.csv"});
+  ASSERT_EQ(plain.code, 0) << plain.err;
+  const Table p = ParseTable(testing::ReadAll(f.file("p.csv")));
+  EXPECT_NE(p.rows[0].at("CrA_end"), t.rows[0].at("CrA_end"));
+  EXPECT_NE(p.rows[0].at("sweep"), t.rows[0].at("sweep"));
 }
 
 TEST(SweepCommand, ShardsMergeIntoTheUnshardedTable) {

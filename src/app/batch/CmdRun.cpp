@@ -1,4 +1,4 @@
-// korvelin-batch run FILE.inp [--quiet] [--series STEPS.csv [--save-inputs DIR]]:
+// korvelin-batch run FILE.inp [--quiet] [--series STEPS.csv [--save-inputs DIR]] [--budget OUT.csv]:
 // the run of a whole time series as the desktop program makes it when the
 // user saves the input, agrees to the calculations and, after every step,
 // goes on without input changes, or with the changes of a step series typed
@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/batch/Commands.h"
+#include "budget/Budget.h"
 #include "checks/ListFiles.h"
 #include "engine/Engine.h"
 #include "engine/StepRecord.h"
@@ -24,7 +25,8 @@ namespace korvelin::batch {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: korvelin-batch run FILE.inp [--quiet] [--series STEPS.csv [--save-inputs DIR]]";
+    "usage: korvelin-batch run FILE.inp [--quiet] [--series STEPS.csv [--save-inputs DIR]] "
+    "[--budget OUT.csv]";
 
 // The Output page's notice when the engine stopped the run.
 constexpr const char* kAquiferBottom =
@@ -56,13 +58,15 @@ std::string ListText(const std::vector<std::string>& lines) {
 int CmdRun(const Args& args) {
   std::string inputName;
   bool quiet = false;
-  std::string seriesName, saveInputsDir;
+  std::string seriesName, saveInputsDir, budgetName;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--quiet") {
       quiet = true;
     } else if ((a == "--series" || a == "--save-inputs") && i + 1 < args.size()) {
       (a == "--series" ? seriesName : saveInputsDir) = args[++i];
+    } else if (a == "--budget" && i + 1 < args.size() && budgetName.empty()) {
+      budgetName = args[++i];
     } else if (inputName.empty() && !a.empty() && a[0] != '-') {
       inputName = a;
     } else {
@@ -152,7 +156,9 @@ int CmdRun(const Args& args) {
     }
   }
 
-  ResultFileSink sink;
+  ResultFileSink files;
+  BudgetSink budgets;
+  TeeSink sink(files, budgetName.empty() ? nullptr : &budgets);
   RunOptions options;
   if (series) {
     const std::string stem = std::filesystem::path(inputName).stem().string();
@@ -178,7 +184,9 @@ int CmdRun(const Args& args) {
     if (step.warnings.size() >= 2) PrintListLines(step.warnings, 0, "step " + std::to_string(step.step) + ":");
   };
   const RunOutcome outcome = RunSeries(dm, e, sink, inputName, options);
-  sink.Close();
+  files.Close();
+  // The budgets of the steps computed, whatever ended the run.
+  if (!budgetName.empty()) WriteFileReplacing(budgetName, BudgetCsv(budgets.budgets));
 
   switch (outcome.status) {
     case RunStatus::kRejected:

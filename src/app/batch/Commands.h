@@ -9,7 +9,7 @@ namespace korvelin::batch {
 using Args = std::vector<std::string>;
 
 int CmdDefaults(const Args& args);  // defaults OUT.inp [--title1 TEXT] [--title2 TEXT]
-int CmdRun(const Args& args);       // run FILE.inp [--quiet]
+int CmdRun(const Args& args);       // run FILE.inp [--quiet] [--budget OUT.csv]
 int CmdGroup(const Args& args);     // group KEY FILE.res [-o OUT.prn]
 int CmdGraph(const Args& args);     // graph KEY FILE.res OUT.{bmp,png,svg} [--scale F]
 int CmdExport(const Args& args);    // export FILE.res [-o OUT.csv]

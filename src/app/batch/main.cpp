@@ -19,14 +19,15 @@ struct Command {
 const Command kCommands[] = {
     {"defaults", "defaults OUT.inp [--title1 TEXT] [--title2 TEXT]",
      "write the Input page's default data set as an input file", korvelin::batch::CmdDefaults},
-    {"run", "run FILE.inp [--quiet] [--series STEPS.csv [--save-inputs DIR]]",
+    {"run", "run FILE.inp [--quiet] [--series STEPS.csv [--save-inputs DIR]] [--budget OUT.csv]",
      "check the input and run every time step, writing FILE.res and FILE.frq\n"
      "      --series STEPS.csv: before each step, apply that step's row of the step series\n"
      "        (header step,Pp,EpA,...; a value holds until a later row changes it) and check\n"
      "        the changed input as Save / run does\n"
      "      --save-inputs DIR: write DIR/FILE_step007.inp for every step a row changed; the\n"
      "        input file's fixed decimals round some values, so these files document the\n"
-     "        run rather than repeat it exactly",
+     "        run rather than repeat it exactly\n"
+     "      --budget OUT.csv: write the water and salt budget of every computed step",
      korvelin::batch::CmdRun},
     {"group", "group KEY FILE.res [-o OUT.prn]",
      "write the group file of an output group of a result file", korvelin::batch::CmdGroup},

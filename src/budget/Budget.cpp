@@ -1,0 +1,370 @@
+// Water and salt budgets of a step, from the numbers the balances left in
+// the step record. What each term is, is said in Budget.h.
+#include "budget/Budget.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+namespace korvelin {
+
+void Balance::Add(std::string_view term, BudgetKind kind, double value) {
+  if (count == kMaxLines) throw std::logic_error("budget: too many lines in a balance");
+  lines[count++] = BudgetLine{term, kind, value};
+}
+
+double Balance::Total(BudgetKind kind) const {
+  double sum = 0;
+  for (std::size_t i = 0; i < count; ++i)
+    if (lines[i].kind == kind) sum += lines[i].value;
+  return sum;
+}
+
+std::optional<double> Balance::DiscrepancyPct() const {
+  const double in = In();
+  if (in == 0 || !std::isfinite(in)) return std::nullopt;
+  return 100 * Discrepancy() / in;
+}
+
+double Balance::Value(std::string_view term) const {
+  for (std::size_t i = 0; i < count; ++i)
+    if (lines[i].term == term) return lines[i].value;
+  return 0;
+}
+
+const ZoneBudget& StepBudget::Zone(std::string_view name) const {
+  for (const ZoneBudget& z : zones)
+    if (z.zone == name) return z;
+  throw std::out_of_range("budget: no zone " + std::string(name));
+}
+
+namespace {
+
+constexpr auto kIn = BudgetKind::kIn;
+constexpr auto kOut = BudgetKind::kOut;
+constexpr auto kStorage = BudgetKind::kStorage;
+
+// A land type takes part in the water balance from this fraction on.
+double PresentFraction(double f) { return f < 0.001 ? 0 : f; }
+// The salt balance weights every land type with its fraction (-1 is none).
+double SaltFraction(double f) { return f > 0 ? f : 0; }
+
+// Water stored above a depth in the profile, relative to the soil surface:
+// standing water counts in full, below the surface the drainable pore
+// space of each layer, as the water-table iteration counts it.
+double StoredAbove(double Dw, const TStepValues& e) {
+  const auto& s = e.Soil;
+  if (Dw <= 0) return -Dw;
+  if (Dw <= s.Dr) return -s.Per * Dw;
+  if (Dw <= s.Dr + s.Dx) return -s.Per * s.Dr - s.Pex * (Dw - s.Dr);
+  return -s.Per * s.Dr - s.Pex * s.Dx - s.Peq * (Dw - s.Dr - s.Dx);
+}
+
+void WaterBudgets(const StepRecord& r, StepBudget& b) {
+  const TStepValues& e = r.End;
+  const auto& s = e.Soil;
+  const double fA = PresentFraction(e.A), fB = PresentFraction(e.B), fU = PresentFraction(e.U);
+  const double rain = e.Pp * (fA + fB + fU);
+  const double wells = e.Fw * e.Gw;
+  // Is as it stands with the re-use the step ended with: the pass that
+  // lowered Gu to Gd computed Is with the Gu before.
+  const double canal = e.It - e.Lc - wells - e.Gu;
+  const double surfaceIn = fU * e.SiU;
+  const double evaporation = fA * e.EaA + fB * e.EaB + fU * e.EaU;
+  const double surfaceOut = fA * e.SoAe + fB * e.SoBe + fU * e.SoUe;
+  // The salt balance routes the ground-water flows through the transition
+  // zone unless the water table lies below it.
+  const bool belowTransition = e.Dw >= s.Dr + s.Dx;
+
+  Balance& root = b.zones[0].water;
+  root.Add("rain", kIn, rain);
+  root.Add("irrigation_canal", kIn, canal);
+  root.Add("irrigation_wells", kIn, wells);
+  root.Add("irrigation_reuse", kIn, e.Gu);
+  root.Add("surface_inflow", kIn, surfaceIn);
+  root.Add("capillary_rise", kIn, e.RrT);
+  root.Add("evaporation", kOut, evaporation);
+  root.Add("surface_drainage", kOut, surfaceOut);
+  root.Add("percolation", kOut, e.LrT);
+
+  Balance& tz = b.zones[1].water;
+  tz.Add("percolation", kIn, e.LrT);
+  tz.Add("canal_percolation", kIn, belowTransition ? 0 : e.Lce);
+  tz.Add("from_aquifer", kIn, belowTransition ? e.RrT : e.Qup);
+  tz.Add("capillary_rise", kOut, e.RrT);
+  tz.Add("drainage", kOut, e.Gd);
+  tz.Add("to_aquifer", kOut, belowTransition ? e.LrT : e.Qdn);
+  tz.Add("storage_water_table", kStorage, belowTransition ? 0 : e.S);
+
+  Balance& aq = b.zones[2].water;
+  aq.Add("incoming_groundwater", kIn, e.Gi);
+  aq.Add("from_transition_zone", kIn, belowTransition ? e.LrT : e.Qdn);
+  aq.Add("canal_percolation", kIn, belowTransition ? e.Lce : 0);
+  aq.Add("outgoing_groundwater", kOut, e.Go);
+  aq.Add("pumping", kOut, e.Gw);
+  aq.Add("to_transition_zone", kOut, belowTransition ? e.RrT : e.Qup);
+  aq.Add("storage_water_table", kStorage, belowTransition ? e.S : 0);
+
+  Balance& col = b.zones[3].water;
+  col.Add("rain", kIn, rain);
+  col.Add("irrigation_canal", kIn, canal);
+  col.Add("irrigation_wells", kIn, wells);
+  col.Add("irrigation_reuse", kIn, e.Gu);
+  col.Add("surface_inflow", kIn, surfaceIn);
+  col.Add("canal_percolation", kIn, e.Lce);
+  col.Add("incoming_groundwater", kIn, e.Gi);
+  col.Add("evaporation", kOut, evaporation);
+  col.Add("surface_drainage", kOut, surfaceOut);
+  col.Add("drainage", kOut, e.Gd);
+  col.Add("pumping", kOut, e.Gw);
+  col.Add("outgoing_groundwater", kOut, e.Go);
+  col.Add("storage_standing_water", kStorage, StoredAbove(e.DwStart, e) - StoredAbove(e.DwPrev, e));
+  col.Add("storage_water_table", kStorage, e.S);
+}
+
+void SaltBudgets(const StepRecord& r, StepBudget& b) {
+  const TStepValues& e = r.End;
+  const TStepValues& start = r.Start;
+  const auto& s = e.Soil;
+  const double fA = SaltFraction(e.A), fB = SaltFraction(e.B), fU = SaltFraction(e.U);
+  const double Ci = e.CiRoot;
+  const double Cq = start.Cqf;  // the aquifer at the start, as the layers above see it
+
+  // --- root zone ---
+  const bool standing = e.Dw < 0;
+  const double leachB = standing ? e.Qnd : e.LrB;
+  const double leachU = standing ? e.Qnd : e.LrU;
+  Balance& root = b.zones[0].salt;
+  const double rootRain = (fA + fB + fU) * e.p * e.Cp;
+  const double rootSurface =
+      fA * e.oA * e.RsA * e.CrAc + fB * e.oB * e.RsB * e.CrBc + fU * e.oU * e.RsU * e.CrUc;
+  root.Add("rain", kIn, rootRain);
+  root.Add("irrigation", kIn, (fA * e.iA + fB * e.iB) * Ci);
+  root.Add("surface_inflow", kIn, fU * e.iU * Ci);
+  root.Add("capillary_rise", kIn, (fA * e.RrA + fB * e.RrB + fU * e.RrU) * s.Flx * e.CxTop);
+  root.Add("surface_drainage", kOut, rootSurface);
+  root.Add("percolation", kOut,
+           s.Flr * (fA * e.CrAc * e.LrA + fB * e.CrBc * leachB + fU * e.CrUc * leachU));
+  const double rootStored = s.Ptr * s.Dr *
+                            (fA * (e.CrA - e.CrAPrev) + fB * (e.CrB - e.CrBPrev) +
+                             fU * (e.CrU - e.CrUPrev));
+  root.Add("storage_soil", kStorage, rootStored);
+
+  // --- transition zone ---
+  Balance& tz = b.zones[1].salt;
+  double tzDrainage = 0;
+  double tzStored = 0;
+  if (s.Kd == 1) {
+    // Above the drains (outflow salinity Cxac), then below them (Cxbc).
+    const bool below = e.Dw >= s.Dr + s.Dx;
+    const double ca = e.Cxac, cb = e.Cxbc;
+    double fromAquifer, toAquifer, withinIn, withinOut, canal;
+    withinIn = e.Qb * s.Flx * start.Cxb;
+    withinOut = e.La * s.Flx * ca;
+    if (below) {
+      withinIn += e.LrT * s.Flx * e.Cxam;
+      fromAquifer = e.RrT * s.Flq * Cq;
+      toAquifer = e.LrT * s.Flx * cb;
+      withinOut += e.RrT * s.Flx * cb;
+      canal = 0;
+    } else {
+      withinIn += e.La * s.Flx * e.Cxam;
+      fromAquifer = e.Qup * s.Flq * Cq;
+      toAquifer = e.Qdn * s.Flx * cb;
+      withinOut += e.Qb * s.Flx * cb;
+      canal = e.lc * Ci;
+      tzDrainage = e.Gb * s.Flx * cb;
+    }
+    tzDrainage += e.Ga * s.Flx * ca;
+    tz.Add("percolation", kIn, e.SLr);
+    tz.Add("canal_percolation", kIn, canal);
+    tz.Add("from_aquifer", kIn, fromAquifer);
+    tz.Add("within_in", BudgetKind::kWithin, withinIn);
+    tz.Add("capillary_rise", kOut, e.RrT * s.Flx * ca);
+    tz.Add("drainage", kOut, tzDrainage);
+    tz.Add("to_aquifer", kOut, toAquifer);
+    tz.Add("within_out", BudgetKind::kWithin, withinOut);
+    tzStored = s.Ptx * ((s.Dd - s.Dr) * (e.Cxa - start.Cxa) +
+                        (s.Dr + s.Dx - s.Dd) * (e.Cxb - start.Cxb));
+  } else {
+    const bool below = e.Dw >= s.Dr + s.Dx;
+    const double c = e.Cxfc;
+    tz.Add("percolation", kIn, e.SLr);
+    tz.Add("canal_percolation", kIn, below ? 0 : e.lc * Ci);
+    tz.Add("from_aquifer", kIn, (below ? e.RrT : e.Qup) * s.Flq * Cq);
+    tz.Add("within_in", BudgetKind::kWithin, 0);
+    tz.Add("capillary_rise", kOut, e.RrT * s.Flx * c);
+    tz.Add("drainage", kOut, 0);
+    tz.Add("to_aquifer", kOut, (below ? e.LrT : e.Qdn) * s.Flx * c);
+    tz.Add("within_out", BudgetKind::kWithin, 0);
+    tzStored = s.Ptx * s.Dx * (e.Cxf - start.Cxf);
+  }
+  tz.Add("storage_soil", kStorage, tzStored);
+
+  // --- aquifer ---
+  Balance& aq = b.zones[2].salt;
+  const bool inAquifer = e.Dw > s.Dr + s.Dx;
+  const double CxIn = (s.Kd == 1) ? e.Cxbm : e.Cxfm;
+  const double cq = e.Cqfc;
+  aq.Add("incoming_groundwater", kIn, e.Gi * e.Ch);
+  aq.Add("from_transition_zone", kIn, (inAquifer ? e.LrT : e.Qdn) * s.Flx * CxIn);
+  aq.Add("canal_percolation", kIn, inAquifer ? e.lc * Ci : 0);
+  aq.Add("outgoing_groundwater", kOut, e.Go * cq);
+  aq.Add("pumping", kOut, e.Gw * s.Flq * cq);
+  aq.Add("to_transition_zone", kOut, (inAquifer ? e.RrT : e.Qup) * s.Flq * cq);
+  const double aqStored = s.Ptq * s.Dq * (e.Cqf - start.Cqf);
+  aq.Add("storage_soil", kStorage, aqStored);
+
+  // --- the whole column ---
+  Balance& col = b.zones[3].salt;
+  const double standingEnd = e.Dw < 0 ? -e.Dw * e.Csw : 0;
+  const double standingStart = start.Dw < 0 ? -start.Dw * start.CswPrev : 0;
+  col.Add("rain", kIn, rootRain);
+  col.Add("irrigation_canal", kIn, b.zones[3].water.Value("irrigation_canal") * e.Cic);
+  col.Add("irrigation_wells", kIn, e.Fw * e.Gw * e.Cw);
+  col.Add("irrigation_reuse", kIn, e.Gu * e.CdStart);
+  col.Add("surface_inflow", kIn, PresentFraction(e.U) * e.SiU * Ci);
+  col.Add("canal_percolation", kIn, e.Lce * e.Cic);
+  col.Add("incoming_groundwater", kIn, e.Gi * e.Ch);
+  col.Add("surface_drainage", kOut, rootSurface);
+  col.Add("drainage", kOut, tzDrainage);
+  col.Add("pumping", kOut, aq.Value("pumping"));
+  col.Add("outgoing_groundwater", kOut, aq.Value("outgoing_groundwater"));
+  col.Add("storage_root_zone", kStorage, rootStored);
+  col.Add("storage_transition_zone", kStorage, tzStored);
+  col.Add("storage_aquifer", kStorage, aqStored);
+  col.Add("storage_standing_water", kStorage, standingEnd - standingStart);
+}
+
+std::optional<double> MaxPct(const StepBudget& budget, Balance ZoneBudget::*which) {
+  std::optional<double> max;
+  for (const ZoneBudget& z : budget.zones) {
+    const auto pct = (z.*which).DiscrepancyPct();
+    if (pct && (!max || std::fabs(*pct) > *max)) max = std::fabs(*pct);
+  }
+  return max;
+}
+
+// The shortest text that reads back to the same double, '.' always; a
+// negative zero as "0.0", and a whole number with ".0" so that a column of
+// whole numbers still reads as reals. Kept here until the CSV writers
+// share one.
+void AppendNumber(double v, std::string& out) {
+  if (!std::isfinite(v)) return;  // an empty cell
+  if (v == 0) v = 0;
+  char buf[32];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v);
+  const std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
+  out += text;
+  if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
+}
+
+void AppendCell(std::string& out, const std::string& cell) {
+  out += ',';
+  out += cell;
+}
+
+std::string NumberText(double v) {
+  std::string s;
+  AppendNumber(v, s);
+  return s;
+}
+
+}  // namespace
+
+StepBudget ComputeStepBudget(const StepRecord& record) {
+  StepBudget b;
+  b.step = record.Step;
+  b.zones[0].zone = "root_zone";
+  b.zones[1].zone = "transition_zone";
+  b.zones[2].zone = "aquifer";
+  b.zones[3].zone = "column";
+  WaterBudgets(record, b);
+  SaltBudgets(record, b);
+  return b;
+}
+
+double WaterTableTolerance(const TStepValues& end) {
+  return 0.001 + std::fabs(end.R - end.RBefore);
+}
+
+std::optional<double> MaxWaterDiscrepancyPct(const StepBudget& budget) {
+  return MaxPct(budget, &ZoneBudget::water);
+}
+std::optional<double> MaxSaltDiscrepancyPct(const StepBudget& budget) {
+  return MaxPct(budget, &ZoneBudget::salt);
+}
+
+std::vector<std::string> BudgetColumns() {
+  const StepBudget shape = ComputeStepBudget(StepRecord{});
+  std::vector<std::string> columns{"step"};
+  for (const ZoneBudget& z : shape.zones) {
+    const std::string zone(z.zone);
+    for (const auto& [name, balance] : {std::pair{"water", &z.water}, std::pair{"salt", &z.salt}}) {
+      for (std::size_t i = 0; i < balance->count; ++i)
+        columns.push_back(zone + "_" + name + "_" + std::string(balance->lines[i].term));
+      for (const char* total : {"in", "out", "storage"})
+        columns.push_back(zone + "_" + name + "_" + total);
+    }
+    for (const char* d : {"water_discrepancy", "water_discrepancy_pct", "salt_discrepancy",
+                          "salt_discrepancy_pct"})
+      columns.push_back(zone + "_" + d);
+  }
+  return columns;
+}
+
+std::vector<std::string> BudgetCells(const StepBudget& budget) {
+  std::vector<std::string> cells{std::to_string(budget.step)};
+  auto pct = [](const Balance& b) {
+    const auto p = b.DiscrepancyPct();
+    return p ? NumberText(*p) : std::string();
+  };
+  for (const ZoneBudget& z : budget.zones) {
+    for (const Balance* balance : {&z.water, &z.salt}) {
+      for (std::size_t i = 0; i < balance->count; ++i)
+        cells.push_back(NumberText(balance->lines[i].value));
+      cells.push_back(NumberText(balance->In()));
+      cells.push_back(NumberText(balance->Out()));
+      cells.push_back(NumberText(balance->Storage()));
+    }
+    cells.push_back(NumberText(z.water.Discrepancy()));
+    cells.push_back(pct(z.water));
+    cells.push_back(NumberText(z.salt.Discrepancy()));
+    cells.push_back(pct(z.salt));
+  }
+  return cells;
+}
+
+std::string BudgetCsvHeader() {
+  std::string out;
+  for (const std::string& c : BudgetColumns()) {
+    if (!out.empty()) out += ',';
+    out += c;
+  }
+  out += "\r\n";
+  return out;
+}
+
+void AppendBudgetCsvRow(const StepBudget& budget, std::string& out) {
+  const std::vector<std::string> cells = BudgetCells(budget);
+  out += cells.front();
+  for (std::size_t i = 1; i < cells.size(); ++i) AppendCell(out, cells[i]);
+  out += "\r\n";
+}
+
+std::string BudgetCsv(const std::vector<StepBudget>& budgets) {
+  std::string out = BudgetCsvHeader();
+  for (const StepBudget& b : budgets) AppendBudgetCsvRow(b, out);
+  return out;
+}
+
+void BudgetSink::Put(const StepRecord& record) {
+  if (record.Step == 0) {
+    budgets.clear();
+    return;
+  }
+  budgets.push_back(ComputeStepBudget(record));
+}
+
+}  // namespace korvelin

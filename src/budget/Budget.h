@@ -1,0 +1,185 @@
+#pragma once
+// Water and salt budgets of a step: for the root zone (the land types A, B
+// and U together), the transition zone, the aquifer and the whole column,
+// what came in, what went out, what was stored, and the discrepancy.
+//
+// Every term is a quantity the balances of the step computed (the record's
+// End numbers: after the water and salt balances, before the step's end
+// netted percolation against capillary rise), in m of water per m² of the
+// total area over the time step, and for salt in dS/m·m. Land-type terms
+// are weighted by the land's fraction of the area; a land type counts in
+// the water terms only when present (fraction of at least 0.001), as in the
+// water balance, and in the salt terms with its fraction, as in the salt
+// balance.
+//
+// Water terms
+//   root zone  in:  rain            Pp over the land present
+//                   irrigation_canal  Is - Lc (canal water applied in the fields)
+//                   irrigation_wells  Fw·Gw
+//                   irrigation_reuse  Gu (as lowered to Gd)
+//                   surface_inflow    U·SiU
+//                   capillary_rise    RrT
+//              out: evaporation     A·EaA + B·EaB + U·EaU
+//                   surface_drainage  A·SoAe + B·SoBe + U·SoUe (U: runoff)
+//                   percolation     LrT (negative percolation of the
+//                                   iteration set to 0)
+//              The root zone stores no water of its own (its moisture is
+//              taken as constant).
+//   transition zone, the water table in or above it (Dw < Dr + Dx):
+//              in:  percolation LrT, canal_percolation Lce (what reaches the
+//                   ground water), from_aquifer Qup = max(Gi - Go - Gw, 0)
+//              out: capillary_rise RrT, drainage Gd, to_aquifer Qdn
+//              storage_water_table  S, the water stored by the moves of the
+//                   water table (standing water above the surface included)
+//            the water table below it: percolation LrT passes down
+//              (to_aquifer) and the capillary rise RrT up (from_aquifer).
+//   aquifer   in:  incoming_groundwater Gi, from_transition_zone (Qdn, or
+//                   LrT with the water table in the aquifer),
+//                   canal_percolation (Lce with the water table in the aquifer)
+//              out: outgoing_groundwater Go, pumping Gw, to_transition_zone
+//                   (Qup, or RrT with the water table in the aquifer)
+//              storage_water_table  S with the water table in the aquifer.
+//   column    the terms that cross the top or the sides of the area: rain,
+//              the three irrigation sources, surface inflow, canal
+//              percolation, incoming ground water; evaporation, surface
+//              drainage, drainage, pumping, outgoing ground water; storage:
+//              standing_water (the standing water drained over the surface
+//              before the iteration, DwPrev to DwStart) and water_table (S).
+//              Well water and re-used drainage water are counted as they
+//              leave and as they come back.
+//
+// The water-table iteration stops when the recharge R and the stored water
+// S are within 0.001 m of each other, or at the first reversal of its
+// direction, when they are within 0.001 m plus the change of R over the
+// last move. That bounds the water discrepancy of the zone that holds the
+// water table; WaterTableTolerance gives the bound of a step. Where the
+// balances themselves count water twice (see the user notes of the budget)
+// the discrepancy is larger.
+//
+// Salt terms: each water term at the salinity the salt balance charges it.
+// Outflows of a layer carry c, the outflow salinity of the pass that gave
+// the layer's new salinity; inflows from another layer carry what the
+// receiving layer's formula says (a mean over the step, or the start value).
+//   root zone  in:  rain p·Cp, irrigation iA·Ci + iB·Ci, surface_inflow iU·Ci
+//                   (Ci: the mixture as the root zones were charged;
+//                   with standing water iA, iB, iU are Qnd), capillary_rise
+//                   Rr·Flx·CxTop; out: surface_drainage o·Rs·c, percolation
+//                   c·Flr·Lr (B and U under standing water: c·Flr·Qnd)
+//              storage_soil  Ptr·Dr·(Cr - CrPrev) per land
+//   transition zone  in: percolation SLr, canal_percolation lc·Ci,
+//                   from_aquifer Qup·Flq·Cqf (start); out: capillary_rise,
+//                   drainage (Ga, Gb), to_aquifer at Flx·c; storage_soil
+//                   from Cxf, or Cxa and Cxb; shown, not counted:
+//                   within_in and within_out, what the parts above and
+//                   below the drains take from and give to each other
+//   aquifer    in: incoming_groundwater Gi·Ch, from_transition_zone at Flx
+//                   times the zone's mean, canal_percolation lc·Ci; out:
+//                   outgoing_groundwater Go·c, pumping Gw·Flq·c,
+//                   to_transition_zone at Flq·c; storage_soil Ptq·Dq·ΔCqf
+//   column     in: rain, irrigation_canal (Is - Lc)·Cic, irrigation_wells
+//                   Fw·Gw·Cw, irrigation_reuse Gu·Cd (start of the step),
+//                   surface_inflow U·SiU·Ci, canal_percolation Lce·Cic,
+//                   incoming ground water; out: the zones' surface drainage,
+//                   drainage, pumping, outgoing ground water; storage: the
+//                   three zones and standing_water (-Dw·Csw at the end less
+//                   -DwPrev·CswPrev at the start).
+//
+// The discrepancy is in - out - storage; its percentage is of the inflow,
+// and has no value when nothing flows in.
+#include <array>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/StepRecord.h"
+
+namespace korvelin {
+
+// kWithin: a flow between two parts of one zone (the transition zone split
+// at drain level), shown but not counted in the zone's totals: what one
+// part gives and the other takes should cancel, and where they do not the
+// zone's discrepancy shows it.
+enum class BudgetKind { kIn, kOut, kStorage, kWithin };
+
+struct BudgetLine {
+  std::string_view term;  // e.g. "rain", "storage_soil"
+  BudgetKind kind;
+  double value = 0;
+};
+
+struct Balance {
+  static constexpr std::size_t kMaxLines = 16;
+  std::array<BudgetLine, kMaxLines> lines{};
+  std::size_t count = 0;
+
+  void Add(std::string_view term, BudgetKind kind, double value);
+  double Total(BudgetKind kind) const;
+  double In() const { return Total(BudgetKind::kIn); }
+  double Out() const { return Total(BudgetKind::kOut); }
+  double Storage() const { return Total(BudgetKind::kStorage); }
+  double Discrepancy() const { return In() - Out() - Storage(); }
+  // Of the inflow; none when nothing flows in.
+  std::optional<double> DiscrepancyPct() const;
+  double Value(std::string_view term) const;  // 0 for a term not in the list
+};
+
+struct ZoneBudget {
+  std::string_view zone;  // "root_zone", "transition_zone", "aquifer", "column"
+  Balance water, salt;
+};
+
+struct StepBudget {
+  int step = 0;
+  std::array<ZoneBudget, 4> zones{};
+  const ZoneBudget& Zone(std::string_view name) const;
+};
+
+// The budget of a computed step (not of the block of the initial state).
+StepBudget ComputeStepBudget(const StepRecord& record);
+
+// The bound that the water-table iteration sets on the water discrepancy
+// of the zone holding the water table: 0.001 m, or at a reversal 0.001 m
+// plus the change of the recharge over the last move.
+double WaterTableTolerance(const TStepValues& end);
+
+// The largest absolute discrepancy percentage of any zone and of the
+// column, water or salt; none when no zone had an inflow.
+std::optional<double> MaxWaterDiscrepancyPct(const StepBudget& budget);
+std::optional<double> MaxSaltDiscrepancyPct(const StepBudget& budget);
+
+// The CSV of a run's budgets: a header of `step` and `<zone>_<term>`
+// columns, one row per step; ',' and '.', empty cells where a percentage has
+// no value, numbers that read back to the same double, CR LF.
+std::string BudgetCsvHeader();
+void AppendBudgetCsvRow(const StepBudget& budget, std::string& out);
+std::string BudgetCsv(const std::vector<StepBudget>& budgets);
+// The column names, in order (step first).
+std::vector<std::string> BudgetColumns();
+// The cells of a row, in the order of BudgetColumns ("" for no value).
+std::vector<std::string> BudgetCells(const StepBudget& budget);
+
+// Keeps the budget of every computed step a sink receives; the block of
+// the initial state begins a new run and forgets the old one.
+class BudgetSink : public StepSink {
+ public:
+  void Put(const StepRecord& record) override;
+  std::vector<StepBudget> budgets;
+};
+
+// Hands every record to two sinks, the second optional.
+class TeeSink : public StepSink {
+ public:
+  TeeSink(StepSink& first, StepSink* second) : first_(first), second_(second) {}
+  void Put(const StepRecord& record) override {
+    first_.Put(record);
+    if (second_) second_->Put(record);
+  }
+
+ private:
+  StepSink& first_;
+  StepSink* second_;
+};
+
+}  // namespace korvelin
