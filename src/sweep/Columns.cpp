@@ -1,9 +1,11 @@
 #include "sweep/Columns.h"
 
 #include <array>
+#include <optional>
 #include <limits>
 #include <string_view>
 
+#include "budget/Budget.h"
 #include "engine/ResultFormat.h"
 #include "sweep/Csv.h"
 
@@ -79,7 +81,39 @@ class StateCollector : public ColumnCollector {
   std::array<Range, 4> ranges_{};
 };
 
+class BudgetCollector : public ColumnCollector {
+ public:
+  void Reset() override { water_.reset(), salt_.reset(); }
+  void Put(const StepRecord& record) override {
+    if (record.Step == 0) return;  // the initial state has no budget
+    const StepBudget budget = ComputeStepBudget(record);
+    Raise(water_, MaxWaterDiscrepancyPct(budget));
+    Raise(salt_, MaxSaltDiscrepancyPct(budget));
+  }
+  void AppendCells(std::string& row) const override {
+    for (const auto& v : {water_, salt_}) {
+      row += ',';
+      if (v) row += ShortestNumber(*v);
+    }
+  }
+
+ private:
+  static void Raise(std::optional<double>& most, std::optional<double> v) {
+    if (v && (!most || *v > *most)) most = v;
+  }
+  std::optional<double> water_, salt_;
+};
+
 }  // namespace
+
+void BudgetColumns::AppendHeader(std::vector<std::string>& names) const {
+  names.push_back("water_discrepancy_max_pct");
+  names.push_back("salt_discrepancy_max_pct");
+}
+
+std::unique_ptr<ColumnCollector> BudgetColumns::NewCollector() const {
+  return std::make_unique<BudgetCollector>();
+}
 
 void StateColumns::AppendHeader(std::vector<std::string>& names) const {
   for (std::string_view s : kEndSymbols) names.push_back(std::string(s) + "_end");
@@ -94,6 +128,7 @@ std::unique_ptr<ColumnCollector> StateColumns::NewCollector() const {
 std::vector<std::unique_ptr<ColumnGroup>> StandardColumns() {
   std::vector<std::unique_ptr<ColumnGroup>> groups;
   groups.push_back(std::make_unique<StateColumns>());
+  groups.push_back(std::make_unique<BudgetColumns>());
   return groups;
 }
 

@@ -43,6 +43,16 @@ class StateColumns : public ColumnGroup {
   std::unique_ptr<ColumnCollector> NewCollector() const override;
 };
 
+// How well the books of the run balance: `water_discrepancy_max_pct` and
+// `salt_discrepancy_max_pct`, the largest absolute discrepancy percentage
+// of any zone or of the whole column over the computed steps (empty when
+// no step had an inflow).
+class BudgetColumns : public ColumnGroup {
+ public:
+  void AppendHeader(std::vector<std::string>& names) const override;
+  std::unique_ptr<ColumnCollector> NewCollector() const override;
+};
+
 // The result columns of every sweep, in order.
 std::vector<std::unique_ptr<ColumnGroup>> StandardColumns();
 

@@ -274,6 +274,34 @@ TEST(SweepCommand, StepSeriesRowsAreTheRunsWithTheSeries) {
   EXPECT_NE(p.rows[0].at("sweep"), t.rows[0].at("sweep"));
 }
 
+// The discrepancy columns are the largest percentage of the budgets that
+// `run --budget` writes for the same scenario.
+TEST(SweepCommand, DiscrepancyColumnsAreTheLargestOfTheRunsBudgets) {
+  ScratchFolder f;
+  WriteBase(f.file("base.inp"));
+  const auto sweep = Batch(f, {"sweep", "base.inp", "--set", "Gw=0.05,0.2", "--keep", "kept", "-o", "t.csv"});
+  ASSERT_EQ(sweep.code, 0) << sweep.err;
+  const Table t = ParseTable(testing::ReadAll(f.file("t.csv")));
+  ASSERT_EQ(t.rows.size(), 2u);
+  for (const auto& row : t.rows) {
+    char name[32];
+    std::snprintf(name, sizeof name, "kept/s%06d", std::stoi(row.at("scenario")));
+    ASSERT_EQ(Batch(f, {"run", std::string(name) + ".inp", "--budget", "b.csv"}).code, 0);
+    const Table budget = ParseTable(testing::ReadAll(f.file("b.csv")));
+    ASSERT_FALSE(budget.rows.empty());
+    for (const char* kind : {"water", "salt"}) {
+      double most = -1;
+      for (const auto& step : budget.rows)
+        for (const auto& [column, cell] : step)
+          if (column.size() > 20 && column.find(std::string("_") + kind + "_discrepancy_pct") != std::string::npos &&
+              !cell.empty())
+            most = std::max(most, std::fabs(std::stod(cell)));
+      ASSERT_GE(most, 0) << kind;
+      EXPECT_EQ(std::stod(row.at(std::string(kind) + "_discrepancy_max_pct")), most) << kind;
+    }
+  }
+}
+
 TEST(SweepCommand, ShardsMergeIntoTheUnshardedTable) {
   ScratchFolder f;
   WriteBase(f.file("base.inp"));
