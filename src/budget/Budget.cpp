@@ -2,6 +2,8 @@
 // the step record. What each term is, is said in Budget.h.
 #include "budget/Budget.h"
 
+#include "platform/Csv.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -246,19 +248,7 @@ std::optional<double> MaxPct(const StepBudget& budget, Balance ZoneBudget::*whic
   return max;
 }
 
-// The shortest text that reads back to the same double, '.' always; a
-// negative zero as "0.0", and a whole number with ".0" so that a column of
-// whole numbers still reads as reals. Kept here until the CSV writers
-// share one.
-void AppendNumber(double v, std::string& out) {
-  if (!std::isfinite(v)) return;  // an empty cell
-  if (v == 0) v = 0;
-  char buf[32];
-  const auto res = std::to_chars(buf, buf + sizeof buf, v);
-  const std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
-  out += text;
-  if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
-}
+void AppendNumber(double v, std::string& out) { out += ShortestNumber(v); }
 
 void AppendCell(std::string& out, const std::string& cell) {
   out += ',';

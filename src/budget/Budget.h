@@ -168,18 +168,5 @@ class BudgetSink : public StepSink {
   std::vector<StepBudget> budgets;
 };
 
-// Hands every record to two sinks, the second optional.
-class TeeSink : public StepSink {
- public:
-  TeeSink(StepSink& first, StepSink* second) : first_(first), second_(second) {}
-  void Put(const StepRecord& record) override {
-    first_.Put(record);
-    if (second_) second_->Put(record);
-  }
-
- private:
-  StepSink& first_;
-  StepSink* second_;
-};
 
 }  // namespace korvelin

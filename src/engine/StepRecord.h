@@ -73,6 +73,20 @@ class NullSink : public StepSink {
   void Put(const StepRecord&) override {}
 };
 
+// Hands every record to two sinks, the second optional.
+class TeeSink : public StepSink {
+ public:
+  TeeSink(StepSink& first, StepSink* second) : first_(first), second_(second) {}
+  void Put(const StepRecord& record) override {
+    first_.Put(record);
+    if (second_) second_->Put(record);
+  }
+
+ private:
+  StepSink& first_;
+  StepSink* second_;
+};
+
 // Turns records into the result file and the frequency file of the run,
 // named after the record's RunBaseName (".res", ".frq"). The block of the
 // initial state creates both files anew with their heads; every other block

@@ -1,5 +1,7 @@
 #include "run/StepSeries.h"
 
+#include "platform/Csv.h"
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -322,10 +324,8 @@ std::string StepSeriesCsv(const StepSeries& series) {
     for (const auto& v : row.values) {
       text += ',';
       if (!v) continue;
-      char buffer[32];
-      // The shortest text that reads back to the same double.
-      const auto r = std::to_chars(buffer, buffer + sizeof buffer, *v == 0 ? 0.0 : *v);
-      text.append(buffer, r.ptr);
+      // The shortest text that reads back to the same value.
+      text += ShortestInputNumber(*v);
     }
     text += kCrLf;
   }

@@ -7,7 +7,7 @@
 
 #include "budget/Budget.h"
 #include "engine/ResultFormat.h"
-#include "sweep/Csv.h"
+#include "platform/Csv.h"
 
 namespace korvelin::sweep {
 

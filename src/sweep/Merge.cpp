@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "sweep/Csv.h"
+#include "platform/Csv.h"
 
 namespace korvelin::sweep {
 

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "platform/Numbers.h"
-#include "sweep/Csv.h"
+#include "platform/Csv.h"
 
 namespace korvelin::sweep {
 
@@ -185,7 +185,7 @@ std::optional<ScenarioPlan> ScenarioPlan::FromSetLists(const std::vector<std::st
       }
       for (double v : *values) {
         InputValueText value;
-        if (!ParseInputValue(*input, ShortestNumber(v), value, why)) {
+        if (!ParseInputValue(*input, ShortestInputNumber(v), value, why)) {
           error = "--set " + spec + ": " + why;
           return std::nullopt;
         }
@@ -297,12 +297,12 @@ std::string ScenarioPlan::Canonical() const {
     out += '\n';
     out += v.input->symbol;
     for (const InputValueText& value : v.values)
-      out += ',' + (value.text.empty() ? ShortestNumber(value.number) : value.text);
+      out += ',' + (value.text.empty() ? ShortestInputNumber(value.number) : value.text);
   }
   for (const auto& row : rows_) {
     out += '\n';
     for (const InputValueText& value : row)
-      out += ',' + (value.text.empty() ? ShortestNumber(value.number) : value.text);
+      out += ',' + (value.text.empty() ? ShortestInputNumber(value.number) : value.text);
   }
   return out;
 }

@@ -15,7 +15,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
-#include "sweep/Csv.h"
+#include "platform/Csv.h"
 
 namespace korvelin::sweep {
 
@@ -53,7 +53,7 @@ std::string ScenarioText(const SweepSetup& setup, const TDataMod& base, std::int
 }
 
 std::string ValueText(const InputValueText& v) {
-  return v.text.empty() ? ShortestNumber(v.number) : v.text;
+  return v.text.empty() ? ShortestInputNumber(v.number) : v.text;
 }
 
 std::string_view TrimBlanks(std::string_view s) {
@@ -153,14 +153,14 @@ class Worker {
     const auto values = setup_.plan.Values(number);
     for (const InputValueText& v : values) {
       row += ',';
-      AppendCsvField(row, ValueText(v));
+      row += CsvField(ValueText(v));
     }
     row += ',';
     row += StatusText(outcome.status);
     row += ',';
     row += std::to_string(outcome.computed);
     row += ',';
-    AppendCsvField(row, Message(outcome));
+    row += CsvField(Message(outcome));
     for (const auto& c : collectors_) c->AppendCells(row);
     row += "\r\n";
     return row;
@@ -255,7 +255,7 @@ std::string HeaderLine(const SweepSetup& setup) {
   std::string line;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i) line += ',';
-    AppendCsvField(line, names[i]);
+    line += CsvField(names[i]);
   }
   return line + "\r\n";
 }
@@ -316,7 +316,7 @@ std::string CheckSweep(const SweepSetup& setup) {
       if (input.drainage && read.Kd != 1)
         why += " (it holds the drainage inputs only with drains, Kd = 1)";
       else
-        why += " (it would be read back as " + ShortestNumber(InputValue(read, input)) +
+        why += " (it would be read back as " + ShortestInputNumber(InputValue(read, input)) +
                "; give the value with the decimals of its field)";
       return why;
     }

@@ -2,7 +2,7 @@
 // tables, and the CSV the tables are read with.
 #include <gtest/gtest.h>
 
-#include "sweep/Csv.h"
+#include "platform/Csv.h"
 #include "sweep/Scenarios.h"
 
 namespace korvelin::sweep {
@@ -107,19 +107,19 @@ TEST(Scenarios, TableRowsAreTheScenarios) {
 }
 
 TEST(Csv, NumbersInTheirShortestFormThatReadsBack) {
-  EXPECT_EQ(ShortestNumber(0.81), "0.81");
-  EXPECT_EQ(ShortestNumber(0.1 + 0.2), "0.30000000000000004");
-  EXPECT_EQ(ShortestNumber(-0.0), "0");
-  EXPECT_EQ(ShortestNumber(1e-7), "1e-07");
-  EXPECT_EQ(ShortestNumber(365), "365");
-  EXPECT_EQ(ShortestNumber(std::numeric_limits<double>::quiet_NaN()), "");
+  EXPECT_EQ(ShortestInputNumber(0.81), "0.81");
+  EXPECT_EQ(ShortestInputNumber(0.1 + 0.2), "0.30000000000000004");
+  EXPECT_EQ(ShortestInputNumber(-0.0), "0");
+  EXPECT_EQ(ShortestInputNumber(1e-7), "1e-07");
+  EXPECT_EQ(ShortestInputNumber(365), "365");
+  EXPECT_EQ(ShortestInputNumber(std::numeric_limits<double>::quiet_NaN()), "");
 }
 
 TEST(Csv, FieldsQuotedAsRfc4180AndReadBack) {
   std::string row;
   for (const char* f : {"plain", "a, b", "say \"no\"", "two\r\nlines", ""}) {
     if (!row.empty() || f[0] != 'p') row += ',';
-    AppendCsvField(row, f);
+    row += CsvField(f);
   }
   EXPECT_EQ(row, "plain,\"a, b\",\"say \"\"no\"\"\",\"two\r\nlines\",");
   std::string error;

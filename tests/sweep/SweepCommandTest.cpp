@@ -19,7 +19,7 @@
 #include "platform/Numbers.h"
 #include "engine/StepRecord.h"
 #include "run/Run.h"
-#include "sweep/Csv.h"
+#include "platform/Csv.h"
 
 namespace korvelin {
 namespace {
@@ -49,7 +49,7 @@ struct Table {
 
 Table ParseTable(const std::string& text) {
   std::string error;
-  const auto records = sweep::ParseCsv(text, error);
+  const auto records = ParseCsv(text, error);
   EXPECT_TRUE(records) << error;
   Table t;
   if (!records || records->empty()) return t;
@@ -147,13 +147,13 @@ TEST(SweepCommand, EveryRowIsTheRunOfItsScenariosInputFile) {
     SetStartUpState(dm);
     dm.FileName = f.file(std::string(name) + ".inp");
     ASSERT_TRUE(dm.ReadInputFile());
-    EXPECT_EQ(sweep::ShortestNumber(InputValue(dm, *FindInputSymbol("Gw"))), row.at("Gw"));
-    EXPECT_EQ(sweep::ShortestNumber(InputValue(dm, *FindInputSymbol("A"))), row.at("A"));
+    EXPECT_EQ(ShortestInputNumber(InputValue(dm, *FindInputSymbol("Gw"))), row.at("Gw"));
+    EXPECT_EQ(ShortestInputNumber(InputValue(dm, *FindInputSymbol("A"))), row.at("A"));
     MemorySink memory;
     RunSeries(dm, e, memory, "x.inp");
     double sum = 0;
     for (std::size_t i = 1; i < memory.records.size(); ++i) sum += memory.records[i].Field("Dw");
-    EXPECT_EQ(row.at("Dw_mean"), sweep::ShortestNumber(sum / static_cast<double>(memory.records.size() - 1)));
+    EXPECT_EQ(row.at("Dw_mean"), ShortestNumber(sum / static_cast<double>(memory.records.size() - 1)));
   }
   EXPECT_EQ(statuses["ok"], 2);
   EXPECT_EQ(statuses["aquifer bottom"], 2);
@@ -179,7 +179,7 @@ TEST(SweepCommand, RowsComeInScenarioOrderWhateverTheThreads) {
     EXPECT_EQ(t.rows[i].at("scenarios"), "60");
     EXPECT_EQ(t.rows[i].at("sweep"), t.rows[0].at("sweep"));
     EXPECT_EQ(t.rows[i].at("A"), i % 2 ? "0.5" : "0.4");
-    EXPECT_EQ(t.rows[i].at("Gw"), sweep::ShortestNumber(static_cast<double>(i / 2) / 100));
+    EXPECT_EQ(t.rows[i].at("Gw"), ShortestInputNumber(static_cast<double>(i / 2) / 100));
   }
   EXPECT_EQ(t.rows[0].at("sweep").size(), 12u);
 }
