@@ -1,5 +1,6 @@
 // The Budget window of the File menu: the budgets of the steps that reach
 // the main window's step observer, as a table, saved as CSV.
+#include <QProcess>
 #include <QtTest>
 #include <unistd.h>
 
@@ -109,6 +110,36 @@ class BudgetWindowTest : public QObject {
     form->SaveCsv_ButtonClick();
     QCOMPARE(p->dialogs.events.back().text, std::string("The file already exists, overwrite?"));
     QCOMPARE(ReadBytes(chosen + ".csv"), std::string("kept"));
+  }
+
+  // A run made in the window, step by step: the window's budgets are those
+  // that korvelin-batch run --budget writes for the same input file.
+  void aRunInTheWindowFeedsTheBudgetOfEachStep() {
+    QVERIFY(p->Show());
+    p->ShowInputPage();
+    const std::string input = (folder / "run.inp").string();
+    p->dialogs.files.push_back(input);
+    // calculate; step 2 and 3 without changes; then stop
+    for (bool a : {true, true, false, true, false, false}) p->dialogs.answers.push_back(a);
+    p->main->InputSave->trigger();
+    QVERIFY(p->dialogs.answers.empty());
+    p->main->BudgetView->trigger();
+    TBudgetForm* form = p->main->BudgetForm();
+    QCOMPARE(form->BudgetGrid->columnCount(), 3);
+    const std::string saved = (folder / "window.csv").string();
+    p->dialogs.files.push_back(saved);
+    form->SaveCsv_ButtonClick();
+
+    QProcess batch;
+    batch.setWorkingDirectory(QString::fromStdString(folder.string()));
+    batch.start(KORVELIN_BATCH, {"run", "run.INP", "--quiet", "--budget", "batch.csv"});
+    QVERIFY(batch.waitForFinished(60000));
+    QCOMPARE(batch.exitCode(), 0);
+    // the header and the first three steps of the batch run's twelve
+    std::istringstream lines(ReadBytes((folder / "batch.csv").string()));
+    std::string expected, line;
+    for (int i = 0; i < 4 && std::getline(lines, line); ++i) expected += line + "\n";
+    QCOMPARE(ReadBytes(saved), expected);
   }
 };
 
