@@ -19,5 +19,14 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The graph texts are drawn with a sans font; the offscreen platform of the
 # batch runner needs fontconfig to find one.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core | fonts-liberation")
+# The Python package's extension is built for one minor version of
+# Debian's python3; its DataFrames need numpy and pandas, its plots and
+# cluster sweeps matplotlib and Dask.
+if(TARGET _korvelin)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS
+         ", python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}~), "
+         "python3 (<< ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}.99), python3-numpy, python3-pandas")
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3-matplotlib, python3-dask, python3-distributed")
+endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils")
 include(CPack)

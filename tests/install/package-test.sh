@@ -54,6 +54,16 @@ steps=$(grep -c '^  MONTH:' "$run/default.res")
 [ "$steps" -eq 13 ] || { echo "FAIL: $steps blocks in the result file, expected 13"; exit 1; }
 (cd "$run" && /usr/bin/korvelin-batch graph CrA default.res cra.svg && /usr/bin/korvelin-batch graph CrA default.res cra.png)
 echo "installed korvelin-batch ran the example: $steps blocks, graphs drawn"
+# The Python package, where the package holds it, imports into Debian's
+# own python3 from where the package put it.
+if dpkg -L korvelin | grep -q '/dist-packages/korvelin/__init__.py$'; then
+  (cd "$run" && env -u PYTHONPATH /usr/bin/python3 -c '
+import korvelin
+r = korvelin.run(korvelin.Inputs.read("default.inp"))
+assert r.status == "ok" and len(r.steps) == 13, (r.status, len(r.steps))
+print("installed Python package ran the example:", len(r.steps), "blocks")') \
+    || { echo "FAIL: the installed Python package does not run"; exit 1; }
+fi
 
 apt-get remove -y -qq -o DPkg::Lock::Timeout=300 korvelin >/dev/null
 for f in /usr/bin/korvelin /usr/bin/korvelin-batch /usr/share/korvelin /usr/share/mime/packages/korvelin.xml; do
