@@ -12,53 +12,22 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "engine/ResultFormat.h"
 #include "results/OutputSide.h"
+#include "results/ResultLines.h"
+#include "results/WholeBlocks.h"
 
 namespace korvelin {
 namespace {
 
-// The eleven value lines of a block, in block order.
-const std::array<std::vector<const char*>, 11> kValueLines = {{
-    {"It", "Is", "IaA", "IaB"},
-    {"FfA", "FfB", "FfT", "Io"},
-    {"JsA", "JsB", "EaU"},
-    {"LrA", "LrB", "LrU", "LrT"},
-    {"RrA", "RrB", "RrU", "RrT"},
-    {"Gd", "Ga", "Gb"},
-    {"Gw", "Dw", "Zs"},
-    {"A", "B", "U"},
-    {"CrA", "CrB", "CrU", "Cr4"},
-    {"Cxf", "Cxa", "Cxb", "Cqf"},
-    {"Ci", "Cd", "Cw"},
-}};
-constexpr std::array<const char*, 3> kFrequencyLands = {"CrA", "CrB", "CrU"};
-constexpr std::array<const char*, 4> kPercentages = {"20", "40", "60", "80"};
+namespace rf = result_format;
 
 // Lines of a block after its step line: the "**********" line, the value
 // lines, " #", then two frequency lines per land type.
-constexpr size_t kFirstValueLine = 2;
-constexpr size_t kFirstFrequencyLine = kFirstValueLine + 11 + 1;
+constexpr size_t kFirstValueLine = rf::kFirstValueLineInBlock - rf::kStepLineInBlock;
+constexpr size_t kFirstFrequencyLine = kFirstValueLine + rf::kValueLines.size() + 1;
 constexpr size_t kLastLineRead = kFirstFrequencyLine + 5;
-
 constexpr const char* kMonthMarker = "  MONTH:";
-constexpr const char* kWeekMarker = "   WEEK:";
-constexpr const char* kDayMarker = "   DAY: ";
-
-bool StartsWith(const std::string& line, std::string_view prefix) {
-  return line.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool IsStepLine(const std::string& line) {
-  return StartsWith(line, kMonthMarker) || StartsWith(line, kWeekMarker) || StartsWith(line, kDayMarker);
-}
-
-std::optional<int> StepNumber(const std::string& line) {
-  size_t p = 8;
-  while (p < line.size() && line[p] == ' ') ++p;
-  size_t q = p;
-  while (q < line.size() && line[q] >= '0' && line[q] <= '9') ++q;
-  return ParseInteger(std::string_view(line).substr(p, q - p));
-}
 
 // The text of `width` characters at `start` of a line, blanks removed. A
 // value line's pairs are 20 characters (an 8-character first label,
@@ -85,44 +54,32 @@ std::optional<double> FieldValue(const std::string& text) {
 const std::vector<std::string>& ResultTableColumns() {
   static const std::vector<std::string> columns = [] {
     std::vector<std::string> c;
-    for (const auto& line : kValueLines)
-      for (const char* symbol : line) c.push_back(symbol);
-    for (const char* land : kFrequencyLands)
-      for (const char* p : kPercentages) c.push_back(std::string(land) + "_" + p);
+    for (int i = 0; i < rf::kBlockFieldCount; ++i) c.push_back(std::string(rf::BlockFieldSymbol(i)));
+    for (auto land : rf::kFrequencyLands)
+      for (auto p : rf::kFrequencyPercents) c.push_back(std::string(land) + "_" + std::string(p));
     return c;
   }();
   return columns;
 }
 
-int ResultValueColumnCount() {
-  int n = 0;
-  for (const auto& line : kValueLines) n += static_cast<int>(line.size());
-  return n;
-}
+int ResultValueColumnCount() { return rf::kBlockFieldCount; }
 
 std::optional<ResultTable> ReadResultTable(const std::string& path, Dialogs& dialogs) {
   std::vector<std::string> lines;
+  bool lastLineEnded = true;
   try {
-    lines = ReadTextLines(path);
+    lines = ReadTextLines(path, lastLineEnded);
   } catch (const FileError&) {
     dialogs.Message(CouldNotOpenMessage(path));
     return std::nullopt;
   }
+  // A run stopped while it wrote a block leaves it cut: the table ends
+  // with the last whole block, and says so.
+  const WholeBlocks whole = ResultFileWholeBlocks(lines, lastLineEnded);
+  if (whole.cut) lines.resize(whole.lines);
   const size_t n = lines.size();
-
-  // The blocks counted as the Output page counts them: the step line nine
-  // lines after each block-end line carries the number of the next block.
-  int lastStep = 0;
-  for (size_t i = 0; i < n;) {
-    while (i < n && !StartsWith(lines[i], " #")) ++i;
-    if (i >= n) break;
-    i += 1 + 8;
-    if (i >= n) break;
-    if (IsStepLine(lines[i]))
-      if (auto s = StepNumber(lines[i])) lastStep = *s;
-    i += 2;
-  }
-  const long long counted = static_cast<long long>(lastStep) + 1;
+  // The blocks counted as the Output page counts them.
+  const long long counted = CountedBlocks(lines);
 
   // The step marker of the second block, else of the first step line.
   std::string marker;
@@ -155,9 +112,9 @@ std::optional<ResultTable> ReadResultTable(const std::string& path, Dialogs& dia
     ResultTable::Row row;
     row.step = static_cast<int>(table.rows.size());
     row.values.reserve(columns);
-    for (size_t l = 0; l < kValueLines.size(); ++l) {
+    for (size_t l = 0; l < rf::kValueLines.size(); ++l) {
       const std::string& line = lines[i + kFirstValueLine + l];
-      for (size_t k = 0; k < kValueLines[l].size(); ++k) {
+      for (size_t k = 0; k < static_cast<size_t>(rf::kValueLines[l].count); ++k) {
         const std::string text = FieldText(line, 8 + k * 20, 12);
         if (text == "-") {
           row.values.emplace_back();
@@ -168,12 +125,12 @@ std::optional<ResultTable> ReadResultTable(const std::string& path, Dialogs& dia
         row.values.push_back(*value);
       }
     }
-    for (size_t land = 0; land < kFrequencyLands.size(); ++land) {
+    for (size_t land = 0; land < rf::kFrequencyLands.size(); ++land) {
       const std::string& heading = lines[i + kFirstFrequencyLine + 2 * land];
       const std::string& line = lines[i + kFirstFrequencyLine + 2 * land + 1];
       // Land that is absent or free of salt has two empty lines.
       const bool written = !heading.empty();
-      for (size_t k = 0; k < kPercentages.size(); ++k) {
+      for (size_t k = 0; k < rf::kFrequencyPercents.size(); ++k) {
         if (!written) {
           row.values.emplace_back();
           continue;
@@ -193,10 +150,12 @@ std::optional<ResultTable> ReadResultTable(const std::string& path, Dialogs& dia
     dialogs.Message("The file \"" + path + "\" holds no time-step block of an output file.");
     return std::nullopt;
   }
-  if (static_cast<long long>(read) < counted || read < 2) {
+  if (static_cast<long long>(read) < counted || read < 2 || whole.cut) {
     dialogs.Message("The output file \"" + path + "\" ends early: the group holds the " +
                     std::to_string(read) + " time-step blocks that could be read.");
-    return std::nullopt;
+    // A file whose last block was cut by a stopped run is its whole blocks;
+    // a file that counts more blocks than it holds is damaged.
+    if (!whole.cut || static_cast<long long>(read) < CountedBlocks(lines)) return std::nullopt;
   }
   return table;
 }

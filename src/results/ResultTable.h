@@ -31,8 +31,10 @@ int ResultValueColumnCount();
 // Reads every block of the result file `path`. The fields are read as the
 // Output page reads them: by their place on the line, with either decimal
 // separator. A file that cannot be read, a field that is no number, a file
-// without a block or one that ends before its last counted block gives the
-// Output page's message through `dialogs` and nothing.
+// without a block or one that counts more blocks than it holds gives the
+// Output page's message through `dialogs` and nothing. A last block cut by
+// a run that was stopped while writing it ends the file: the whole blocks
+// before it are the table, with the Output page's "ends early" message.
 std::optional<ResultTable> ReadResultTable(const std::string& path, Dialogs& dialogs);
 
 // The table as CSV (platform/Csv.h): the header "step" and the columns, then

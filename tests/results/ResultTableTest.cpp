@@ -150,7 +150,14 @@ TEST(ResultTable, DamagedFilesGiveTheOutputPagesMessages) {
     const std::string path = (dir / c.name).string();
     if (c.content) test::WriteLinesCrLf(path, *c.content);
     ScriptedDialogs reader;
-    EXPECT_FALSE(ReadResultTable(path, reader)) << c.name;
+    const auto table = ReadResultTable(path, reader);
+    // A block cut by a stopped run ends the file: its whole blocks are read.
+    if (std::string(c.name) == "cut.res") {
+      ASSERT_TRUE(table);
+      EXPECT_EQ(table->rows.size(), 1u);
+    } else {
+      EXPECT_FALSE(table) << c.name;
+    }
     ASSERT_EQ(reader.Messages().size(), 1u) << c.name;
     EXPECT_NE(reader.Messages()[0].find(c.message), std::string::npos) << reader.Messages()[0];
     EXPECT_NE(reader.Messages()[0].find(path), std::string::npos) << reader.Messages()[0];

@@ -65,6 +65,10 @@ class ExportCsvTest : public QObject {
     Write(folder + "run.res", Bytes(kFixture));
     const std::string whole = Bytes(kFixture);
     Write(folder + "cut.res", whole.substr(0, whole.find("  MONTH:    1") + 60));
+    // A value that is no number: a damaged file, not one a stopped run cut.
+    std::string damaged = whole;
+    damaged.replace(damaged.find("E-001"), 5, "X-001");
+    Write(folder + "damaged.res", damaged);
   }
   void init() { p = std::make_unique<ProgramUnderTest>(); }
   void cleanup() { p.reset(); }
@@ -142,14 +146,29 @@ class ExportCsvTest : public QObject {
   }
 
   void aDamagedFileIsReportedBeforeAnyNameIsAsked() {
-    OpenOutput(folder + "cut.res");
+    OpenOutput(folder + "damaged.res");
     dialogs().Clear();
     dialogs().files.push_back(folder + "never.csv");
     p->main->ExportCsv->trigger();
     QCOMPARE(dialogs().events.size(), std::size_t(1));
     QCOMPARE(dialogs().events[0].kind, ScriptedDialogs::Event::kMessage);
-    QVERIFY(dialogs().events[0].text.find("ends early") != std::string::npos);
+    QVERIFY(dialogs().events[0].text.find("Invalid numeric input") != std::string::npos);
     QVERIFY(!FileExists(folder + "never.csv"));
+  }
+
+  // A file whose last block a stopped run cut is exported up to its last
+  // whole block, after the message that says so.
+  void aCutFileIsExportedUpToItsLastWholeBlock() {
+    OpenOutput(folder + "cut.res");
+    dialogs().Clear();
+    dialogs().files.push_back(folder + "cut.csv");
+    p->main->ExportCsv->trigger();
+    QVERIFY(!dialogs().events.empty());
+    QVERIFY(dialogs().events[0].text.find("ends early: the group holds the 1 time-step blocks") != std::string::npos);
+    QVERIFY(FileExists(folder + "cut.csv"));
+    int rows = 0;
+    for (char c : Bytes(folder + "cut.csv")) rows += c == '\n';
+    QCOMPARE(rows, 2);  // the header and step 0
   }
 
   void theGroupTableBesideItsClipboardButton() {

@@ -1,0 +1,33 @@
+#include "results/ResultLines.h"
+
+#include "engine/ResultFormat.h"
+#include "platform/Numbers.h"
+
+namespace korvelin {
+
+bool IsStepLine(const std::string& line) { return !result_format::StepLineUnit(line).empty(); }
+
+std::optional<int> StepNumber(const std::string& line) {
+  size_t p = result_format::kStepMarkerWidth;
+  while (p < line.size() && line[p] == ' ') ++p;
+  size_t q = p;
+  while (q < line.size() && line[q] >= '0' && line[q] <= '9') ++q;
+  return ParseInteger(std::string_view(line).substr(p, q - p));
+}
+
+long long CountedBlocks(const std::vector<std::string>& lines) {
+  const size_t n = lines.size();
+  int lastStep = 0;
+  for (size_t i = 0; i < n;) {
+    while (i < n && !StartsWith(lines[i], " #")) ++i;
+    if (i >= n) break;
+    i += 1 + 8;
+    if (i >= n) break;
+    if (IsStepLine(lines[i]))
+      if (auto s = StepNumber(lines[i])) lastStep = *s;
+    i += 2;
+  }
+  return static_cast<long long>(lastStep) + 1;
+}
+
+}  // namespace korvelin

@@ -1,0 +1,30 @@
+#pragma once
+// Reading a result file's lines back as the Output page reads them: the
+// step lines by their unit's marker, the step numbers on them, and the
+// number of blocks the file says it holds. Shared by the group extraction
+// and the CSV export, so both count a file's blocks alike.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvelin {
+
+inline bool StartsWith(const std::string& line, std::string_view prefix) {
+  return line.compare(0, prefix.size(), prefix) == 0;
+}
+
+// A block's step line, of any unit ("  MONTH:", "   WEEK:", "   DAY: ").
+bool IsStepLine(const std::string& line);
+
+// The step number after the 8 marker characters of a step line.
+std::optional<int> StepNumber(const std::string& line);
+
+// The blocks the file holds by its own count: the step line that follows
+// each block-end line " #" (six frequency lines, an empty line and the next
+// block's empty line on) carries the number of the next block; the count
+// is the last such number plus one (a step number may be INT_MAX, hence
+// the wide type).
+long long CountedBlocks(const std::vector<std::string>& lines);
+
+}  // namespace korvelin
