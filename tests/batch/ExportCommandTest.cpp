@@ -183,14 +183,17 @@ TEST(ExportCommand, DamagedOrMissingFilesExitTwoWithTheOutputPagesMessage) {
   const auto second = whole.find("  MONTH:    1");
   ASSERT_NE(second, std::string::npos);
   std::ofstream(folder.file("half.res"), std::ios::binary) << whole.substr(0, second + 60);
+  // A value that is no number.
+  std::string damaged = whole;
+  damaged.replace(damaged.find("E-001"), 5, "X-001");
+  std::ofstream(folder.file("bad.res"), std::ios::binary) << damaged;
   const struct {
     const char* args;
     const char* message;
   } cases[] = {
       {"export missing.res -o out.csv", "The file \"missing.res\"could not be opened."},
-      {"export half.res -o out.csv",
-       "The output file \"half.res\" ends early: the group holds the 1 time-step blocks that could be read."},
-      {"export half.res", "ends early"},
+      {"export bad.res -o out.csv", "Invalid numeric input (\"8.10X-001\") in bad.res"},
+      {"export bad.res", "Invalid numeric input"},
   };
   for (const auto& c : cases) {
     const Outcome o = Batch(folder, c.args);
@@ -199,6 +202,15 @@ TEST(ExportCommand, DamagedOrMissingFilesExitTwoWithTheOutputPagesMessage) {
     EXPECT_EQ(o.out, "") << c.args;
     EXPECT_FALSE(fs::exists(folder.file("out.csv"))) << c.args;
   }
+  // A block cut by a stopped run ends the file: the whole blocks are
+  // exported, and the message says so.
+  const Outcome cut = Batch(folder, "export half.res -o out.csv");
+  EXPECT_EQ(cut.code, 0) << cut.err;
+  EXPECT_NE(cut.err.find("The output file \"half.res\" ends early: the group holds the 1 time-step blocks that could be read."),
+            std::string::npos)
+      << cut.err;
+  const std::string rows = Bytes(folder.file("out.csv"));
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 2);  // the header and step 0
   for (const char* usage : {"export", "export a.res b.res", "export a.res -o", "symbols extra"}) {
     const Outcome o = Batch(folder, usage);
     EXPECT_EQ(o.code, 2) << usage;

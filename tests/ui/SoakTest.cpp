@@ -98,7 +98,13 @@ class SoakTest : public QObject {
     const long grown = ResidentKiB() - rssAfterWarmUp;
     qInfo("%d Save / run cycles: resident memory grew by %ld KiB after the first 20; open files %d -> %d",
           kCycles, grown, filesAfterWarmUp, OpenFiles());
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer holds freed memory back in its quarantine (and
+    // reports every leak at the end), so resident memory says nothing here.
+    qInfo("resident memory not compared under AddressSanitizer");
+#else
     QVERIFY2(grown < 4 * 1024, std::to_string(grown).c_str());
+#endif
     QCOMPARE(OpenFiles(), filesAfterWarmUp);
   }
 };
