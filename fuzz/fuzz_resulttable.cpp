@@ -1,5 +1,6 @@
-// The CSV export of an arbitrary result file: the table is read whole or
-// not at all. A table has at least two rows of one value per column, rows
+// The CSV export of an arbitrary result file: the table is read whole, or
+// up to a last block cut by a stopped run (with its message), or not at
+// all. A table read whole has at least two rows of one value per column, rows
 // numbered from 0, finite values; its CSV has a header and one CR LF row
 // per block, every cell empty or a number that reads back to its value.
 // A refused file is always explained.
@@ -25,8 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       KORVELIN_FUZZ_CHECK(dialogs.Messages().size() == 1);
       continue;
     }
-    KORVELIN_FUZZ_CHECK(dialogs.events.empty());
-    KORVELIN_FUZZ_CHECK(table->rows.size() >= 2);
+    // A file whose last block was cut is read up to it, and says so.
+    KORVELIN_FUZZ_CHECK(dialogs.events.size() <= 1);
+    if (dialogs.events.empty()) {
+      KORVELIN_FUZZ_CHECK(table->rows.size() >= 2);
+    } else {
+      KORVELIN_FUZZ_CHECK(dialogs.Messages()[0].find("ends early") != std::string::npos);
+      KORVELIN_FUZZ_CHECK(!table->rows.empty());
+    }
     const size_t columns = ResultTableColumns().size();
     for (size_t r = 0; r < table->rows.size(); ++r) {
       KORVELIN_FUZZ_CHECK(table->rows[r].step == static_cast<int>(r));
