@@ -25,7 +25,12 @@ TProgram::TProgram(Dialogs& dialogs) {
 TProgram::~TProgram() = default;
 
 void EndProgramWhenAsked(TProgram& program) {
-  auto end = [] { QCoreApplication::exit(0); };
+  auto end = [&program] {
+    // Finishing during a run without questions: the run stops after its
+    // current step (its results kept), then the program ends.
+    if (TRunControl* run = program.MainForm->RunControl(); run && run->RunInProgress()) run->CancelRun();
+    QCoreApplication::exit(0);
+  };
   QObject::connect(program.CloseForm.get(), &TCloseForm::TerminateRequested, qApp, end,
                    Qt::QueuedConnection);
   QObject::connect(program.MainForm.get(), &TMainForm::TerminateRequested, qApp, end,

@@ -324,6 +324,27 @@ class StepSeriesWindowTest : public QObject {
     QVERIFY(p->main->InputOpen->isEnabled());
   }
 
+  // Finish on the closing window during such a run: the run stops after
+  // the step in progress, its results kept, before the program ends.
+  void finishDuringTheRunStopsItFirst() {
+    Case c{"month", "Month", 12, ""};
+    KeepingDialogs dialogs;
+    auto p = Open(dialogs, WriteBase(c));
+    QVERIFY(p);
+    EndProgramWhenAsked(*p->program);
+    p->main->RunAllSteps_Check->setChecked(true);
+    QTimer::singleShot(0, p->main, [&] { emit p->program->CloseForm->TerminateRequested(); });
+    dialogs.files.push_back(dir_ + "run1.inp");
+    dialogs.answers = {true};
+    p->main->InputSave_Execute();
+    QVERIFY(!p->main->RunControl()->RunInProgress());
+    QVERIFY(p->dm().RunEnded);
+    int blocks = 0;
+    for (const auto& l : ReadTextLines(dir_ + "run1.res"))
+      if (l.rfind("  MONTH:", 0) == 0) ++blocks;
+    QVERIFY2(blocks >= 2 && blocks < 13, std::to_string(blocks).c_str());
+  }
+
   // Cells that are no numbers or that the Input page refuses are marked and
   // listed; such a table is not attached.
   void invalidCellsAreMarkedAndExplained() {
