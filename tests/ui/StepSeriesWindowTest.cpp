@@ -324,6 +324,41 @@ class StepSeriesWindowTest : public QObject {
     QVERIFY(p->main->InputOpen->isEnabled());
   }
 
+  // A run without questions that warns at several steps announces the
+  // warnings once, at its end, and the warning window lists each step's
+  // warnings under its step number.
+  void warningsOfEveryStepAreAnnouncedOnce() {
+    Case c{"month", "Month", 6, ""};
+    KeepingDialogs dialogs;
+    const std::string base = WriteBase(c);
+    {
+      // more surface drainage than the land can give, at every step
+      ScriptedDialogs d;
+      TDataMod dm(d);
+      dm.FileName = base;
+      QVERIFY(dm.ReadInputFile());
+      dm.Pp[1] = 0.1;
+      dm.IaA[1] = dm.IaB[1] = 0.2;
+      dm.SoA[1] = 0.3;
+      QVERIFY(dm.WriteInputFile(base));
+    }
+    auto p = Open(dialogs, base);
+    QVERIFY(p);
+    p->main->RunAllSteps_Check->setChecked(true);
+    dialogs.files.push_back(dir_ + "warn.inp");
+    dialogs.answers = {true};
+    p->main->InputSave_Execute();
+    int notices = 0;
+    for (const auto& t : dialogs.Texts()) notices += t == "One or more runtime warnings are given.";
+    QCOMPARE(notices, 1);
+    const QString list = p->program->WarningForm->WarningMemo->toPlainText();
+    for (int step = 1; step <= 6; ++step) {
+      const QString heading = QStringLiteral(" Time step %1:").arg(step);
+      QVERIFY2(list.contains(heading), qPrintable(list));
+      QVERIFY(list.contains(QStringLiteral("SDA in year :%1, season : 1 is reduced.").arg(step, 3)));
+    }
+  }
+
   // Finish on the closing window during such a run: the run stops after
   // the step in progress, its results kept, before the program ends.
   void finishDuringTheRunStopsItFirst() {
