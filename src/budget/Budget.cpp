@@ -14,14 +14,11 @@ namespace korvelin {
 void Balance::Add(std::string_view term, BudgetKind kind, double value) {
   if (count == kMaxLines) throw std::logic_error("budget: too many lines in a balance");
   lines[count++] = BudgetLine{term, kind, value};
+  // The totals grow in the order of the lines, as a sum over them would.
+  totals[static_cast<std::size_t>(kind)] += value;
 }
 
-double Balance::Total(BudgetKind kind) const {
-  double sum = 0;
-  for (std::size_t i = 0; i < count; ++i)
-    if (lines[i].kind == kind) sum += lines[i].value;
-  return sum;
-}
+double Balance::Total(BudgetKind kind) const { return totals[static_cast<std::size_t>(kind)]; }
 
 std::optional<double> Balance::DiscrepancyPct() const {
   const double in = In();

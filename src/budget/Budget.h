@@ -113,6 +113,7 @@ struct Balance {
   static constexpr std::size_t kMaxLines = 16;
   std::array<BudgetLine, kMaxLines> lines{};
   std::size_t count = 0;
+  std::array<double, 4> totals{};  // by BudgetKind, kept by Add
 
   void Add(std::string_view term, BudgetKind kind, double value);
   double Total(BudgetKind kind) const;

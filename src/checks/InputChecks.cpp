@@ -166,8 +166,12 @@ const Rule kRules[] = {
 
 }  // namespace
 
-std::vector<std::string> FullCheckLines(const TDataMod& data, const TransitionSalinities& engine) {
-  std::vector<std::string> lines{" THE FOLLOWING ERRORS WERE FOUND IN THE INPUT FILE:", ""};
+namespace {
+
+// Calls `violated(rule, season)` for every violated rule in the order of
+// the rules (season 0 for a rule of the whole data set).
+template <typename Found>
+void ForEachViolation(const TDataMod& data, const TransitionSalinities& engine, Found&& violated) {
   // The data set holds two seasons; a larger NS is itself an error (rule 1)
   // and its further seasons have no values to test.
   const int seasons = std::clamp(data.NS, 0, 2);
@@ -176,7 +180,7 @@ std::vector<std::string> FullCheckLines(const TDataMod& data, const TransitionSa
     const Rule& rule = kRules[i];
     if (!rule.perSeason) {
       RuleContext c{data, engine};
-      if (rule.violated(c)) lines.emplace_back(rule.first);
+      if (rule.violated(c)) violated(rule, 0);
       ++i;
       continue;
     }
@@ -187,12 +191,27 @@ std::vector<std::string> FullCheckLines(const TDataMod& data, const TransitionSa
       c.sum = LandUseSum(data.A[s], data.B[s]);
       c.u0 = 1 - c.sum;
       for (std::size_t r = i; r < end; ++r)
-        if (kRules[r].violated(c))
-          lines.push_back(std::string(kRules[r].first) + FormatInt(s, 2) + kRules[r].second);
+        if (kRules[r].violated(c)) violated(kRules[r], s);
     }
     i = end;
   }
+}
+
+}  // namespace
+
+std::vector<std::string> FullCheckLines(const TDataMod& data, const TransitionSalinities& engine) {
+  std::vector<std::string> lines{" THE FOLLOWING ERRORS WERE FOUND IN THE INPUT FILE:", ""};
+  ForEachViolation(data, engine, [&lines](const Rule& rule, int season) {
+    if (season == 0) lines.emplace_back(rule.first);
+    else lines.push_back(std::string(rule.first) + FormatInt(season, 2) + rule.second);
+  });
   return lines;
+}
+
+bool FullCheckPasses(const TDataMod& data, const TransitionSalinities& engine) {
+  bool passes = true;
+  ForEachViolation(data, engine, [&passes](const Rule&, int) { passes = false; });
+  return passes;
 }
 
 void FullCheck(const TDataMod& data, const TransitionSalinities& engine,

@@ -39,5 +39,8 @@ void FullCheck(const TDataMod& data, const TEngine& engine, const std::string& l
 
 // The lines FullCheck writes, without the file: header, empty line, errors.
 std::vector<std::string> FullCheckLines(const TDataMod& data, const TransitionSalinities& engine);
+// True when the full check finds no error; builds no text (the check of
+// every step of every run asks this first).
+bool FullCheckPasses(const TDataMod& data, const TransitionSalinities& engine);
 
 }  // namespace korvelin

@@ -48,6 +48,15 @@ double FrequencyFactor(double Area, double p) {
     b = 0.81;
     a = 0.32;
   }
+  // The four frequencies of every block come back at every step: their
+  // ln(-ln p) is worked out once (the same numbers, computed once).
+  static const std::array<double, 4> kLogLog = [] {
+    std::array<double, 4> v{};
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] = std::log(-std::log(rf::kFrequencies[i]));
+    return v;
+  }();
+  for (std::size_t i = 0; i < kLogLog.size(); ++i)
+    if (p == rf::kFrequencies[i]) return b - a * kLogLog[i];
   return b - a * std::log(-std::log(p));
 }
 

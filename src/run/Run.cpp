@@ -33,11 +33,10 @@ void EndSeries(TDataMod& dm, TEngine& e) {
 StepOutcome RunStep(TDataMod& dm, TEngine& e, StepSink& sink) {
   StepOutcome outcome;
   outcome.step = dm.StepCounter;
-  auto errors = FullCheckLines(dm, TransitionSalinities{e.Cxf, e.Cxa, e.Cxb});
-  // The list holds its header and an empty line; anything more is an error.
-  if (errors.size() > 2) {
+  const TransitionSalinities reached{e.Cxf, e.Cxa, e.Cxb};
+  if (!FullCheckPasses(dm, reached)) {
     outcome.status = StepStatus::kRejected;
-    outcome.errors = std::move(errors);
+    outcome.errors = FullCheckLines(dm, reached);
     return outcome;
   }
   e.AquiferBottomReached = false;
