@@ -93,8 +93,7 @@ class StepSeriesWindowTest : public QObject {
 
   // The input file every case starts from.
   std::string WriteBase(const Case& c) {
-    ScriptedDialogs d;
-    TDataMod dm(d);
+    TDataMod dm;
     SetInputDefaults(dm);
     dm.Tstep = c.tstep;
     dm.Ntst = c.ntst;
@@ -102,7 +101,8 @@ class StepSeriesWindowTest : public QObject {
     dm.Title1 = "Series";
     dm.Title2 = c.name;
     const std::string base = dir_ + "base.inp";
-    if (!dm.WriteInputFile(base)) return "";
+    std::vector<std::string> messages;
+    if (!dm.WriteInputFile(base, messages)) return "";
     return base;
   }
 
