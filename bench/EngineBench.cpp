@@ -13,7 +13,6 @@
 #include "checks/ListFiles.h"
 #include "engine/Engine.h"
 #include "engine/StepRecord.h"
-#include "platform/Dialogs.h"
 #include "run/Run.h"
 
 // Counts every allocation, so that the balances can show that they make none.
@@ -47,7 +46,7 @@ void DailyDefaults(TDataMod& dm) {
 }
 
 struct Setup {
-  explicit Setup(void (*fill)(TDataMod&)) : dm(dialogs) {
+  explicit Setup(void (*fill)(TDataMod&)) {
     fill(dm);
     SetStartUpState(dm);
     dir = std::filesystem::temp_directory_path() / "korvelin_engine_bench";
@@ -57,7 +56,6 @@ struct Setup {
     input = (dir / "bench.INP").string();
   }
   ~Setup() { std::filesystem::remove_all(dir); }
-  ScriptedDialogs dialogs;
   TDataMod dm;
   TEngine e;
   std::filesystem::path dir;

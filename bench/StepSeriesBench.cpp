@@ -12,7 +12,6 @@
 #include "data/InputDefaults.h"
 #include "engine/Engine.h"
 #include "engine/StepRecord.h"
-#include "platform/Dialogs.h"
 #include "run/Run.h"
 #include "run/StepSeries.h"
 
@@ -20,8 +19,7 @@ namespace korvelin {
 namespace {
 
 struct DailyYear {
-  ScriptedDialogs dialogs;
-  TDataMod dm{dialogs};
+  TDataMod dm;
   std::filesystem::path dir;
   std::string input;
   std::shared_ptr<StepSeries> series = std::make_shared<StepSeries>();

@@ -8,7 +8,6 @@
 
 #include "FuzzSupport.h"
 #include "graphics/DrawGraph.h"
-#include "platform/Dialogs.h"
 #include "results/OutputSide.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,23 +15,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string res = fuzz::WriteScratchFile("run.res", data, size);
   fuzz::WriteScratchFile("run.frq", data, size);
 
-  ScriptedDialogs dialogs;
-  TDataMod dm(dialogs);
+  std::vector<std::string> messages;
+  TDataMod dm;
   TOutputGroup group;
   dm.NS = 1;
   dm.Tstep = "Month";
   for (const OutputCategory& category : kOutputCategories) {
     dm.FileName = res;
     if (category.frequency) {
-      KORVELIN_FUZZ_CHECK(LoadFrequencyFile(dm, group));
+      KORVELIN_FUZZ_CHECK(LoadFrequencyFile(dm, group, messages));
       KORVELIN_FUZZ_CHECK(dm.FileName == res);
       continue;
     }
     const DataSetVar seriesBefore = dm.Series;
     const int lengthBefore = dm.SeriesLength, countBefore = dm.SeriesCount, blocksBefore = group.Blocks;
-    const size_t messagesBefore = dialogs.events.size();
-    if (!ExtractGroup(dm, group, category.extractionKey)) {
-      KORVELIN_FUZZ_CHECK(dialogs.events.size() > messagesBefore);  // the user is told why
+    const size_t messagesBefore = messages.size();
+    if (!ExtractGroup(dm, group, category.extractionKey, messages)) {
+      KORVELIN_FUZZ_CHECK(messages.size() > messagesBefore);  // the user is told why
       KORVELIN_FUZZ_CHECK(dm.Series == seriesBefore && dm.SeriesLength == lengthBefore);
       KORVELIN_FUZZ_CHECK(dm.SeriesCount == countBefore && group.Blocks == blocksBefore);
       continue;
@@ -45,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // "Go" itself: the same extraction, then the table (and percentages).
     dm.FileName = res;
-    KORVELIN_FUZZ_CHECK(SelectOutputGroup(dm, group, category));
+    KORVELIN_FUZZ_CHECK(SelectOutputGroup(dm, group, category, messages));
     // The table: two title lines, the heading and one row per block.
     KORVELIN_FUZZ_CHECK(dm.Lines.size() == static_cast<size_t>(dm.SeriesLength) + 3);
     fuzz::NullCanvas canvas;

@@ -8,22 +8,21 @@
 
 #include "FuzzSupport.h"
 #include "graphics/DrawGraph.h"
-#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "results/OutputSide.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace korvelin;
   const std::string path = fuzz::WriteScratchFile("group.prn", data, size);
-  ScriptedDialogs dialogs;
-  TDataMod dm(dialogs);
+  std::vector<std::string> messages;
+  TDataMod dm;
   TOutputGroup group;
   dm.NS = 1;
   dm.Tstep = "Week";
-  const GroupOpenOutcome outcome = OpenGroupFile(dm, group, path);
+  const GroupOpenOutcome outcome = OpenGroupFile(dm, group, path, messages);
   KORVELIN_FUZZ_CHECK(outcome != GroupOpenOutcome::kMissing && outcome != GroupOpenOutcome::kLoadFailed);
   if (outcome != GroupOpenOutcome::kOpened) {
-    KORVELIN_FUZZ_CHECK(!dialogs.events.empty());
+    KORVELIN_FUZZ_CHECK(!messages.empty());
     return 0;
   }
   KORVELIN_FUZZ_CHECK(dm.SeriesLength == dm.LineCount - 5 && group.Blocks == dm.SeriesLength);
@@ -38,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DrawGraph(dm, group, canvas, scale);
 
   const std::string saved = (fuzz::ScratchFolder() / "saved.prn").string();
-  KORVELIN_FUZZ_CHECK(WriteGroupFile(dm, group, saved));
+  KORVELIN_FUZZ_CHECK(WriteGroupFile(dm, group, saved, messages));
   KORVELIN_FUZZ_CHECK(ReadTextLines(saved) == dm.Lines);
   return 0;
 }

@@ -8,7 +8,6 @@
 
 #include "data/DataMod.h"
 #include "FuzzSupport.h"
-#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 
 namespace {
@@ -30,11 +29,11 @@ bool AllFinite(const korvelin::TDataMod& d) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace korvelin;
   const std::string path = fuzz::WriteScratchFile("in.inp", data, size);
-  ScriptedDialogs dialogs;
-  TDataMod dm(dialogs);
+  std::vector<std::string> messages;
+  TDataMod dm;
   dm.FileName = path;
   try {
-    KORVELIN_FUZZ_CHECK(dm.ReadInputFile());
+    KORVELIN_FUZZ_CHECK(dm.ReadInputFile(messages));
   } catch (const FileError&) {
     return 0;
   }
@@ -42,17 +41,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KORVELIN_FUZZ_CHECK(AllFinite(dm));
 
   const std::string again = (fuzz::ScratchFolder() / "again.inp").string();
-  KORVELIN_FUZZ_CHECK(dm.WriteInputFile(again));
-  ScriptedDialogs dialogs2;
-  TDataMod back(dialogs2);
+  KORVELIN_FUZZ_CHECK(dm.WriteInputFile(again, messages));
+  std::vector<std::string> messages2;
+  TDataMod back;
   back.FileName = again;
   try {
-    KORVELIN_FUZZ_CHECK(back.ReadInputFile());
+    KORVELIN_FUZZ_CHECK(back.ReadInputFile(messages2));
   } catch (const FileError& e) {
     std::fprintf(stderr, "written file does not read back: %s\n", e.what());
     std::abort();
   }
-  KORVELIN_FUZZ_CHECK(dialogs2.events.empty());  // the unit column is written: no older-file message
+  KORVELIN_FUZZ_CHECK(messages2.empty());  // the unit column is written: no older-file message
   KORVELIN_FUZZ_CHECK(back.Title1 == dm.Title1 && back.Title2 == dm.Title2);
   KORVELIN_FUZZ_CHECK(back.Ntst == dm.Ntst && back.Kd == dm.Kd && back.Tstep == dm.Tstep);
   KORVELIN_FUZZ_CHECK(back.RcA[1] == dm.RcA[1] && back.RcB[1] == dm.RcB[1]);

@@ -7,7 +7,6 @@
 
 #include "FuzzSupport.h"
 #include "checks/ListFiles.h"
-#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 
 namespace {
@@ -33,8 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteScratchFile(kWarningListName, data, size);
   const size_t expected = LineCountOf(data, size);
 
-  ScriptedDialogs dialogs;
-  TDataMod dm(dialogs);
+  TDataMod dm;
   const LineSet before = {"held before"};
   dm.ErrorLines = before;
   dm.WarningLines = before;
@@ -55,6 +53,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KORVELIN_FUZZ_CHECK(errors == -7 && warnings == -7);
     KORVELIN_FUZZ_CHECK(dm.ErrorLines == before && dm.WarningLines == before);
   }
-  KORVELIN_FUZZ_CHECK(dialogs.events.empty());
   return 0;
 }

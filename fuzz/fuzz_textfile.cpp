@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "platform/Dialogs.h"
 #include "results/OutputSide.h"
 
 namespace {
@@ -41,11 +40,11 @@ std::vector<std::string> SplitLines(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace korvelin;
   const std::string path = fuzz::WriteScratchFile("view.res", data, size);
-  ScriptedDialogs dialogs;
-  TDataMod dm(dialogs);
+  std::vector<std::string> messages;
+  TDataMod dm;
   TOutputGroup group;
   group.Tstep = "kept";
-  KORVELIN_FUZZ_CHECK(LoadTextFile(dm, group, path));
+  KORVELIN_FUZZ_CHECK(LoadTextFile(dm, group, path, messages));
   const std::vector<std::string> expected = SplitLines(data, size);
   std::string unit = "kept";
   if (expected.size() >= 15) {
@@ -56,13 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   KORVELIN_FUZZ_CHECK(group.Tstep == unit);
   KORVELIN_FUZZ_CHECK(dm.LineCount == static_cast<int>(dm.Lines.size()));
-  if (dialogs.events.empty()) {
+  if (messages.empty()) {
     KORVELIN_FUZZ_CHECK(dm.Lines == expected);
   } else {
     const bool frequencyFile = !expected.empty() && expected[0] == "  FREQUENCY DISTRIBUTION OF SOIL SALINITY";
     KORVELIN_FUZZ_CHECK(unit != "kept" || frequencyFile);
-    KORVELIN_FUZZ_CHECK(dialogs.events.size() == 1);
-    KORVELIN_FUZZ_CHECK(dialogs.events[0].kind == ScriptedDialogs::Event::kMessage);
+    KORVELIN_FUZZ_CHECK(messages.size() == 1);
     KORVELIN_FUZZ_CHECK(dm.Lines.size() < expected.size());
     KORVELIN_FUZZ_CHECK(std::equal(dm.Lines.begin(), dm.Lines.end(), expected.begin()));
     const bool leftOutIsBlank =

@@ -68,15 +68,11 @@ std::string* TextInput(TDataMod& dm, const std::string& symbol) {
   return nullptr;
 }
 
-// A data set of its own: the data module with dialogs that only collect
-// what they are told, in the state of the programs after start-up.
+// A data set of its own, in the state of the programs after start-up.
 class DataSet {
  public:
-  DataSet() : dm_(std::make_unique<TDataMod>(dialogs_)) { SetStartUpState(*dm_); }
-  DataSet(const DataSet& other) : DataSet() {
-    *dm_ = *other.dm_;
-    dm_->setDialogs(dialogs_);
-  }
+  DataSet() : dm_(std::make_unique<TDataMod>()) { SetStartUpState(*dm_); }
+  DataSet(const DataSet& other) : DataSet() { *dm_ = *other.dm_; }
 
   static DataSet Defaults() {
     DataSet d;
@@ -91,36 +87,31 @@ class DataSet {
     d.dm_->FileName = path;
     if (!FileExists(path)) throw FileProblem(path + ": no such input file");
     bool read = false;
+    std::vector<std::string> messages;
     try {
-      read = d.dm_->ReadInputFile();
+      read = d.dm_->ReadInputFile(messages);
     } catch (const FileError& err) {
       // The reader's text names the file already when it names a line.
       const std::string what = err.what();
       throw Refused(what.find(path) == std::string::npos ? path + ": " + what : what);
     }
-    std::vector<std::string> messages = d.dialogs_.Messages();
     if (!read) throw FileProblem(messages.empty() ? path : messages.back());
     // The Input page can only hand over "yes" or "no" for the drains; any
     // other key is a damaged file.
     if (d.dm_->Kd != 0 && d.dm_->Kd != 1) throw Refused(DrainageKeyMessage(path, d.dm_->Kd));
-    d.dialogs_.Clear();
     d.dm_->FileName.clear();
     return {std::move(d), std::move(messages)};
   }
 
   void Write(const std::string& path) {
-    dialogs_.Clear();
     bool written = false;
+    std::vector<std::string> messages;
     try {
-      written = dm_->WriteInputFile(path);
+      written = dm_->WriteInputFile(path, messages);
     } catch (const FileError& err) {
       throw FileProblem(err.what());
     }
-    if (!written) {
-      const auto messages = dialogs_.Messages();
-      dialogs_.Clear();
-      throw FileProblem(messages.empty() ? path : messages.back());
-    }
+    if (!written) throw FileProblem(messages.empty() ? path : messages.back());
   }
 
   static std::vector<std::string> RealSymbols() {
@@ -181,7 +172,6 @@ class DataSet {
   const TDataMod& dm() const { return *dm_; }
 
  private:
-  ScriptedDialogs dialogs_;
   std::unique_ptr<TDataMod> dm_;
 };
 
@@ -208,10 +198,8 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName) {
     out.failedStep = 1;
     return out;
   }
-  ScriptedDialogs dialogs;
-  auto dm = std::make_unique<TDataMod>(dialogs);
+  auto dm = std::make_unique<TDataMod>();
   *dm = inputs.dm();
-  dm->setDialogs(dialogs);
   SetStartUpState(*dm);
   auto engine = std::make_unique<TEngine>();
   MemorySink sink;
@@ -348,8 +336,7 @@ py::dict GroupGraph(const RunResult& r, const std::string& key, const std::strin
   if (!category || category->frequency) throw py::value_error("no output group with key " + key);
   const auto slots = GroupSlots(category->extractionKey);
 
-  ScriptedDialogs dialogs;
-  TDataMod dm(dialogs);
+  TDataMod dm;
   TOutputGroup group;
   const int n = static_cast<int>(r.records.size());
   for (std::size_t s = 0; s < slots.size(); ++s) {
@@ -377,7 +364,8 @@ py::dict GroupGraph(const RunResult& r, const std::string& key, const std::strin
 
   py::dict out;
   out["complete"] = outcome.Complete;
-  out["messages"] = dialogs.Messages();
+  out["messages"] = outcome.Message.empty() ? std::vector<std::string>{}
+                                            : std::vector<std::string>{outcome.Message};
   py::list texts;
   for (const auto& t : canvas.texts)
     texts.append(py::make_tuple(t.x, t.y, t.text, py::make_tuple(int{t.colour.r}, int{t.colour.g}, int{t.colour.b})));

@@ -32,12 +32,6 @@ std::vector<std::string> QuickCheckMessages(const TDataMod& data) {
   return messages;
 }
 
-bool QuickCheck(TDataMod& data) {
-  const auto messages = QuickCheckMessages(data);
-  for (const auto& m : messages) data.dialogs().Message(m);
-  return messages.empty();
-}
-
 namespace {
 
 // What a rule looks at: the data set, the engine's transition-zone

@@ -1,5 +1,5 @@
 #pragma once
-// The input checks. QuickCheck guards Save / run: the area fractions and
+// The input checks. The quick check guards Save / run: the area fractions and
 // the drain depth, each problem in its own message box.
 // FullCheck runs before every time step and lists every violated rule in
 // Error.lst, so that the user sees all problems of a data set at once.
@@ -12,12 +12,9 @@ namespace korvelin {
 
 struct TEngine;
 
-// True when the data set may be saved. Shows its messages through the data
-// module's dialogs; the drain test is made only when the area fractions
-// passed.
-bool QuickCheck(TDataMod& data);
-// The messages of the save-time check, without showing them (empty: the
-// data set may be saved).
+// The messages of the save-time check, each for its own message box, for the
+// front to show (empty: the data set may be saved). The drain test is made
+// only when the area fractions passed.
 std::vector<std::string> QuickCheckMessages(const TDataMod& data);
 
 // The transition-zone salinities that the full check takes from the engine:

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dialogs.h"
-
 namespace korvelin {
 
 using DataSetR = std::vector<double>;            // one series
@@ -18,24 +16,20 @@ using SeasonInt = std::array<int, 3>;
 
 class TDataMod {
  public:
-  explicit TDataMod(Dialogs& dialogs) : dialogs_(&dialogs) { DataModuleCreate(); }
+  TDataMod() { DataModuleCreate(); }
 
   // Creation handler: empties FileName; nothing else is initialised (every
   // field starts zero or empty).
   void DataModuleCreate() { FileName.clear(); }
 
-  // A modal Yes/No question; true exactly when Yes is chosen.
-  bool AskYesNo(const std::string& question) { return dialogs_->AskYesNo(question); }
-
-  Dialogs& dialogs() { return *dialogs_; }
-  void setDialogs(Dialogs& dialogs) { dialogs_ = &dialogs; }
-
   // The input file (see InputFile.cpp). WriteInputFile creates or
   // overwrites `name`; ReadInputFile reads the file named by FileName.
-  // Both report a file that cannot be opened with their message box and
-  // return false; a malformed or short file throws FileError.
-  bool WriteInputFile(const std::string& name);
-  bool ReadInputFile();
+  // Both add the message for a file that cannot be opened to `messages`
+  // and return false; a malformed or short file throws FileError.
+  // ReadInputFile also adds the note on an older file without a time unit,
+  // before anything it throws: the front shows `messages` first.
+  bool WriteInputFile(const std::string& name, std::vector<std::string>& messages);
+  bool ReadInputFile(std::vector<std::string>& messages);
 
   // --- fields, in their declared order ---
   std::string FileName;
@@ -79,9 +73,6 @@ class TDataMod {
   std::array<std::vector<std::string>, 8> SeriesTexts;  // 1..7, one text per table row
   int SeriesCount = 0;
   std::string GroupKey;                                // at most 7 characters
-
- private:
-  Dialogs* dialogs_;
 };
 
 }  // namespace korvelin

@@ -261,7 +261,7 @@ bool IsDirectory(const std::string& name) {
 
 }  // namespace
 
-bool TDataMod::WriteInputFile(const std::string& name) {
+bool TDataMod::WriteInputFile(const std::string& name, std::vector<std::string>& messages) {
   const std::string text = FileText(*this);
   // The whole file is laid out first and replaces the old one in one step:
   // a full disk or a killed program leaves the user's previous file.
@@ -270,8 +270,8 @@ bool TDataMod::WriteInputFile(const std::string& name) {
     WriteFileReplacing(name, text);
   } catch (const FileWriteError& e) {
     if (!e.opened()) {
-      dialogs().Message("The file \"" + name + "\"" + "could not be opened. It " +
-                        "may be damaged or in use by another program.");
+      messages.push_back("The file \"" + name + "\"" + "could not be opened. It " +
+                         "may be damaged or in use by another program.");
       return false;
     }
     throw FileError("\"" + name + "\": " + e.reason());
@@ -281,20 +281,21 @@ bool TDataMod::WriteInputFile(const std::string& name) {
 
 std::string InputFileText(const TDataMod& dm) { return FileText(dm); }
 
-bool TDataMod::ReadInputFile() {
+bool TDataMod::ReadInputFile(std::vector<std::string>& messages) {
   const std::string name = FileName;
   std::ifstream in;
   if (!IsDirectory(name)) in.open(name, std::ios::binary);
   if (!in.is_open()) {
-    dialogs().Message("The file \"" + name + "\"" + "could not be opened. It may be " +
-                      "dameged or in use by another program.");
+    messages.push_back("The file \"" + name + "\"" + "could not be opened. It may be " +
+                       "dameged or in use by another program.");
     return false;
   }
-  ReadInputText(*this, in, name);
+  ReadInputText(*this, in, name, messages);
   return true;
 }
 
-void ReadInputText(TDataMod& dm, std::istream& in, const std::string& name) {
+void ReadInputText(TDataMod& dm, std::istream& in, const std::string& name,
+                   std::vector<std::string>& messages) {
   InputReader r(in, name);
   auto& Title1 = dm.Title1;
   auto& Title2 = dm.Title2;
@@ -324,7 +325,7 @@ void ReadInputText(TDataMod& dm, std::istream& in, const std::string& name) {
   Ntst = r.Integer();
   Kd = r.Integer();
   const std::string unit = RemoveBlanks(r.RestOfLine());
-  if (unit.empty()) dm.dialogs().Message(" This is an older inputfile. Please check the time step");
+  if (unit.empty()) messages.emplace_back(" This is an older inputfile. Please check the time step");
   Tstep = unit == "Week" ? "Week" : unit == "Day" ? "Day" : "Month";
 
   // Groups 2 to 16: a heading, then the group's values; the reader then

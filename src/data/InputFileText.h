@@ -3,6 +3,7 @@
 // run exactly as a run of the written file would read it (the sweeps).
 #include <istream>
 #include <string>
+#include <vector>
 
 #include "data/DataMod.h"
 
@@ -13,7 +14,9 @@ std::string InputFileText(const TDataMod& dm);
 
 // Reads an input file's text into `dm` as TDataMod::ReadInputFile reads the
 // file named `name`: the same values, the same FileError texts (naming
-// `name`), the same drainage inputs kept without drains.
-void ReadInputText(TDataMod& dm, std::istream& in, const std::string& name);
+// `name`), the same drainage inputs kept without drains, the same note in
+// `messages` on an older file without a time unit.
+void ReadInputText(TDataMod& dm, std::istream& in, const std::string& name,
+                   std::vector<std::string>& messages);
 
 }  // namespace korvelin

@@ -249,7 +249,7 @@ DrawOutcome DrawGraph(TDataMod& dm, const TOutputGroup& group, Canvas& canvas, G
 
   if (!empty && (key == "Zs" || key == "EaU") && !group.SeriesPresent[6]) {
     outcome.NoGraph = true;
-    dm.dialogs().Message(kNoDataMessage);
+    outcome.Message = kNoDataMessage;
     return outcome;
   }
 
@@ -273,7 +273,7 @@ DrawOutcome DrawGraph(TDataMod& dm, const TOutputGroup& group, Canvas& canvas, G
     for (const SeriesStyle& series : style->series)
       any = any || PresentGraphed(key, group.SeriesPresent, series.index);
     if (!any) {
-      dm.dialogs().Message(kNoDataMessage);
+      outcome.Message = kNoDataMessage;
       if (style->check == DataCheck::kNoGraph)
         outcome.NoGraph = true;
       else

@@ -22,12 +22,13 @@ struct DrawOutcome {
   bool ShowOutputPage = false;  // "FfA" and "A" without data: switch to the Output page at once
   bool Complete = false;        // the graph is drawn: show the image, enable Save graph and Symbols
   bool PictureTouched = false;  // false only when the picture was left as it was
+  std::string Message;          // for the front's message box; empty when there is none
 };
 
 // Draws the group of `dm` on `canvas`, scaling it into `scale` first. Besides
 // the data module's series the drawing reads the output side's presence
 // flags, the group's own number of blocks (the time axis) and its unit. The
-// no-data message goes through the data module's dialogs. The caller
+// no-data message is returned in the outcome, for the front to show. The caller
 // enables the save action before the call.
 DrawOutcome DrawGraph(TDataMod& dm, const TOutputGroup& group, Canvas& canvas, GraphScale& scale);
 

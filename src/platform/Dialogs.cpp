@@ -4,6 +4,10 @@
 
 namespace korvelin {
 
+void ShowMessages(Dialogs& dialogs, const std::vector<std::string>& messages) {
+  for (const auto& m : messages) dialogs.Message(m);
+}
+
 void ConsoleDialogs::Message(const std::string& text) { std::cerr << text << '\n'; }
 bool ConsoleDialogs::AskYesNo(const std::string& question) {
   std::cerr << question << " (answered No)\n";

@@ -33,6 +33,9 @@ class Dialogs {
   virtual void Pause(int milliseconds) = 0;
 };
 
+// Shows the messages an operation returned, each in its own box, in order.
+void ShowMessages(Dialogs& dialogs, const std::vector<std::string>& messages);
+
 // Prints messages and questions to standard error, answers No, cancels
 // every chooser and does not wait: the batch runner's dialogs.
 class ConsoleDialogs : public Dialogs {

@@ -89,12 +89,13 @@ std::string CouldNotOpenMessage(const std::string& name) {
   return "The file \"" + name + "\"could not be opened. It may be damaged or in use by another program.";
 }
 
-bool ExtractGroup(TDataMod& dm, TOutputGroup& group, const std::string& key) {
+bool ExtractGroup(TDataMod& dm, TOutputGroup& group, const std::string& key,
+                  std::vector<std::string>& messages) {
   const KeyLayout* layout = nullptr;
   for (const auto& l : kLayouts)
     if (key == l.key) layout = &l;
   if (!layout) {
-    dm.dialogs().Message(kNoGroupSelected);
+    messages.emplace_back(kNoGroupSelected);
     return false;
   }
 
@@ -104,7 +105,7 @@ bool ExtractGroup(TDataMod& dm, TOutputGroup& group, const std::string& key) {
   try {
     lines = ReadTextLines(dm.FileName, lastLineEnded);
   } catch (const FileError&) {
-    dm.dialogs().Message(CouldNotOpenMessage(dm.FileName));
+    messages.push_back(CouldNotOpenMessage(dm.FileName));
     return false;
   }
   // A run that was stopped while writing a block leaves it cut: the group
@@ -169,7 +170,7 @@ bool ExtractGroup(TDataMod& dm, TOutputGroup& group, const std::string& key) {
       }
       auto value = ValueTextToReal(text);
       if (!value) {
-        dm.dialogs().Message("Invalid numeric input (\"" + text + "\") in " + dm.FileName);
+        messages.push_back("Invalid numeric input (\"" + text + "\") in " + dm.FileName);
         return false;
       }
       series[s].push_back(*value);
@@ -179,12 +180,12 @@ bool ExtractGroup(TDataMod& dm, TOutputGroup& group, const std::string& key) {
   }
 
   if (read == 0) {
-    dm.dialogs().Message("The file \"" + dm.FileName + "\" holds no time-step block of an output file.");
+    messages.push_back("The file \"" + dm.FileName + "\" holds no time-step block of an output file.");
     return false;
   }
   if (whole.cut || read < counted || read < 2)
-    dm.dialogs().Message("The output file \"" + dm.FileName + "\" ends early: the group holds the " +
-                         std::to_string(read) + " time-step blocks that could be read.");
+    messages.push_back("The output file \"" + dm.FileName + "\" ends early: the group holds the " +
+                       std::to_string(read) + " time-step blocks that could be read.");
 
   for (int s = 1; s <= 7; ++s) dm.Series[s] = s <= count ? std::move(series[s]) : DataSetR();
   for (int s = 1; s <= 7; ++s) dm.ValueSlots[s] = slots[s].substr(0, 12);
@@ -196,9 +197,10 @@ bool ExtractGroup(TDataMod& dm, TOutputGroup& group, const std::string& key) {
   return true;
 }
 
-bool SelectOutputGroup(TDataMod& dm, TOutputGroup& group, const OutputCategory& category) {
+bool SelectOutputGroup(TDataMod& dm, TOutputGroup& group, const OutputCategory& category,
+                       std::vector<std::string>& messages) {
   if (category.frequency) return false;
-  if (!ExtractGroup(dm, group, category.extractionKey)) return false;
+  if (!ExtractGroup(dm, group, category.extractionKey, messages)) return false;
   dm.GroupKey = category.groupKey;
   if (category.negateLevel)
     for (double& v : dm.Series[5]) v = -v;
@@ -209,9 +211,9 @@ bool SelectOutputGroup(TDataMod& dm, TOutputGroup& group, const OutputCategory& 
   return true;
 }
 
-bool LoadFrequencyFile(TDataMod& dm, TOutputGroup& group) {
+bool LoadFrequencyFile(TDataMod& dm, TOutputGroup& group, std::vector<std::string>& messages) {
   const std::string frequencyName = ChangeFileExt(dm.FileName, ".frq");
-  if (!LoadTextFile(dm, group, frequencyName)) return false;
+  if (!LoadTextFile(dm, group, frequencyName, messages)) return false;
   dm.FileName = ChangeFileExt(frequencyName, ".res");
   return true;
 }

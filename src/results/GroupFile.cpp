@@ -20,9 +20,10 @@ std::string WithoutSpaces(std::string_view text) {
 }
 
 // Writes `lines` with CR LF after each, replacing the file in one step so
-// that a failed save leaves the previous file; false after the message when
-// the file cannot be created or written.
-bool WriteLines(TDataMod& dm, const std::string& name, const std::vector<const std::string*>& lines) {
+// that a failed save leaves the previous file; false (its message added)
+// when the file cannot be created or written.
+bool WriteLines(const std::string& name, const std::vector<const std::string*>& lines,
+                std::vector<std::string>& messages) {
   std::string text;
   for (const std::string* line : lines) {
     text += *line;
@@ -32,9 +33,9 @@ bool WriteLines(TDataMod& dm, const std::string& name, const std::vector<const s
     WriteFileReplacing(name, text);
   } catch (const FileWriteError& e) {
     if (!e.opened())
-      dm.dialogs().Message(CouldNotOpenMessage(name));
+      messages.push_back(CouldNotOpenMessage(name));
     else
-      dm.dialogs().Message("Error writing \"" + name + "\": " + e.reason());
+      messages.push_back("Error writing \"" + name + "\": " + e.reason());
     return false;
   }
   return true;
@@ -64,13 +65,14 @@ int SeriesPerRow(const std::string& key) {
 
 }  // namespace
 
-bool LoadTextFile(TDataMod& dm, TOutputGroup& group, const std::string& name) {
+bool LoadTextFile(TDataMod& dm, TOutputGroup& group, const std::string& name,
+                  std::vector<std::string>& messages) {
   std::vector<std::string> lines;
   bool lastLineEnded = true;
   try {
     lines = ReadTextLines(name, lastLineEnded);
   } catch (const FileError&) {
-    dm.dialogs().Message(CouldNotOpenMessage(name));
+    messages.push_back(CouldNotOpenMessage(name));
     return false;
   }
   // The 15th line of a result file is the step line of its first block.
@@ -87,13 +89,13 @@ bool LoadTextFile(TDataMod& dm, TOutputGroup& group, const std::string& name) {
     const WholeBlocks whole = ResultFileWholeBlocks(lines, lastLineEnded);
     if (whole.cut) {
       lines.resize(whole.lines);
-      dm.dialogs().Message(CutResultFileMessage(name, whole.blocks));
+      messages.push_back(CutResultFileMessage(name, whole.blocks));
     }
   } else if (LooksLikeFrequencyFile(lines)) {
     const WholeBlocks whole = FrequencyFileWholeSections(lines, lastLineEnded);
     if (whole.cut) {
       lines.resize(whole.lines);
-      dm.dialogs().Message(CutFrequencyFileMessage(name, whole.blocks));
+      messages.push_back(CutFrequencyFileMessage(name, whole.blocks));
     }
   }
   dm.Lines = std::move(lines);
@@ -119,37 +121,39 @@ std::vector<std::string> GroupFileLines(const TDataMod& dm, const TOutputGroup& 
   return lines;
 }
 
-bool WriteGroupFile(TDataMod& dm, const TOutputGroup& group, const std::string& name) {
+bool WriteGroupFile(const TDataMod& dm, const TOutputGroup& group, const std::string& name,
+                    std::vector<std::string>& messages) {
   const std::vector<std::string> lines = GroupFileLines(dm, group);
   std::vector<const std::string*> refs;
   for (const auto& line : lines) refs.push_back(&line);
-  return WriteLines(dm, name, refs);
+  return WriteLines(name, refs, messages);
 }
 
-bool WriteFrequencyCopy(TDataMod& dm, const std::string& name) {
+bool WriteFrequencyCopy(const TDataMod& dm, const std::string& name,
+                        std::vector<std::string>& messages) {
   std::vector<const std::string*> lines;
   const size_t count = std::min(dm.Lines.size(), static_cast<size_t>(std::max(dm.LineCount, 0)));
   for (size_t i = 0; i < count; ++i) lines.push_back(&dm.Lines[i]);
-  return WriteLines(dm, name, lines);
+  return WriteLines(name, lines, messages);
 }
 
-bool ReadGroupFile(TDataMod& dm, TOutputGroup& group) {
+bool ReadGroupFile(TDataMod& dm, TOutputGroup& group, std::vector<std::string>& messages) {
   std::vector<std::string> lines;
   try {
     lines = ReadTextLines(dm.FileName);
   } catch (const FileError&) {
-    dm.dialogs().Message(CouldNotOpenMessage(dm.FileName));
+    messages.push_back(CouldNotOpenMessage(dm.FileName));
     return false;
   }
   dm.LineCount = static_cast<int>(lines.size());
   if (lines.empty() || lines[0].compare(0, 7, "\"Data f") != 0) {
-    dm.dialogs().Message(kNotGraphableMessage);
+    messages.emplace_back(kNotGraphableMessage);
     dm.GroupNotGraphable = true;
     return false;
   }
   dm.GroupNotGraphable = false;
   if (lines.size() < 5) {
-    dm.dialogs().Message("The group file \"" + dm.FileName + "\" is incomplete: no group was read.");
+    messages.push_back("The group file \"" + dm.FileName + "\" is incomplete: no group was read.");
     return false;
   }
   const int rows = static_cast<int>(lines.size()) - 5;
@@ -168,7 +172,7 @@ bool ReadGroupFile(TDataMod& dm, TOutputGroup& group) {
       if (text != "-" && text != "n.a.") {
         auto v = ParseNumber(text, DecimalSeparator());
         if (!v) {
-          dm.dialogs().Message("Invalid numeric input (\"" + text + "\") in " + dm.FileName);
+          messages.push_back("Invalid numeric input (\"" + text + "\") in " + dm.FileName);
           return false;
         }
         value = *v;
@@ -212,60 +216,64 @@ int DotsInFileName(const std::string& path) {
   return static_cast<int>(std::count(name.begin(), name.end(), '.'));
 }
 
-bool ChooseGroupSaveFile(TDataMod& dm, bool& saveCancelled, const std::string& initialDir) {
+bool ChooseGroupSaveFile(TDataMod& dm, Dialogs& dialogs, bool& saveCancelled,
+                         const std::string& initialDir) {
   saveCancelled = false;
   FileDialogRequest request;
   request.title = "Save group";
   request.filter = "PRN files (*.prn)|*.prn";
   request.defaultExt = "prn";
   request.initialDir = initialDir;
-  auto chosen = dm.dialogs().SaveFile(request);
+  auto chosen = dialogs.SaveFile(request);
   if (!chosen) {
     saveCancelled = true;
     return false;
   }
   dm.FileName = ChangeFileExt(*chosen, ".prn");
   if (!FileExists(dm.FileName)) return true;
-  return dm.AskYesNo(kOverwriteQuestion);
+  return dialogs.AskYesNo(kOverwriteQuestion);
 }
 
-bool GroupSave(TDataMod& dm, TOutputGroup& group, bool frequencySelected, bool& saveCancelled,
-               const std::string& initialDir) {
+bool GroupSave(TDataMod& dm, Dialogs& dialogs, TOutputGroup& group, bool frequencySelected,
+               bool& saveCancelled, const std::string& initialDir) {
   const std::string kept = dm.FileName;
   for (;;) {
-    if (!ChooseGroupSaveFile(dm, saveCancelled, initialDir) || saveCancelled) {
-      dm.dialogs().Message(kGroupNotSaved);
+    if (!ChooseGroupSaveFile(dm, dialogs, saveCancelled, initialDir) || saveCancelled) {
+      dialogs.Message(kGroupNotSaved);
       dm.FileName = kept;
       return false;
     }
     // Only the dots of the file's own name count: folders such as
     // /home/first.last or hidden folders are fine.
     if (DotsInFileName(dm.FileName) > 1) {
-      dm.dialogs().Message(kDotsMessage);
+      dialogs.Message(kDotsMessage);
       dm.FileName.clear();
       continue;
     }
-    const bool written = frequencySelected ? WriteFrequencyCopy(dm, dm.FileName)
-                                           : WriteGroupFile(dm, group, dm.FileName);
+    std::vector<std::string> messages;
+    const bool written = frequencySelected ? WriteFrequencyCopy(dm, dm.FileName, messages)
+                                           : WriteGroupFile(dm, group, dm.FileName, messages);
+    ShowMessages(dialogs, messages);
     if (!written) {
       dm.FileName = kept;
       return false;
     }
-    dm.dialogs().Message(kGroupSavedIn + dm.FileName);
+    dialogs.Message(kGroupSavedIn + dm.FileName);
     dm.FileName = kept;
     return true;
   }
 }
 
-GroupOpenOutcome OpenGroupFile(TDataMod& dm, TOutputGroup& group, const std::string& path) {
+GroupOpenOutcome OpenGroupFile(TDataMod& dm, TOutputGroup& group, const std::string& path,
+                               std::vector<std::string>& messages) {
   dm.FileName = path;
   if (!FileExists(path)) {
-    dm.dialogs().Message(kFileMissing);
+    messages.emplace_back(kFileMissing);
     return GroupOpenOutcome::kMissing;
   }
-  if (!LoadTextFile(dm, group, path)) return GroupOpenOutcome::kLoadFailed;
+  if (!LoadTextFile(dm, group, path, messages)) return GroupOpenOutcome::kLoadFailed;
   group.LinesHold = LinesContent::kGroupFile;
-  if (!ReadGroupFile(dm, group)) {
+  if (!ReadGroupFile(dm, group, messages)) {
     if (dm.GroupNotGraphable) {
       group.LinesHold = LinesContent::kTextFile;
       return GroupOpenOutcome::kNotGraphable;

@@ -1,13 +1,16 @@
 #pragma once
 // The operations of the output side: extraction of an output group from a
 // result file, the group table, group files and the text-file loader. They
-// work on the one data module and on the output side's own group state;
-// every message goes through the data module's dialogs. Nothing here knows
-// about widgets: the Output page shows what these leave behind.
+// work on the one data module and on the output side's own group state.
+// Their messages are added, in the order they arise, to the `messages` the
+// caller passes, for the front to show; only the group save, which asks,
+// takes the dialogs. Nothing here knows about widgets: the Output page
+// shows what these leave behind.
 #include <string>
 #include <vector>
 
 #include "data/DataMod.h"
+#include "platform/Dialogs.h"
 #include "results/OutputGroup.h"
 
 namespace korvelin {
@@ -45,8 +48,9 @@ inline constexpr const char* kNotApplicableCell = "  n.a.    ";
 // made ".res") into Series, SeriesLength and SeriesCount, and the group's
 // block count and time unit into `group`. The data set's Ntst and Tstep
 // are left alone. Returns false when nothing usable was read; the message
-// has then been shown and the previous group is unchanged.
-bool ExtractGroup(TDataMod& dm, TOutputGroup& group, const std::string& key);
+// has then been added and the previous group is unchanged.
+bool ExtractGroup(TDataMod& dm, TOutputGroup& group, const std::string& key,
+                  std::vector<std::string>& messages);
 
 // Turns the extracted series into the table of `tableKey`: Lines, the text
 // area, the grid, DataFromLine, GroupHeading1..3, SeriesTexts, ValueSlots,
@@ -57,34 +61,38 @@ void BuildGroupTable(TDataMod& dm, TOutputGroup& group, const std::string& table
 // the water-table depth, builds the table and turns fractions into
 // percentages where the category says so. False (after the message) when
 // the extraction failed: no table is built and the group stays as it was.
-bool SelectOutputGroup(TDataMod& dm, TOutputGroup& group, const OutputCategory& category);
+bool SelectOutputGroup(TDataMod& dm, TOutputGroup& group, const OutputCategory& category,
+                       std::vector<std::string>& messages);
 
 // "Go" with the frequency category: loads the result file's frequency file
 // into Lines; FileName names the result file again afterwards.
-bool LoadFrequencyFile(TDataMod& dm, TOutputGroup& group);
+bool LoadFrequencyFile(TDataMod& dm, TOutputGroup& group, std::vector<std::string>& messages);
 
 // --- text files and group files ---
 
 // Loads the whole file into Lines and LineCount and takes the group's time
 // unit from its 15th line. False (after the message) when it cannot be read;
 // Lines then keep what they held.
-bool LoadTextFile(TDataMod& dm, TOutputGroup& group, const std::string& name);
+bool LoadTextFile(TDataMod& dm, TOutputGroup& group, const std::string& name,
+                  std::vector<std::string>& messages);
 
 // Writes the group file of the current table to `name`; after a group file
 // was opened, its lines unchanged. False (after the message) when the file
 // cannot be created.
-bool WriteGroupFile(TDataMod& dm, const TOutputGroup& group, const std::string& name);
+bool WriteGroupFile(const TDataMod& dm, const TOutputGroup& group, const std::string& name,
+                    std::vector<std::string>& messages);
 // The lines WriteGroupFile writes (each to be followed by CR LF).
 std::vector<std::string> GroupFileLines(const TDataMod& dm, const TOutputGroup& group);
 // Writes the lines held (the frequency file as last shown) to `name`, never
 // more than Lines holds.
-bool WriteFrequencyCopy(TDataMod& dm, const std::string& name);
+bool WriteFrequencyCopy(const TDataMod& dm, const std::string& name,
+                        std::vector<std::string>& messages);
 
 // Reads the group file named by FileName into DataFromLine, GroupHeading1,
 // GroupHeading2, GroupKey, SeriesCount, SeriesLength, Series and the group's
 // block count; a frequency copy only sets GroupNotGraphable. Returns false
 // when no group was read (a frequency copy, or a failure after its message).
-bool ReadGroupFile(TDataMod& dm, TOutputGroup& group);
+bool ReadGroupFile(TDataMod& dm, TOutputGroup& group, std::vector<std::string>& messages);
 
 // The presence flags of a group just read from a group file, and the copies
 // that let the graphs find "Dw" in series 5 and "Zs"/"EaU" in series 6.
@@ -95,23 +103,26 @@ int DotsInFileName(const std::string& path);
 
 // The group save dialog: FileName := chosen path with ".prn"; asks before
 // overwriting. False when cancelled (saveCancelled set) or not to be written.
-bool ChooseGroupSaveFile(TDataMod& dm, bool& saveCancelled, const std::string& initialDir);
+bool ChooseGroupSaveFile(TDataMod& dm, Dialogs& dialogs, bool& saveCancelled,
+                         const std::string& initialDir);
 
 // "Save group" after its status text: the dialog, the dot check (before
 // anything is written), the group file or the frequency copy, the final
-// message. FileName is as it was afterwards. True when a file was written.
-bool GroupSave(TDataMod& dm, TOutputGroup& group, bool frequencySelected, bool& saveCancelled,
-               const std::string& initialDir);
+// message, all through `dialogs`. FileName is as it was afterwards. True
+// when a file was written.
+bool GroupSave(TDataMod& dm, Dialogs& dialogs, TOutputGroup& group, bool frequencySelected,
+               bool& saveCancelled, const std::string& initialDir);
 
 // "Group file" after its open dialog: what became of the chosen file.
 enum class GroupOpenOutcome {
-  kMissing,       // no such file (message shown)
-  kLoadFailed,    // the file could not be read (message shown)
+  kMissing,       // no such file (message added)
+  kLoadFailed,    // the file could not be read (message added)
   kNotGraphable,  // a frequency copy: Lines hold it, no group
-  kReadFailed,    // not a readable group (message shown); Lines hold the file
+  kReadFailed,    // not a readable group (message added); Lines hold the file
   kOpened,        // Lines hold the file and the group is ready for the graphs
 };
-GroupOpenOutcome OpenGroupFile(TDataMod& dm, TOutputGroup& group, const std::string& path);
+GroupOpenOutcome OpenGroupFile(TDataMod& dm, TOutputGroup& group, const std::string& path,
+                               std::vector<std::string>& messages);
 
 // The clipboard text of the grid: cells of a row separated by a tab, rows by
 // a carriage return, nothing after the last.

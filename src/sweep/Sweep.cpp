@@ -27,14 +27,23 @@ void ReadDataSet(TDataMod& dm, const TDataMod& startUp, const std::string& text,
                  const std::string& name) {
   dm = startUp;
   std::istringstream in(text);
-  ReadInputText(dm, in, name);
+  // The note on an older file without a time unit goes to standard error,
+  // as the batch runner shows its messages.
+  ConsoleDialogs console;
+  std::vector<std::string> messages;
+  try {
+    ReadInputText(dm, in, name, messages);
+  } catch (...) {
+    ShowMessages(console, messages);
+    throw;
+  }
+  ShowMessages(console, messages);
 }
 
 // The base data set and the start-up state every scenario starts from.
 struct Prepared {
-  ConsoleDialogs dialogs;
-  TDataMod startUp{dialogs};
-  TDataMod base{dialogs};
+  TDataMod startUp;
+  TDataMod base;
 };
 
 std::unique_ptr<Prepared> Prepare(const SweepSetup& setup) {
@@ -101,7 +110,7 @@ class TeeSink : public StepSink {
 class Worker {
  public:
   Worker(const SweepSetup& setup, const Prepared& prepared, const std::string& id)
-      : setup_(setup), prepared_(prepared), id_(id), dm_(dialogs_), scratch_(dialogs_),
+      : setup_(setup), prepared_(prepared), id_(id),
         engine_(std::make_unique<TEngine>()) {
     for (const auto& group : setup.columns) collectors_.push_back(group->NewCollector());
     total_ = std::to_string(setup.plan.count());
@@ -112,7 +121,6 @@ class Worker {
     const std::string inputName = KeptInputName(setup_.keepDir, number);
     const std::string text = ScenarioText(setup_, prepared_.base, number, scratch_);
     ReadDataSet(dm_, prepared_.startUp, text, inputName);
-    dm_.setDialogs(dialogs_);
 
     // A fresh engine state, as a new process has; the warning list keeps its room.
     std::vector<std::string> warnings = std::move(engine_->Warnings);
@@ -170,7 +178,6 @@ class Worker {
   const SweepSetup& setup_;
   const Prepared& prepared_;
   const std::string& id_;
-  ConsoleDialogs dialogs_;
   TDataMod dm_;
   TDataMod scratch_;
   std::unique_ptr<TEngine> engine_;
@@ -300,7 +307,7 @@ std::string CheckSweep(const SweepSetup& setup) {
 
   // Every scenario's input file must hold the values as given: the row is
   // the run of that file, and a value its field would round is refused.
-  TDataMod scratch(p->dialogs), read(p->dialogs);
+  TDataMod scratch, read;
   for (std::int64_t n = 1; n <= setup.plan.count(); ++n) {
     const std::string text = ScenarioText(setup, p->base, n, scratch);
     ReadDataSet(read, p->startUp, text, setup.baseName);

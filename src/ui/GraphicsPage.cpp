@@ -67,8 +67,9 @@ QPixmap DecorativePicture() {
 
 }  // namespace
 
-TGraphicsPage::TGraphicsPage(TDataMod& dm, GraphicsPageLinks links, QWidget* parent)
-    : QWidget(parent), dm_(dm), links_(std::move(links)) {
+TGraphicsPage::TGraphicsPage(TDataMod& dm, Dialogs& dialogs, GraphicsPageLinks links,
+                             QWidget* parent)
+    : QWidget(parent), dm_(dm), dialogs_(dialogs), links_(std::move(links)) {
   setObjectName(QStringLiteral("Graphics_TabSheet"));
   setMinimumSize(742, 480);
 
@@ -174,6 +175,7 @@ void TGraphicsPage::Graphics_TabSheetShow() {
     ImageCanvas canvas = graphSized ? ImageCanvas(picture_) : ImageCanvas(kGraphWidth, kGraphHeight);
     auto drawing = std::make_unique<CanvasRecorder>(canvas);
     const DrawOutcome outcome = DrawGraph(dm_, *links_.Group, *drawing, scale_);
+    if (!outcome.Message.empty()) dialogs().Message(outcome.Message);
     if (outcome.PictureTouched) {
       picture_ = canvas.image();
       // Only a whole drawing can be drawn again for the screen or a file.
@@ -216,7 +218,7 @@ void TGraphicsPage::GraphSave_Execute() {
       dm_.FileName.clear();
       continue;
     }
-    if (FileExists(dm_.FileName) && !dm_.AskYesNo(kGraphOverwrite)) break;
+    if (FileExists(dm_.FileName) && !dialogs().AskYesNo(kGraphOverwrite)) break;
     // Only the name itself counts: folders such as /home/first.last are fine.
     if (DotsInName(dm_.FileName) > 1) {
       dialogs().Message(kGraphDotsMessage);

@@ -15,6 +15,7 @@
 #include "data/DataMod.h"
 #include "graphics/CanvasRecorder.h"
 #include "graphics/DrawGraph.h"
+#include "platform/Dialogs.h"
 #include "results/OutputGroup.h"
 #include "ui/RunState.h"
 
@@ -52,7 +53,7 @@ struct GraphicsPageLinks {
 class TGraphicsPage : public QWidget {
   Q_OBJECT
  public:
-  TGraphicsPage(TDataMod& dm, GraphicsPageLinks links, QWidget* parent = nullptr);
+  TGraphicsPage(TDataMod& dm, Dialogs& dialogs, GraphicsPageLinks links, QWidget* parent = nullptr);
 
   // The page became the visible page.
   void Graphics_TabSheetShow();
@@ -80,9 +81,10 @@ class TGraphicsPage : public QWidget {
   // pixel ratio (an opened SVG drawing), else one is drawn from the drawing.
   void ShowPicture(const QImage* screen = nullptr);
   void ShowGraphLook(bool graph);
-  Dialogs& dialogs() { return dm_.dialogs(); }
+  Dialogs& dialogs() { return dialogs_; }
 
   TDataMod& dm_;
+  Dialogs& dialogs_;
   GraphicsPageLinks links_;
   QImage picture_;
   // How the picture was drawn; null for an opened picture.

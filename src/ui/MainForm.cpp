@@ -170,7 +170,7 @@ void TMainForm::Attach(TDataMod& dataMod, TEngine& engine, TCloseForm& closeForm
   out.ViewGraph = [this] { graphicsPage_->ViewGraph_ButtonClick(); };
   out.ShowWarnings = [this](const std::vector<std::string>& lines) { warningForm_->SetWarningLines(lines); };
   out.HideWarnings = [this] { warningForm_->hide(); };
-  outputPage_ = new TOutputPage(dataMod, std::move(out), Output_TabSheet);
+  outputPage_ = new TOutputPage(dataMod, *dialogs_, std::move(out), Output_TabSheet);
   Output_TabSheet->layout()->setContentsMargins(0, 0, 0, 0);
   Output_TabSheet->layout()->addWidget(outputPage_);
 
@@ -185,7 +185,7 @@ void TMainForm::Attach(TDataMod& dataMod, TEngine& engine, TCloseForm& closeForm
   graphics.ShowOutputPage = [this] { ShowPage(Output_TabSheet); };
   graphics.ShowGraphicsPage = [this] { ShowPage(Graphics_TabSheet); };
   graphics.ShowSymbols = [this] { ShowBeside(outputSymbolsForm_, this); };
-  graphicsPage_ = new TGraphicsPage(dataMod, std::move(graphics), Graphics_TabSheet);
+  graphicsPage_ = new TGraphicsPage(dataMod, *dialogs_, std::move(graphics), Graphics_TabSheet);
   Graphics_TabSheet->layout()->setContentsMargins(0, 0, 0, 0);
   Graphics_TabSheet->layout()->addWidget(graphicsPage_);
   connect(GraphOpen, &QAction::triggered, graphicsPage_, &TGraphicsPage::GraphOpen_Execute);

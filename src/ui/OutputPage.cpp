@@ -85,9 +85,10 @@ std::string WithDefaultExtension(const std::string& path, const char* ext) {
 
 }  // namespace
 
-TOutputPage::TOutputPage(TDataMod& dm, OutputPageLinks links, QWidget* parent)
+TOutputPage::TOutputPage(TDataMod& dm, Dialogs& dialogs, OutputPageLinks links, QWidget* parent)
     : QWidget(parent),
       dm_(dm),
+      dialogs_(dialogs),
       links_(std::move(links)),
       state_(links_.State ? *links_.State : fallbackState_) {
   setObjectName(QStringLiteral("Output_TabSheet"));
@@ -349,7 +350,10 @@ void TOutputPage::Output_TabSheetShow() {
     dialogs().Message(kAquiferBottomMessage);
 
   memo_->hide();
-  if (!LoadTextFile(dm_, group_, dm_.FileName)) return;  // tried again at the next showing
+  std::vector<std::string> messages;
+  const bool loaded = LoadTextFile(dm_, group_, dm_.FileName, messages);
+  ShowMessages(dialogs(), messages);
+  if (!loaded) return;  // tried again at the next showing
   resultFile_ = dm_.FileName;
   ShowLines(dm_.Lines, kMemoFull);
   // A group file opened before the run left "Output groups" disabled; the
@@ -399,7 +403,10 @@ bool TOutputPage::OpenOutputPath(const std::string& path) {
   }
   // A file that cannot be read is reported by the loader; the page then
   // stays as it was rather than showing the previous file's lines.
-  if (!LoadTextFile(dm_, group_, path)) {
+  std::vector<std::string> messages;
+  const bool loaded = LoadTextFile(dm_, group_, path, messages);
+  ShowMessages(dialogs(), messages);
+  if (!loaded) {
     memo_->setVisible(memoWasShown);
     return false;
   }
@@ -455,8 +462,11 @@ void TOutputPage::Go_ButtonClick() {
   saveGroupButton_->show();
   SetMemoHeight(kMemoTable);
 
+  std::vector<std::string> messages;
   if (category->frequency) {
-    if (!LoadFrequencyFile(dm_, group_)) {
+    const bool loaded = LoadFrequencyFile(dm_, group_, messages);
+    ShowMessages(dialogs(), messages);
+    if (!loaded) {
       SetMemoHeight(kMemoFull);
       return;
     }
@@ -466,7 +476,9 @@ void TOutputPage::Go_ButtonClick() {
     ShowLines(dm_.Lines, kMemoFull);
     return;
   }
-  if (!SelectOutputGroup(dm_, group_, *category)) {
+  const bool selected = SelectOutputGroup(dm_, group_, *category, messages);
+  ShowMessages(dialogs(), messages);
+  if (!selected) {
     // The message has been shown; nothing is built from the old series.
     viewGraphButton_->hide();
     saveGroupButton_->hide();
@@ -568,7 +580,7 @@ void TOutputPage::OutputSymbols_ButtonClick() {
 void TOutputPage::GroupSave_Execute() {
   ShowStatus(kGroupSaveStatus);
   const bool frequency = options_.back()->isChecked();
-  GroupSave(dm_, group_, frequency, state_.SaveCancelled, Folder(FileDialogId::GroupSave));
+  GroupSave(dm_, dialogs(), group_, frequency, state_.SaveCancelled, Folder(FileDialogId::GroupSave));
 }
 
 void TOutputPage::GroupOpen_Execute() {
@@ -589,7 +601,9 @@ void TOutputPage::GroupOpen_Execute() {
     return;
   }
   memo_->hide();
-  const GroupOpenOutcome outcome = OpenGroupFile(dm_, group_, path);
+  std::vector<std::string> messages;
+  const GroupOpenOutcome outcome = OpenGroupFile(dm_, group_, path, messages);
+  ShowMessages(dialogs(), messages);
   if (outcome == GroupOpenOutcome::kMissing || outcome == GroupOpenOutcome::kLoadFailed) return;
   resultFile_.clear();  // the page shows a group file now, no result file
   ShowLines(dm_.Lines, kMemoFull);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/DataMod.h"
+#include "platform/Dialogs.h"
 #include "results/OutputGroup.h"
 #include "ui/RunState.h"
 
@@ -68,7 +69,7 @@ class TOutputPage : public QWidget {
  public:
   // With the actions of `links` given, the page connects their triggers to
   // its handlers.
-  TOutputPage(TDataMod& dm, OutputPageLinks links, QWidget* parent = nullptr);
+  TOutputPage(TDataMod& dm, Dialogs& dialogs, OutputPageLinks links, QWidget* parent = nullptr);
 
   // The group the graphs draw: presence flags, block count and unit.
   TOutputGroup& Group() { return group_; }
@@ -116,9 +117,10 @@ class TOutputPage : public QWidget {
   void ShowStatus(const char* text);
   std::string Folder(FileDialogId id) const;
   const OutputCategory* SelectedCategory() const;
-  Dialogs& dialogs() { return dm_.dialogs(); }
+  Dialogs& dialogs() { return dialogs_; }
 
   TDataMod& dm_;
+  Dialogs& dialogs_;
   OutputPageLinks links_;
   TRunState fallbackState_;
   TRunState& state_;

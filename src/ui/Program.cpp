@@ -14,7 +14,7 @@ void SetApplicationTitle() {
 TProgram::TProgram(Dialogs& dialogs) {
   MainForm = std::make_unique<TMainForm>(dialogs);
   CloseForm = std::make_unique<TCloseForm>();
-  DataMod = std::make_unique<TDataMod>(dialogs);
+  DataMod = std::make_unique<TDataMod>();
   InputSymbolsForm = std::make_unique<TInputSymbolsForm>();
   OutputSymbolsForm = std::make_unique<TOutputSymbolsForm>();
   WarningForm = std::make_unique<TWarningForm>();

@@ -104,7 +104,7 @@ bool TRunControl::ChooseSaveFile(FileDialogId id, const std::string& filter,
   }
   dm_.FileName = ChangeFileExt(*chosen, ext);
   if (!FileExists(dm_.FileName)) return true;
-  return dm_.AskYesNo(kOverwrite);
+  return dialogs_.AskYesNo(kOverwrite);
 }
 
 bool TRunControl::ChooseInputSaveFile() {
@@ -139,7 +139,9 @@ void TRunControl::SaveAndRun() {
     dm_.Title2 = view_.Title2Text();
     SetDecimalSeparator(state_.StartDecimalSeparator);
     if (!view_.FieldsToData()) return;
-    if (!QuickCheck(dm_)) return;
+    const auto refused = QuickCheckMessages(dm_);
+    ShowMessages(dialogs_, refused);
+    if (!refused.empty()) return;
     // The series must fit the data set as saved now (its land types,
     // drains and number of steps).
     if (state_.Series) {
@@ -204,7 +206,10 @@ void TRunControl::SaveAndRun() {
     e_.RunBaseName = dm_.FileName;
   }
 
-  if (!dm_.WriteInputFile(dm_.FileName)) return;
+  std::vector<std::string> messages;
+  const bool written = dm_.WriteInputFile(dm_.FileName, messages);
+  ShowMessages(dialogs_, messages);
+  if (!written) return;
   // The attached series goes with the input file, beside it.
   if (state_.Series) {
     state_.SeriesFile = SeriesFileFor(dm_.FileName);
@@ -216,8 +221,8 @@ void TRunControl::SaveAndRun() {
   view_.AddWaitLine(kSaving);
   dialogs_.Pause(kPauseMilliseconds);
 
-  if (!dm_.AskYesNo("The data were saved in: " + dm_.FileName + ". Do you wish" +
-                    " to do the calculations?")) {
+  if (!dialogs_.AskYesNo("The data were saved in: " + dm_.FileName + ". Do you wish" +
+                         " to do the calculations?")) {
     view_.ClearWaitPanel();
     view_.HideWaitPanel();
     return;
@@ -461,7 +466,7 @@ void TRunControl::TimeStepDialogue() {
                      " the option to introduce input changes each timestep.  The end of the" +
                      " intermediate calculations of time step  " + done + "  is" +
                      " reached. The intermediate results can be seen in output file  " + resfile);
-    if (!dm_.AskYesNo("Do you wish to continue with the next time step " + next)) {
+    if (!dialogs_.AskYesNo("Do you wish to continue with the next time step " + next)) {
       dialogs_.Message(
           "The calculations for the time series are discontinued. Yet the intermediate results "
           "can be seen in  " +
@@ -469,8 +474,8 @@ void TRunControl::TimeStepDialogue() {
       EndSeries();
       return;
     }
-    if (dm_.AskYesNo("Do you wish to make input changes? If not, the program does the "
-                     "calculations for the next time step straightaway.")) {
+    if (dialogs_.AskYesNo("Do you wish to make input changes? If not, the program does the "
+                          "calculations for the next time step straightaway.")) {
       dialogs_.Message(kInputChangesHint);
     } else {
       view_.HideOutGrid();
@@ -525,7 +530,17 @@ bool TRunControl::OpenInputFile(const std::string& path) {
     dialogs_.Message(kNoSuchFile);
     return false;
   }
-  if (!dm_.ReadInputFile()) return false;
+  // The note on an older file comes before any error met further on.
+  std::vector<std::string> messages;
+  bool read = false;
+  try {
+    read = dm_.ReadInputFile(messages);
+  } catch (...) {
+    ShowMessages(dialogs_, messages);
+    throw;
+  }
+  ShowMessages(dialogs_, messages);
+  if (!read) return false;
 
   dm_.Tstep.erase(std::remove(dm_.Tstep.begin(), dm_.Tstep.end(), ' '), dm_.Tstep.end());
   const int unit = TimeStepIndex(dm_.Tstep);

@@ -25,12 +25,12 @@ struct Case {
 };
 
 void WriteCase(const std::string& path, const Case& c) {
-  ScriptedDialogs dialogs;
-  TDataMod data(dialogs);
+  TDataMod data;
   SetInputDefaults(data);
   data.Title1 = "Runs side by side: " + c.name;
   c.change(data);
-  ASSERT_TRUE(data.WriteInputFile(path));
+  std::vector<std::string> messages;
+  ASSERT_TRUE(data.WriteInputFile(path, messages));
 }
 
 // Every file of a folder by name, with its bytes.

@@ -67,12 +67,12 @@ Outcome RunBatch(const TempFolder& folder, const std::string& args) {
 // An input file written by the program itself from the Input page's
 // defaults, changed by `change`.
 void WriteInput(const std::string& path, const std::function<void(TDataMod&)>& change = {}) {
-  ScriptedDialogs dialogs;
-  TDataMod data(dialogs);
+  TDataMod data;
   SetInputDefaults(data);
   data.Title1 = "Batch run test";
   if (change) change(data);
-  data.WriteInputFile(path);
+  std::vector<std::string> messages;
+  data.WriteInputFile(path, messages);
   ASSERT_TRUE(FileExists(path));
 }
 

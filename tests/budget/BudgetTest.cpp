@@ -11,7 +11,6 @@
 #include "data/InputDefaults.h"
 #include "engine/Engine.h"
 #include "engine/StepRecord.h"
-#include "platform/Dialogs.h"
 
 namespace korvelin {
 namespace {
@@ -22,8 +21,7 @@ constexpr double kTight = 1e-12;
 // what each case sets: no canal, wells, drains or ground-water flow, no
 // salt anywhere. Root zone 1 m, transition zone 2 m, aquifer 10 m.
 struct OneStep {
-  ScriptedDialogs dialogs;
-  TDataMod dm{dialogs};
+  TDataMod dm;
   TEngine e;
 
   OneStep() {

@@ -18,15 +18,15 @@ namespace {
 // The default data set written to a file whose line number `lineNo` (from 1)
 // is replaced by `line`, then read back into a fresh data module.
 struct ReadBack {
-  ScriptedDialogs dialogs;
-  TDataMod data{dialogs};
+  std::vector<std::string> messages;  // the reader's, for the front to show
+  TDataMod data;
   bool read = false;
   ReadBack(const testing::TempFolder& folder, const std::string& line, int lineNo = 4) {
-    ScriptedDialogs writerDialogs;
-    TDataMod writer{writerDialogs};
+    TDataMod writer;
+    std::vector<std::string> writerMessages;
     SetInputDefaults(writer);
     const std::string name = folder.file("case.inp");
-    EXPECT_TRUE(writer.WriteInputFile(name));
+    EXPECT_TRUE(writer.WriteInputFile(name, writerMessages));
     std::string text;
     {
       std::ifstream in(name, std::ios::binary);
@@ -44,7 +44,7 @@ struct ReadBack {
     }
     data.NS = 1;
     data.FileName = name;
-    read = data.ReadInputFile();
+    read = data.ReadInputFile(messages);
   }
   std::vector<std::string> Errors() const {
     const auto lines = FullCheckLines(data, TransitionSalinities{});
@@ -78,7 +78,7 @@ TEST(AuditRegression, OnlyBlanksAreRemovedFromTheTimeStepUnit) {
     EXPECT_EQ(r.data.Ntst, 125);
     EXPECT_EQ(r.data.Tstep, c.tstep);
     EXPECT_EQ(r.Errors(), c.errors);
-    EXPECT_TRUE(r.dialogs.Messages().empty());  // the unit is there: no older-file notice
+    EXPECT_TRUE(r.messages.empty());  // the unit is there: no older-file notice
   }
   // With 366 steps a day file is refused too, by its own line.
   testing::TempFolder folder;

@@ -23,8 +23,7 @@ std::string ReadBytes(const std::string& path) {
 }
 
 struct Fixture {
-  ScriptedDialogs dialogs;
-  TDataMod data{dialogs};
+  TDataMod data;
   TransitionSalinities engine;  // the engine at program start: all 0
   Fixture() { SetInputDefaults(data); }
   std::vector<std::string> Errors() {

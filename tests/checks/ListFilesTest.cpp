@@ -15,8 +15,7 @@ void Write(const std::string& path, const std::string& bytes) {
 
 TEST(ListFiles, WarningListWithOneWarningHasThreeLines) {
   testing::TempFolder folder;
-  ScriptedDialogs dialogs;
-  TDataMod data(dialogs);
+  TDataMod data;
   // Written by hand with LF alone: the loader takes either line end.
   Write(folder.file("Warning.lst"),
         " THE FOLLOWING RUNTIME WARNINGS ARE GIVEN:\n a warning\r\n\r\n");
@@ -36,8 +35,7 @@ TEST(ListFiles, WarningListWithOneWarningHasThreeLines) {
 
 TEST(ListFiles, MissingListIsAFileError) {
   testing::TempFolder folder;
-  ScriptedDialogs dialogs;
-  TDataMod data(dialogs);
+  TDataMod data;
   int count = 0;
   EXPECT_THROW(LoadErrorList(data, folder.path(), count), FileError);
   EXPECT_THROW(LoadWarningList(data, folder.path(), count), FileError);

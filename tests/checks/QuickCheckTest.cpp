@@ -35,12 +35,12 @@ TEST(QuickCheck, MessagesAndResult) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedDialogs dialogs;
-    TDataMod data(dialogs);
+    TDataMod data;
     SetInputDefaults(data);
     c.change(data);
-    EXPECT_EQ(QuickCheck(data), c.passes);
-    EXPECT_EQ(dialogs.Texts(), c.messages);
+    const auto messages = QuickCheckMessages(data);
+    EXPECT_EQ(messages.empty(), c.passes);
+    EXPECT_EQ(messages, c.messages);
   }
 }
 

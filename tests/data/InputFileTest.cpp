@@ -12,7 +12,6 @@
 
 #include "data/DataMod.h"
 #include "data/InputDefaults.h"
-#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 
 using namespace korvelin;
@@ -76,7 +75,7 @@ class InputFileTest : public ::testing::Test {
   }
 
   std::string Written(TDataMod& d) {
-    EXPECT_TRUE(d.WriteInputFile(Path("out.inp")));
+    EXPECT_TRUE(d.WriteInputFile(Path("out.inp"), messages));
     return ReadBytes(Path("out.inp"));
   }
 
@@ -84,31 +83,31 @@ class InputFileTest : public ::testing::Test {
   bool Read(TDataMod& d, const std::string& bytes) {
     WriteBytes(Path("in.inp"), bytes);
     d.FileName = Path("in.inp");
-    return d.ReadInputFile();
+    return d.ReadInputFile(messages);
   }
 
   fs::path dir_;
-  ScriptedDialogs dialogs;
+  std::vector<std::string> messages;  // what the reads and writes give the front to show
 };
 
 TEST_F(InputFileTest, DefaultDataSetGivesTheDocumentedExample) {
-  TDataMod d(dialogs);
+  TDataMod d;
   Example(d);
   const std::string golden = ReadBytes(kExample);
   ASSERT_EQ(SplitCrLf(golden).size(), 40u);
   EXPECT_EQ(Written(d), golden);
-  EXPECT_TRUE(dialogs.events.empty());
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(InputFileTest, ReadingTheExampleGivesTheDefaultsAndWritesTheSameBytes) {
-  TDataMod d(dialogs);
+  TDataMod d;
   for (auto field : kSeasonReals) (d.*field)[2] = 42.5;  // season 2 must stay as it is
   d.RcA[2] = 7;
   d.FileName = kExample;
-  ASSERT_TRUE(d.ReadInputFile());
-  EXPECT_TRUE(dialogs.events.empty());
+  ASSERT_TRUE(d.ReadInputFile(messages));
+  EXPECT_TRUE(messages.empty());
 
-  TDataMod defaults(dialogs);
+  TDataMod defaults;
   Example(defaults);
   EXPECT_EQ(d.Title1, defaults.Title1);
   EXPECT_EQ(d.Title2, defaults.Title2);
@@ -184,7 +183,7 @@ TEST_F(InputFileTest, FieldWidthsFollowTheValues) {
   };
   const std::vector<std::string> example = SplitCrLf(ReadBytes(kExample));
   for (const auto& c : cases) {
-    TDataMod d(dialogs);
+    TDataMod d;
     Example(d);
     c.change(d);
     const std::vector<std::string> lines = SplitCrLf(Written(d));
@@ -194,7 +193,7 @@ TEST_F(InputFileTest, FieldWidthsFollowTheValues) {
 }
 
 TEST_F(InputFileTest, ValuesThatFillTheirFieldsReadBack) {
-  TDataMod d(dialogs);
+  TDataMod d;
   Example(d);
   d.Io[1] = -0.1;
   d.Go[1] = 10;
@@ -205,7 +204,7 @@ TEST_F(InputFileTest, ValuesThatFillTheirFieldsReadBack) {
   d.Cic = 100;
   const std::string bytes = Written(d);
 
-  TDataMod back(dialogs);
+  TDataMod back;
   ASSERT_TRUE(Read(back, bytes));
   EXPECT_EQ(back.Io[1], -0.1);
   EXPECT_EQ(back.Go[1], 10);
@@ -221,7 +220,7 @@ TEST_F(InputFileTest, ValuesThatFillTheirFieldsReadBack) {
 }
 
 TEST_F(InputFileTest, WithoutDrainageTheFileHas36LinesAndReadingKeepsTheDrainageInputs) {
-  TDataMod d(dialogs);
+  TDataMod d;
   Example(d);
   d.Kd = 0;
   const std::string bytes = Written(d);
@@ -232,7 +231,7 @@ TEST_F(InputFileTest, WithoutDrainageTheFileHas36LinesAndReadingKeepsTheDrainage
   EXPECT_EQ(lines.size(), 36u);
   EXPECT_EQ(lines, want);
 
-  TDataMod back(dialogs);
+  TDataMod back;
   back.Dd = 2.5;
   back.QH1 = 0.3;
   back.QH2 = 0.4;
@@ -255,7 +254,7 @@ TEST_F(InputFileTest, WithoutDrainageTheFileHas36LinesAndReadingKeepsTheDrainage
   // reads the same.
   std::vector<std::string> cut = SplitCrLf(bytes);
   cut.resize(34);
-  TDataMod short_(dialogs);
+  TDataMod short_;
   ASSERT_TRUE(Read(short_, JoinCrLf(cut)));
   EXPECT_EQ(short_.Dw0, 0.8);
   EXPECT_EQ(short_.Dc, 1.5);
@@ -277,13 +276,13 @@ TEST_F(InputFileTest, TimeStepUnitOfLine4) {
   std::vector<std::string> lines = SplitCrLf(ReadBytes(kExample));
   for (const auto& c : cases) {
     lines[3] = std::string("       100.0    12       1") + c.rest;
-    TDataMod d(dialogs);
+    TDataMod d;
     d.Tstep = "Day";
-    dialogs.Clear();
+    messages.clear();
     ASSERT_TRUE(Read(d, JoinCrLf(lines))) << c.rest;
     EXPECT_EQ(d.Tstep, c.tstep) << '"' << c.rest << '"';
-    EXPECT_EQ(dialogs.Messages(), c.older ? std::vector<std::string>{kOlderFile}
-                                          : std::vector<std::string>{})
+    EXPECT_EQ(messages, c.older ? std::vector<std::string>{kOlderFile}
+                              : std::vector<std::string>{})
         << '"' << c.rest << '"';
     EXPECT_EQ(d.Cxb0, 8) << "the rest of the file is read";
   }
@@ -306,7 +305,7 @@ TEST_F(InputFileTest, NumbersAreTakenInOrderWhateverTheSpacing) {
     if (c != '\r') lf += c;
 
   for (const std::string& file : {bytes, lf}) {
-    TDataMod d(dialogs);
+    TDataMod d;
     ASSERT_TRUE(Read(d, file));
     EXPECT_EQ(d.Title1, "   Titles keep their leading blanks  ");
     EXPECT_EQ(d.Title2, "");
@@ -329,7 +328,7 @@ TEST_F(InputFileTest, NumbersAreTakenInOrderWhateverTheSpacing) {
     EXPECT_EQ(d.Gu[1], 0.1);
     EXPECT_EQ(d.Cxa0, 6);
     EXPECT_EQ(d.Frd[1], 0);
-    EXPECT_TRUE(dialogs.events.empty());
+    EXPECT_TRUE(messages.empty());
   }
 }
 
@@ -354,7 +353,7 @@ TEST_F(InputFileTest, MalformedNumbersEndTheReadingWithTheFileAndLine) {
   for (const auto& c : cases) {
     std::vector<std::string> lines = SplitCrLf(ReadBytes(kExample));
     lines[c.line - 1] = c.text;
-    TDataMod d(dialogs);
+    TDataMod d;
     try {
       Read(d, JoinCrLf(lines));
       ADD_FAILURE() << "no error for line " << c.line << ": " << c.text;
@@ -372,7 +371,7 @@ TEST_F(InputFileTest, AFileThatEndsTooEarlyEndsTheReadingWithAnError) {
   // Cut after 0, 2, 4, 20 and 36 lines (the last drainage lines missing).
   for (size_t keep : {0u, 2u, 4u, 20u, 36u}) {
     const std::vector<std::string> cut(lines.begin(), lines.begin() + keep);
-    TDataMod d(dialogs);
+    TDataMod d;
     try {
       Read(d, JoinCrLf(cut));
       ADD_FAILURE() << "no error after " << keep << " lines";
@@ -395,14 +394,14 @@ TEST_F(InputFileTest, OddFilesNeverCrashOrHang) {
   const std::string manyBlankLines = "t1\r\nt2\r\nh\r\n" + std::string(200000, '\n');
   for (const std::string& bytes : {std::string(), binary, crOnly, longLine, manyBlankLines,
                                    std::string("\0\0\0\n\0\n", 6)}) {
-    TDataMod d(dialogs);
+    TDataMod d;
     EXPECT_THROW(Read(d, bytes), FileError) << bytes.size() << " bytes";
   }
   // A 1 MB line of extra values is read past.
   std::vector<std::string> lines = SplitCrLf(ReadBytes(kExample));
   lines[5] += std::string(1 << 20, ' ') + "1";
   lines[0] = std::string(1 << 20, 'x');
-  TDataMod d(dialogs);
+  TDataMod d;
   ASSERT_TRUE(Read(d, JoinCrLf(lines)));
   EXPECT_EQ(d.Title1.size(), 1u << 20);
   EXPECT_EQ(d.B[1], 0.3);
@@ -410,22 +409,22 @@ TEST_F(InputFileTest, OddFilesNeverCrashOrHang) {
 }
 
 TEST_F(InputFileTest, FilesThatCannotBeOpenedAreReportedAndLeaveTheDataSet) {
-  TDataMod d(dialogs);
+  TDataMod d;
   Example(d);
   for (const std::string& name : {Path("missing.inp"), dir_.string(), std::string()}) {
-    dialogs.Clear();
+    messages.clear();
     d.FileName = name;
-    EXPECT_FALSE(d.ReadInputFile());
-    EXPECT_EQ(dialogs.Messages(),
+    EXPECT_FALSE(d.ReadInputFile(messages));
+    EXPECT_EQ(messages,
               std::vector<std::string>{"The file \"" + name +
                                        "\"could not be opened. It may be dameged or in use by "
                                        "another program."});
     EXPECT_EQ(d.Title1, "Example data");
   }
   for (const std::string& name : {Path("no/such/folder.inp"), dir_.string()}) {
-    dialogs.Clear();
-    EXPECT_FALSE(d.WriteInputFile(name));
-    EXPECT_EQ(dialogs.Messages(),
+    messages.clear();
+    EXPECT_FALSE(d.WriteInputFile(name, messages));
+    EXPECT_EQ(messages,
               std::vector<std::string>{"The file \"" + name +
                                        "\"could not be opened. It may be damaged or in use by "
                                        "another program."});
@@ -435,9 +434,9 @@ TEST_F(InputFileTest, FilesThatCannotBeOpenedAreReportedAndLeaveTheDataSet) {
 
 TEST_F(InputFileTest, AFailedWriteIsAnError) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  TDataMod d(dialogs);
+  TDataMod d;
   Example(d);
-  EXPECT_THROW(d.WriteInputFile("/dev/full"), FileError);
+  EXPECT_THROW(d.WriteInputFile("/dev/full", messages), FileError);
 }
 
 }  // namespace

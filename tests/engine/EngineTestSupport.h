@@ -41,7 +41,7 @@ inline void WriteWarningList(const TEngine& e) {
 // frequency files and Warning.lst are written there.
 class EngineRun {
  public:
-  explicit EngineRun(const std::string& name = "run") : dm(dialogs) {
+  explicit EngineRun(const std::string& name = "run") {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string dirName = std::string("korvelin_engine_") + info->test_suite_name() + "_" + info->name();
     for (char& ch : dirName)
@@ -92,7 +92,6 @@ class EngineRun {
     return record;
   }
 
-  ScriptedDialogs dialogs;
   TDataMod dm;
   TEngine e;
   std::filesystem::path dir;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "FilesSupport.h"
-#include "platform/Dialogs.h"
 #include "results/OutputSide.h"
 #include "results/WholeBlocks.h"
 
@@ -35,14 +34,14 @@ TEST(CutResultFile, EveryByteOffsetGivesTheWholeBlocksAndTheMessage) {
     return blocks;
   };
 
-  ScriptedDialogs dialogs;
-  TDataMod reference(dialogs);
+  std::vector<std::string> messages;
+  TDataMod reference;
   TOutputGroup referenceGroup;
   reference.FileName = std::string(KORVELIN_FIXTURES) + "/groups/month2.res";
-  ASSERT_TRUE(ExtractGroup(reference, referenceGroup, "Cxf"));
-  TDataMod viewed(dialogs);
+  ASSERT_TRUE(ExtractGroup(reference, referenceGroup, "Cxf", messages));
+  TDataMod viewed;
   TOutputGroup viewedGroup;
-  ASSERT_TRUE(LoadTextFile(viewed, viewedGroup, reference.FileName));
+  ASSERT_TRUE(LoadTextFile(viewed, viewedGroup, reference.FileName, messages));
   const std::vector<std::string> allLines = viewed.Lines;
 
   Scratch scratch;
@@ -57,15 +56,15 @@ TEST(CutResultFile, EveryByteOffsetGivesTheWholeBlocksAndTheMessage) {
     const bool cutInsideABlock = whole < 3 && size > keptEnd && !Blank(std::string_view(cut).substr(keptEnd));
 
     // Group extraction: the whole blocks, each value as in the whole file.
-    dialogs.Clear();
-    TDataMod dm(dialogs);
+    messages.clear();
+    TDataMod dm;
     TOutputGroup group;
     dm.FileName = path;
-    const bool read = ExtractGroup(dm, group, "Cxf");
+    const bool read = ExtractGroup(dm, group, "Cxf", messages);
     if (whole == 0) {
       EXPECT_FALSE(read);
-      ASSERT_EQ(dialogs.Messages().size(), 1u);
-      EXPECT_EQ(dialogs.Messages()[0], "The file \"" + path + "\" holds no time-step block of an output file.");
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0], "The file \"" + path + "\" holds no time-step block of an output file.");
     } else {
       ASSERT_TRUE(read);
       EXPECT_EQ(dm.SeriesLength, whole);
@@ -76,25 +75,25 @@ TEST(CutResultFile, EveryByteOffsetGivesTheWholeBlocksAndTheMessage) {
       const std::vector<std::string> endsEarly = {"The output file \"" + path +
                                                   "\" ends early: the group holds the " + std::to_string(whole) +
                                                   " time-step blocks that could be read."};
-      EXPECT_EQ(dialogs.Messages(), cutInsideABlock || whole < 2 ? endsEarly : std::vector<std::string>{});
+      EXPECT_EQ(messages, cutInsideABlock || whole < 2 ? endsEarly : std::vector<std::string>{});
     }
 
     // The Output page's view of a result file (known by its 15th line, the
     // step line of the first block): the whole blocks only.
-    dialogs.Clear();
-    TDataMod page(dialogs);
+    messages.clear();
+    TDataMod page;
     TOutputGroup pageGroup;
-    ASSERT_TRUE(LoadTextFile(page, pageGroup, path));
+    ASSERT_TRUE(LoadTextFile(page, pageGroup, path, messages));
     const bool known = size >= ends[13] + 8;
     if (known && cutInsideABlock) {
-      EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{CutResultFileMessage(path, whole)});
+      EXPECT_EQ(messages, std::vector<std::string>{CutResultFileMessage(path, whole)});
       const std::size_t keptLines = whole > 0 ? 13 + 22 * whole - 1 : 13;
       ASSERT_GE(page.Lines.size(), keptLines);
       ASSERT_LE(page.Lines.size(), keptLines + 1);
       EXPECT_TRUE(std::equal(page.Lines.begin(), page.Lines.end(), allLines.begin()));
       if (page.Lines.size() > keptLines) EXPECT_EQ(page.Lines.back(), "");
     } else {
-      EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{});
+      EXPECT_EQ(messages, std::vector<std::string>{});
       const std::size_t lines = LineEnds(cut).size() + (size > 0 && cut.back() != '\n' ? 1 : 0);
       EXPECT_EQ(page.Lines.size(), lines);
     }
@@ -104,11 +103,11 @@ TEST(CutResultFile, EveryByteOffsetGivesTheWholeBlocksAndTheMessage) {
 
 TEST(CutResultFile, FrequencyFilesAreShownUpToTheirLastWholeSection) {
   const std::string full = ReadBytes(std::string(KORVELIN_FIXTURES) + "/results/two_blocks.frq");
-  ScriptedDialogs dialogs;
-  TDataMod whole(dialogs);
+  std::vector<std::string> messages;
+  TDataMod whole;
   TOutputGroup group;
-  ASSERT_TRUE(LoadTextFile(whole, group, std::string(KORVELIN_FIXTURES) + "/results/two_blocks.frq"));
-  ASSERT_TRUE(dialogs.Messages().empty());
+  ASSERT_TRUE(LoadTextFile(whole, group, std::string(KORVELIN_FIXTURES) + "/results/two_blocks.frq", messages));
+  ASSERT_TRUE(messages.empty());
   // Where each section's end line " #" ends.
   std::vector<std::size_t> sectionEnds;
   for (std::size_t p = full.find("\n #"); p != std::string::npos; p = full.find("\n #", p + 1))
@@ -124,12 +123,12 @@ TEST(CutResultFile, FrequencyFilesAreShownUpToTheirLastWholeSection) {
     int sections = 0;
     while (sections < static_cast<int>(sectionEnds.size()) && sectionEnds[sections] <= size) ++sections;
     const std::size_t keptEnd = sections > 0 ? sectionEnds[sections - 1] : full.find('\n', full.find('\n', full.find('\n') + 1) + 1) + 1;
-    dialogs.Clear();
-    TDataMod dm(dialogs);
-    ASSERT_TRUE(LoadTextFile(dm, group, path));
+    messages.clear();
+    TDataMod dm;
+    ASSERT_TRUE(LoadTextFile(dm, group, path, messages));
     const bool known = size >= full.find('\n');
     if (known && size > keptEnd && !Blank(std::string_view(cut).substr(keptEnd))) {
-      EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{CutFrequencyFileMessage(path, sections)});
+      EXPECT_EQ(messages, std::vector<std::string>{CutFrequencyFileMessage(path, sections)});
       EXPECT_TRUE(std::equal(dm.Lines.begin(), dm.Lines.end(), whole.Lines.begin()));
       ASSERT_FALSE(dm.Lines.empty());
       // The last line kept ends a section, or is the empty line after it,
@@ -137,7 +136,7 @@ TEST(CutResultFile, FrequencyFilesAreShownUpToTheirLastWholeSection) {
       if (sections > 0) EXPECT_TRUE(dm.Lines.back() == " #" || (dm.Lines.back().empty() && dm.Lines[dm.Lines.size() - 2] == " #"));
       else EXPECT_EQ(dm.Lines.size(), 3u);
     } else {
-      EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{});
+      EXPECT_EQ(messages, std::vector<std::string>{});
     }
   }
 }

@@ -32,12 +32,12 @@ TEST(Kill, SavesKilledAtRandomMomentsLeaveTheOldOrTheNewFile) {
 
   // The bytes of both versions, saved by the same code in this process.
   ScriptedDialogs dialogs;
-  TDataMod versions[2] = {TDataMod(dialogs), TDataMod(dialogs)};
+  TDataMod versions[2];
   TOutputGroup groups[2];
   std::string inputBytes[2], groupBytes[2];
   for (int v = 0; v < 2; ++v) {
-    ASSERT_TRUE(PrepareVersion(versions[v], groups[v], v, result));
-    ASSERT_TRUE(SaveVersion(versions[v], groups[v], input, group));
+    ASSERT_TRUE(PrepareVersion(versions[v], groups[v], v, result, dialogs));
+    ASSERT_TRUE(SaveVersion(versions[v], groups[v], input, group, dialogs));
     inputBytes[v] = ReadBytes(input);
     groupBytes[v] = ReadBytes(group);
   }
@@ -48,9 +48,9 @@ TEST(Kill, SavesKilledAtRandomMomentsLeaveTheOldOrTheNewFile) {
   // the loop: after 0, 1 or 2 saves reported, within the time that one save
   // of both files takes on this machine.
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 10; ++i) ASSERT_TRUE(SaveVersion(versions[i % 2], groups[i % 2], input, group));
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(SaveVersion(versions[i % 2], groups[i % 2], input, group, dialogs));
   const auto cycle = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start) / 10;
-  ASSERT_TRUE(SaveVersion(versions[0], groups[0], input, group));
+  ASSERT_TRUE(SaveVersion(versions[0], groups[0], input, group, dialogs));
   const unsigned seed = std::random_device{}();
   std::mt19937 random(seed);
   std::uniform_int_distribution<long long> delayMicroseconds(0, std::max<long long>(cycle.count(), 100));

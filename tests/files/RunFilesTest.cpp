@@ -17,7 +17,6 @@
 #include "FilesSupport.h"
 #include "data/DataMod.h"
 #include "data/InputDefaults.h"
-#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "results/WholeBlocks.h"
 
@@ -32,14 +31,14 @@ constexpr int kKills = 200;
 
 // The daily year: the default land with one day's water, 365 steps.
 void WriteDailyInput(const std::string& path) {
-  ScriptedDialogs dialogs;
-  TDataMod dm(dialogs);
+  std::vector<std::string> messages;
+  TDataMod dm;
   SetInputDefaults(dm);
   dm.Tstep = "Day";
   dm.Ntst = 365;
   for (auto* x : {&dm.IaA, &dm.IaB, &dm.Pp, &dm.EpA, &dm.EpB, &dm.EpU, &dm.Go, &dm.Gw, &dm.Lc})
     (*x)[1] /= 30;
-  ASSERT_TRUE(dm.WriteInputFile(path));
+  ASSERT_TRUE(dm.WriteInputFile(path, messages));
 }
 
 struct Read {

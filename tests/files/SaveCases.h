@@ -10,7 +10,6 @@
 #include "data/DataMod.h"
 #include "data/InputDefaults.h"
 #include "platform/AtomicFile.h"
-#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "results/OutputSide.h"
 
@@ -57,17 +56,17 @@ inline std::vector<SaveCase> SaveCases() {
   return {
       {"input file (Save / run)", "data.inp",
        [](const std::string& path, Version v, const std::string& fault, const std::string&) {
-         ScriptedDialogs dialogs;
-         TDataMod dm(dialogs);
+         std::vector<std::string> messages;
+         TDataMod dm;
          SetInputDefaults(dm);
          dm.Title1 = v == Version::kOld ? "Old data" : "New data, a longer title than the old one";
          InProcessFault injected(fault);
          try {
-           dm.WriteInputFile(path);
+           dm.WriteInputFile(path, messages);
          } catch (const FileError& e) {
            return std::string(e.what());
          }
-         return Joined(dialogs.Messages());
+         return Joined(messages);
        },
        [](const std::string& path, const std::string& reason) { return "\"" + path + "\": " + reason; },
        CouldNotOpen},
@@ -87,15 +86,15 @@ inline std::vector<SaveCase> SaveCases() {
        [](const std::string& path) { return CouldNotOpen(path) + "\nexit 1"; }},
       {"group file (Save group)", "group.prn",
        [fixtures](const std::string& path, Version v, const std::string& fault, const std::string&) {
-         ScriptedDialogs dialogs;
-         TDataMod dm(dialogs);
+         std::vector<std::string> messages;
+         TDataMod dm;
          TOutputGroup group;
          dm.FileName = fixtures + "/groups/month2.res";
-         if (!SelectOutputGroup(dm, group, *FindCategory(v == Version::kOld ? "CrA" : "Cxf")))
-           return "no group: " + Joined(dialogs.Messages());
+         if (!SelectOutputGroup(dm, group, *FindCategory(v == Version::kOld ? "CrA" : "Cxf"), messages))
+           return "no group: " + Joined(messages);
          InProcessFault injected(fault);
-         WriteGroupFile(dm, group, path);
-         return Joined(dialogs.Messages());
+         WriteGroupFile(dm, group, path, messages);
+         return Joined(messages);
        },
        [](const std::string& path, const std::string& reason) {
          return "Error writing \"" + path + "\": " + reason;
@@ -103,15 +102,15 @@ inline std::vector<SaveCase> SaveCases() {
        CouldNotOpen},
       {"frequency copy (Save group)", "frequency.prn",
        [fixtures](const std::string& path, Version v, const std::string& fault, const std::string&) {
-         ScriptedDialogs dialogs;
-         TDataMod dm(dialogs);
+         std::vector<std::string> messages;
+         TDataMod dm;
          TOutputGroup group;
-         if (!LoadTextFile(dm, group, fixtures + "/results/two_blocks.frq"))
-           return "not loaded: " + Joined(dialogs.Messages());
+         if (!LoadTextFile(dm, group, fixtures + "/results/two_blocks.frq", messages))
+           return "not loaded: " + Joined(messages);
          if (v == Version::kOld) dm.LineCount = 4;
          InProcessFault injected(fault);
-         WriteFrequencyCopy(dm, path);
-         return Joined(dialogs.Messages());
+         WriteFrequencyCopy(dm, path, messages);
+         return Joined(messages);
        },
        [](const std::string& path, const std::string& reason) {
          return "Error writing \"" + path + "\": " + reason;

@@ -47,7 +47,7 @@ TEST(DrawGraph, FrameTitlesHeadingNoteAndFooter) {
   Drawn d = Draw(f);
   EXPECT_TRUE(d.outcome.Complete);
   EXPECT_FALSE(d.outcome.NoGraph);
-  EXPECT_TRUE(f.dialogs.events.empty());
+  EXPECT_TRUE(d.outcome.Message.empty());
   const auto& ops = d.canvas.ops;
   ASSERT_FALSE(ops.empty());
   EXPECT_EQ(ops[0].kind, DrawOp::kFill);
@@ -334,7 +334,7 @@ TEST(DrawGraph, NoData) {
     GroupFixture f(c.key, {{0, 0}, {-1, -1}, {0, 0}, {0, -1}, {0, 4}, {0, 0}, {0, 0}});
     if (std::string(c.key) != "Gd") f.group.SeriesPresent[5] = false;
     Drawn d = Draw(f);
-    EXPECT_EQ(f.dialogs.Messages(), std::vector<std::string>{"Only zero data present. Graph is not made"});
+    EXPECT_EQ(d.outcome.Message, "Only zero data present. Graph is not made");
     EXPECT_EQ(d.outcome.NoGraph, c.noGraph);
     EXPECT_EQ(d.outcome.ShowOutputPage, c.outputPage);
     EXPECT_FALSE(d.outcome.Complete);
@@ -365,8 +365,8 @@ TEST(DrawGraph, GroupsWithoutValueOrTimeScaleDrawTheFrameQuietly) {
     EXPECT_TRUE(ValueLabels(d->canvas).empty());
     EXPECT_EQ(d->canvas.Fills().size(), 1u);  // the white background only
   }
-  EXPECT_TRUE(none.dialogs.events.empty());
-  EXPECT_TRUE(level.dialogs.events.empty());
+  EXPECT_TRUE(d0.outcome.Message.empty());
+  EXPECT_TRUE(d1.outcome.Message.empty());
   EXPECT_EQ(d0.canvas.Lines().size(), 2u);  // the two axes
   EXPECT_EQ(TimeLabels(d1.canvas), (std::vector<std::string>{"1", "2", "3"}));
 }

@@ -9,13 +9,11 @@
 
 #include "data/DataMod.h"
 #include "graphics/DrawGraph.h"
-#include "platform/Dialogs.h"
 
 namespace korvelin::test {
 
 struct GroupFixture {
-  ScriptedDialogs dialogs;
-  TDataMod dm{dialogs};
+  TDataMod dm;
   TOutputGroup group;
 
   // series[k] becomes series k + 1 (first) of the group; every series must

@@ -10,7 +10,6 @@
 #include "ScratchFolder.h"
 #include "checks/ListFiles.h"
 #include "data/DataMod.h"
-#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "results/OutputSide.h"
@@ -38,8 +37,8 @@ struct Seen {
 // Runs one reader on `path` as the program's handlers do: a FileError ends
 // the operation and its text is shown in a message box.
 Seen RunReader(Reader reader, const std::string& path) {
-  ScriptedDialogs dialogs;
-  TDataMod dm(dialogs);
+  std::vector<std::string> messages;
+  TDataMod dm;
   dm.NS = 1;
   dm.Tstep = "Month";
   TOutputGroup group;
@@ -49,14 +48,14 @@ Seen RunReader(Reader reader, const std::string& path) {
     switch (reader) {
       case Reader::kInputFile:
         dm.FileName = path;
-        seen.read = dm.ReadInputFile();
+        seen.read = dm.ReadInputFile(messages);
         break;
       case Reader::kOutputGroup:
         dm.FileName = path;
-        seen.read = SelectOutputGroup(dm, group, *FindCategory("CrA"));
+        seen.read = SelectOutputGroup(dm, group, *FindCategory("CrA"), messages);
         break;
       case Reader::kGroupFile:
-        seen.read = OpenGroupFile(dm, group, path) == GroupOpenOutcome::kOpened;
+        seen.read = OpenGroupFile(dm, group, path, messages) == GroupOpenOutcome::kOpened;
         break;
       case Reader::kErrorList: {
         int count = 0;
@@ -67,7 +66,7 @@ Seen RunReader(Reader reader, const std::string& path) {
   } catch (const FileError& e) {
     error = e.what();
   }
-  seen.messages = dialogs.Messages();
+  seen.messages = messages;
   if (!error.empty()) seen.messages.push_back(error);
   return seen;
 }

@@ -17,7 +17,6 @@
 #include "DataSetGenerator.h"
 #include "budget/Budget.h"
 #include "engine/StepRecord.h"
-#include "platform/Dialogs.h"
 #include "run/Run.h"
 
 namespace korvelin {
@@ -54,8 +53,7 @@ TEST(GeneratedBudgets, DiscrepanciesAreTheIterationsAndTheNamedCauses) {
   int steps = 0, causeFree = 0, beyondTolerance = 0, saltNotSmall = 0;
   std::map<std::string, int> waterCauses, saltCauses;
   for (int set = 0; set < 400; ++set) {
-    ScriptedDialogs dialogs;
-    TDataMod dm(dialogs);
+    TDataMod dm;
     testing::GenerateDataSet(dm, d);
     TEngine e;
     MemorySink sink;

@@ -19,7 +19,6 @@
 #include "engine/ResultFormat.h"
 #include "engine/StepRecord.h"
 #include "run/Run.h"
-#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "results/OutputSide.h"
@@ -195,8 +194,7 @@ TEST(GeneratedRuns, FilesKeepTheirFieldsAndValuesStayPhysical) {
   int accepted = 0, bottom = 0, warningLines = 0;
   for (int set = 0; set < 400; ++set) {
     const std::string where = "data set " + std::to_string(set);
-    ScriptedDialogs dialogs;
-    TDataMod dm(dialogs);
+    TDataMod dm;
     testing::GenerateDataSet(dm, d);
     // Every fourth run on a desktop whose decimal separator is a comma.
     const char separator = DecimalSeparator();
@@ -248,8 +246,7 @@ TEST(GeneratedRuns, GroupFilesGiveBackTheirTables) {
   int runs = 0;
   for (int set = 0; set < 120; ++set) {
     const std::string where = "data set " + std::to_string(set);
-    ScriptedDialogs dialogs;
-    TDataMod dm(dialogs);
+    TDataMod dm;
     testing::GenerateDataSet(dm, d);
     // Every third run, its tables and group files with a decimal comma.
     struct Restore {
@@ -267,16 +264,17 @@ TEST(GeneratedRuns, GroupFilesGiveBackTheirTables) {
       const std::string at = where + " group " + category.groupKey;
       TOutputGroup group;
       dm.FileName = folder.path() + "/run.res";
-      ASSERT_TRUE(SelectOutputGroup(dm, group, category)) << at;
+      std::vector<std::string> messages;
+      ASSERT_TRUE(SelectOutputGroup(dm, group, category, messages)) << at;
       const std::string prn = folder.file(std::string(category.groupKey) + ".prn");
-      ASSERT_TRUE(WriteGroupFile(dm, group, prn)) << at;
+      ASSERT_TRUE(WriteGroupFile(dm, group, prn, messages)) << at;
 
-      ScriptedDialogs openDialogs;
-      TDataMod opened(openDialogs);
+      std::vector<std::string> openMessages;
+      TDataMod opened;
       opened.NS = 1;
       TOutputGroup openedGroup;
-      ASSERT_EQ(OpenGroupFile(opened, openedGroup, prn), GroupOpenOutcome::kOpened)
-          << at << ": " << (openDialogs.Messages().empty() ? "" : openDialogs.Messages().front());
+      ASSERT_EQ(OpenGroupFile(opened, openedGroup, prn, openMessages), GroupOpenOutcome::kOpened)
+          << at << ": " << (openMessages.empty() ? "" : openMessages.front());
       ASSERT_EQ(opened.GroupKey, category.groupKey) << at;
       ASSERT_EQ(opened.SeriesLength, computed + 1) << at;
       const bool percent = std::string(category.groupKey) == "A" || std::string(category.groupKey) == "FfA";

@@ -30,8 +30,8 @@ std::optional<double> Value(int step, const std::string& sym) {
 }
 
 struct ExtractFixture : ::testing::Test {
-  ScriptedDialogs dialogs;
-  TDataMod dm{dialogs};
+  std::vector<std::string> messages;  // every message of the fixture's extractions, in order
+  TDataMod dm;
   TOutputGroup group;
   std::filesystem::path dir = test::TempFolder(
       ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -42,7 +42,7 @@ struct ExtractFixture : ::testing::Test {
     WriteLinesCrLf(dir / "run.res", ResultLines(unit, steps, Value, separator));
     dm.FileName = (dir / "run.frq").string();
   }
-  bool Go(const char* groupKey) { return SelectOutputGroup(dm, group, *FindCategory(groupKey)); }
+  bool Go(const char* groupKey) { return SelectOutputGroup(dm, group, *FindCategory(groupKey), messages); }
   void TearDown() override { SetDecimalSeparator('.'); }
 };
 
@@ -61,7 +61,7 @@ TEST_F(ExtractFixture, ThirteenBlocksLeaveTheInputsAlone) {
   EXPECT_DOUBLE_EQ(dm.Series[1][12], 16.0);
   EXPECT_DOUBLE_EQ(dm.Series[2][0], -1.0);  // "-" of CrB
   EXPECT_EQ(dm.Lines.size(), 16u);
-  EXPECT_TRUE(dialogs.Messages().empty());
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(ExtractFixture, PercentagesAfterTheTableAndTheNegatedLevel) {
@@ -147,7 +147,7 @@ TEST_F(ExtractFixture, FailuresStopAndKeepTheGroup) {
   // A result file that cannot be opened.
   dm.FileName = (dir / "missing.inp").string();
   EXPECT_FALSE(Go("FfA"));
-  EXPECT_EQ(dialogs.Messages().back(),
+  EXPECT_EQ(messages.back(),
             "The file \"" + (dir / "missing.res").string() +
                 "\"could not be opened. It may be damaged or in use by another program.");
   EXPECT_EQ(dm.Lines, lines);  // no table from old series
@@ -162,7 +162,7 @@ TEST_F(ExtractFixture, FailuresStopAndKeepTheGroup) {
   WriteLinesCrLf(dir / "bad.res", text);
   dm.FileName = (dir / "bad.res").string();
   EXPECT_FALSE(Go("CrA"));
-  EXPECT_NE(dialogs.Messages().back().find("x.yzE+000"), std::string::npos);
+  EXPECT_NE(messages.back().find("x.yzE+000"), std::string::npos);
   EXPECT_EQ(dm.Series, series);
   EXPECT_EQ(dm.SeriesLength, 3);
 }
@@ -177,8 +177,8 @@ TEST_F(ExtractFixture, ShortFilesGiveTheBlocksRead) {
   EXPECT_EQ(dm.SeriesLength, 4);
   EXPECT_EQ(group.Blocks, 4);
   for (int s = 1; s <= 4; ++s) EXPECT_EQ(dm.Series[s].size(), 4u);
-  ASSERT_EQ(dialogs.Messages().size(), 1u);
-  EXPECT_NE(dialogs.Messages()[0].find("ends early"), std::string::npos);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("ends early"), std::string::npos);
   EXPECT_EQ(group.Tstep, "Week");
 
   // Only the initial block: one row, with the message.
@@ -188,22 +188,22 @@ TEST_F(ExtractFixture, ShortFilesGiveTheBlocksRead) {
   ASSERT_TRUE(Go("CrA"));
   EXPECT_EQ(dm.SeriesLength, 1);
   EXPECT_EQ(group.Tstep, "Day");
-  EXPECT_EQ(dialogs.Messages().size(), 2u);
+  EXPECT_EQ(messages.size(), 2u);
 
   // No block at all: nothing usable.
   WriteLinesCrLf(dir / "none.res", {"not a result file", " #"});
   dm.FileName = (dir / "none.res").string();
   EXPECT_FALSE(Go("CrA"));
   EXPECT_EQ(dm.SeriesLength, 1);
-  EXPECT_EQ(dialogs.Messages().size(), 3u);
+  EXPECT_EQ(messages.size(), 3u);
 }
 
 TEST(ExtractGroupKeys, UnknownKeyIsRefused) {
-  ScriptedDialogs dialogs;
-  TDataMod dm{dialogs};
+  std::vector<std::string> messages;
+  TDataMod dm;
   TOutputGroup group;
-  EXPECT_FALSE(ExtractGroup(dm, group, "Zs"));
-  EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{"No output group could be selected"});
+  EXPECT_FALSE(ExtractGroup(dm, group, "Zs", messages));
+  EXPECT_EQ(messages, std::vector<std::string>{"No output group could be selected"});
   EXPECT_EQ(FindCategory("Zs")->extractionKey, std::string("Gd"));
   EXPECT_EQ(FindCategory("EaU")->extractionKey, std::string("FfA"));
   EXPECT_STREQ(kOutputCategories[0].caption, " Soil salinities rootzone           ");

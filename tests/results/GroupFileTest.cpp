@@ -26,26 +26,35 @@ std::optional<double> Value(int step, const std::string& sym) {
 
 struct GroupFileFixture : ::testing::Test {
   ScriptedDialogs dialogs;
-  TDataMod dm{dialogs};
+  TDataMod dm;
   TOutputGroup group;
   std::filesystem::path dir =
       test::TempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
   bool saveCancelled = false;
+  std::vector<std::string> messages;
+
+  // Shows the messages an operation returned, as the Output page does.
+  template <class T>
+  T Shown(T result) {
+    ShowMessages(dialogs, messages);
+    messages.clear();
+    return result;
+  }
 
   void GoOnResult(const char* key, const std::string& unit, int steps) {
     WriteLinesCrLf(dir / "run.res", ResultLines(unit, steps, Value));
     dm.FileName = (dir / "run.res").string();
-    ASSERT_TRUE(SelectOutputGroup(dm, group, *FindCategory(key)));
+    ASSERT_TRUE(Shown(SelectOutputGroup(dm, group, *FindCategory(key), messages)));
   }
   std::vector<std::string> FileLines(const std::filesystem::path& p) { return ReadTextLines(p.string()); }
-  GroupOpenOutcome Open(const std::string& path) { return OpenGroupFile(dm, group, path); }
+  GroupOpenOutcome Open(const std::string& path) { return Shown(OpenGroupFile(dm, group, path, messages)); }
 };
 
 TEST_F(GroupFileFixture, CrAFileOfTwelveMonthlyStepsAndItsReadBack) {
   GoOnResult("CrA", "Month", 12);
   dm.Ntst = 12;
   const auto table = dm.Lines;
-  ASSERT_TRUE(WriteGroupFile(dm, group, (dir / "cra.prn").string()));
+  ASSERT_TRUE(Shown(WriteGroupFile(dm, group, (dir / "cra.prn").string(), messages)));
   const auto lines = FileLines(dir / "cra.prn");
   ASSERT_EQ(lines.size(), 18u);
   EXPECT_EQ(lines[0], "\"Data from: " + (dir / "run.res").string() + "\"");
@@ -58,11 +67,11 @@ TEST_F(GroupFileFixture, CrAFileOfTwelveMonthlyStepsAndItsReadBack) {
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 18);
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), 18);
 
-  TDataMod other{dialogs};
+  TDataMod other;
   TOutputGroup opened;
   other.Ntst = 12;
   other.Tstep = "Day";  // no result file viewed yet: the data set's unit stands
-  ASSERT_EQ(OpenGroupFile(other, opened, (dir / "cra.prn").string()), GroupOpenOutcome::kOpened);
+  ASSERT_EQ(Shown(OpenGroupFile(other, opened, (dir / "cra.prn").string(), messages)), GroupOpenOutcome::kOpened);
   EXPECT_EQ(other.GroupKey, "CrA");
   EXPECT_EQ(other.SeriesCount, 4);
   EXPECT_EQ(other.SeriesLength, 13);
@@ -112,10 +121,10 @@ TEST_F(GroupFileFixture, ZsAndEaUAreCopiedIntoSeriesSix) {
   for (const auto& c : cases) {
     GoOnResult(c.key, "Week", 3);
     const auto name = (dir / (std::string(c.key) + ".prn")).string();
-    ASSERT_TRUE(WriteGroupFile(dm, group, name));
-    TDataMod other{dialogs};
+    ASSERT_TRUE(Shown(WriteGroupFile(dm, group, name, messages)));
+    TDataMod other;
     TOutputGroup opened;
-    ASSERT_EQ(OpenGroupFile(other, opened, name), GroupOpenOutcome::kOpened) << c.key;
+    ASSERT_EQ(Shown(OpenGroupFile(other, opened, name, messages)), GroupOpenOutcome::kOpened) << c.key;
     EXPECT_EQ(other.GroupKey, c.key);
     EXPECT_EQ(other.SeriesCount, 1);
     EXPECT_EQ(other.Series[1].size(), 4u);
@@ -128,7 +137,7 @@ TEST_F(GroupFileFixture, ZsAndEaUAreCopiedIntoSeriesSix) {
 
 TEST_F(GroupFileFixture, DailyGroupOf366Rows) {
   GoOnResult("Gd", "Day", 365);
-  ASSERT_TRUE(WriteGroupFile(dm, group, (dir / "day.prn").string()));
+  ASSERT_TRUE(Shown(WriteGroupFile(dm, group, (dir / "day.prn").string(), messages)));
   const auto lines = FileLines(dir / "day.prn");
   ASSERT_EQ(lines.size(), 371u);
   EXPECT_EQ(lines[3], "  Day     Gd        Ga        Gb        Gw ");
@@ -145,11 +154,11 @@ TEST_F(GroupFileFixture, DailyGroupOf366Rows) {
 TEST_F(GroupFileFixture, FrequencyCopyIsShownButNotDrawn) {
   WriteLinesCrLf(dir / "run.frq", {"Frequency of CrA", "  1  2,5  3,1", "  2  2,7  3,3"});
   dm.FileName = (dir / "run.res").string();
-  ASSERT_TRUE(LoadFrequencyFile(dm, group));
+  ASSERT_TRUE(Shown(LoadFrequencyFile(dm, group, messages)));
   EXPECT_EQ(dm.FileName, (dir / "run.res").string());
   EXPECT_EQ(dm.LineCount, 3);
   dialogs.files.push_back((dir / "copy").string());
-  ASSERT_TRUE(GroupSave(dm, group, true, saveCancelled, ""));
+  ASSERT_TRUE(GroupSave(dm, dialogs, group, true, saveCancelled, ""));
   EXPECT_EQ(ReadBytes(dir / "copy.prn"), ReadBytes(dir / "run.frq"));
 
   dm.GroupKey = "CrA";
@@ -186,7 +195,7 @@ TEST_F(GroupFileFixture, SaveGroupMessagesAndDots) {
   std::filesystem::create_directories(dir / "first.last" / ".hidden");
   const auto good = (dir / "first.last" / ".hidden" / "group").string();
   dialogs.files.push_back(good);
-  EXPECT_TRUE(GroupSave(dm, group, false, saveCancelled, ""));
+  EXPECT_TRUE(GroupSave(dm, dialogs, group, false, saveCancelled, ""));
   EXPECT_EQ(dialogs.Messages().back(), "The group data are saved in " + good + ".prn");
   EXPECT_EQ(dm.FileName, kept);
   EXPECT_EQ(FileLines(good + ".prn").size(), 8u);
@@ -196,7 +205,7 @@ TEST_F(GroupFileFixture, SaveGroupMessagesAndDots) {
   dialogs.Clear();
   dialogs.files.push_back((dir / "a.b.c").string());
   dialogs.files.push_back(std::nullopt);
-  EXPECT_FALSE(GroupSave(dm, group, false, saveCancelled, ""));
+  EXPECT_FALSE(GroupSave(dm, dialogs, group, false, saveCancelled, ""));
   EXPECT_EQ(dialogs.Messages(), (std::vector<std::string>{kDotsMessage, kGroupNotSaved}));
   EXPECT_FALSE(FileExists((dir / "a.b.prn").string()));
   EXPECT_TRUE(saveCancelled);
@@ -206,14 +215,14 @@ TEST_F(GroupFileFixture, SaveGroupMessagesAndDots) {
   dialogs.Clear();
   dialogs.files.push_back(good);
   dialogs.answers.push_back(false);
-  EXPECT_FALSE(GroupSave(dm, group, false, saveCancelled, ""));
+  EXPECT_FALSE(GroupSave(dm, dialogs, group, false, saveCancelled, ""));
   EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{kOverwriteQuestion, kGroupNotSaved}));
 
   // A file that cannot be created: its message, and no claim of success.
   dialogs.Clear();
   const auto unwritable = (dir / "no_such_folder" / "group").string();
   dialogs.files.push_back(unwritable);
-  EXPECT_FALSE(GroupSave(dm, group, false, saveCancelled, ""));
+  EXPECT_FALSE(GroupSave(dm, dialogs, group, false, saveCancelled, ""));
   EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{CouldNotOpenMessage(unwritable + ".prn")});
   EXPECT_EQ(dm.FileName, kept);
 }
@@ -222,18 +231,18 @@ TEST_F(GroupFileFixture, SaveAfterOpeningAndFrequencyWithATable) {
   // An opened group file is saved as it was read.
   ASSERT_EQ(Open(kGroups + "month2_FfA.prn"), GroupOpenOutcome::kOpened);
   dialogs.files.push_back((dir / "again").string());
-  ASSERT_TRUE(GroupSave(dm, group, false, saveCancelled, ""));
+  ASSERT_TRUE(GroupSave(dm, dialogs, group, false, saveCancelled, ""));
   EXPECT_EQ(ReadBytes(dir / "again.prn"), ReadBytes(kGroups + "month2_FfA.prn"));
 
   // The frequency option with a table in Lines: LineCount still tells the
   // result file's length; only the lines held are written.
   WriteLinesCrLf(dir / "run.res", ResultLines("Month", 2, Value));
   dm.FileName = (dir / "run.res").string();
-  ASSERT_TRUE(LoadTextFile(dm, group, dm.FileName));
+  ASSERT_TRUE(Shown(LoadTextFile(dm, group, dm.FileName, messages)));
   EXPECT_GT(dm.LineCount, 50);
-  ASSERT_TRUE(SelectOutputGroup(dm, group, *FindCategory("CrA")));
+  ASSERT_TRUE(Shown(SelectOutputGroup(dm, group, *FindCategory("CrA"), messages)));
   dialogs.files.push_back((dir / "freq").string());
-  ASSERT_TRUE(GroupSave(dm, group, true, saveCancelled, ""));
+  ASSERT_TRUE(GroupSave(dm, dialogs, group, true, saveCancelled, ""));
   EXPECT_EQ(FileLines(dir / "freq.prn"), dm.Lines);
 }
 
@@ -247,7 +256,7 @@ TEST_F(GroupFileFixture, TextLoaderTakesTheUnitFromTheFifteenthLine) {
     WriteLinesCrLf(dir / "r.res", ResultLines(c.unit, 1, Value));
     group.Tstep = c.before;
     dm.Tstep = "Month";
-    ASSERT_TRUE(LoadTextFile(dm, group, (dir / "r.res").string()));
+    ASSERT_TRUE(Shown(LoadTextFile(dm, group, (dir / "r.res").string(), messages)));
     EXPECT_EQ(group.Tstep, c.after);
     EXPECT_EQ(dm.Tstep, "Month");
     EXPECT_EQ(dm.LineCount, 13 + 2 * 22);
@@ -257,15 +266,15 @@ TEST_F(GroupFileFixture, TextLoaderTakesTheUnitFromTheFifteenthLine) {
   ASSERT_EQ(Open((dir / "r.res").string()), GroupOpenOutcome::kNotGraphable);
   EXPECT_EQ(group.Tstep, "Month");
   GoOnResult("CrA", "Week", 12);
-  ASSERT_TRUE(WriteGroupFile(dm, group, (dir / "w.prn").string()));
+  ASSERT_TRUE(Shown(WriteGroupFile(dm, group, (dir / "w.prn").string(), messages)));
   group.Tstep = "Day";
-  ASSERT_TRUE(LoadTextFile(dm, group, (dir / "w.prn").string()));
+  ASSERT_TRUE(Shown(LoadTextFile(dm, group, (dir / "w.prn").string(), messages)));
   EXPECT_EQ(group.Tstep, "Day");
 
   // A file that cannot be read: the message, and the lines held stay.
   dialogs.Clear();
   const auto held = dm.Lines;
-  EXPECT_FALSE(LoadTextFile(dm, group, (dir / "gone.res").string()));
+  EXPECT_FALSE(Shown(LoadTextFile(dm, group, (dir / "gone.res").string(), messages)));
   EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{CouldNotOpenMessage((dir / "gone.res").string())});
   EXPECT_EQ(dm.Lines, held);
 }

@@ -44,8 +44,7 @@ TEST(NumberText, RowLabels) {
 
 // A data module holding an extracted group of `rows` blocks.
 struct TableFixture : ::testing::Test {
-  ScriptedDialogs dialogs;
-  TDataMod dm{dialogs};
+  TDataMod dm;
   TOutputGroup group;
 
   void Group(int count, int rows, double (*value)(int series, int row)) {

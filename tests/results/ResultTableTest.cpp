@@ -162,13 +162,13 @@ TEST(ResultTable, DamagedFilesGiveTheOutputPagesMessages) {
     EXPECT_NE(reader.Messages()[0].find(c.message), std::string::npos) << reader.Messages()[0];
     EXPECT_NE(reader.Messages()[0].find(path), std::string::npos) << reader.Messages()[0];
 
-    ScriptedDialogs page;
-    TDataMod dm(page);
+    std::vector<std::string> page;
+    TDataMod dm;
     TOutputGroup group;
     dm.FileName = path;
     // The fields read by the category whose group holds the damage.
-    ExtractGroup(dm, group, std::string(c.name) == "short.res" ? "FfA" : "It");
-    EXPECT_EQ(reader.Messages(), page.Messages()) << c.name;
+    ExtractGroup(dm, group, std::string(c.name) == "short.res" ? "FfA" : "It", page);
+    EXPECT_EQ(reader.Messages(), page) << c.name;
   }
 }
 
@@ -199,10 +199,10 @@ TEST(ResultTable, ExportReplacesTheFileOnlyWhenTheResultFileIsWhole) {
 
 std::string GroupCsv(const std::string& path, const char* key, TOutputGroup& group,
                      std::vector<std::vector<std::string>>* cells = nullptr) {
-  ScriptedDialogs dialogs;
-  TDataMod dm(dialogs);
+  std::vector<std::string> messages;
+  TDataMod dm;
   dm.FileName = path;
-  EXPECT_TRUE(SelectOutputGroup(dm, group, *FindCategory(key))) << key;
+  EXPECT_TRUE(SelectOutputGroup(dm, group, *FindCategory(key), messages)) << key;
   return GroupTableCsv(group, cells ? *cells : group.Grid);
 }
 

@@ -18,7 +18,6 @@
 #include "engine/Engine.h"
 #include "engine/ResultFormat.h"
 #include "engine/StepRecord.h"
-#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "run/Run.h"
@@ -29,11 +28,10 @@ namespace {
 namespace rf = result_format;
 
 struct Model {
-  Model() : dm(dialogs) {
+  Model() {
     SetInputDefaults(dm);
     SetStartUpState(dm);
   }
-  ScriptedDialogs dialogs;  // the run asks nothing: it stays empty
   TDataMod dm;
   TEngine e;
 };

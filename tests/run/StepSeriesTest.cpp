@@ -17,7 +17,6 @@
 #include "data/InputDefaults.h"
 #include "engine/Engine.h"
 #include "engine/StepRecord.h"
-#include "platform/Dialogs.h"
 #include "run/Run.h"
 #include "run/StepSeries.h"
 
@@ -122,8 +121,7 @@ TDataMod& Defaults(TDataMod& dm) {
 }
 
 TEST(StepSeriesFile, CheckedAgainstTheDataSet) {
-  ScriptedDialogs dialogs;
-  TDataMod dm(dialogs);
+  TDataMod dm;
   Defaults(dm);
   dm.A[1] = 1;   // A covers everything: no B, no unirrigated land
   dm.B[1] = 0;
@@ -147,8 +145,7 @@ TEST(StepSeriesFile, CheckedAgainstTheDataSet) {
 // run does with typed values: no pumping makes Fw -1, and pumping again
 // without Fw leaves it -1 for the checks to refuse.
 TEST(StepSeriesRun, RowsAreAppliedAsTypedChanges) {
-  ScriptedDialogs dialogs;
-  TDataMod dm(dialogs);
+  TDataMod dm;
   Defaults(dm);
   const SeriesRead r = Parse("step,Gw,Fw,Pp\n2,0,0.4,\n3,0.2,,2\n");
   ASSERT_TRUE(r.problems.empty());
@@ -160,7 +157,7 @@ TEST(StepSeriesRun, RowsAreAppliedAsTypedChanges) {
   EXPECT_EQ(dm.Fw[1], -1);
   EXPECT_EQ(dm.Pp[1], 2);
 
-  TDataMod run(dialogs);
+  TDataMod run;
   Defaults(run);
   TEngine e;
   MemorySink sink;
@@ -191,9 +188,8 @@ TEST(StepSeriesRun, EachAcceptedColumnChangesTheResults) {
       {"FsU", 0.5}, {"Frd", 0.5}, {"Gu", 0.1},  {"Cic", 5},   {"Ch", 6},    {"Cp", 3},
   };
   ASSERT_EQ(std::size(changes), kSeriesSymbols.size());
-  ScriptedDialogs dialogs;
   auto run = [&](const std::string& csv) {
-    TDataMod dm(dialogs);
+    TDataMod dm;
     Defaults(dm);
     TEngine e;
     MemorySink sink;
@@ -280,11 +276,11 @@ class BatchSeries : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("korvelin-series-" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    ScriptedDialogs dialogs;
-    TDataMod dm(dialogs);
+    TDataMod dm;
     Defaults(dm);
     dm.Ntst = 6;
-    ASSERT_TRUE(dm.WriteInputFile((dir_ / "r.inp").string()));
+    std::vector<std::string> messages;
+    ASSERT_TRUE(dm.WriteInputFile((dir_ / "r.inp").string(), messages));
   }
   void TearDown() override { fs::remove_all(dir_); }
   void Write(const std::string& name, const std::string& text) {

@@ -29,8 +29,7 @@ namespace rf = result_format;
 using testing::ScratchFolder;
 
 void WriteBase(const std::string& path, bool daily = false) {
-  ScriptedDialogs dialogs;
-  TDataMod d(dialogs);
+  TDataMod d;
   SetInputDefaults(d);
   d.Title1 = "Sweep test";
   if (daily) {
@@ -39,7 +38,8 @@ void WriteBase(const std::string& path, bool daily = false) {
     for (auto* x : {&d.IaA, &d.IaB, &d.Pp, &d.EpA, &d.EpB, &d.EpU, &d.Go, &d.Gw, &d.Lc})
       (*x)[1] = (*x)[1] / 30;
   }
-  ASSERT_TRUE(d.WriteInputFile(path));
+  std::vector<std::string> messages;
+  ASSERT_TRUE(d.WriteInputFile(path, messages));
 }
 
 struct Table {
@@ -141,12 +141,12 @@ TEST(SweepCommand, EveryRowIsTheRunOfItsScenariosInputFile) {
       EXPECT_EQ(Format(row.at(std::string(s) + "_max")), *std::max_element(fields.begin(), fields.end(), byValue)) << s;
     }
     // The mean over the blocks' own values, as a run in memory gives them.
-    ConsoleDialogs dialogs;
-    TDataMod dm(dialogs);
+    TDataMod dm;
     TEngine e;
     SetStartUpState(dm);
     dm.FileName = f.file(std::string(name) + ".inp");
-    ASSERT_TRUE(dm.ReadInputFile());
+    std::vector<std::string> messages;
+    ASSERT_TRUE(dm.ReadInputFile(messages));
     EXPECT_EQ(ShortestInputNumber(InputValue(dm, *FindInputSymbol("Gw"))), row.at("Gw"));
     EXPECT_EQ(ShortestInputNumber(InputValue(dm, *FindInputSymbol("A"))), row.at("A"));
     MemorySink memory;

@@ -76,7 +76,7 @@ class BadBitmapTest : public QObject {
  private slots:
   void init() {
     dialogs = new ScriptedDialogs;
-    dm = new TDataMod(*dialogs);
+    dm = new TDataMod;
     dm->NS = 1;
     state = TRunState{};
     dir = new QTemporaryDir;
@@ -87,7 +87,7 @@ class BadBitmapTest : public QObject {
     links.SetInputSaveEnabled = [](bool) {};
     links.ShowOutputPage = [] {};
     links.ShowGraphicsPage = [this] { page->Graphics_TabSheetShow(); };
-    page = new TGraphicsPage(*dm, links);
+    page = new TGraphicsPage(*dm, *dialogs, links);
   }
 
   void cleanup() {

@@ -37,8 +37,7 @@ class BudgetWindowTest : public QObject {
   // What the run control hands its observer for a run of `steps` steps of
   // the default data set.
   MemorySink Run(int steps) {
-    ScriptedDialogs d;
-    TDataMod dm(d);
+    TDataMod dm;
     SetInputDefaults(dm);
     dm.StepMode = 1;
     TEngine e;

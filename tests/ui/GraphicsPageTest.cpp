@@ -58,7 +58,7 @@ class GraphicsPageTest : public QObject {
  private slots:
   void init() {
     dialogs = new ScriptedDialogs;
-    dm = new TDataMod(*dialogs);
+    dm = new TDataMod;
     dm->NS = 1;
     dm->FileName = "/data/run1.res";
     state = TRunState{};
@@ -78,7 +78,7 @@ class GraphicsPageTest : public QObject {
     links.ShowOutputPage = [this] { ++outputPageShown; };
     // The page control shows the page, which runs its show handler.
     links.ShowGraphicsPage = [this] { page->Graphics_TabSheetShow(); };
-    page = new TGraphicsPage(*dm, links);
+    page = new TGraphicsPage(*dm, *dialogs, links);
     SetCrAGroup(true);
   }
 

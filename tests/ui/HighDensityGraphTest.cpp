@@ -17,7 +17,7 @@ class HighDensityGraphTest : public QObject {
  private slots:
   void theScreenPictureHasTheScreensDensity() {
     ScriptedDialogs dialogs;
-    TDataMod dm(dialogs);
+    TDataMod dm;
     dm.NS = 1;
     dm.FileName = "/data/run1.res";
     dm.GroupKey = "CrA";
@@ -36,7 +36,7 @@ class HighDensityGraphTest : public QObject {
     links.GraphSave = &graphSave;
     TGraphicsPage* page = nullptr;
     links.ShowGraphicsPage = [&page] { page->Graphics_TabSheetShow(); };
-    TGraphicsPage p(dm, links);
+    TGraphicsPage p(dm, dialogs, links);
     page = &p;
     p.show();
     QVERIFY(QTest::qWaitForWindowExposed(&p));

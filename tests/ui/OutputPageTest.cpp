@@ -81,7 +81,7 @@ class OutputPageTest : public QObject {
 
   void init() {
     dialogs = new ScriptedDialogs;
-    dm = new TDataMod(*dialogs);
+    dm = new TDataMod;
     dm->Tstep = "Month";
     dm->Ntst = 12;
     state = TRunState{};
@@ -105,7 +105,7 @@ class OutputPageTest : public QObject {
     links.ShowInputPage = [this] { ++inputPageShown; };
     links.ShowSymbols = [this] { ++symbolsShown; };
     links.ShowWarnings = [this](const std::vector<std::string>& l) { warnings = l; };
-    page = new TOutputPage(*dm, links);
+    page = new TOutputPage(*dm, *dialogs, links);
     page->resize(742, 480);
   }
 

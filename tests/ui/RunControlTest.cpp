@@ -83,8 +83,7 @@ void CopyInputs(const TDataMod& from, TDataMod& to) {
 // second data set, every visible effect goes into the log.
 class FakeView : public RunControlView {
  public:
-  FakeView(Log& log, Dialogs& dialogs, TDataMod& dm, TRunState& state)
-      : fields(dialogs), log_(log), dm_(dm), state_(state) {}
+  FakeView(Log& log, TDataMod& dm, TRunState& state) : log_(log), dm_(dm), state_(state) {}
 
   TDataMod fields;
   std::string title1, title2;
@@ -254,10 +253,10 @@ class RunControlTest : public QObject {
   struct Program {
     Log log;
     Recorder dialogs{log};
-    TDataMod dm{dialogs};
+    TDataMod dm;
     std::unique_ptr<TEngine> engine = std::make_unique<TEngine>();
     TRunState state;
-    FakeView view{log, dialogs, dm, state};
+    FakeView view{log, dm, state};
     TRunControl control{dm, *engine, dialogs, state, view};
     TEngine& e() { return *engine; }
   };

@@ -55,15 +55,15 @@ class SoakTest : public QObject {
     QVERIFY(p.Show());  // the start-up state comes with the first page shown
     {
       // The daily year of the examples, written by the program itself.
-      ScriptedDialogs quiet;
-      TDataMod daily(quiet);
+      TDataMod daily;
       SetInputDefaults(daily);
       daily.Tstep = "Day";
       daily.Ntst = 365;
       for (auto* x : {&daily.IaA, &daily.IaB, &daily.Pp, &daily.EpA, &daily.EpB, &daily.EpU,
                       &daily.Go, &daily.Gw, &daily.Lc})
         (*x)[1] /= 30;
-      QVERIFY(daily.WriteInputFile(folder + "daily.inp"));
+      std::vector<std::string> messages;
+      QVERIFY(daily.WriteInputFile(folder + "daily.inp", messages));
     }
     p.dialogs.files.push_back(folder + "daily.inp");
     p.main->InputOpen->trigger();

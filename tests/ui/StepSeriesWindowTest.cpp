@@ -93,8 +93,7 @@ class StepSeriesWindowTest : public QObject {
 
   // The input file every case starts from.
   std::string WriteBase(const Case& c) {
-    ScriptedDialogs d;
-    TDataMod dm(d);
+    TDataMod dm;
     SetInputDefaults(dm);
     dm.Tstep = c.tstep;
     dm.Ntst = c.ntst;
@@ -102,7 +101,8 @@ class StepSeriesWindowTest : public QObject {
     dm.Title1 = "Series";
     dm.Title2 = c.name;
     const std::string base = dir_ + "base.inp";
-    if (!dm.WriteInputFile(base)) return "";
+    std::vector<std::string> messages;
+    if (!dm.WriteInputFile(base, messages)) return "";
     return base;
   }
 
@@ -333,14 +333,14 @@ class StepSeriesWindowTest : public QObject {
     const std::string base = WriteBase(c);
     {
       // more surface drainage than the land can give, at every step
-      ScriptedDialogs d;
-      TDataMod dm(d);
+      TDataMod dm;
+      std::vector<std::string> messages;
       dm.FileName = base;
-      QVERIFY(dm.ReadInputFile());
+      QVERIFY(dm.ReadInputFile(messages));
       dm.Pp[1] = 0.1;
       dm.IaA[1] = dm.IaB[1] = 0.2;
       dm.SoA[1] = 0.3;
-      QVERIFY(dm.WriteInputFile(base));
+      QVERIFY(dm.WriteInputFile(base, messages));
     }
     auto p = Open(dialogs, base);
     QVERIFY(p);

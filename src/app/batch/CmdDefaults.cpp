@@ -46,13 +46,16 @@ int CmdDefaults(const Args& args) {
   if (!out) return Usage("no output file given");
 
   ConsoleDialogs dialogs;
-  TDataMod data(dialogs);
+  TDataMod data;
   SetInputDefaults(data);
   data.Title1 = title1;
   data.Title2 = title2;
   try {
     // A file that cannot be created has already been reported on stderr.
-    if (!data.WriteInputFile(*out)) return 1;
+    std::vector<std::string> messages;
+    const bool written = data.WriteInputFile(*out, messages);
+    ShowMessages(dialogs, messages);
+    if (!written) return 1;
   } catch (const FileError& e) {
     std::cerr << "korvelin-batch: " << e.what() << '\n';
     return 1;

@@ -73,12 +73,15 @@ int CmdGraph(const Args& args) {
     return 2;
   }
   ConsoleDialogs dialogs;
-  TDataMod dm(dialogs);
+  TDataMod dm;
   dm.NS = 1;  // one season, as the program sets it at start-up
   TOutputGroup group;
   dm.FileName = positional[1];
   // "Go": the extraction reports a file that cannot be read.
-  if (!SelectOutputGroup(dm, group, *category)) return 2;
+  std::vector<std::string> messages;
+  const bool selected = SelectOutputGroup(dm, group, *category, messages);
+  ShowMessages(dialogs, messages);
+  if (!selected) return 2;
 
   // "See graph": drawn once (its message, if any, shown once), then drawn
   // again from the recording at the scale or as a vector drawing.
@@ -87,6 +90,7 @@ int CmdGraph(const Args& args) {
   CanvasRecorder drawing(canvas);
   GraphScale graphScale;
   const DrawOutcome outcome = DrawGraph(dm, group, drawing, graphScale);
+  if (!outcome.Message.empty()) dialogs.Message(outcome.Message);
   if (!outcome.Complete) return 1;  // the no-data message has been shown
   SaveGraph(out, *format, canvas.image(), &drawing, scale);
   return 0;

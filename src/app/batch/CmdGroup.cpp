@@ -33,17 +33,23 @@ int CmdGroup(const Args& args) {
   }
 
   ConsoleDialogs dialogs;
-  TDataMod dm(dialogs);
+  TDataMod dm;
   TOutputGroup group;
   dm.FileName = resultFile;
-  if (!SelectOutputGroup(dm, group, *category)) return 2;
+  std::vector<std::string> messages;
+  const bool selected = SelectOutputGroup(dm, group, *category, messages);
+  ShowMessages(dialogs, messages);
+  if (!selected) return 2;
 
   if (outFile.empty()) {
     for (const auto& line : GroupFileLines(dm, group)) std::cout << line << kCrLf;
     std::cout.flush();
     return std::cout ? 0 : 2;
   }
-  return WriteGroupFile(dm, group, outFile) ? 0 : 2;
+  messages.clear();
+  const bool written = WriteGroupFile(dm, group, outFile, messages);
+  ShowMessages(dialogs, messages);
+  return written ? 0 : 2;
 }
 
 }  // namespace korvelin::batch

@@ -15,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/StepRecord.h"
 #include "platform/AtomicFile.h"
+#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "run/Run.h"
@@ -80,7 +81,7 @@ int CmdRun(const Args& args) {
   }
 
   ConsoleDialogs dialogs;
-  auto data = std::make_unique<TDataMod>(dialogs);
+  auto data = std::make_unique<TDataMod>();
   auto engine = std::make_unique<TEngine>();
   TDataMod& dm = *data;
   TEngine& e = *engine;
@@ -106,12 +107,16 @@ int CmdRun(const Args& args) {
     }
   }
   dm.FileName = inputName;
+  std::vector<std::string> messages;
   try {
-    if (!dm.ReadInputFile()) {
+    const bool read = dm.ReadInputFile(messages);
+    ShowMessages(dialogs, messages);
+    if (!read) {
       std::cerr << "korvelin-batch: " << inputName << ": the input file could not be read\n";
       return 2;
     }
   } catch (const FileError& err) {
+    ShowMessages(dialogs, messages);
     // The reader's text names the file already when it names a line.
     const std::string what = err.what();
     std::cerr << "korvelin-batch: "
@@ -162,8 +167,8 @@ int CmdRun(const Args& args) {
   RunOptions options;
   if (series) {
     const std::string stem = std::filesystem::path(inputName).stem().string();
-    options.beforeStep = [series, stem, saveInputsDir](int step, TDataMod& d,
-                                                       std::vector<std::string>& refused) {
+    options.beforeStep = [series, stem, saveInputsDir, &dialogs](int step, TDataMod& d,
+                                                                 std::vector<std::string>& refused) {
       const StepSeries::Row* row = series->RowOf(step);
       if (!row || !ApplySeriesRow(*series, *row, d)) return false;
       // One input file per change, as the desktop program keeps them.
@@ -172,7 +177,9 @@ int CmdRun(const Args& args) {
         std::snprintf(number, sizeof number, "_step%03d.inp", step);
         const std::string name = (std::filesystem::path(saveInputsDir) / (stem + number)).string();
         const std::string keep = d.FileName;
-        const bool written = d.WriteInputFile(name);
+        std::vector<std::string> messages;
+        const bool written = d.WriteInputFile(name, messages);
+        ShowMessages(dialogs, messages);
         d.FileName = keep;
         if (!written) refused.push_back(name + ": the input file of time step " + std::to_string(step) + " could not be written");
       }

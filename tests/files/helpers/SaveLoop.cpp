@@ -17,15 +17,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   ConsoleDialogs dialogs;
-  TDataMod versions[2] = {TDataMod(dialogs), TDataMod(dialogs)};
+  TDataMod versions[2];
   TOutputGroup groups[2];
   for (int v = 0; v < 2; ++v)
-    if (!files_test::PrepareVersion(versions[v], groups[v], v, argv[3])) return 2;
+    if (!files_test::PrepareVersion(versions[v], groups[v], v, argv[3], dialogs)) return 2;
   // The kill test's clock starts when the saves do.
   std::cout << "ready" << std::endl;
   for (unsigned long i = 1;; ++i) {
     const int v = static_cast<int>(i % 2);
-    if (!files_test::SaveVersion(versions[v], groups[v], argv[1], argv[2])) return 1;
+    if (!files_test::SaveVersion(versions[v], groups[v], argv[1], argv[2], dialogs)) return 1;
     // One dot per saved version, so that the test can choose the save in
     // which it kills the loop.
     if (::write(1, ".", 1) != 1) return 1;

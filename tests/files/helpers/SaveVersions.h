@@ -5,22 +5,31 @@
 
 #include "data/DataMod.h"
 #include "data/InputDefaults.h"
+#include "platform/Dialogs.h"
 #include "results/OutputSide.h"
 
 namespace korvelin::files_test {
 
-// Version 0 or 1 of the data set and of its group (read from `resultFile`).
-inline bool PrepareVersion(TDataMod& dm, TOutputGroup& group, int version, const std::string& resultFile) {
+// Version 0 or 1 of the data set and of its group (read from `resultFile`);
+// the messages are shown through `dialogs`, as the Output page shows them.
+inline bool PrepareVersion(TDataMod& dm, TOutputGroup& group, int version, const std::string& resultFile,
+                           Dialogs& dialogs) {
   SetInputDefaults(dm);
   dm.Title1 = version == 0 ? "Version A" : "Version B, with a title of another length";
   dm.FileName = resultFile;
-  return SelectOutputGroup(dm, group, *FindCategory(version == 0 ? "CrA" : "Cxf"));
+  std::vector<std::string> messages;
+  const bool selected = SelectOutputGroup(dm, group, *FindCategory(version == 0 ? "CrA" : "Cxf"), messages);
+  ShowMessages(dialogs, messages);
+  return selected;
 }
 
 // Saves both files of a version as the program does.
 inline bool SaveVersion(TDataMod& dm, const TOutputGroup& group, const std::string& inputFile,
-                        const std::string& groupFile) {
-  return dm.WriteInputFile(inputFile) && WriteGroupFile(dm, group, groupFile);
+                        const std::string& groupFile, Dialogs& dialogs) {
+  std::vector<std::string> messages;
+  const bool saved = dm.WriteInputFile(inputFile, messages) && WriteGroupFile(dm, group, groupFile, messages);
+  ShowMessages(dialogs, messages);
+  return saved;
 }
 
 }  // namespace korvelin::files_test
