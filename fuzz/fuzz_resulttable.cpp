@@ -14,13 +14,23 @@
 #include "platform/Numbers.h"
 #include "results/ResultTable.h"
 
+namespace {
+// The table as a front reads it: the messages shown in `dialogs`.
+std::optional<korvelin::ResultTable> ReadResultTableInto(const std::string& path, korvelin::Dialogs& dialogs) {
+  std::vector<std::string> messages;
+  auto table = korvelin::ReadResultTable(path, messages);
+  korvelin::ShowMessages(dialogs, messages);
+  return table;
+}
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace korvelin;
   const std::string res = fuzz::WriteScratchFile("table.res", data, size);
   for (char separator : {'.', ','}) {
     SetDecimalSeparator(separator);
     ScriptedDialogs dialogs;
-    const auto table = ReadResultTable(res, dialogs);
+    const auto table = ReadResultTableInto(res, dialogs);
     KORVELIN_FUZZ_CHECK(DecimalSeparator() == separator);
     if (!table) {
       KORVELIN_FUZZ_CHECK(dialogs.Messages().size() == 1);

@@ -8,7 +8,6 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Csv.h"
-#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
@@ -64,13 +63,13 @@ const std::vector<std::string>& ResultTableColumns() {
 
 int ResultValueColumnCount() { return rf::kBlockFieldCount; }
 
-std::optional<ResultTable> ReadResultTable(const std::string& path, Dialogs& dialogs) {
+std::optional<ResultTable> ReadResultTable(const std::string& path, std::vector<std::string>& messages) {
   std::vector<std::string> lines;
   bool lastLineEnded = true;
   try {
     lines = ReadTextLines(path, lastLineEnded);
   } catch (const FileError&) {
-    dialogs.Message(CouldNotOpenMessage(path));
+    messages.push_back(CouldNotOpenMessage(path));
     return std::nullopt;
   }
   // A run stopped while it wrote a block leaves it cut: the table ends
@@ -99,7 +98,7 @@ std::optional<ResultTable> ReadResultTable(const std::string& path, Dialogs& dia
   if (marker.empty()) marker = kMonthMarker;
 
   const auto invalid = [&](const std::string& text) {
-    dialogs.Message("Invalid numeric input (\"" + text + "\") in " + path);
+    messages.push_back("Invalid numeric input (\"" + text + "\") in " + path);
     return std::nullopt;
   };
 
@@ -147,11 +146,11 @@ std::optional<ResultTable> ReadResultTable(const std::string& path, Dialogs& dia
 
   const size_t read = table.rows.size();
   if (read == 0) {
-    dialogs.Message("The file \"" + path + "\" holds no time-step block of an output file.");
+    messages.push_back("The file \"" + path + "\" holds no time-step block of an output file.");
     return std::nullopt;
   }
   if (static_cast<long long>(read) < counted || read < 2 || whole.cut) {
-    dialogs.Message("The output file \"" + path + "\" ends early: the group holds the " +
+    messages.push_back("The output file \"" + path + "\" ends early: the group holds the " +
                     std::to_string(read) + " time-step blocks that could be read.");
     // A file whose last block was cut by a stopped run is its whole blocks;
     // a file that counts more blocks than it holds is damaged.
@@ -172,13 +171,14 @@ std::string ResultTableCsv(const ResultTable& table) {
   return csv;
 }
 
-bool ExportResultCsv(const std::string& resultFile, const std::string& csvFile, Dialogs& dialogs) {
-  const auto table = ReadResultTable(resultFile, dialogs);
+bool ExportResultCsv(const std::string& resultFile, const std::string& csvFile,
+                     std::vector<std::string>& messages) {
+  const auto table = ReadResultTable(resultFile, messages);
   if (!table) return false;
   try {
     WriteFileReplacing(csvFile, ResultTableCsv(*table));
   } catch (const FileError& e) {
-    dialogs.Message(e.what());
+    messages.push_back(e.what());
     return false;
   }
   return true;

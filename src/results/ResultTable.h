@@ -9,7 +9,6 @@
 
 namespace korvelin {
 
-class Dialogs;
 
 struct ResultTable {
   struct Row {
@@ -32,10 +31,10 @@ int ResultValueColumnCount();
 // Output page reads them: by their place on the line, with either decimal
 // separator. A file that cannot be read, a field that is no number, a file
 // without a block or one that counts more blocks than it holds gives the
-// Output page's message through `dialogs` and nothing. A last block cut by
+// Output page's message in `messages` and nothing. A last block cut by
 // a run that was stopped while writing it ends the file: the whole blocks
 // before it are the table, with the Output page's "ends early" message.
-std::optional<ResultTable> ReadResultTable(const std::string& path, Dialogs& dialogs);
+std::optional<ResultTable> ReadResultTable(const std::string& path, std::vector<std::string>& messages);
 
 // The table as CSV (platform/Csv.h): the header "step" and the columns, then
 // one row per block, numbers in their shortest form with '.'.
@@ -43,6 +42,7 @@ std::string ResultTableCsv(const ResultTable& table);
 
 // Reads `resultFile` and replaces `csvFile` with its CSV; false after the
 // message when the result file is damaged or the CSV cannot be written.
-bool ExportResultCsv(const std::string& resultFile, const std::string& csvFile, Dialogs& dialogs);
+bool ExportResultCsv(const std::string& resultFile, const std::string& csvFile,
+                     std::vector<std::string>& messages);
 
 }  // namespace korvelin

@@ -567,7 +567,9 @@ void TOutputPage::ExportCsv_Execute() {
     return;
   }
   // A damaged file is reported before any name is asked for.
-  const auto table = ReadResultTable(resultFile_, dialogs());
+  std::vector<std::string> messages;
+  const auto table = ReadResultTable(resultFile_, messages);
+  ShowMessages(dialogs(), messages);
   if (!table) return;
   SaveCsvFile(dialogs(), "Export CSV", Folder(FileDialogId::GroupSave),
               ExtractFileName(ChangeFileExt(resultFile_, ".csv")), ResultTableCsv(*table));

@@ -22,6 +22,20 @@ namespace {
 using test::ReadBytes;
 using test::TempFolder;
 
+// The table as a front reads it: the messages shown in `dialogs`.
+std::optional<ResultTable> ReadResultTableInto(const std::string& path, Dialogs& dialogs) {
+  std::vector<std::string> messages;
+  auto table = ReadResultTable(path, messages);
+  ShowMessages(dialogs, messages);
+  return table;
+}
+bool ExportResultCsvInto(const std::string& res, const std::string& csv, Dialogs& dialogs) {
+  std::vector<std::string> messages;
+  const bool written = ExportResultCsv(res, csv, messages);
+  ShowMessages(dialogs, messages);
+  return written;
+}
+
 const std::string kFixtures = std::string(KORVELIN_FIXTURES) + "/results";
 
 std::vector<std::string> Lines(const std::string& bytes) {
@@ -50,7 +64,7 @@ std::string WithDecimalComma(std::string bytes) {
 }
 
 std::string ExportOf(const std::string& path, ScriptedDialogs& dialogs) {
-  const auto table = ReadResultTable(path, dialogs);
+  const auto table = ReadResultTableInto(path, dialogs);
   return table ? ResultTableCsv(*table) : std::string("(none)");
 }
 
@@ -103,7 +117,7 @@ TEST(ResultTable, RowsOfAnEngineShapedFileOfManySteps) {
   };
   test::WriteLinesCrLf(dir / "weeks.res", test::ResultLines("Week", 12, value));
   ScriptedDialogs dialogs;
-  const auto table = ReadResultTable((dir / "weeks.res").string(), dialogs);
+  const auto table = ReadResultTableInto((dir / "weeks.res").string(), dialogs);
   ASSERT_TRUE(table);
   ASSERT_EQ(table->rows.size(), 13u);
   const auto& columns = ResultTableColumns();
@@ -150,7 +164,7 @@ TEST(ResultTable, DamagedFilesGiveTheOutputPagesMessages) {
     const std::string path = (dir / c.name).string();
     if (c.content) test::WriteLinesCrLf(path, *c.content);
     ScriptedDialogs reader;
-    const auto table = ReadResultTable(path, reader);
+    const auto table = ReadResultTableInto(path, reader);
     // A block cut by a stopped run ends the file: its whole blocks are read.
     if (std::string(c.name) == "cut.res") {
       ASSERT_TRUE(table);
@@ -178,7 +192,7 @@ TEST(ResultTable, AFrequencyValueThatIsNoNumberIsReported) {
   const auto dir = TempFolder("result_table_frequency");
   test::WriteLinesCrLf(dir / "f.res", lines);
   ScriptedDialogs dialogs;
-  EXPECT_FALSE(ReadResultTable((dir / "f.res").string(), dialogs));
+  EXPECT_FALSE(ReadResultTableInto((dir / "f.res").string(), dialogs));
   ASSERT_EQ(dialogs.Messages().size(), 1u);
   EXPECT_EQ(dialogs.Messages()[0].substr(0, 33), "Invalid numeric input (\"2.8?E+000");
 }
@@ -188,9 +202,9 @@ TEST(ResultTable, ExportReplacesTheFileOnlyWhenTheResultFileIsWhole) {
   const std::string out = (dir / "out.csv").string();
   std::ofstream(out, std::ios::binary) << "old";
   ScriptedDialogs dialogs;
-  EXPECT_FALSE(ExportResultCsv((dir / "missing.res").string(), out, dialogs));
+  EXPECT_FALSE(ExportResultCsvInto((dir / "missing.res").string(), out, dialogs));
   EXPECT_EQ(ReadBytes(out), "old");
-  EXPECT_TRUE(ExportResultCsv(kFixtures + "/two_blocks.res", out, dialogs));
+  EXPECT_TRUE(ExportResultCsvInto(kFixtures + "/two_blocks.res", out, dialogs));
   EXPECT_EQ(ReadBytes(out), ReadBytes(kFixtures + "/two_blocks.csv"));
   EXPECT_EQ(dialogs.Messages().size(), 1u);
 }

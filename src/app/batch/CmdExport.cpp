@@ -25,9 +25,17 @@ int CmdExport(const Args& args) {
     return 2;
   }
 
-  ConsoleDialogs dialogs;
-  if (!outFile.empty()) return ExportResultCsv(resultFile, outFile, dialogs) ? 0 : 2;
-  const auto table = ReadResultTable(resultFile, dialogs);
+  std::vector<std::string> messages;
+  const auto said = [&messages] {
+    for (const auto& m : messages) std::cerr << m << '\n';
+  };
+  if (!outFile.empty()) {
+    const bool written = ExportResultCsv(resultFile, outFile, messages);
+    said();
+    return written ? 0 : 2;
+  }
+  const auto table = ReadResultTable(resultFile, messages);
+  said();
   if (!table) return 2;
   std::cout << ResultTableCsv(*table);
   std::cout.flush();
