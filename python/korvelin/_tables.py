@@ -76,7 +76,10 @@ def scenario_table_text(frame):
     scenario (the index is not part of it)."""
     lines = [",".join(str(c) for c in frame.columns)]
     for row in frame.itertuples(index=False, name=None):
-        lines.append(",".join(cell(v) for v in row))
+        # A missing value is an empty quoted field: the table's reader
+        # refuses it, where an unquoted one would make a line of one
+        # column empty, which the reader skips with its scenario.
+        lines.append(",".join(cell(v) or '""' for v in row))
     return _csv(lines)
 
 
