@@ -83,7 +83,9 @@ def _share(spec, k, n, threads=None):
         from distributed import get_worker
 
         worker = get_worker()
-        threads = getattr(worker, "nthreads", None) or worker.state.nthreads
+        # The worker's threads: its state's since distributed 2022.11.
+        state = getattr(worker, "state", None)
+        threads = state.nthreads if state is not None else worker.nthreads
     return _korvelin.sweep(*spec, k, n, int(threads), True)
 
 
