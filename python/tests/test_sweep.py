@@ -146,3 +146,36 @@ def test_arguments_of_the_wrong_kind():
         korvelin.sweep(base, {"Gw": [0.1]}, threads=0)
     with pytest.raises(FileNotFoundError):
         korvelin.sweep("absent.inp", {"Gw": [0.1]})
+
+
+INTERRUPTED = """
+import time, korvelin
+base = korvelin.Inputs.defaults()
+base.Tstep, base.Ntst = "Day", 365
+for symbol in ("IaA", "IaB", "Pp", "EpA", "EpB", "EpU", "Go", "Gw", "Lc"):
+    setattr(base, symbol, round(getattr(base, symbol) / 30, 5))
+print("start", flush=True)
+start = time.perf_counter()
+try:
+    korvelin.sweep(base, {"Area": "1:20000:1"}, threads=1)
+except KeyboardInterrupt:
+    print("interrupted", flush=True)
+"""
+
+
+def test_ctrl_c_stops_a_sweep():
+    import signal
+    import subprocess
+    import sys
+    import time
+
+    p = subprocess.Popen([sys.executable, "-c", INTERRUPTED], stdout=subprocess.PIPE, text=True)
+    assert p.stdout.readline().strip() == "start"
+    time.sleep(1)
+    p.send_signal(signal.SIGINT)
+    sent = time.perf_counter()
+    out, _ = p.communicate(timeout=120)
+    # 20,000 daily years take many seconds on one thread; the threads stop
+    # before their next scenario.
+    assert out.strip() == "interrupted" and p.returncode == 0
+    assert time.perf_counter() - sent < 10
