@@ -24,8 +24,9 @@ def sweep(base, scenarios, series=None, threads=None, client=None):
     ``series``: a step series for every scenario (DataFrame or path).
     ``threads``: threads in this process (None: one per core). ``client``:
     a dask.distributed Client; the scenarios are split into one share per
-    worker, each a sweep on that worker with its threads, and the shares
-    are joined in scenario order into the same table.
+    worker, each a sweep on that worker with its threads (or ``threads``
+    when given), and the shares are joined in scenario order into the same
+    table.
 
     Raises InputError with the program's messages when the sweep is refused
     before any run; a scenario that is refused is a row with its status.
