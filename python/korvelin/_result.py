@@ -17,6 +17,7 @@ class Result:
         self._outcome = outcome
         self._steps = None
         self._frequency = None
+        self._budget = None
         self._result_file = None
 
     @property
@@ -65,7 +66,20 @@ class Result:
 
     @property
     def budget(self):
-        raise NotImplementedError("water and salt budgets are not yet available in this build")
+        """The water and salt budget of every computed step, as
+        ``korvelin-batch run --budget`` writes it: one row per step (index
+        ``step``), the columns ``<zone>_<term>`` of the zones root_zone,
+        transition_zone, aquifer and column, water in m and salt in dS/m·m
+        per unit of total area, then each zone's discrepancies; NaN where a
+        percentage has no inflow to refer to."""
+        if self._budget is None:
+            import pandas as pd
+
+            columns, table = self._outcome.budget_table()
+            frame = pd.DataFrame(table[:, 1:], columns=list(columns[1:]),
+                                 index=pd.Index(table[:, 0].astype("int64"), name=columns[0]))
+            self._budget = frame
+        return self._budget.copy()
 
     def to_files(self, base):
         """Writes ``base.res`` and ``base.frq``, byte for byte as

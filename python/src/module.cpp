@@ -7,16 +7,25 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <Python.h>
+#include <stdio.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "budget/Budget.h"
 #include "checks/InputChecks.h"
 #include "data/DataMod.h"
 #include "data/InputDefaults.h"
+#include "data/InputFileText.h"
 #include "data/InputSymbols.h"
 #include "engine/Engine.h"
 #include "engine/ResultFormat.h"
@@ -31,6 +40,9 @@
 #include "results/OutputGroup.h"
 #include "results/OutputSide.h"
 #include "run/Run.h"
+#include "run/StepSeries.h"
+#include "sweep/Merge.h"
+#include "sweep/Sweep.h"
 
 namespace py = pybind11;
 namespace rf = korvelin::result_format;
@@ -52,6 +64,16 @@ struct Refused : std::runtime_error {
 struct FileProblem : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// Lines of a refusal, one message: Python splits them again.
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) {
+    if (!text.empty()) text += '\n';
+    text += line;
+  }
+  return text;
+}
 
 // The integer inputs of season 1 and of the data set, by symbol.
 int* IntInput(TDataMod& dm, const std::string& symbol) {
@@ -169,6 +191,9 @@ class DataSet {
     return out;
   }
 
+  // The bytes of the input file that write() writes.
+  py::bytes Text() const { return py::bytes(InputFileText(*dm_)); }
+
   const TDataMod& dm() const { return *dm_; }
 
  private:
@@ -188,7 +213,26 @@ struct RunResult {
   std::vector<std::pair<int, std::string>> warnings;
 };
 
-RunResult RunDataSet(const DataSet& inputs, const std::string& inputName) {
+// A step series for a run of `inputs`, read from the text of a file named
+// `fileName` and checked against the data set as `run --series` checks it:
+// all problems at once, in the order of the file, and nothing run.
+std::shared_ptr<const StepSeries> SeriesForRun(const std::string& text, const std::string& fileName,
+                                               const TDataMod& dm) {
+  SeriesRead read = ParseStepSeries(text, fileName);
+  for (auto& p : CheckStepSeries(read.series, dm, fileName)) read.problems.push_back(std::move(p));
+  std::stable_sort(read.problems.begin(), read.problems.end(), [](const auto& a, const auto& b) {
+    return std::pair(a.line, a.column) < std::pair(b.line, b.column);
+  });
+  if (!read.problems.empty()) {
+    std::vector<std::string> lines;
+    for (const auto& p : read.problems) lines.push_back(p.Text());
+    throw Refused(JoinLines(lines));
+  }
+  return std::make_shared<const StepSeries>(std::move(read.series));
+}
+
+RunResult RunDataSet(const DataSet& inputs, const std::string& inputName,
+                     const std::optional<std::string>& seriesText, const std::string& seriesName) {
   RunResult out;
   const int kd = inputs.dm().Kd;
   if (kd != 0 && kd != 1) {
@@ -204,6 +248,7 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName) {
   auto engine = std::make_unique<TEngine>();
   MemorySink sink;
   RunOptions options;
+  if (seriesText) options.beforeStep = SeriesBeforeStep(SeriesForRun(*seriesText, seriesName, *dm));
   options.afterStep = [&out](const StepOutcome& step) {
     if (step.warnings.size() < 2) return;
     for (const auto& line : step.warnings)
@@ -283,6 +328,157 @@ void WriteResultFiles(const RunResult& r, const std::string& inputName) {
   } catch (const FileError& err) {
     throw FileProblem(err.what());
   }
+}
+
+// The water and salt budget of every computed step, as `run --budget`
+// writes it: the column names (step first) and one row per step, the
+// numbers read back from the cells (which hold them exactly), NaN for an
+// empty cell.
+py::tuple BudgetTable(const RunResult& r) {
+  BudgetSink budgets;
+  for (const StepRecord& record : r.records) budgets.Put(record);
+  const std::vector<std::string> columns = BudgetColumns();
+  const auto n = static_cast<py::ssize_t>(budgets.budgets.size());
+  const auto m = static_cast<py::ssize_t>(columns.size());
+  py::array_t<double> table({n, m});
+  auto t = table.mutable_unchecked<2>();
+  for (py::ssize_t i = 0; i < n; ++i) {
+    const auto cells = BudgetCells(budgets.budgets[static_cast<std::size_t>(i)]);
+    for (py::ssize_t k = 0; k < m; ++k) {
+      const std::string& cell = cells[static_cast<std::size_t>(k)];
+      t(i, k) = cell.empty() ? std::nan("") : std::strtod(cell.c_str(), nullptr);
+    }
+  }
+  return py::make_tuple(columns, table);
+}
+
+// --- sweeps ---
+
+// The sweep table of `korvelin-batch sweep` as bytes: the base input file's
+// text (named `baseName` in messages), the scenarios as the text of a
+// scenario table (`tableName` not empty) or as --set lists, an optional step
+// series (the text of its file), the share K/N of the scenarios and the
+// threads (0: one per core). Refusals raise Refused with the program's
+// messages; Ctrl+C stops the threads before their next scenario.
+sweep::SweepSetup SweepSetupOf(const std::string& baseText, const std::string& baseName,
+                               const std::string& tableText, const std::string& tableName,
+                               const std::vector<std::string>& sets,
+                               const std::optional<std::string>& seriesText, const std::string& seriesName) {
+  sweep::SweepSetup setup;
+  setup.baseName = baseName;
+  setup.baseText = baseText;
+  std::string error;
+  std::optional<sweep::ScenarioPlan> plan;
+  if (!tableName.empty()) {
+    plan = sweep::ScenarioPlan::FromTable(tableText, error);
+    if (!plan) throw Refused(tableName + ": " + error);
+  } else {
+    plan = sweep::ScenarioPlan::FromSetLists(sets, error);
+    if (!plan) throw Refused(error);
+  }
+  setup.plan = std::move(*plan);
+  if (seriesText) {
+    // The series is read whole before any run, as the batch reads its file.
+    SeriesRead read = ParseStepSeries(*seriesText, seriesName);
+    if (!read.problems.empty()) {
+      std::vector<std::string> lines;
+      for (const SeriesProblem& p : read.problems) lines.push_back(p.Text());
+      throw Refused(JoinLines(lines));
+    }
+    sweep::AttachSeries(setup, std::make_shared<const StepSeries>(std::move(read.series)), *seriesText,
+                        seriesName);
+  }
+  return setup;
+}
+
+// The checks the batch makes before any run of a sweep; the number of
+// scenarios when they pass.
+std::int64_t CheckSweepSetup(const std::string& baseText, const std::string& baseName,
+                             const std::string& tableText, const std::string& tableName,
+                             const std::vector<std::string>& sets,
+                             const std::optional<std::string>& seriesText, const std::string& seriesName) {
+  const sweep::SweepSetup setup =
+      SweepSetupOf(baseText, baseName, tableText, tableName, sets, seriesText, seriesName);
+  std::string why;
+  {
+    py::gil_scoped_release release;
+    why = sweep::CheckSweep(setup);
+  }
+  if (!why.empty()) throw Refused(why);
+  return setup.plan.count();
+}
+
+// The sweep table of `korvelin-batch sweep` as bytes: the base input file's
+// text (named `baseName` in messages), the scenarios as the text of a
+// scenario table (`tableName` not empty) or as --set lists, an optional step
+// series (the text of its file), the share K/N of the scenarios and the
+// threads (0: one per core). `checked`: the checks before any run were made
+// already (by the client of the workers that run the shards). Refusals
+// raise Refused with the program's messages; Ctrl+C stops the threads
+// before their next scenario.
+py::bytes RunSweepTable(const std::string& baseText, const std::string& baseName,
+                        const std::string& tableText, const std::string& tableName,
+                        const std::vector<std::string>& sets,
+                        const std::optional<std::string>& seriesText, const std::string& seriesName,
+                        std::int64_t shardK, std::int64_t shardN, int threads, bool checked) {
+  if (threads < 0 || threads > 4096) throw py::value_error("threads must be from 1 to 4096");
+  if (shardN < 1 || shardK < 1 || shardK > shardN) throw py::value_error("the shard K/N needs 1 <= K <= N");
+  sweep::SweepSetup setup = SweepSetupOf(baseText, baseName, tableText, tableName, sets, seriesText, seriesName);
+  setup.threads = threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  setup.shard = {shardK, shardN};
+
+  std::atomic<bool> cancel{false};
+  bool interrupted = false;
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::string why;
+  {
+    py::gil_scoped_release release;
+    if (!checked) why = sweep::CheckSweep(setup);
+    if (why.empty()) {
+      std::FILE* out = open_memstream(&buffer, &size);
+      if (!out) throw std::bad_alloc();
+      try {
+        sweep::RunSweep(setup, out, cancel, [&](std::int64_t, std::int64_t, double) {
+          // The calling thread looks at the interpreter's signals now and
+          // then, so that Ctrl+C in a session stops a long sweep.
+          py::gil_scoped_acquire acquire;
+          if (PyErr_CheckSignals() != 0) {
+            PyErr_Clear();
+            interrupted = true;
+            cancel.store(true);
+          }
+        });
+      } catch (const FileError& err) {
+        std::fclose(out);
+        std::free(buffer);
+        throw FileProblem(err.what());
+      } catch (...) {
+        std::fclose(out);
+        std::free(buffer);
+        throw;
+      }
+      std::fclose(out);
+    }
+  }
+  if (!why.empty()) throw Refused(why);
+  std::string table(buffer, size);
+  std::free(buffer);
+  if (interrupted) {
+    PyErr_SetNone(PyExc_KeyboardInterrupt);
+    throw py::error_already_set();
+  }
+  return py::bytes(table);
+}
+
+// The tables of the shards of one sweep joined into the unsharded table,
+// as `korvelin-batch merge` joins them.
+py::bytes MergeSweepTables(const std::vector<std::pair<std::string, std::string>>& parts) {
+  std::vector<sweep::TablePart> tables;
+  for (const auto& [name, text] : parts) tables.push_back({name, text});
+  std::string merged;
+  if (const std::string why = sweep::MergeTables(tables, merged); !why.empty()) throw Refused(why);
+  return py::bytes(merged);
 }
 
 // --- the program's graph of an output group ---
@@ -408,7 +604,8 @@ PYBIND11_MODULE(_korvelin, m) {
       .def("set_real", &DataSet::SetReal)
       .def("set_int", &DataSet::SetInt)
       .def("set_text", &DataSet::SetText)
-      .def("check", &DataSet::Check);
+      .def("check", &DataSet::Check)
+      .def("text", &DataSet::Text);
 
   py::class_<RunResult>(m, "RunResult")
       .def_readonly("status", &RunResult::status)
@@ -426,9 +623,17 @@ PYBIND11_MODULE(_korvelin, m) {
       .def("step_table", &StepTable)
       .def("frequency_table", &FrequencyTable)
       .def("write_files", &WriteResultFiles)
+      .def("budget_table", &BudgetTable)
       .def("group_graph", &GroupGraph);
 
-  m.def("run", &RunDataSet, py::arg("inputs"), py::arg("input_name"));
+  m.def("run", &RunDataSet, py::arg("inputs"), py::arg("input_name"), py::arg("series_text") = py::none(),
+        py::arg("series_name") = std::string());
+  m.def("sweep", &RunSweepTable, py::arg("base_text"), py::arg("base_name"), py::arg("table_text"),
+        py::arg("table_name"), py::arg("sets"), py::arg("series_text"), py::arg("series_name"),
+        py::arg("shard_k") = 1, py::arg("shard_n") = 1, py::arg("threads") = 0, py::arg("checked") = false);
+  m.def("check_sweep", &CheckSweepSetup, py::arg("base_text"), py::arg("base_name"), py::arg("table_text"),
+        py::arg("table_name"), py::arg("sets"), py::arg("series_text"), py::arg("series_name"));
+  m.def("merge_tables", &MergeSweepTables, py::arg("parts"));
 
   m.def("block_symbols", [] {
     std::vector<std::string> out;

@@ -160,16 +160,6 @@ def test_bad_inputs_raise_the_programs_messages(changes, kind, workdir):
     assert checked[: len(lines)] == lines if kind == "save-time" else checked == lines
 
 
-def test_parts_still_to_come_say_so():
-    inputs = korvelin.Inputs.defaults()
-    with pytest.raises(NotImplementedError, match="not yet available"):
-        korvelin.run(inputs, series="changes.csv")
-    with pytest.raises(NotImplementedError, match="not yet available"):
-        korvelin.sweep(inputs, {"Gw": [0.1, 0.2]})
-    with pytest.raises(NotImplementedError, match="not yet available"):
-        korvelin.run(inputs).budget
-
-
 def test_step_refused_later_keeps_the_steps_before_it(workdir):
     # Without drains the transition zone starts at Cx0; a negative one
     # passes the first step's check and stops the second.

@@ -1,0 +1,106 @@
+"""Sweeps: many runs of one data set with some inputs varied, one table
+row per scenario, in threads or on the workers of a Dask cluster."""
+import io
+import os
+
+from . import _korvelin
+from ._inputs import InputError, Inputs
+from ._tables import scenario_table_text, series_text, set_lists
+
+# The base input file's name in messages when the base came from memory.
+_MEMORY_NAME = "korvelin.inp"
+
+
+def sweep(base, scenarios, series=None, threads=None, client=None):
+    """The sweep table of ``korvelin-batch sweep`` as a DataFrame: one run
+    of ``base`` per scenario, the same columns and numbers.
+
+    ``base``: an Inputs (its input file is the base, with the values as the
+    file's fields hold them) or the path of an input file.
+    ``scenarios``: a DataFrame with a column per symbol and a row per
+    scenario (as ``--scenarios TABLE.csv``), or a dict of lists whose
+    product is taken, the last varying fastest (as ``--set`` in the dict's
+    order; a text value is taken as ``--set`` takes it, ``"0:0.5:0.1"``).
+    ``series``: a step series for every scenario (DataFrame or path).
+    ``threads``: threads in this process (None: one per core). ``client``:
+    a dask.distributed Client; the scenarios are split into one share per
+    worker, each a sweep on that worker with its threads (or ``threads``
+    when given), and the shares are joined in scenario order into the same
+    table.
+
+    Raises InputError with the program's messages when the sweep is refused
+    before any run; a scenario that is refused is a row with its status.
+    """
+    spec = _spec(base, scenarios, series)
+    if threads is not None and (isinstance(threads, bool) or not isinstance(threads, int) or threads < 1):
+        raise ValueError("threads is a number of threads of at least 1, or None for one per core")
+    count = _refusals(_korvelin.check_sweep, *spec)
+    if client is None:
+        table = _refusals(_korvelin.sweep, *spec, 1, 1, threads or 0, True)
+        return _frame(table)
+    return _frame(_on_cluster(client, spec, count, threads))
+
+
+def _spec(base, scenarios, series):
+    # Everything a share of the sweep needs, as texts: it travels to the
+    # workers as it is, and a file named here is read here.
+    if isinstance(base, Inputs):
+        base_text, base_name = base._data.text(), _MEMORY_NAME
+    elif isinstance(base, (str, os.PathLike)):
+        base_name = os.fspath(base)
+        with open(base_name, "rb") as f:
+            base_text = f.read()
+    else:
+        raise TypeError("base is korvelin.Inputs or the path of an input file")
+    if isinstance(scenarios, dict):
+        table_text, table_name, sets = b"", "", set_lists(scenarios)
+    elif hasattr(scenarios, "columns"):
+        table_text, table_name, sets = scenario_table_text(scenarios), "scenarios", []
+    else:
+        raise TypeError("scenarios is a DataFrame (a column per symbol) or a dict of lists")
+    text, name = (None, "") if series is None else series_text(series)
+    return (base_text, base_name, table_text, table_name, sets, text, name)
+
+
+def _refusals(call, *args):
+    try:
+        return call(*args)
+    except _korvelin.Refused as err:
+        raise InputError(str(err).split("\n")) from None
+
+
+def _frame(table):
+    import pandas as pd
+
+    # The round-trip reader: pandas' default one gets the last bit of many
+    # doubles wrong.
+    return pd.read_csv(io.BytesIO(table), float_precision="round_trip")
+
+
+def _share(spec, k, n, threads=None):
+    """Scenarios k, k + n, ... of the sweep, run on a Dask worker with all
+    its threads: the table of that shard, as bytes."""
+    if threads is None:
+        from distributed import get_worker
+
+        worker = get_worker()
+        # The worker's threads: its state's since distributed 2022.11.
+        state = getattr(worker, "state", None)
+        threads = state.nthreads if state is not None else worker.nthreads
+    return _korvelin.sweep(*spec, k, n, int(threads), True)
+
+
+def _on_cluster(client, spec, count, threads):
+    workers = sorted(client.nthreads().items())
+    if not workers:
+        raise RuntimeError("the Dask cluster has no workers")
+    # One share per worker, the scenarios dealt out in turn, so that each
+    # share holds early and late scenarios alike.
+    n = max(1, min(len(workers), count))
+    futures = [
+        client.submit(_share, spec, k, n, threads, workers=[address], allow_other_workers=True,
+                      pure=False)
+        for k, (address, _nthreads) in enumerate(workers[:n], start=1)
+    ]
+    parts = client.gather(futures)
+    return _korvelin.merge_tables([(f"share {k} of {n}", part) for k, part in enumerate(parts, start=1)])
