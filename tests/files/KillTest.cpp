@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "FilesSupport.h"
+#include "platform/Files.h"
 #include "helpers/SaveVersions.h"
 #include "platform/Dialogs.h"
 
@@ -48,7 +49,23 @@ TEST(Kill, SavesKilledAtRandomMomentsLeaveTheOldOrTheNewFile) {
   // the loop: after 0, 1 or 2 saves reported, within the time that one save
   // of both files takes on this machine.
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 10; ++i) ASSERT_TRUE(SaveVersion(versions[i % 2], groups[i % 2], input, group, dialogs));
+#if KORVELIN_SAVE_GRAPHS
+  // The loop's graph beside the group file, in the same two versions.
+  const std::string graph = group + ".png";
+  const QImage graphs[2] = {GraphVersion(0), GraphVersion(1)};
+  std::string graphBytes[2];
+  for (int v = 0; v < 2; ++v) {
+    ASSERT_TRUE(SaveGraphVersion(graphs[v], graph, dialogs));
+    graphBytes[v] = ReadBytes(graph);
+  }
+  ASSERT_NE(graphBytes[0], graphBytes[1]);
+#endif
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(SaveVersion(versions[i % 2], groups[i % 2], input, group, dialogs));
+#if KORVELIN_SAVE_GRAPHS
+    ASSERT_TRUE(SaveGraphVersion(graphs[i % 2], graph, dialogs));
+#endif
+  }
   const auto cycle = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start) / 10;
   ASSERT_TRUE(SaveVersion(versions[0], groups[0], input, group, dialogs));
   const unsigned seed = std::random_device{}();
@@ -56,6 +73,7 @@ TEST(Kill, SavesKilledAtRandomMomentsLeaveTheOldOrTheNewFile) {
   std::uniform_int_distribution<long long> delayMicroseconds(0, std::max<long long>(cycle.count(), 100));
   std::uniform_int_distribution<int> savesBefore(0, 2);
   int seen[2][2] = {{0, 0}, {0, 0}};
+  int graphsSeen[2] = {0, 0};
   for (int kill = 0; kill < kKills; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill) + ", seed " + std::to_string(seed));
     int ready[2];
@@ -93,19 +111,31 @@ TEST(Kill, SavesKilledAtRandomMomentsLeaveTheOldOrTheNewFile) {
     ASSERT_NE(groupVersion, -1) << "the group file is neither version (" << gr.size() << " bytes)";
     ++seen[0][inputVersion];
     ++seen[1][groupVersion];
+#if KORVELIN_SAVE_GRAPHS
+    if (FileExists(graph)) {
+      const std::string gf = ReadBytes(graph);
+      ASSERT_TRUE(gf == graphBytes[0] || gf == graphBytes[1]) << "the graph is neither version (" << gf.size() << " bytes)";
+      ++graphsSeen[gf == graphBytes[0] ? 0 : 1];
+    }
+#endif
   }
   // Files the killed saves were writing under their temporary names.
   int temporaries = 0;
   for (const auto& name : Names(scratch.path()))
-    if (name != "data.inp" && name != "group.prn") ++temporaries;
+    if (name != "data.inp" && name != "group.prn" && name != "group.prn.png") ++temporaries;
   std::cout << "[ " << kKills << " kills (seed " << seed << ", saves of " << cycle.count() << " us): input file A " << seen[0][0] << ", B "
             << seen[0][1] << "; group file A " << seen[1][0] << ", B " << seen[1][1]
+            << "; graph A " << graphsSeen[0] << ", B " << graphsSeen[1]
             << "; temporary files of killed saves: " << temporaries << " ]" << std::endl;
   // The loop did save between kills: both versions were found.
   EXPECT_GT(seen[0][0], 0);
   EXPECT_GT(seen[0][1], 0);
   EXPECT_GT(seen[1][0], 0);
   EXPECT_GT(seen[1][1], 0);
+#if KORVELIN_SAVE_GRAPHS
+  EXPECT_GT(graphsSeen[0], 0);
+  EXPECT_GT(graphsSeen[1], 0);
+#endif
 }
 
 }  // namespace

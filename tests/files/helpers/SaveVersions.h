@@ -7,6 +7,12 @@
 #include "data/InputDefaults.h"
 #include "platform/Dialogs.h"
 #include "results/OutputSide.h"
+#if KORVELIN_SAVE_GRAPHS
+#include <QColor>
+#include <QImage>
+
+#include "qtgui/GraphFile.h"
+#endif
 
 namespace korvelin::files_test {
 
@@ -31,5 +37,26 @@ inline bool SaveVersion(TDataMod& dm, const TOutputGroup& group, const std::stri
   ShowMessages(dialogs, messages);
   return saved;
 }
+
+#if KORVELIN_SAVE_GRAPHS
+// Version 0 or 1 of a graph picture, the size of the program's graphs.
+inline QImage GraphVersion(int version) {
+  QImage picture(742, 447, QImage::Format_RGB32);
+  picture.fill(version == 0 ? QColor(255, 255, 255) : QColor(0, 0, 128));
+  for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, (x * (version + 1)) % 447, qRgb(255, 0, 0));
+  return picture;
+}
+
+// Saves the graph of a version as the Graphics page does (a PNG picture).
+inline bool SaveGraphVersion(const QImage& picture, const std::string& graphFile, Dialogs& dialogs) {
+  try {
+    SaveGraph(graphFile, GraphFormat::kPng, picture, nullptr);
+    return true;
+  } catch (const std::exception& e) {
+    dialogs.Message(e.what());
+    return false;
+  }
+}
+#endif
 
 }  // namespace korvelin::files_test
