@@ -57,7 +57,14 @@ echo "installed korvelin-batch ran the example: $steps blocks, graphs drawn"
 # The Python package, where the package holds it, imports into Debian's
 # own python3 from where the package put it.
 if dpkg -L korvelin | grep -q '/dist-packages/korvelin/__init__.py$'; then
-  (cd "$run" && env -u PYTHONPATH /usr/bin/python3 -c '
+  # A package built with the sanitizers holds a module that loads into the
+  # interpreter only with both runtimes preloaded.
+  preload=()
+  module=$(dpkg -L korvelin | grep '/dist-packages/korvelin/_korvelin.*\.so$' | head -1)
+  if [ -n "$module" ] && nm -D --undefined-only "$module" | grep __asan_ >/dev/null; then
+    preload=(LD_PRELOAD="$(gcc -print-file-name=libasan.so) $(gcc -print-file-name=libubsan.so)" ASAN_OPTIONS=detect_leaks=0)
+  fi
+  (cd "$run" && env -u PYTHONPATH "${preload[@]}" /usr/bin/python3 -c '
 import korvelin
 r = korvelin.run(korvelin.Inputs.read("default.inp"))
 assert r.status == "ok" and len(r.steps) == 13, (r.status, len(r.steps))
