@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "results/OutputSide.h"
+#include "results/ResultLines.h"
 #include "results/WholeBlocks.h"
 
 namespace korvelin {
@@ -14,24 +15,6 @@ namespace {
 constexpr const char* kMonthMarker = "  MONTH:";
 constexpr const char* kWeekMarker = "   WEEK:";
 constexpr const char* kDayMarker = "   DAY: ";
-
-bool StartsWith(const std::string& line, std::string_view prefix) {
-  return line.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool IsStepLine(const std::string& line) {
-  return StartsWith(line, kMonthMarker) || StartsWith(line, kWeekMarker) ||
-         StartsWith(line, kDayMarker);
-}
-
-// The step number after the 8 marker characters of a step line.
-std::optional<int> StepNumber(const std::string& line) {
-  size_t p = 8;
-  while (p < line.size() && line[p] == ' ') ++p;
-  size_t q = p;
-  while (q < line.size() && line[q] >= '0' && line[q] <= '9') ++q;
-  return ParseInteger(std::string_view(line).substr(p, q - p));
-}
 
 // Field k (from 1) of a value line: the 12-character value part after the
 // k-th label part (8 characters for the first label, 10 for the others,
@@ -117,17 +100,7 @@ bool ExtractGroup(TDataMod& dm, TOutputGroup& group, const std::string& key,
   // Count the blocks: the step line that follows each block-end line " #"
   // (6 frequency lines, an empty line and the next block's empty line on)
   // carries the number of the next step.
-  int lastStep = 0;
-  for (size_t i = 0; i < n;) {
-    while (i < n && !StartsWith(lines[i], " #")) ++i;
-    if (i >= n) break;
-    i += 1 + 8;
-    if (i >= n) break;
-    if (IsStepLine(lines[i]))
-      if (auto s = StepNumber(lines[i])) lastStep = *s;
-    i += 2;
-  }
-  const long long counted = static_cast<long long>(lastStep) + 1;  // a step number may be INT_MAX
+  const long long counted = CountedBlocks(lines);
 
   // The step marker of the second block decides the time unit; a file of
   // one block falls back on its first step line.

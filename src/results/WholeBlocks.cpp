@@ -1,17 +1,11 @@
 #include "results/WholeBlocks.h"
 
+#include "results/ResultLines.h"
+
 #include <string_view>
 
 namespace korvelin {
 namespace {
-
-bool StartsWith(const std::string& line, std::string_view prefix) {
-  return line.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool IsStepLine(const std::string& line) {
-  return StartsWith(line, "  MONTH:") || StartsWith(line, "   WEEK:") || StartsWith(line, "   DAY: ");
-}
 
 bool IsBlank(const std::string& line) { return line.find_first_not_of(" \t\r") == std::string::npos; }
 
