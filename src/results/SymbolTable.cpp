@@ -178,6 +178,14 @@ const CsvColumn kOwnColumns[] = {
                "aquifer bottom (the water table reached the bottom of the aquifer)", ""},
     {"steps", "number of time steps computed", "-"},
     {"message", "first error line or the reason why the run stopped; empty when ok", ""},
+    {"water_discrepancy_max_pct",
+     "largest water discrepancy of the root zone, the transition zone, the aquifer or the whole "
+     "column over the computed time steps, as a percentage of the inflow; empty when nothing "
+     "flowed in", "%"},
+    {"salt_discrepancy_max_pct",
+     "largest salt discrepancy of the root zone, the transition zone, the aquifer or the whole "
+     "column over the computed time steps, as a percentage of the salt inflow; empty when no "
+     "salt flowed in", "%"},
 };
 
 // Names of the files that the lists spell otherwise.
@@ -333,6 +341,7 @@ std::vector<CsvColumn> CsvColumns() {
     add({s + "_mean", "mean " + of.description + "; over the computed time steps", of.unit});
     add({s + "_max", "largest " + of.description + "; over the computed time steps", of.unit});
   }
+  for (const char* name : {"water_discrepancy_max_pct", "salt_discrepancy_max_pct"}) add(described(name));
   // The inputs a sweep varies; those named like an output are described above.
   for (const std::string& s : InputFileSymbols()) add(described(s));
   return columns;

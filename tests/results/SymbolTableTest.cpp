@@ -30,6 +30,7 @@ TEST(CsvColumns, EveryColumnOfTheExportAndTheSweepOnce) {
   for (const auto& s : SweepEndSymbols()) wanted.push_back(s + "_end");
   for (const auto& s : SweepRangeSymbols())
     for (const char* part : {"_min", "_mean", "_max"}) wanted.push_back(s + part);
+  for (const char* s : {"water_discrepancy_max_pct", "salt_discrepancy_max_pct"}) wanted.push_back(s);
   for (const auto& s : InputFileSymbols()) wanted.push_back(s);
   for (const auto& w : wanted) EXPECT_TRUE(names.count(w)) << w;
   EXPECT_EQ(names.size(), std::set<std::string>(wanted.begin(), wanted.end()).size());

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -300,6 +301,20 @@ TEST(SweepCommand, DiscrepancyColumnsAreTheLargestOfTheRunsBudgets) {
       EXPECT_EQ(std::stod(row.at(std::string(kind) + "_discrepancy_max_pct")), most) << kind;
     }
   }
+}
+
+// `korvelin-batch symbols` describes every column a sweep writes.
+TEST(SweepCommand, SymbolsDescribeEveryColumnOfTheTable) {
+  ScratchFolder f;
+  WriteBase(f.file("base.inp"));
+  const auto sweep = Batch(f, {"sweep", "base.inp", "--set", "Gw=0.1", "--set", "Dr=0.6", "-o", "t.csv"});
+  ASSERT_EQ(sweep.code, 0) << sweep.err;
+  const auto symbols = Batch(f, {"symbols"});
+  ASSERT_EQ(symbols.code, 0);
+  std::set<std::string> described;
+  for (const auto& row : ParseTable(symbols.out).rows) described.insert(row.at("symbol"));
+  for (const auto& column : ParseTable(testing::ReadAll(f.file("t.csv"))).header)
+    EXPECT_TRUE(described.count(column)) << column;
 }
 
 TEST(SweepCommand, ShardsMergeIntoTheUnshardedTable) {
