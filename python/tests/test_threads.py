@@ -43,9 +43,9 @@ def test_runs_in_two_threads_release_the_interpreter():
     runs(20)
     n = max(20, int(20 / max(time.perf_counter() - start, 1e-6)))
     # Other work on the machine can only slow the threads down, never make
-    # runs that hold the interpreter overlap: the best of three tries.
+    # runs that hold the interpreter overlap: the best of five tries.
     tries = []
-    for _ in range(3):
+    for _ in range(5):
         start = time.perf_counter()
         runs(n)
         one = time.perf_counter() - start
@@ -90,7 +90,7 @@ def test_sweeps_in_two_threads_release_the_interpreter():
         pytest.skip("threads timed in the release build only")
 
     tries = []
-    for _ in range(3):
+    for _ in range(5):
         start = time.perf_counter()
         one()
         alone = time.perf_counter() - start
