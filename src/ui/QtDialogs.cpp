@@ -42,6 +42,22 @@ QStringList QtFilterList(const std::string& filter) {
   return out;
 }
 
+// The extension a chooser's filter stands for: "png" for
+// "PNG pictures (*.png *.PNG)"; empty for a filter of several kinds.
+QString FilterExtension(const QString& filter) {
+  const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+  const qsizetype close = filter.lastIndexOf(QLatin1Char(')'));
+  if (open < 0 || close <= open) return {};
+  QString ext;
+  for (const QString& pattern : filter.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    if (!pattern.startsWith(QStringLiteral("*."))) return {};
+    const QString e = pattern.mid(2).toLower();
+    if (!ext.isEmpty() && e != ext) return {};
+    ext = e;
+  }
+  return ext;
+}
+
 std::string WithDefaultExtension(const std::string& path, const std::string& ext) {
   if (ext.empty() || path.empty()) return path;
   const std::string name = ExtractFileName(path);
@@ -73,6 +89,15 @@ std::optional<std::string> QtDialogs::RunFileDialog(const FileDialogRequest& req
   if (save) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   dialog.setNameFilters(QtFilterList(request.filter));
   if (!request.defaultExt.empty()) dialog.setDefaultSuffix(FromLocal(request.defaultExt));
+  // A save chooser with several kinds of file (BMP, PNG, SVG) gives a bare
+  // name the extension of the kind chosen in it.
+  std::string extension = request.defaultExt;
+  if (save)
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &extension, &request](const QString& f) {
+      const QString ext = FilterExtension(f);
+      extension = ext.isEmpty() ? request.defaultExt : ToLocal(ext);
+      if (!extension.empty()) dialog.setDefaultSuffix(FromLocal(extension));
+    });
   QString folder = FromLocal(request.initialDir);
   if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::currentPath();
   dialog.setDirectory(folder);
@@ -82,7 +107,7 @@ std::optional<std::string> QtDialogs::RunFileDialog(const FileDialogRequest& req
   if (chosen.isEmpty()) return std::nullopt;
   // Native and Qt's own choosers treat default suffixes differently, and
   // open choosers ignore them: apply the extension here as well.
-  return WithDefaultExtension(ToLocal(QDir::toNativeSeparators(chosen.front())), request.defaultExt);
+  return WithDefaultExtension(ToLocal(QDir::toNativeSeparators(chosen.front())), extension);
 }
 
 std::optional<std::string> QtDialogs::OpenFile(const FileDialogRequest& request) {

@@ -100,6 +100,38 @@ class QtDialogsTest : public QObject {
     QCOMPARE(QString::fromStdString(*chosen), QDir(dir.path()).absoluteFilePath(QStringLiteral("run1.inp")));
   }
 
+  // The graph's chooser: a bare name takes the extension of the kind the
+  // user chose in it, the bitmap's when none was chosen.
+  void saveChooserAddsTheExtensionOfTheChosenKind_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("bitmap") << -1 << "graph.bmp";
+    QTest::newRow("PNG") << 1 << "graph.png";
+    QTest::newRow("SVG") << 2 << "graph.svg";
+  }
+  void saveChooserAddsTheExtensionOfTheChosenKind() {
+    QFETCH(int, kind);
+    QFETCH(QString, saved);
+    QTemporaryDir dir;
+    QtDialogs dialogs;
+    WhenModal([&](QWidget* w) {
+      auto* chooser = qobject_cast<QFileDialog*>(w);
+      QVERIFY(chooser);
+      if (kind >= 0) {
+        const QString filter = chooser->nameFilters().at(kind);
+        chooser->selectNameFilter(filter);
+        emit chooser->filterSelected(filter);
+      }
+      chooser->selectFile(QStringLiteral("graph"));
+      QMetaObject::invokeMethod(chooser, "accept");
+    });
+    const auto chosen = dialogs.SaveFile({"Save the graph",
+                                          "Image files (*.bmp)|*.bmp|PNG pictures (*.png)|*.png|SVG drawings (*.svg)|*.svg",
+                                          "bmp", dir.path().toStdString(), ""});
+    QVERIFY(chosen);
+    QCOMPARE(QString::fromStdString(*chosen), QDir(dir.path()).absoluteFilePath(saved));
+  }
+
   void cancelledChooserGivesNothing() {
     QtDialogs dialogs;
     WhenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
