@@ -10,6 +10,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "results/CsvSave.h"
 #include "ui/Fonts.h"
 
 namespace korvelin {
@@ -103,8 +104,7 @@ void TBudgetForm::Refresh() {
 }
 
 void TBudgetForm::SaveCsv_ButtonClick() {
-  const FileDialogRequest request{"Save the budget as CSV", "CSV files (*.csv *.CSV)|*.csv *.CSV",
-                                  "csv", folder_, "budget.csv"};
+  const FileDialogRequest request{"Save the budget as CSV", kCsvFilter, "csv", folder_, "budget.csv"};
   const auto chosen = dialogs_.SaveFile(request);
   if (!chosen) return;
   std::string path = *chosen;
