@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <iostream>
 #include <random>
 #include <thread>
@@ -150,6 +151,77 @@ TEST(RunFiles, RunsKilledAtRandomMomentsLeaveReadableFiles) {
   std::cout << "[ " << kKills << " kills: " << partSeen << " files with part of the run, " << cutSeen
             << " of them ending in a cut block ]" << std::endl;
   EXPECT_GT(partSeen, 0) << "no kill fell within the run";
+}
+
+// A sweep that keeps its scenarios' files, killed at random moments: its
+// base input file as it was, every kept result file a start of the one the
+// whole sweep keeps, and the table's rows whole.
+TEST(RunFiles, SweepsKilledAtRandomMomentsKeepReadableFiles) {
+  Scratch scratch;
+  const std::string input = scratch.file("daily.inp");
+  WriteDailyInput(input);
+  const std::string before = ReadBytes(input);
+  const std::vector<std::string> sweep = {KORVELIN_BATCH, "sweep", "daily.inp", "--set", "Gw=0.0001:0.0012:0.0001",
+                                          "--keep", "kept", "-o", "table.csv", "-j", "2", "--quiet"};
+  const auto t0 = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunProgram(sweep, scratch.path(), {}, scratch.path()).exit, 0);
+  const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+  std::map<std::string, std::string> full;
+  for (const auto& name : Names(scratch.file("kept"))) full[name] = ReadBytes(scratch.file("kept/" + name));
+  const std::string fullTable = ReadBytes(scratch.file("table.csv"));
+  ASSERT_EQ(full.size(), 36u);  // 12 scenarios: input, result and frequency file
+
+  std::mt19937 random(20261225);
+  std::uniform_int_distribution<long> moment(0, std::max<long>(1, span.count()));
+  int partial = 0;
+  for (int k = 0; k < kKills / 4; ++k) {
+    SCOPED_TRACE(k);
+    std::filesystem::remove_all(scratch.file("kept"));
+    std::filesystem::remove(scratch.file("table.csv"));
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      if (::chdir(scratch.path().c_str()) != 0) ::_exit(126);
+      std::vector<char*> argv;
+      for (const auto& a : sweep) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+
+    EXPECT_EQ(ReadBytes(input), before);
+    if (FileExists(scratch.file("table.csv"))) {
+      const std::string table = ReadBytes(scratch.file("table.csv"));
+      EXPECT_EQ(fullTable.substr(0, table.size()), table);
+    }
+    if (!std::filesystem::is_directory(scratch.file("kept"))) continue;
+    for (const auto& name : Names(scratch.file("kept"))) {
+      const auto whole = full.find(name);
+      if (whole == full.end()) continue;  // a kept input file's temporary name
+      const std::string bytes = ReadBytes(scratch.file("kept/" + name));
+      partial += bytes.size() < whole->second.size();
+      // a kept input file is whole or absent; a result file a start of the whole one
+      if (name.ends_with(".inp")) {
+        EXPECT_EQ(bytes, whole->second) << name;
+      } else {
+        EXPECT_EQ(whole->second.substr(0, bytes.size()), bytes) << name;
+        if (name.ends_with(".res")) {
+          const Read read = Lines(scratch.file("kept/" + name));
+          const WholeBlocks w = ResultFileWholeBlocks(read.lines, read.ended);
+          EXPECT_LE(w.lines, read.lines.size()) << name;
+        }
+      }
+    }
+  }
+  std::cout << "[ " << kKills / 4 << " kills of a sweep with --keep: " << partial
+            << " kept files found part-written, each a start of the whole one ]" << std::endl;
 }
 
 }  // namespace
