@@ -102,22 +102,8 @@ bool ExtractGroup(TDataMod& dm, TOutputGroup& group, const std::string& key,
   // carries the number of the next step.
   const long long counted = CountedBlocks(lines);
 
-  // The step marker of the second block decides the time unit; a file of
-  // one block falls back on its first step line.
-  std::string marker;
-  for (size_t i = 0; i < n; ++i)
-    if (StartsWith(lines[i], " #")) {
-      if (i + 9 < n) marker = lines[i + 9].substr(0, 8);
-      break;
-    }
-  if (!IsStepLine(marker)) {
-    marker.clear();
-    for (const auto& line : lines)
-      if (IsStepLine(line)) {
-        marker = line.substr(0, 8);
-        break;
-      }
-  }
+  // The step marker decides the time unit.
+  std::string marker = StepMarker(lines);
   const std::string unit = marker == kDayMarker ? "Day" : marker == kWeekMarker ? "Week" : "Month";
   if (marker.empty()) marker = kMonthMarker;
 

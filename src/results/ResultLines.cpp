@@ -30,4 +30,16 @@ long long CountedBlocks(const std::vector<std::string>& lines) {
   return static_cast<long long>(lastStep) + 1;
 }
 
+std::string StepMarker(const std::vector<std::string>& lines) {
+  const size_t n = lines.size();
+  for (size_t i = 0; i < n; ++i)
+    if (StartsWith(lines[i], " #")) {
+      if (i + 9 < n && IsStepLine(lines[i + 9])) return lines[i + 9].substr(0, 8);
+      break;
+    }
+  for (const auto& line : lines)
+    if (IsStepLine(line)) return line.substr(0, 8);
+  return "";
+}
+
 }  // namespace korvelin

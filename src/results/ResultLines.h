@@ -27,4 +27,9 @@ std::optional<int> StepNumber(const std::string& line);
 // the wide type).
 long long CountedBlocks(const std::vector<std::string>& lines);
 
+// The step marker of the file's blocks (the 8 characters that start its step
+// lines): the second block's, else, for a file of one block, its first step
+// line's; "" when the file has no step line.
+std::string StepMarker(const std::vector<std::string>& lines);
+
 }  // namespace korvelin

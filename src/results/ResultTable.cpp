@@ -80,21 +80,7 @@ std::optional<ResultTable> ReadResultTable(const std::string& path, std::vector<
   // The blocks counted as the Output page counts them.
   const long long counted = CountedBlocks(lines);
 
-  // The step marker of the second block, else of the first step line.
-  std::string marker;
-  for (size_t i = 0; i < n; ++i)
-    if (StartsWith(lines[i], " #")) {
-      if (i + 9 < n) marker = lines[i + 9].substr(0, 8);
-      break;
-    }
-  if (!IsStepLine(marker)) {
-    marker.clear();
-    for (const auto& line : lines)
-      if (IsStepLine(line)) {
-        marker = line.substr(0, 8);
-        break;
-      }
-  }
+  std::string marker = StepMarker(lines);
   if (marker.empty()) marker = kMonthMarker;
 
   const auto invalid = [&](const std::string& text) {
