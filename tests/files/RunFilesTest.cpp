@@ -42,6 +42,28 @@ void WriteDailyInput(const std::string& path) {
   ASSERT_TRUE(dm.WriteInputFile(path, messages));
 }
 
+// Starts `argv` (argv[0] a path, no shell) in `folder` with its output
+// thrown away, and kills it with SIGKILL after `microseconds`.
+bool KilledAfter(const std::vector<std::string>& argv, const std::string& folder, long microseconds) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  return ::waitpid(pid, &status, 0) == pid;
+}
+
 struct Read {
   std::vector<std::string> lines;
   bool ended = true;
@@ -115,20 +137,7 @@ TEST(RunFiles, RunsKilledAtRandomMomentsLeaveReadableFiles) {
     SCOPED_TRACE(k);
     std::filesystem::remove(scratch.file("daily.res"));
     std::filesystem::remove(scratch.file("daily.frq"));
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      const int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      if (::chdir(scratch.path().c_str()) != 0) ::_exit(126);
-      ::execl(KORVELIN_BATCH, KORVELIN_BATCH, "run", "daily.inp", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(KilledAfter({KORVELIN_BATCH, "run", "daily.inp"}, scratch.path(), moment(random)));
 
     EXPECT_EQ(ReadBytes(input), before);
     for (const bool result : {true, false}) {
@@ -178,23 +187,7 @@ TEST(RunFiles, SweepsKilledAtRandomMomentsKeepReadableFiles) {
     SCOPED_TRACE(k);
     std::filesystem::remove_all(scratch.file("kept"));
     std::filesystem::remove(scratch.file("table.csv"));
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      const int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      if (::chdir(scratch.path().c_str()) != 0) ::_exit(126);
-      std::vector<char*> argv;
-      for (const auto& a : sweep) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(KilledAfter(sweep, scratch.path(), moment(random)));
 
     EXPECT_EQ(ReadBytes(input), before);
     if (FileExists(scratch.file("table.csv"))) {
