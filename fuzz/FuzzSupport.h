@@ -14,6 +14,7 @@
 
 #include "data/DataMod.h"
 #include "graphics/Canvas.h"
+#include "graphics/DrawGraph.h"
 
 namespace korvelin::fuzz {
 
@@ -43,24 +44,7 @@ inline std::string WriteScratchFile(const std::string& name, const uint8_t* data
     }                                                                                \
   } while (0)
 
-// Draws nothing; measures texts as a fixed-pitch font would.
-class NullCanvas : public Canvas {
- public:
-  int Width() const override { return 742; }
-  int Height() const override { return 447; }
-  void SetPenColour(Rgb) override {}
-  void SetPenWidth(int) override {}
-  void SetBrushColour(Rgb) override {}
-  void SetFontColour(Rgb) override {}
-  void SetFontBold(bool) override {}
-  void SetFontName(const std::string&) override {}
-  void SetFontSize(int) override {}
-  void FillRect(int, int, int, int) override {}
-  void MoveTo(int, int) override {}
-  void LineTo(int, int) override {}
-  void TextOut(int, int, const std::string&) override {}
-  int TextWidth(const std::string& text) override { return 7 * static_cast<int>(text.size()); }
-  int TextHeight(const std::string&) override { return 13; }
-};
+// The canvas of the graph checks.
+using korvelin::NullCanvas;
 
 }  // namespace korvelin::fuzz

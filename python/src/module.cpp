@@ -498,7 +498,7 @@ std::vector<std::string_view> GroupSlots(const std::string& extractionKey) {
 }
 
 // Keeps the texts of a drawing with the font colour they were drawn in.
-class TextCanvas : public Canvas {
+class TextCanvas : public NullCanvas {
  public:
   struct Text {
     int x, y;
@@ -507,21 +507,8 @@ class TextCanvas : public Canvas {
   };
   std::vector<Text> texts;
 
-  int Width() const override { return kGraphWidth; }
-  int Height() const override { return kGraphHeight; }
-  void SetPenColour(Rgb) override {}
-  void SetPenWidth(int) override {}
-  void SetBrushColour(Rgb) override {}
   void SetFontColour(Rgb c) override { font_ = c; }
-  void SetFontBold(bool) override {}
-  void SetFontName(const std::string&) override {}
-  void SetFontSize(int) override {}
-  void FillRect(int, int, int, int) override {}
-  void MoveTo(int, int) override {}
-  void LineTo(int, int) override {}
   void TextOut(int x, int y, const std::string& t) override { texts.push_back({x, y, t, font_}); }
-  int TextWidth(const std::string& t) override { return 7 * static_cast<int>(t.size()); }
-  int TextHeight(const std::string&) override { return 13; }
 
  private:
   Rgb font_{};

@@ -14,6 +14,28 @@ namespace korvelin {
 inline constexpr int kGraphWidth = 742;
 inline constexpr int kGraphHeight = 447;
 
+// A canvas that draws nothing and measures texts as a fixed-pitch font
+// would: for drawing a graph only for what it finds out (its texts, its
+// scale), or for checking that it can be drawn.
+class NullCanvas : public Canvas {
+ public:
+  int Width() const override { return kGraphWidth; }
+  int Height() const override { return kGraphHeight; }
+  void SetPenColour(Rgb) override {}
+  void SetPenWidth(int) override {}
+  void SetBrushColour(Rgb) override {}
+  void SetFontColour(Rgb) override {}
+  void SetFontBold(bool) override {}
+  void SetFontName(const std::string&) override {}
+  void SetFontSize(int) override {}
+  void FillRect(int, int, int, int) override {}
+  void MoveTo(int, int) override {}
+  void LineTo(int, int) override {}
+  void TextOut(int, int, const std::string&) override {}
+  int TextWidth(const std::string& text) override { return 7 * static_cast<int>(text.size()); }
+  int TextHeight(const std::string&) override { return 13; }
+};
+
 inline constexpr const char* kNoDataMessage = "Only zero data present. Graph is not made";
 
 // What became of one drawing, for the Graphics page.
