@@ -11,6 +11,10 @@ fi
 for tool in cpack apt-get dpkg-shlibdeps; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (dpkg-dev, apt)"; exit 77; }
 done
+# One package test at a time on this machine: builds in other folders
+# install and remove the same package.
+exec 9>/var/lock/korvelin-package-test.lock
+flock -w 400 9 || { echo "SKIP: another package test holds the machine's package lock"; exit 77; }
 if dpkg-query -W -f='${Status}' korvelin 2>/dev/null | grep -q 'install ok installed'; then
   echo "SKIP: a korvelin package is installed on this machine already; it is left alone"
   exit 77

@@ -378,7 +378,10 @@ std::string ManPage() {
 
 std::string ReadmeCommandList() {
   std::ostringstream out;
-  for (const auto& c : Commands()) out << "- `" << Synopsis(c) << "`:\n  " << Wrap(c.summary + ";", 78, 2, 2) << '\n';
+  for (const auto& c : Commands()) {
+    const bool last = &c == &Commands().back();
+    out << "- `" << Synopsis(c) << "`:\n  " << Wrap(c.summary + (last ? "." : ";"), 78, 2, 2) << '\n';
+  }
   return out.str();
 }
 
@@ -394,8 +397,8 @@ std::string ManualCommandChapter() {
     for (const auto& o : c.options) {
       OptionSpec plain = o;
       plain.fallback.clear();
-      out << "| `" << OptionWithValue(o) << "` | " << MarkdownCell(OptionMeaning(plain)) << " | "
-          << MarkdownCell(o.fallback) << " |\n";
+      out << "| `" << OptionWithValue(o) << "` | " << MarkdownCell(OptionMeaning(plain)) << " |"
+          << (o.fallback.empty() ? "" : " " + MarkdownCell(o.fallback)) << " |\n";
     }
     out << '\n';
   }

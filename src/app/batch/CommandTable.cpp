@@ -6,11 +6,12 @@
 // To add an option: add one OptionSpec line to its command below (name,
 // value placeholder or "" for a switch, meaning, default or "", repeats,
 // the option it needs or ""), then read it in the command with
-// args.Has("--name") / args.Value("--name") / args.Values("--name"). Run
-// `korvelin-batch help --format readme` and `--format manual` and paste
-// their output between the markers in README.md and docs/manual.md.
+// args.Has("--name") / args.Value("--name") / args.Values("--name"), and
+// run tools/command-docs to write the README's list and the manual's
+// sections anew. The parser refuses what the description does not name.
 // To add a command: add a CommandSpec here with its function (declared in
-// Commands.h, one CmdName.cpp file), then the same two pastes.
+// Commands.h, in a CmdName.cpp file of its own), then tools/command-docs.
+// Exit codes: only those of ExitCodes.h, listed in ExitCodeTable() below.
 #include "app/batch/Commands.h"
 #include "results/OutputGroup.h"
 
@@ -75,7 +76,10 @@ const std::vector<CommandSpec>& Commands() {
        CmdGraph},
       {"export",
        "write every block of a result file as a CSV row (standard output without -o)",
-       "",
+       "One row per block, step 0 to n: step, every symbol of the block's value lines in block order "
+       "(It ... Cw), then the frequency values CrA_20 ... CrU_80. A damaged result file gives the "
+       "Output page's message and exit code 2; a last block cut by a stopped run ends the table, "
+       "with the message.",
        {{"FILE.res", "the result file"}},
        {
            {"-o", "OUT.csv", "the CSV file to write", "standard output"},
@@ -83,7 +87,8 @@ const std::vector<CommandSpec>& Commands() {
        CmdExport},
       {"symbols",
        "list every column of the CSV files as CSV: symbol, description, unit",
-       "",
+       "Every column of the export, sweep and budget tables, with its unit (water amounts per time "
+       "step).",
        {},
        {},
        CmdSymbols},

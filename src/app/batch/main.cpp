@@ -18,45 +18,8 @@ int UsageProblem(const std::string& where, const std::string& problem, const std
   return exit_code::kUsageOrFile;
 }
 
-std::vector<std::string> CommandNames() {
-  std::vector<std::string> names;
-  for (const auto& c : Commands()) names.push_back(c.name);
-  return names;
-}
 
 }  // namespace
-
-namespace korvelin::batch {
-
-int CmdHelp(const Invocation& args) {
-  const std::string format = args.Has("--format") ? args.Value("--format") : "text";
-  const CommandSpec* command = nullptr;
-  if (!args.Arguments().empty()) {
-    command = FindCommand(args.Argument(0));
-    if (!command) {
-      const std::string near = NearestName(args.Argument(0), CommandNames());
-      args.Refuse("unknown command '" + args.Argument(0) + "'" +
-                  (near.empty() ? "" : "; did you mean '" + near + "'?"));
-    }
-  }
-  if (format == "text") {
-    std::cout << (command ? CommandHelp(*command) : ProgramHelp());
-  } else if (command) {
-    args.Refuse("--format " + format + " is for the whole program, without a COMMAND");
-  } else if (format == "man") {
-    std::cout << ManPage();
-  } else if (format == "readme") {
-    std::cout << ReadmeCommandList();
-  } else if (format == "manual") {
-    std::cout << ManualCommandChapter();
-  } else {
-    args.Refuse("--format " + format + ": expected text, man, readme or manual");
-  }
-  std::cout.flush();
-  return std::cout ? exit_code::kDone : exit_code::kUsageOrFile;
-}
-
-}  // namespace korvelin::batch
 
 int main(int argc, char** argv) {
   const std::vector<std::string> words(argv + 1, argv + argc);
@@ -75,8 +38,10 @@ int main(int argc, char** argv) {
   }
   const CommandSpec* command = FindCommand(name);
   if (!command) {
+    std::vector<std::string> names;
+    for (const auto& c : Commands()) names.push_back(c.name);
     const bool option = name.size() > 1 && name[0] == '-';
-    const std::string near = NearestName(name, option ? std::vector<std::string>{"--help", "--version"} : CommandNames());
+    const std::string near = NearestName(name, option ? std::vector<std::string>{"--help", "--version"} : names);
     const std::string problem = (option ? "unknown option " + name : "unknown command '" + name + "'") +
                                 (near.empty() ? "" : option ? "; did you mean " + near + "?" : "; did you mean '" + near + "'?");
     return UsageProblem("", problem, "COMMAND [ARGUMENTS] [OPTIONS]", "korvelin-batch --help");
