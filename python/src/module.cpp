@@ -190,9 +190,7 @@ class DataSet {
     for (auto& m : QuickCheckMessages(*dm_)) out.push_back(m);
     TDataMod probe = *dm_;
     probe.StepCounter = 1;
-    const auto lines = FullCheckLines(probe, TransitionSalinities{});
-    for (std::size_t i = 2; i < lines.size(); ++i)
-      if (!lines[i].empty()) out.push_back(lines[i]);
+    for (auto& m : FullCheckErrors(probe, TransitionSalinities{})) out.push_back(std::move(m.text));
     return out;
   }
 
@@ -236,6 +234,29 @@ std::shared_ptr<const StepSeries> SeriesForRun(const std::string& text, const st
   return std::make_shared<const StepSeries>(std::move(read.series));
 }
 
+// Ctrl+C stops a run before its next step: the interpreter's signals are
+// looked at between steps, every 16th step, from the main thread (the only
+// one Python hands signals to).
+class SignalFeedback : public Feedback {
+ public:
+  SignalFeedback()
+      : mainThread_(PyThread_get_thread_ident() ==
+                    py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>()) {}
+  void Progress(int done, int) override {
+    if (!mainThread_ || done % 16 != 0) return;
+    py::gil_scoped_acquire acquire;
+    if (PyErr_CheckSignals() != 0) {
+      PyErr_Clear();
+      interrupted = true;
+      Cancel();
+    }
+  }
+  bool interrupted = false;
+
+ private:
+  bool mainThread_;
+};
+
 RunResult RunDataSet(const DataSet& inputs, const std::string& inputName,
                      const std::optional<std::string>& seriesText, const std::string& seriesName) {
   RunResult out;
@@ -254,36 +275,18 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName,
   MemorySink sink;
   RunOptions options;
   if (seriesText) options.beforeStep = SeriesBeforeStep(SeriesForRun(*seriesText, seriesName, *dm));
-  // Ctrl+C stops the run before its next step: the interpreter's signals
-  // are looked at between steps, now and then, from the main thread (the
-  // only one Python hands signals to).
-  std::atomic<bool> cancel{false};
-  bool interrupted = false;
-  const bool mainThread =
-      PyThread_get_thread_ident() ==
-      py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>();
-  int sinceLook = 0;
-  options.cancel = &cancel;
-  options.afterStep = [&](const StepOutcome& step) {
-    if (mainThread && ++sinceLook >= 16) {
-      sinceLook = 0;
-      py::gil_scoped_acquire acquire;
-      if (PyErr_CheckSignals() != 0) {
-        PyErr_Clear();
-        interrupted = true;
-        cancel.store(true);
-      }
-    }
-    if (step.warnings.size() < 2) return;
-    for (const auto& line : step.warnings)
-      if (!line.empty()) out.warnings.emplace_back(step.step, line);
+  options.afterStep = [&out](const StepOutcome& step) {
+    for (const auto& m : step.warnings)
+      for (auto line : MessageLines(m)) out.warnings.emplace_back(step.step, std::string(line));
   };
+  SignalFeedback feedback;
+  options.feedback = &feedback;
   RunOutcome outcome;
   {
     py::gil_scoped_release release;
     outcome = RunSeries(*dm, *engine, sink, inputName, options);
   }
-  if (interrupted) {
+  if (feedback.interrupted) {
     // The records stay in memory and are dropped: nothing was written.
     const std::string said = "the run was stopped after time step " + std::to_string(outcome.computed) +
                              " of " + std::to_string(inputs.dm().Ntst);
@@ -303,13 +306,7 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName,
     case RunStatus::kRejected:
       out.status = "rejected";
       out.refusedBeforeFirstStep = outcome.computed == 0;
-      if (outcome.saveCheckFailed) {
-        out.errors = outcome.errors;
-      } else {
-        // The list's header and the empty lines between its entries.
-        for (std::size_t i = 1; i < outcome.errors.size(); ++i)
-          if (!outcome.errors[i].empty()) out.errors.push_back(outcome.errors[i]);
-      }
+      for (const auto& m : outcome.errors) out.errors.push_back(m.text);
       break;
   }
   return out;
