@@ -34,10 +34,18 @@ void FullCheck(const TDataMod& data, const TransitionSalinities& engine,
 // The same with the salinities of the engine state.
 void FullCheck(const TDataMod& data, const TEngine& engine, const std::string& listFolder);
 
+// The most time steps a run of any length may have (korvelin-batch --steps,
+// Python's steps=).
+inline constexpr int kMaxRunSteps = 1'000'000;
+
 // The lines FullCheck writes, without the file: header, empty line, errors.
-std::vector<std::string> FullCheckLines(const TDataMod& data, const TransitionSalinities& engine);
+// `runSteps` is the length of a run of any length, which stands in place of
+// the data set's Ntst: the step-count rules then test it against 1 to
+// kMaxRunSteps (0: they test Ntst against the bounds of its unit).
+std::vector<std::string> FullCheckLines(const TDataMod& data, const TransitionSalinities& engine,
+                                        int runSteps = 0);
 // True when the full check finds no error; builds no text (the check of
 // every step of every run asks this first).
-bool FullCheckPasses(const TDataMod& data, const TransitionSalinities& engine);
+bool FullCheckPasses(const TDataMod& data, const TransitionSalinities& engine, int runSteps = 0);
 
 }  // namespace korvelin
