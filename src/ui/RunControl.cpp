@@ -214,6 +214,7 @@ void TRunControl::SaveAndRun() {
   if (state_.Series) {
     state_.SeriesFile = SeriesFileFor(dm_.FileName);
     WriteFileReplacing(state_.SeriesFile, StepSeriesCsv(*state_.Series));
+    view_.ShowSeriesState();
   }
 
   view_.ShowWaitPanel();

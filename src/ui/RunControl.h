@@ -75,6 +75,9 @@ class RunControlView {
   // Between the steps of a run without questions: the window handles what
   // the user did meanwhile (a Cancel press calls TRunControl::CancelRun).
   virtual void ProcessRunEvents() {}
+  // The attached series' file has changed (Save / run wrote it beside the
+  // input file): the window shows its name.
+  virtual void ShowSeriesState() {}
 };
 
 class TRunControl {
