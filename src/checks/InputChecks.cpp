@@ -1,9 +1,6 @@
 #include "checks/InputChecks.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 
 #include "checks/ListFiles.h"
 #include "data/DataRules.h"
@@ -204,14 +201,14 @@ void ForEachViolation(const TDataMod& data, const TransitionSalinities& engine, 
 
 }  // namespace
 
-std::vector<std::string> FullCheckLines(const TDataMod& data, const TransitionSalinities& engine,
-                                        int runSteps) {
-  std::vector<std::string> lines{" THE FOLLOWING ERRORS WERE FOUND IN THE INPUT FILE:", ""};
-  ForEachViolation(data, engine, runSteps, [&lines](const Rule& rule, int season) {
-    if (season == 0) lines.emplace_back(rule.first);
-    else lines.push_back(std::string(rule.first) + FormatInt(season, 2) + rule.second);
+RunMessages FullCheckErrors(const TDataMod& data, const TransitionSalinities& engine, int runSteps) {
+  RunMessages errors;
+  ForEachViolation(data, engine, runSteps, [&](const Rule& rule, int season) {
+    std::string text = season == 0 ? std::string(rule.first)
+                                   : std::string(rule.first) + FormatInt(season, 2) + rule.second;
+    errors.push_back({data.StepCounter, MessageKind::kError, std::move(text)});
   });
-  return lines;
+  return errors;
 }
 
 bool FullCheckPasses(const TDataMod& data, const TransitionSalinities& engine, int runSteps) {
@@ -222,12 +219,7 @@ bool FullCheckPasses(const TDataMod& data, const TransitionSalinities& engine, i
 
 void FullCheck(const TDataMod& data, const TransitionSalinities& engine,
                const std::string& listFolder) {
-  const std::string path = ListFilePath(listFolder, kErrorListName);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw FileError(path + ": " + std::strerror(errno ? errno : EACCES));
-  for (const auto& line : FullCheckLines(data, engine)) out << line << kCrLf;
-  out.close();
-  if (!out) throw FileError(path + ": " + std::strerror(errno ? errno : EIO));
+  WriteErrorList(ListFilePath(listFolder, kErrorListName), FullCheckErrors(data, engine));
 }
 
 void FullCheck(const TDataMod& data, const TEngine& engine, const std::string& listFolder) {

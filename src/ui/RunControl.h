@@ -11,6 +11,7 @@
 
 #include "data/DataMod.h"
 #include "platform/Dialogs.h"
+#include "platform/Feedback.h"
 #include "ui/RunState.h"
 
 namespace korvelin {
@@ -126,7 +127,10 @@ class TRunControl {
   void EndSeries();
   void RunWithoutQuestions();
   // The errors of a refused step on the Output page, from Error.lst.
-  void ShowInputErrors(const std::vector<std::string>& errors);
+  void ShowInputErrors(const RunMessages& errors);
+  // The lines of the warning list, kept for the Output page and the
+  // warning window.
+  void KeepWarningLines(std::vector<std::string> lines);
   // The warning window's list: an empty line, the loaded warning lines, an
   // empty line.
   std::vector<std::string> WarningWindowLines() const;

@@ -72,11 +72,11 @@ TEST(LongRun, StepCountRulesTestTheRunsLength) {
   SetInputDefaults(dm);
   dm.Tstep = "Day";
   dm.Ntst = 400;
-  const auto lines = FullCheckLines(dm, TransitionSalinities{});
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[2], " Number of days must be > 1 and < 365.");
+  const auto errors = FullCheckErrors(dm, TransitionSalinities{});
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].text, " Number of days must be > 1 and < 365.");
   EXPECT_TRUE(FullCheckPasses(dm, TransitionSalinities{}, 3650));
-  EXPECT_EQ(FullCheckLines(dm, TransitionSalinities{}, 3650).size(), 2u);
+  EXPECT_TRUE(FullCheckErrors(dm, TransitionSalinities{}, 3650).empty());
   EXPECT_FALSE(FullCheckPasses(dm, TransitionSalinities{}, kMaxRunSteps + 1));
 
   for (long long n : {1LL, 3650LL, 1000000LL}) EXPECT_EQ(RunStepsRefusal(n), "") << n;
