@@ -4,6 +4,12 @@
 # and removes the package again, checking that nothing of it stays.
 set -euo pipefail
 build=$1 source=$2
+# One package test at a time on a machine: builds from several checkouts
+# would otherwise install and remove the one system-wide package under
+# each other.
+if [ -z "${KORVELIN_PACKAGE_LOCKED:-}" ] && command -v flock >/dev/null; then
+  KORVELIN_PACKAGE_LOCKED=1 exec flock /tmp/korvelin-package-test.lock "$0" "$@"
+fi
 if [ "$(id -u)" -ne 0 ]; then
   echo "SKIP: installing a package needs root (run the tests as root to include it)"
   exit 77
@@ -11,10 +17,6 @@ fi
 for tool in cpack apt-get dpkg-shlibdeps; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (dpkg-dev, apt)"; exit 77; }
 done
-# One package test at a time on this machine: builds in other folders
-# install and remove the same package.
-exec 9>/var/lock/korvelin-package-test.lock
-flock -w 400 9 || { echo "SKIP: another package test holds the machine's package lock"; exit 77; }
 if dpkg-query -W -f='${Status}' korvelin 2>/dev/null | grep -q 'install ok installed'; then
   echo "SKIP: a korvelin package is installed on this machine already; it is left alone"
   exit 77

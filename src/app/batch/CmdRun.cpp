@@ -19,6 +19,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/Numbers.h"
 #include "run/Run.h"
 #include "run/StepSeries.h"
 
@@ -43,10 +44,27 @@ void PrintMessages(const RunMessages& messages, const std::string& prefix) {
     for (auto line : MessageLines(m)) std::cerr << prefix << line << '\n';
 }
 
+}  // namespace
+
+bool ParseRunSteps(const std::string& text, int& steps) {
+  const auto n = ParseInteger(text);
+  const std::string why = n ? RunStepsRefusal(*n) : "'" + text + "' is not a whole number";
+  if (!why.empty()) {
+    std::cerr << "korvelin-batch: --steps " << text << ": " << why
+              << " (the time steps of the run, in place of the input file's Ntst)\n";
+    return false;
+  }
+  steps = *n;
+  return true;
+}
+
+namespace {
+
 // What the command line asks of the run.
 struct RunRequest {
   std::string inputName;
   bool quiet = false;
+  int steps = 0;  // 0: the input file's Ntst
   std::string seriesName, saveInputsDir, budgetName;
   // The files are named after the input file exactly as given, so a
   // relative name stays relative in the result file.
@@ -54,8 +72,10 @@ struct RunRequest {
   std::string FrequencyName() const { return ChangeFileExt(inputName, ".frq"); }
 };
 
-RunRequest ReadRunArguments(const Invocation& args) {
+// The request; nothing when a value is refused (the reason printed).
+std::optional<RunRequest> ReadRunArguments(const Invocation& args) {
   RunRequest request;
+  if (args.Has("--steps") && !ParseRunSteps(args.Value("--steps"), request.steps)) return std::nullopt;
   request.inputName = args.Argument(0);
   request.quiet = args.Has("--quiet");
   request.seriesName = args.Value("--series");
@@ -119,7 +139,7 @@ std::optional<int> ReadSeries(const RunRequest& request, const TDataMod& dm,
                               std::shared_ptr<StepSeries>& series) {
   if (request.seriesName.empty()) return std::nullopt;
   SeriesRead read = ReadStepSeriesFile(request.seriesName);
-  for (auto& p : CheckStepSeries(read.series, dm, request.seriesName)) read.problems.push_back(std::move(p));
+  for (auto& p : CheckStepSeries(read.series, dm, request.seriesName, request.steps)) read.problems.push_back(std::move(p));
   std::stable_sort(read.problems.begin(), read.problems.end(), [](const auto& a, const auto& b) {
     return std::pair(a.line, a.column) < std::pair(b.line, b.column);
   });
@@ -148,6 +168,7 @@ RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod
   BudgetSink budgets;
   TeeSink sink(files, request.budgetName.empty() ? nullptr : &budgets);
   RunOptions options;
+  options.steps = request.steps;
   if (series) {
     const std::string stem = std::filesystem::path(request.inputName).stem().string();
     options.beforeStep = [series, stem, saveInputsDir = request.saveInputsDir, &dialogs](
@@ -223,7 +244,9 @@ int Report(const RunRequest& request, const RunOutcome& outcome, bool withSeries
 }  // namespace
 
 int CmdRun(const Invocation& args) {
-  const RunRequest request = ReadRunArguments(args);
+  const auto asked = ReadRunArguments(args);
+  if (!asked) return exit_code::kUsageOrFile;
+  const RunRequest& request = *asked;
   ConsoleDialogs dialogs;
   auto data = std::make_unique<TDataMod>();
   auto engine = std::make_unique<TEngine>();

@@ -125,6 +125,7 @@ int CmdSweep(const Invocation& args) {
   const std::string outName = args.Value("-o"), shardText = args.Value("--shard");
   const std::string threadsText = args.Value("-j");
   const bool quiet = args.Has("--quiet");
+  if (args.Has("--steps") && !ParseRunSteps(args.Value("--steps"), setup.steps)) return exit_code::kUsageOrFile;
   setup.keepDir = args.Value("--keep");
   if (args.Has("--keep") && setup.keepDir.empty()) args.Refuse("--keep needs a folder name");
   if (!sets.empty() && !tableName.empty()) return Refuse("--set and --scenarios exclude each other");

@@ -40,6 +40,8 @@ const std::vector<CommandSpec>& Commands() {
        {{"FILE.inp", "the input file"}},
        {
            {"--quiet", "", "no summary line on standard output"},
+           {"--steps", "N", "run N time steps (1 to 1000000) in place of the input file's Ntst",
+            "the input file's Ntst"},
            {"--series", "STEPS.csv",
             "before each step, apply that step's row of the step series (header step,Pp,EpA,...; a "
             "value holds until a later row changes it) and check the changed input as Save / run "
@@ -101,6 +103,7 @@ const std::vector<CommandSpec>& Commands() {
            {"--scenarios", "TABLE.csv", "take the scenarios from the rows of TABLE.csv instead of --set"},
            {"--series", "STEPS.csv", "apply the step series in every scenario, as run --series does",
             "no step series"},
+           {"--steps", "N", "every scenario runs N time steps in place of its Ntst", "each scenario's Ntst"},
            {"-j", "N", "run N scenarios at a time", "the number of processors"},
            {"-o", "OUT.csv", "the table to write", "standard output"},
            {"--keep", "DIR", "keep every scenario's input, result and frequency file in DIR",

@@ -17,4 +17,8 @@ int CmdSweep(const Invocation& args);
 int CmdMerge(const Invocation& args);
 int CmdHelp(const Invocation& args);
 
+// The value of --steps: a run of any length, 1 to 1000000 time steps. On a
+// bad value prints why and returns false.
+bool ParseRunSteps(const std::string& text, int& steps);
+
 }  // namespace korvelin::batch
