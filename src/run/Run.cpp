@@ -30,7 +30,7 @@ void EndSeries(TDataMod& dm, TEngine& e) {
   dm.RunEnded = true;
 }
 
-StepOutcome RunStep(TDataMod& dm, TEngine& e, StepSink& sink) {
+StepOutcome RunStep(TDataMod& dm, TEngine& e, StepSink& sink, const ModelOptions& model) {
   StepOutcome outcome;
   outcome.step = dm.StepCounter;
   const TransitionSalinities reached{e.Cxf, e.Cxa, e.Cxb};
@@ -40,7 +40,7 @@ StepOutcome RunStep(TDataMod& dm, TEngine& e, StepSink& sink) {
     return outcome;
   }
   e.AquiferBottomReached = false;
-  ComputeTimeStep(e, dm, sink);
+  ComputeTimeStep(e, dm, sink, model);
   outcome.warnings = e.Warnings;
   if (e.AquiferBottomReached) outcome.status = StepStatus::kAquiferBottom;
   return outcome;
@@ -88,7 +88,7 @@ RunOutcome ContinueSeries(TDataMod& dm, TEngine& e, StepSink& sink, const RunOpt
       if (!messages.empty()) return refuse(std::move(messages), true);
     }
 
-    StepOutcome step = RunStep(dm, e, sink);
+    StepOutcome step = RunStep(dm, e, sink, options.model);
     if (step.status == StepStatus::kRejected) return refuse(std::move(step.errors), false);
     ++out.computed;
     if (options.afterStep) options.afterStep(step);

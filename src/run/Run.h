@@ -44,7 +44,7 @@ struct StepOutcome {
 
 // The full check of the data set against the run's state, then, when it
 // passes, one engine call into `sink`.
-StepOutcome RunStep(TDataMod& dm, TEngine& e, StepSink& sink);
+StepOutcome RunStep(TDataMod& dm, TEngine& e, StepSink& sink, const ModelOptions& model = {});
 
 // After a computed step, goes on to the next: true when another step
 // follows, false when the series is at its end (and then ended).
@@ -64,6 +64,7 @@ struct RunOptions {
   BeforeStep beforeStep;                                   // none: the input file's values throughout
   std::function<void(const StepOutcome&)> afterStep;       // every computed step
   const std::atomic<bool>* cancel = nullptr;               // set: stop before the next step
+  ModelOptions model;                                      // how the balances keep their books
 };
 
 struct RunOutcome {
