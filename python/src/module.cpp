@@ -185,9 +185,7 @@ class DataSet {
     for (auto& m : QuickCheckMessages(*dm_)) out.push_back(m);
     TDataMod probe = *dm_;
     probe.StepCounter = 1;
-    const auto lines = FullCheckLines(probe, TransitionSalinities{});
-    for (std::size_t i = 2; i < lines.size(); ++i)
-      if (!lines[i].empty()) out.push_back(lines[i]);
+    for (auto& m : FullCheckErrors(probe, TransitionSalinities{})) out.push_back(std::move(m.text));
     return out;
   }
 
@@ -250,9 +248,8 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName,
   RunOptions options;
   if (seriesText) options.beforeStep = SeriesBeforeStep(SeriesForRun(*seriesText, seriesName, *dm));
   options.afterStep = [&out](const StepOutcome& step) {
-    if (step.warnings.size() < 2) return;
-    for (const auto& line : step.warnings)
-      if (!line.empty()) out.warnings.emplace_back(step.step, line);
+    for (const auto& m : step.warnings)
+      for (auto line : MessageLines(m)) out.warnings.emplace_back(step.step, std::string(line));
   };
   RunOutcome outcome;
   {
@@ -272,13 +269,7 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName,
     case RunStatus::kRejected:
       out.status = "rejected";
       out.refusedBeforeFirstStep = outcome.computed == 0;
-      if (outcome.saveCheckFailed) {
-        out.errors = outcome.errors;
-      } else {
-        // The list's header and the empty lines between its entries.
-        for (std::size_t i = 1; i < outcome.errors.size(); ++i)
-          if (!outcome.errors[i].empty()) out.errors.push_back(outcome.errors[i]);
-      }
+      for (const auto& m : outcome.errors) out.errors.push_back(m.text);
       break;
   }
   return out;

@@ -1,9 +1,6 @@
 #include "checks/InputChecks.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 
 #include "checks/ListFiles.h"
 #include "data/DataRules.h"
@@ -193,13 +190,14 @@ void ForEachViolation(const TDataMod& data, const TransitionSalinities& engine, 
 
 }  // namespace
 
-std::vector<std::string> FullCheckLines(const TDataMod& data, const TransitionSalinities& engine) {
-  std::vector<std::string> lines{" THE FOLLOWING ERRORS WERE FOUND IN THE INPUT FILE:", ""};
-  ForEachViolation(data, engine, [&lines](const Rule& rule, int season) {
-    if (season == 0) lines.emplace_back(rule.first);
-    else lines.push_back(std::string(rule.first) + FormatInt(season, 2) + rule.second);
+RunMessages FullCheckErrors(const TDataMod& data, const TransitionSalinities& engine) {
+  RunMessages errors;
+  ForEachViolation(data, engine, [&](const Rule& rule, int season) {
+    std::string text = season == 0 ? std::string(rule.first)
+                                   : std::string(rule.first) + FormatInt(season, 2) + rule.second;
+    errors.push_back({data.StepCounter, MessageKind::kError, std::move(text)});
   });
-  return lines;
+  return errors;
 }
 
 bool FullCheckPasses(const TDataMod& data, const TransitionSalinities& engine) {
@@ -210,12 +208,7 @@ bool FullCheckPasses(const TDataMod& data, const TransitionSalinities& engine) {
 
 void FullCheck(const TDataMod& data, const TransitionSalinities& engine,
                const std::string& listFolder) {
-  const std::string path = ListFilePath(listFolder, kErrorListName);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw FileError(path + ": " + std::strerror(errno ? errno : EACCES));
-  for (const auto& line : FullCheckLines(data, engine)) out << line << kCrLf;
-  out.close();
-  if (!out) throw FileError(path + ": " + std::strerror(errno ? errno : EIO));
+  WriteErrorList(ListFilePath(listFolder, kErrorListName), FullCheckErrors(data, engine));
 }
 
 void FullCheck(const TDataMod& data, const TEngine& engine, const std::string& listFolder) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/DataMod.h"
+#include "platform/Feedback.h"
 
 namespace korvelin {
 
@@ -34,8 +35,9 @@ void FullCheck(const TDataMod& data, const TransitionSalinities& engine,
 // The same with the salinities of the engine state.
 void FullCheck(const TDataMod& data, const TEngine& engine, const std::string& listFolder);
 
-// The lines FullCheck writes, without the file: header, empty line, errors.
-std::vector<std::string> FullCheckLines(const TDataMod& data, const TransitionSalinities& engine);
+// The errors FullCheck lists, in the order of the rules, each for the data
+// set's StepCounter; none when the data set passes.
+RunMessages FullCheckErrors(const TDataMod& data, const TransitionSalinities& engine);
 // True when the full check finds no error; builds no text (the check of
 // every step of every run asks this first).
 bool FullCheckPasses(const TDataMod& data, const TransitionSalinities& engine);

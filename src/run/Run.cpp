@@ -36,7 +36,7 @@ StepOutcome RunStep(TDataMod& dm, TEngine& e, StepSink& sink, const ModelOptions
   const TransitionSalinities reached{e.Cxf, e.Cxa, e.Cxb};
   if (!FullCheckPasses(dm, reached)) {
     outcome.status = StepStatus::kRejected;
-    outcome.errors = FullCheckLines(dm, reached);
+    outcome.errors = FullCheckErrors(dm, reached);
     return outcome;
   }
   e.AquiferBottomReached = false;
@@ -61,16 +61,24 @@ RunOutcome RunSeries(TDataMod& dm, TEngine& e, StepSink& sink, const std::string
 
 RunOutcome ContinueSeries(TDataMod& dm, TEngine& e, StepSink& sink, const RunOptions& options) {
   RunOutcome out;
-  const auto refuse = [&](std::vector<std::string> errors, bool saveCheck) {
+  Feedback* const feedback = options.feedback;
+  const auto refuse = [&](RunMessages errors, bool saveCheck) {
     out.status = RunStatus::kRejected;
     out.failedStep = dm.StepCounter;
     out.errors = std::move(errors);
     out.saveCheckFailed = saveCheck;
+    if (feedback)
+      for (const auto& m : out.errors) feedback->Report(m);
     return out;
+  };
+  const auto errorsOf = [&dm](std::vector<std::string> texts) {
+    RunMessages errors;
+    for (auto& text : texts) errors.push_back({dm.StepCounter, MessageKind::kError, std::move(text)});
+    return errors;
   };
 
   for (;;) {
-    if (options.cancel && options.cancel->load(std::memory_order_relaxed)) {
+    if (feedback && feedback->Cancelled()) {
       out.status = RunStatus::kCancelled;
       EndSeries(dm, e);
       return out;
@@ -81,16 +89,20 @@ RunOutcome ContinueSeries(TDataMod& dm, TEngine& e, StepSink& sink, const RunOpt
     if (options.beforeStep) {
       std::vector<std::string> refused;
       changed = options.beforeStep(dm.StepCounter, dm, refused);
-      if (!refused.empty()) return refuse(std::move(refused), true);
+      if (!refused.empty()) return refuse(errorsOf(std::move(refused)), true);
     }
     if (changed || dm.StepCounter == 1) {
       auto messages = QuickCheckMessages(dm);
-      if (!messages.empty()) return refuse(std::move(messages), true);
+      if (!messages.empty()) return refuse(errorsOf(std::move(messages)), true);
     }
 
     StepOutcome step = RunStep(dm, e, sink, options.model);
     if (step.status == StepStatus::kRejected) return refuse(std::move(step.errors), false);
     ++out.computed;
+    if (feedback) {
+      for (const auto& m : step.warnings) feedback->Report(m);
+      feedback->Progress(step.step, dm.Ntst);
+    }
     if (options.afterStep) options.afterStep(step);
     if (step.status == StepStatus::kAquiferBottom) {
       out.status = RunStatus::kAquiferBottom;

@@ -6,7 +6,6 @@
 // aquifer-bottom stop, and decides whether another step follows. The run
 // shows nothing and writes no file of its own: the sink and the front
 // decide where records, errors and warnings go.
-#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "data/DataMod.h"
 #include "engine/Engine.h"
 #include "engine/StepRecord.h"
+#include "platform/Feedback.h"
 
 namespace korvelin {
 
@@ -37,9 +37,9 @@ enum class StepStatus {
 
 struct StepOutcome {
   StepStatus status = StepStatus::kComputed;
-  int step = 0;                       // the data set's StepCounter of the step
-  std::vector<std::string> errors;    // rejected: the full check's list (header, empty line, errors)
-  std::vector<std::string> warnings;  // computed: the engine call's warning lines
+  int step = 0;          // the data set's StepCounter of the step
+  RunMessages errors;    // rejected: the full check's errors, one per violated rule
+  RunMessages warnings;  // computed: the engine call's runtime warnings
 };
 
 // The full check of the data set against the run's state, then, when it
@@ -61,19 +61,21 @@ enum class RunStatus { kOk, kRejected, kAquiferBottom, kCancelled };
 using BeforeStep = std::function<bool(int step, TDataMod& dm, std::vector<std::string>& refused)>;
 
 struct RunOptions {
-  BeforeStep beforeStep;                                   // none: the input file's values throughout
-  std::function<void(const StepOutcome&)> afterStep;       // every computed step
-  const std::atomic<bool>* cancel = nullptr;               // set: stop before the next step
-  ModelOptions model;                                      // how the balances keep their books
+  BeforeStep beforeStep;                               // none: the input file's values throughout
+  std::function<void(const StepOutcome&)> afterStep;   // every computed step
+  // Hears every message and the progress of the series, and stops it
+  // before its next step when cancelled; none: the outcome alone tells.
+  Feedback* feedback = nullptr;
+  ModelOptions model;                                  // how the balances keep their books
 };
 
 struct RunOutcome {
   RunStatus status = RunStatus::kOk;
   int computed = 0;                   // steps computed
   int failedStep = 0;                 // rejected: the step refused (1 = before anything)
-  // rejected: the save-time check's messages (savedCheck) or the full
-  // check's list (header, empty line, errors)
-  std::vector<std::string> errors;
+  // rejected: the save-time check's messages (saveCheckFailed) or the
+  // full check's errors
+  RunMessages errors;
   bool saveCheckFailed = false;       // the errors are the save-time check's
 };
 

@@ -75,10 +75,7 @@ std::string_view TrimBlanks(std::string_view s) {
 std::string Message(const RunOutcome& outcome) {
   switch (outcome.status) {
     case RunStatus::kRejected:
-      // The full check's list starts with its header and an empty line.
-      if (!outcome.saveCheckFailed && outcome.errors.size() > 2)
-        return std::string(TrimBlanks(outcome.errors[2]));
-      if (!outcome.errors.empty()) return std::string(TrimBlanks(outcome.errors[0]));
+      if (!outcome.errors.empty()) return std::string(TrimBlanks(outcome.errors[0].text));
       return "";
     case RunStatus::kAquiferBottom:
       return "The watertable reached the bottom of the aquifer.";
@@ -123,7 +120,7 @@ class Worker {
     ReadDataSet(dm_, prepared_.startUp, text, inputName);
 
     // A fresh engine state, as a new process has; the warning list keeps its room.
-    std::vector<std::string> warnings = std::move(engine_->Warnings);
+    RunMessages warnings = std::move(engine_->Warnings);
     *engine_ = TEngine{};
     warnings.clear();
     engine_->Warnings = std::move(warnings);
@@ -139,8 +136,9 @@ class Worker {
       files.emplace();
       tee.sinks.push_back(&*files);
     }
+    CancelFlagFeedback feedback(cancel);
     RunOptions options;
-    options.cancel = &cancel;
+    options.feedback = &feedback;
     if (setup_.seriesFor) options.beforeStep = setup_.seriesFor(number);
     const RunOutcome outcome = RunSeries(dm_, *engine_, tee, inputName, options);
     if (files) {

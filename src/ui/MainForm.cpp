@@ -24,6 +24,7 @@
 #include "ui/OutputPage.h"
 #include "ui/Pictures.h"
 #include "ui/SecondaryForms.h"
+#include "ui/WindowManners.h"
 
 namespace korvelin {
 
@@ -290,7 +291,7 @@ TBudgetForm* TMainForm::BudgetForm() {
 void TMainForm::BudgetView_Execute() {
   TBudgetForm* form = BudgetForm();
   form->Refresh();
-  ShowBeside(form, this);
+  ShowOverCentre(form, this);
 }
 
 void TMainForm::CreateIntroPage() {

@@ -191,7 +191,7 @@ class TMainForm : public TBaseForm, public RunControlView {
   TStepSeriesForm* StepSeriesForm() const { return stepSeriesForm_; }
   // Attaches a series (null: none) read from or saved to `file` and shows it.
   void AttachSeries(std::shared_ptr<const StepSeries> series, const std::string& file);
-  void ShowSeriesState();
+  void ShowSeriesState() override;
   void ShowStepSeriesWindow();
 
   // --- menu and actions ---

@@ -201,7 +201,7 @@ TEST(StepSeriesRun, EachAcceptedColumnChangesTheResults) {
       options.beforeStep = SeriesBeforeStep(std::make_shared<StepSeries>(r.series));
     }
     const RunOutcome out = RunSeries(dm, e, sink, "x.inp", options);
-    EXPECT_EQ(out.status, RunStatus::kOk) << csv << (out.errors.empty() ? "" : out.errors.back());
+    EXPECT_EQ(out.status, RunStatus::kOk) << csv << (out.errors.empty() ? "" : out.errors.back().text);
     return Numbers(sink);
   };
   const auto base = run("");

@@ -40,18 +40,10 @@ constexpr const char* kAquiferBottom =
 // that any number of runs can share a folder.
 const std::string kListFolder;
 
-void PrintListLines(const std::vector<std::string>& lines, std::size_t first,
-                    const std::string& prefix) {
-  // Empty lines only separate the entries.
-  for (std::size_t i = first; i < lines.size(); ++i)
-    if (!lines[i].empty()) std::cerr << prefix << lines[i] << '\n';
-}
-
-// The list file's text: its lines with CR LF.
-std::string ListText(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + kCrLf;
-  return text;
+// Every line of every message, each after `prefix`.
+void PrintMessages(const RunMessages& messages, const std::string& prefix) {
+  for (const auto& m : messages)
+    for (auto line : MessageLines(m)) std::cerr << prefix << line << '\n';
 }
 
 }  // namespace
@@ -187,8 +179,7 @@ int CmdRun(const Args& args) {
     };
   }
   options.afterStep = [](const StepOutcome& step) {
-    // A list of the header and one line counts as no warnings.
-    if (step.warnings.size() >= 2) PrintListLines(step.warnings, 0, "step " + std::to_string(step.step) + ":");
+    PrintMessages(step.warnings, "step " + std::to_string(step.step) + ":");
   };
   const RunOutcome outcome = RunSeries(dm, e, sink, inputName, options);
   files.Close();
@@ -201,11 +192,11 @@ int CmdRun(const Args& args) {
         std::cerr << "The input of time step " << outcome.failedStep << " was refused.\n";
       if (outcome.saveCheckFailed) {
         // Save / run: the save-time check shows its own messages.
-        for (const auto& m : outcome.errors) std::cerr << m << '\n';
+        PrintMessages(outcome.errors, "");
         return 1;
       }
-      PrintListLines(outcome.errors, 1, "");
-      WriteFileReplacing(errorList, ListText(outcome.errors));
+      PrintMessages(outcome.errors, "");
+      WriteErrorList(errorList, outcome.errors);
       std::cerr << "One or more errors in the input were detected. The list is in "
                 << errorList << ".\n";
       // Steps already written are the user's results and stay; only a run
