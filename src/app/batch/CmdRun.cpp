@@ -157,6 +157,7 @@ int CmdRun(const Args& args) {
   BudgetSink budgets;
   TeeSink sink(files, budgetName.empty() ? nullptr : &budgets);
   RunOptions options;
+  options.resultFiles = true;
   if (series) {
     const std::string stem = std::filesystem::path(inputName).stem().string();
     options.beforeStep = [series, stem, saveInputsDir, &dialogs](int step, TDataMod& d,
@@ -199,12 +200,9 @@ int CmdRun(const Args& args) {
       WriteErrorList(errorList, outcome.errors);
       std::cerr << "One or more errors in the input were detected. The list is in "
                 << errorList << ".\n";
-      // Steps already written are the user's results and stay; only a run
-      // that wrote nothing yet loses its (then stale) files.
-      if (outcome.computed == 0) {
-        DeleteFileIfExists(resultName);
-        DeleteFileIfExists(frequencyName);
-      } else {
+      // Steps already written are the user's results and stay (the series
+      // removed the stale files of a run that wrote nothing).
+      if (outcome.computed > 0) {
         std::cerr << "The results of time steps 1 to " << outcome.computed << " are kept in "
                   << resultName << ".\n";
       }
