@@ -4,8 +4,8 @@ import io
 import os
 
 from . import _korvelin
-from ._inputs import InputError, Inputs
-from ._tables import scenario_table_text, series_text, set_lists
+from ._inputs import Inputs
+from ._tables import read_file, scenario_table_text, series_text, set_lists
 
 # The base input file's name in messages when the base came from memory.
 _MEMORY_NAME = "korvelin.inp"
@@ -34,9 +34,9 @@ def sweep(base, scenarios, series=None, threads=None, client=None):
     spec = _spec(base, scenarios, series)
     if threads is not None and (isinstance(threads, bool) or not isinstance(threads, int) or threads < 1):
         raise ValueError("threads is a number of threads of at least 1, or None for one per core")
-    count = _refusals(_korvelin.check_sweep, *spec)
+    count = _korvelin.check_sweep(*spec)
     if client is None:
-        table = _refusals(_korvelin.sweep, *spec, 1, 1, threads or 0, True)
+        table = _korvelin.sweep(*spec, 1, 1, threads or 0, True)
         return _frame(table)
     return _frame(_on_cluster(client, spec, count, threads))
 
@@ -48,8 +48,7 @@ def _spec(base, scenarios, series):
         base_text, base_name = base._data.text(), _MEMORY_NAME
     elif isinstance(base, (str, os.PathLike)):
         base_name = os.fspath(base)
-        with open(base_name, "rb") as f:
-            base_text = f.read()
+        base_text = read_file(base_name, "no such input file, or it cannot be read")
     else:
         raise TypeError("base is korvelin.Inputs or the path of an input file")
     if isinstance(scenarios, dict):
@@ -60,13 +59,6 @@ def _spec(base, scenarios, series):
         raise TypeError("scenarios is a DataFrame (a column per symbol) or a dict of lists")
     text, name = (None, "") if series is None else series_text(series)
     return (base_text, base_name, table_text, table_name, sets, text, name)
-
-
-def _refusals(call, *args):
-    try:
-        return call(*args)
-    except _korvelin.Refused as err:
-        raise InputError(str(err).split("\n")) from None
 
 
 def _frame(table):

@@ -56,13 +56,18 @@ std::string DrainageKeyMessage(const std::string& name, int kd) {
   return name + ": the drainage key Kd is " + std::to_string(kd) + ", it must be 0 or 1";
 }
 
-// A data set the programs refuse as it stands, and a file that cannot be
-// opened or written: ValueError and OSError in Python.
+// A data set the programs refuse as it stands (korvelin.InputError, a
+// ValueError, with the program's lines), and a file that cannot be read or
+// written (an OSError: FileNotFoundError or PermissionError where the file
+// shows why).
 struct Refused : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 struct FileProblem : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  FileProblem(const std::string& message, std::string file, bool toWrite)
+      : std::runtime_error(message), path(std::move(file)), writing(toWrite) {}
+  std::string path;
+  bool writing = false;
 };
 
 // Lines of a refusal, one message: Python splits them again.
@@ -107,7 +112,7 @@ class DataSet {
   static std::pair<DataSet, std::vector<std::string>> Read(const std::string& path) {
     DataSet d;
     d.dm_->FileName = path;
-    if (!FileExists(path)) throw FileProblem(path + ": no such input file");
+    if (!FileExists(path)) throw FileProblem(path + ": no such input file", path, false);
     bool read = false;
     std::vector<std::string> messages;
     try {
@@ -117,7 +122,7 @@ class DataSet {
       const std::string what = err.what();
       throw Refused(what.find(path) == std::string::npos ? path + ": " + what : what);
     }
-    if (!read) throw FileProblem(messages.empty() ? path : messages.back());
+    if (!read) throw FileProblem(messages.empty() ? path : messages.back(), path, false);
     // The Input page can only hand over "yes" or "no" for the drains; any
     // other key is a damaged file.
     if (d.dm_->Kd != 0 && d.dm_->Kd != 1) throw Refused(DrainageKeyMessage(path, d.dm_->Kd));
@@ -131,9 +136,9 @@ class DataSet {
     try {
       written = dm_->WriteInputFile(path, messages);
     } catch (const FileError& err) {
-      throw FileProblem(err.what());
+      throw FileProblem(err.what(), path, true);
     }
-    if (!written) throw FileProblem(messages.empty() ? path : messages.back());
+    if (!written) throw FileProblem(messages.empty() ? path : messages.back(), path, true);
   }
 
   static std::vector<std::string> RealSymbols() {
@@ -229,6 +234,29 @@ std::shared_ptr<const StepSeries> SeriesForRun(const std::string& text, const st
   return std::make_shared<const StepSeries>(std::move(read.series));
 }
 
+// Ctrl+C stops a run before its next step: the interpreter's signals are
+// looked at between steps, every 16th step, from the main thread (the only
+// one Python hands signals to).
+class SignalFeedback : public Feedback {
+ public:
+  SignalFeedback()
+      : mainThread_(PyThread_get_thread_ident() ==
+                    py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>()) {}
+  void Progress(int done, int) override {
+    if (!mainThread_ || done % 16 != 0) return;
+    py::gil_scoped_acquire acquire;
+    if (PyErr_CheckSignals() != 0) {
+      PyErr_Clear();
+      interrupted = true;
+      Cancel();
+    }
+  }
+  bool interrupted = false;
+
+ private:
+  bool mainThread_;
+};
+
 RunResult RunDataSet(const DataSet& inputs, const std::string& inputName,
                      const std::optional<std::string>& seriesText, const std::string& seriesName) {
   RunResult out;
@@ -251,10 +279,19 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName,
     for (const auto& m : step.warnings)
       for (auto line : MessageLines(m)) out.warnings.emplace_back(step.step, std::string(line));
   };
+  SignalFeedback feedback;
+  options.feedback = &feedback;
   RunOutcome outcome;
   {
     py::gil_scoped_release release;
     outcome = RunSeries(*dm, *engine, sink, inputName, options);
+  }
+  if (feedback.interrupted) {
+    // The records stay in memory and are dropped: nothing was written.
+    const std::string said = "the run was stopped after time step " + std::to_string(outcome.computed) +
+                             " of " + std::to_string(inputs.dm().Ntst);
+    PyErr_SetString(PyExc_KeyboardInterrupt, said.c_str());
+    throw py::error_already_set();
   }
   out.records = std::move(sink.records);
   out.failedStep = outcome.failedStep;
@@ -317,7 +354,7 @@ void WriteResultFiles(const RunResult& r, const std::string& inputName) {
     }
     sink.Close();
   } catch (const FileError& err) {
-    throw FileProblem(err.what());
+    throw FileProblem(err.what(), ChangeFileExt(inputName, ".res"), true);
   }
 }
 
@@ -443,7 +480,7 @@ py::bytes RunSweepTable(const std::string& baseText, const std::string& baseName
       } catch (const FileError& err) {
         std::fclose(out);
         std::free(buffer);
-        throw FileProblem(err.what());
+        throw FileProblem(err.what(), "", true);
       } catch (...) {
         std::fclose(out);
         std::free(buffer);
@@ -568,8 +605,30 @@ PYBIND11_MODULE(_korvelin, m) {
   // separator: set once here, and never changed by a run.
   korvelin::SetDecimalSeparator('.');
 
-  py::register_exception<Refused>(m, "Refused", PyExc_ValueError);
-  py::register_exception<FileProblem>(m, "FileProblem", PyExc_OSError);
+  m.attr("__version__") = KORVELIN_VERSION;
+
+  // The package's own exception classes, made where they are declared.
+  py::register_exception_translator([](std::exception_ptr p) {
+    try {
+      if (p) std::rethrow_exception(p);
+    } catch (const Refused& e) {
+      std::vector<std::string> lines;
+      std::string text = e.what();
+      for (std::size_t at = 0;;) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (end == std::string::npos) break;
+        at = end + 1;
+      }
+      const py::object error = py::module_::import("korvelin._errors").attr("InputError")(lines);
+      PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
+    } catch (const FileProblem& e) {
+      const py::object error = py::module_::import("korvelin._errors")
+                                   .attr("file_error")(e.what(), e.path.empty() ? py::object(py::none()) : py::object(py::str(e.path)),
+                                                       e.writing);
+      PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
+    }
+  });
 
   py::class_<DataSet>(m, "DataSet")
       .def(py::init<>())

@@ -506,6 +506,13 @@ bool TRunControl::TimeStepDialogue() {
   return true;
 }
 
+void TRunControl::StartFromInitialValues() {
+  e_.StepsDone = 0;
+  dm_.StepCounter = 0;
+  dm_.RunEnded = false;
+  state_.NewFilePending = true;
+}
+
 // --- Open input file ---
 
 bool TRunControl::InputOpen_Execute() {
