@@ -13,6 +13,12 @@ void SetStartUpState(TDataMod& dm) {
   dm.StepCounter = 0;
 }
 
+std::string RunStepsRefusal(long long steps) {
+  if (steps >= 1 && steps <= kMaxRunSteps) return "";
+  return "the number of time steps must be a whole number from 1 to 1000000, not " +
+         std::to_string(steps);
+}
+
 void Series::Start(const std::string& inputName, bool fresh) {
   dm_.RunInputName = inputName;
   dm_.FileName = inputName;
@@ -35,9 +41,9 @@ StepOutcome Series::Step(StepSink& sink) {
   StepOutcome outcome;
   outcome.step = dm_.StepCounter;
   const TransitionSalinities reached{e_.Cxf, e_.Cxa, e_.Cxb};
-  if (!FullCheckPasses(dm_, reached)) {
+  if (!FullCheckPasses(dm_, reached, runSteps_)) {
     outcome.status = StepStatus::kRejected;
-    outcome.errors = FullCheckErrors(dm_, reached);
+    outcome.errors = FullCheckErrors(dm_, reached, runSteps_);
     RemoveStaleFiles();
     return outcome;
   }
@@ -50,7 +56,7 @@ StepOutcome Series::Step(StepSink& sink) {
 
 bool Series::Advance() {
   dm_.StepCounter += 1;
-  if (dm_.StepCounter <= dm_.Ntst) return true;
+  if (dm_.StepCounter <= RunLength(dm_, runSteps_)) return true;
   End();
   return false;
 }
@@ -72,7 +78,7 @@ RunOutcome RunSeries(TDataMod& dm, TEngine& e, StepSink& sink, const std::string
 RunOutcome ContinueSeries(TDataMod& dm, TEngine& e, StepSink& sink, const RunOptions& options) {
   RunOutcome out;
   Series series(dm, e);
-  series.WithResultFiles(options.resultFiles);
+  series.WithResultFiles(options.resultFiles).WithSteps(options.steps);
   Feedback* const feedback = options.feedback;
   const auto refuse = [&](RunMessages errors, bool saveCheck) {
     out.status = RunStatus::kRejected;
@@ -119,7 +125,7 @@ RunOutcome ContinueSeries(TDataMod& dm, TEngine& e, StepSink& sink, const RunOpt
     ++out.computed;
     if (feedback) {
       for (const auto& m : step.warnings) feedback->Report(m);
-      feedback->Progress(step.step, dm.Ntst);
+      feedback->Progress(step.step, RunLength(dm, options.steps));
     }
     if (options.afterStep) options.afterStep(step);
     if (step.status == StepStatus::kAquiferBottom) {

@@ -34,6 +34,13 @@ struct StepOutcome {
   RunMessages warnings;  // computed: the engine call's runtime warnings
 };
 
+// The number of time steps of a run: `runSteps` for a run of any length
+// (korvelin-batch --steps, Python's steps=), otherwise the data set's Ntst.
+inline int RunLength(const TDataMod& dm, int runSteps) { return runSteps > 0 ? runSteps : dm.Ntst; }
+
+// Why `steps` cannot be the length of a run of any length ("" when it can).
+std::string RunStepsRefusal(long long steps);
+
 // A series of time steps computed from one data set (with input changes
 // between steps): its start, its steps one by one, the advance to the next
 // step and its end. Every front drives its series through this, the
@@ -51,6 +58,12 @@ class Series {
     files_ = files;
     return *this;
   }
+  // A run of any length: `runSteps` steps in place of the data set's Ntst
+  // (0: Ntst steps).
+  Series& WithSteps(int runSteps) {
+    runSteps_ = runSteps;
+    return *this;
+  }
 
   // A new series, its result files named after `inputName` (the input file
   // of its first step). `fresh`: it starts from the data set's initial
@@ -62,7 +75,8 @@ class Series {
   // passes, one engine call into `sink`.
   StepOutcome Step(StepSink& sink);
   // After a computed step, goes on to the next: true when another step
-  // follows, false when the series is at its end (and then ended).
+  // follows, false when the series is at its end (and then ended). The
+  // series has RunLength(dm, runSteps) steps.
   bool Advance();
   // The end of a series (its last step done, or discontinued): the next
   // Save / run starts a new one.
@@ -74,17 +88,17 @@ class Series {
   void RemoveStaleFiles() const;
 
  private:
-
   TDataMod& dm_;
   TEngine& e_;
   bool files_ = false;
+  int runSteps_ = 0;
 };
 
 // --- a whole series without questions ---
 
 enum class RunStatus { kOk, kRejected, kAquiferBottom, kCancelled };
 
-// Input changes before a step: called with the step number (1..Ntst)
+// Input changes before a step: called with the step number (1..the run's length)
 // before its check; returns true when it changed the data set, which is
 // then checked as Save / run checks typed changes. A change that cannot be
 // applied is reported by returning messages in `refused`.
@@ -97,6 +111,9 @@ struct RunOptions {
   // Hears every message and the progress of the series, and stops it
   // before its next step when cancelled; none: the outcome alone tells.
   Feedback* feedback = nullptr;
+  // A run of any length: this many steps in place of the data set's Ntst,
+  // the same engine loop carried on (0: Ntst steps).
+  int steps = 0;
 };
 
 struct RunOutcome {
