@@ -48,7 +48,7 @@ StepOutcome Series::Step(StepSink& sink) {
     return outcome;
   }
   e_.AquiferBottomReached = false;
-  ComputeTimeStep(e_, dm_, sink);
+  ComputeTimeStep(e_, dm_, sink, model_);
   outcome.warnings = e_.Warnings;
   if (e_.AquiferBottomReached) outcome.status = StepStatus::kAquiferBottom;
   return outcome;
@@ -78,7 +78,7 @@ RunOutcome RunSeries(TDataMod& dm, TEngine& e, StepSink& sink, const std::string
 RunOutcome ContinueSeries(TDataMod& dm, TEngine& e, StepSink& sink, const RunOptions& options) {
   RunOutcome out;
   Series series(dm, e);
-  series.WithResultFiles(options.resultFiles).WithSteps(options.steps);
+  series.WithResultFiles(options.resultFiles).WithSteps(options.steps).WithModel(options.model);
   Feedback* const feedback = options.feedback;
   const auto refuse = [&](RunMessages errors, bool saveCheck) {
     out.status = RunStatus::kRejected;

@@ -64,6 +64,11 @@ class Series {
     runSteps_ = runSteps;
     return *this;
   }
+  // How the balances keep their books.
+  Series& WithModel(const ModelOptions& model) {
+    model_ = model;
+    return *this;
+  }
 
   // A new series, its result files named after `inputName` (the input file
   // of its first step). `fresh`: it starts from the data set's initial
@@ -92,6 +97,7 @@ class Series {
   TEngine& e_;
   bool files_ = false;
   int runSteps_ = 0;
+  ModelOptions model_;
 };
 
 // --- a whole series without questions ---
@@ -114,6 +120,7 @@ struct RunOptions {
   // A run of any length: this many steps in place of the data set's Ntst,
   // the same engine loop carried on (0: Ntst steps).
   int steps = 0;
+  ModelOptions model;  // how the balances keep their books
 };
 
 struct RunOutcome {
