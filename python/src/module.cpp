@@ -221,9 +221,10 @@ struct RunResult {
 // `fileName` and checked against the data set as `run --series` checks it:
 // all problems at once, in the order of the file, and nothing run.
 std::shared_ptr<const StepSeries> SeriesForRun(const std::string& text, const std::string& fileName,
-                                               const TDataMod& dm) {
+                                               const TDataMod& dm, int steps) {
   SeriesRead read = ParseStepSeries(text, fileName);
-  for (auto& p : CheckStepSeries(read.series, dm, fileName)) read.problems.push_back(std::move(p));
+  for (auto& p : CheckStepSeries(read.series, dm, fileName, steps, "steps="))
+    read.problems.push_back(std::move(p));
   std::stable_sort(read.problems.begin(), read.problems.end(), [](const auto& a, const auto& b) {
     return std::pair(a.line, a.column) < std::pair(b.line, b.column);
   });
@@ -259,7 +260,10 @@ class SignalFeedback : public Feedback {
 };
 
 RunResult RunDataSet(const DataSet& inputs, const std::string& inputName,
-                     const std::optional<std::string>& seriesText, const std::string& seriesName) {
+                     const std::optional<std::string>& seriesText, const std::string& seriesName,
+                     int steps) {
+  if (steps != 0)
+    if (const std::string why = RunStepsRefusal(steps); !why.empty()) throw py::value_error("steps: " + why);
   RunResult out;
   const int kd = inputs.dm().Kd;
   if (kd != 0 && kd != 1) {
@@ -275,7 +279,8 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName,
   auto engine = std::make_unique<TEngine>();
   MemorySink sink;
   RunOptions options;
-  if (seriesText) options.beforeStep = SeriesBeforeStep(SeriesForRun(*seriesText, seriesName, *dm));
+  options.steps = steps;
+  if (seriesText) options.beforeStep = SeriesBeforeStep(SeriesForRun(*seriesText, seriesName, *dm, steps));
   options.afterStep = [&out](const StepOutcome& step) {
     for (const auto& m : step.warnings)
       for (auto line : MessageLines(m)) out.warnings.emplace_back(step.step, std::string(line));
@@ -392,8 +397,12 @@ py::tuple BudgetTable(const RunResult& r) {
 sweep::SweepSetup SweepSetupOf(const std::string& baseText, const std::string& baseName,
                                const std::string& tableText, const std::string& tableName,
                                const std::vector<std::string>& sets,
-                               const std::optional<std::string>& seriesText, const std::string& seriesName) {
+                               const std::optional<std::string>& seriesText, const std::string& seriesName,
+                               int steps) {
+  if (steps != 0)
+    if (const std::string why = RunStepsRefusal(steps); !why.empty()) throw py::value_error("steps: " + why);
   sweep::SweepSetup setup;
+  setup.steps = steps;
   setup.baseName = baseName;
   setup.baseText = baseText;
   std::string error;
@@ -425,9 +434,10 @@ sweep::SweepSetup SweepSetupOf(const std::string& baseText, const std::string& b
 std::int64_t CheckSweepSetup(const std::string& baseText, const std::string& baseName,
                              const std::string& tableText, const std::string& tableName,
                              const std::vector<std::string>& sets,
-                             const std::optional<std::string>& seriesText, const std::string& seriesName) {
+                             const std::optional<std::string>& seriesText, const std::string& seriesName,
+                             int steps) {
   const sweep::SweepSetup setup =
-      SweepSetupOf(baseText, baseName, tableText, tableName, sets, seriesText, seriesName);
+      SweepSetupOf(baseText, baseName, tableText, tableName, sets, seriesText, seriesName, steps);
   std::string why;
   {
     py::gil_scoped_release release;
@@ -449,10 +459,10 @@ py::bytes RunSweepTable(const std::string& baseText, const std::string& baseName
                         const std::string& tableText, const std::string& tableName,
                         const std::vector<std::string>& sets,
                         const std::optional<std::string>& seriesText, const std::string& seriesName,
-                        std::int64_t shardK, std::int64_t shardN, int threads, bool checked) {
+                        int steps, std::int64_t shardK, std::int64_t shardN, int threads, bool checked) {
   if (threads < 0 || threads > 4096) throw py::value_error("threads must be from 1 to 4096");
   if (shardN < 1 || shardK < 1 || shardK > shardN) throw py::value_error("the shard K/N needs 1 <= K <= N");
-  sweep::SweepSetup setup = SweepSetupOf(baseText, baseName, tableText, tableName, sets, seriesText, seriesName);
+  sweep::SweepSetup setup = SweepSetupOf(baseText, baseName, tableText, tableName, sets, seriesText, seriesName, steps);
   setup.threads = threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   setup.shard = {shardK, shardN};
 
@@ -689,12 +699,13 @@ PYBIND11_MODULE(_korvelin, m) {
       .def("group_graph", &GroupGraph);
 
   m.def("run", &RunDataSet, py::arg("inputs"), py::arg("input_name"), py::arg("series_text") = py::none(),
-        py::arg("series_name") = std::string());
+        py::arg("series_name") = std::string(), py::arg("steps") = 0);
   m.def("sweep", &RunSweepTable, py::arg("base_text"), py::arg("base_name"), py::arg("table_text"),
         py::arg("table_name"), py::arg("sets"), py::arg("series_text"), py::arg("series_name"),
-        py::arg("shard_k") = 1, py::arg("shard_n") = 1, py::arg("threads") = 0, py::arg("checked") = false);
+        py::arg("steps"), py::arg("shard_k") = 1, py::arg("shard_n") = 1, py::arg("threads") = 0, py::arg("checked") = false);
   m.def("check_sweep", &CheckSweepSetup, py::arg("base_text"), py::arg("base_name"), py::arg("table_text"),
-        py::arg("table_name"), py::arg("sets"), py::arg("series_text"), py::arg("series_name"));
+        py::arg("table_name"), py::arg("sets"), py::arg("series_text"), py::arg("series_name"),
+        py::arg("steps"));
   m.def("merge_tables", &MergeSweepTables, py::arg("parts"));
 
   m.def("block_symbols", [] {
