@@ -30,13 +30,19 @@ void EndSeries(TDataMod& dm, TEngine& e) {
   dm.RunEnded = true;
 }
 
-StepOutcome RunStep(TDataMod& dm, TEngine& e, StepSink& sink) {
+std::string RunStepsRefusal(long long steps) {
+  if (steps >= 1 && steps <= kMaxRunSteps) return "";
+  return "the number of time steps must be a whole number from 1 to 1000000, not " +
+         std::to_string(steps);
+}
+
+StepOutcome RunStep(TDataMod& dm, TEngine& e, StepSink& sink, int runSteps) {
   StepOutcome outcome;
   outcome.step = dm.StepCounter;
   const TransitionSalinities reached{e.Cxf, e.Cxa, e.Cxb};
-  if (!FullCheckPasses(dm, reached)) {
+  if (!FullCheckPasses(dm, reached, runSteps)) {
     outcome.status = StepStatus::kRejected;
-    outcome.errors = FullCheckErrors(dm, reached);
+    outcome.errors = FullCheckErrors(dm, reached, runSteps);
     return outcome;
   }
   e.AquiferBottomReached = false;
@@ -46,9 +52,9 @@ StepOutcome RunStep(TDataMod& dm, TEngine& e, StepSink& sink) {
   return outcome;
 }
 
-bool AdvanceStep(TDataMod& dm, TEngine& e) {
+bool AdvanceStep(TDataMod& dm, TEngine& e, int runSteps) {
   dm.StepCounter += 1;
-  if (dm.StepCounter <= dm.Ntst) return true;
+  if (dm.StepCounter <= RunLength(dm, runSteps)) return true;
   EndSeries(dm, e);
   return false;
 }
@@ -96,19 +102,19 @@ RunOutcome ContinueSeries(TDataMod& dm, TEngine& e, StepSink& sink, const RunOpt
       if (!messages.empty()) return refuse(errorsOf(std::move(messages)), true);
     }
 
-    StepOutcome step = RunStep(dm, e, sink);
+    StepOutcome step = RunStep(dm, e, sink, options.steps);
     if (step.status == StepStatus::kRejected) return refuse(std::move(step.errors), false);
     ++out.computed;
     if (feedback) {
       for (const auto& m : step.warnings) feedback->Report(m);
-      feedback->Progress(step.step, dm.Ntst);
+      feedback->Progress(step.step, RunLength(dm, options.steps));
     }
     if (options.afterStep) options.afterStep(step);
     if (step.status == StepStatus::kAquiferBottom) {
       out.status = RunStatus::kAquiferBottom;
       return out;
     }
-    if (!AdvanceStep(dm, e)) return out;
+    if (!AdvanceStep(dm, e, options.steps)) return out;
   }
 }
 

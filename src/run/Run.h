@@ -42,19 +42,27 @@ struct StepOutcome {
   RunMessages warnings;  // computed: the engine call's runtime warnings
 };
 
+// The number of time steps of a run: `runSteps` for a run of any length
+// (korvelin-batch --steps, Python's steps=), otherwise the data set's Ntst.
+inline int RunLength(const TDataMod& dm, int runSteps) { return runSteps > 0 ? runSteps : dm.Ntst; }
+
+// Why `steps` cannot be the length of a run of any length ("" when it can).
+std::string RunStepsRefusal(long long steps);
+
 // The full check of the data set against the run's state, then, when it
-// passes, one engine call into `sink`.
-StepOutcome RunStep(TDataMod& dm, TEngine& e, StepSink& sink);
+// passes, one engine call into `sink`. `runSteps` as for FullCheckErrors.
+StepOutcome RunStep(TDataMod& dm, TEngine& e, StepSink& sink, int runSteps = 0);
 
 // After a computed step, goes on to the next: true when another step
-// follows, false when the series is at its end (and then ended).
-bool AdvanceStep(TDataMod& dm, TEngine& e);
+// follows, false when the series is at its end (and then ended). The series
+// has RunLength(dm, runSteps) steps.
+bool AdvanceStep(TDataMod& dm, TEngine& e, int runSteps = 0);
 
 // --- a whole series without questions ---
 
 enum class RunStatus { kOk, kRejected, kAquiferBottom, kCancelled };
 
-// Input changes before a step: called with the step number (1..Ntst)
+// Input changes before a step: called with the step number (1..the run's length)
 // before its check; returns true when it changed the data set, which is
 // then checked as Save / run checks typed changes. A change that cannot be
 // applied is reported by returning messages in `refused`.
@@ -66,6 +74,9 @@ struct RunOptions {
   // Hears every message and the progress of the series, and stops it
   // before its next step when cancelled; none: the outcome alone tells.
   Feedback* feedback = nullptr;
+  // A run of any length: this many steps in place of the data set's Ntst,
+  // the same engine loop carried on (0: Ntst steps).
+  int steps = 0;
 };
 
 struct RunOutcome {

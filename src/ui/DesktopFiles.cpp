@@ -160,6 +160,7 @@ bool TMainForm::OpenFileFromOutside(const std::string& path) {
       if (!runControl_->OpenInputPath(path)) return false;
       NoteRecent(dataMod_->FileName);
       OpenSeriesBesideInput();
+      ShowContinuation();
       ShowPage(Input_TabSheet);
       return true;
     case FileKind::kResult:

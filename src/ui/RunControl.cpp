@@ -499,6 +499,13 @@ void TRunControl::TimeStepDialogue() {
   }
 }
 
+void TRunControl::StartFromInitialValues() {
+  e_.StepsDone = 0;
+  dm_.StepCounter = 0;
+  dm_.RunEnded = false;
+  state_.NewFilePending = true;
+}
+
 // --- Open input file ---
 
 bool TRunControl::InputOpen_Execute() {

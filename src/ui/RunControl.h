@@ -112,6 +112,10 @@ class TRunControl {
   // Cancel of the progress bar: the run stops after the step in progress.
   void CancelRun() { cancel_ = true; }
   bool RunInProgress() const { return running_; }
+  // "Start from the initial values": the next Save / run starts a new run
+  // from the input's initial values, as after opening the input file, but
+  // without reading it again (what the Input page holds is kept).
+  void StartFromInitialValues();
   // How many input files "Open input file" has read so far.
   int InputFilesOpened() const { return opened_; }
 

@@ -486,8 +486,15 @@ void TMainForm::CreateRunWithoutQuestionsControls(QBoxLayout* page) {
   connect(CancelRun_Button, &QPushButton::clicked, this, [this] {
     if (runControl_) runControl_->CancelRun();
   });
+  StartAfresh_Button = new QPushButton(QStringLiteral("Start from the initial values"), Input_TabSheet);
+  StartAfresh_Button->setObjectName(QStringLiteral("StartAfresh_Button"));
+  StartAfresh_Button->setToolTip(QStringLiteral(
+      "The next Save / run starts from the initial values of the input, as after opening the input file"));
+  StartAfresh_Button->hide();
+  connect(StartAfresh_Button, &QPushButton::clicked, this, &TMainForm::StartAfresh_ButtonClick);
   buttons->addWidget(StepSeries_Button);
   buttons->addWidget(SeriesLabel, 1);
+  buttons->addWidget(StartAfresh_Button);
   buttons->addWidget(RunProgress, 1);
   buttons->addWidget(CancelRun_Button);
   buttons->addWidget(RunAllSteps_Check);

@@ -1,4 +1,5 @@
-// korvelin-batch run FILE.inp [--quiet] [--series STEPS.csv [--save-inputs DIR]] [--budget OUT.csv]:
+// korvelin-batch run FILE.inp [--quiet] [--steps N] [--series STEPS.csv [--save-inputs DIR]]
+// [--budget OUT.csv]:
 // the run of a whole time series as the desktop program makes it when the
 // user saves the input, agrees to the calculations and, after every step,
 // goes on without input changes, or with the changes of a step series typed
@@ -19,6 +20,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/Numbers.h"
 #include "run/Run.h"
 #include "run/StepSeries.h"
 
@@ -27,7 +29,7 @@ namespace korvelin::batch {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: korvelin-batch run FILE.inp [--quiet] [--series STEPS.csv [--save-inputs DIR]] "
+    "usage: korvelin-batch run FILE.inp [--quiet] [--steps N] [--series STEPS.csv [--save-inputs DIR]] "
     "[--budget OUT.csv]";
 
 // The Output page's notice when the engine stopped the run.
@@ -49,14 +51,29 @@ void PrintMessages(const RunMessages& messages, const std::string& prefix) {
 
 }  // namespace
 
+bool ParseRunSteps(const std::string& text, int& steps) {
+  const auto n = ParseInteger(text);
+  const std::string why = n ? RunStepsRefusal(*n) : "'" + text + "' is not a whole number";
+  if (!why.empty()) {
+    std::cerr << "korvelin-batch: --steps " << text << ": " << why
+              << " (the time steps of the run, in place of the input file's Ntst)\n";
+    return false;
+  }
+  steps = *n;
+  return true;
+}
+
 int CmdRun(const Args& args) {
   std::string inputName;
   bool quiet = false;
   std::string seriesName, saveInputsDir, budgetName;
+  int steps = 0;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--quiet") {
       quiet = true;
+    } else if (a == "--steps" && i + 1 < args.size() && steps == 0) {
+      if (!ParseRunSteps(args[++i], steps)) return 2;
     } else if ((a == "--series" || a == "--save-inputs") && i + 1 < args.size()) {
       (a == "--series" ? seriesName : saveInputsDir) = args[++i];
     } else if (a == "--budget" && i + 1 < args.size() && budgetName.empty()) {
@@ -134,7 +151,7 @@ int CmdRun(const Args& args) {
   std::shared_ptr<StepSeries> series;
   if (!seriesName.empty()) {
     SeriesRead read = ReadStepSeriesFile(seriesName);
-    for (auto& p : CheckStepSeries(read.series, dm, seriesName)) read.problems.push_back(std::move(p));
+    for (auto& p : CheckStepSeries(read.series, dm, seriesName, steps)) read.problems.push_back(std::move(p));
     std::stable_sort(read.problems.begin(), read.problems.end(), [](const auto& a, const auto& b) {
       return std::pair(a.line, a.column) < std::pair(b.line, b.column);
     });
@@ -157,6 +174,7 @@ int CmdRun(const Args& args) {
   BudgetSink budgets;
   TeeSink sink(files, budgetName.empty() ? nullptr : &budgets);
   RunOptions options;
+  options.steps = steps;
   if (series) {
     const std::string stem = std::filesystem::path(inputName).stem().string();
     options.beforeStep = [series, stem, saveInputsDir, &dialogs](int step, TDataMod& d,
