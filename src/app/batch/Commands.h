@@ -16,5 +16,7 @@ int CmdExport(const Args& args);    // export FILE.res [-o OUT.csv]
 int CmdSymbols(const Args& args);   // symbols
 int CmdSweep(const Args& args);     // sweep BASE.inp [--set SYM=LIST]... [options]
 int CmdMerge(const Args& args);     // merge OUT.csv PART.csv...
+int CmdCalibrate(const Args& args);    // calibrate BASE.inp --observed OBS.csv --fit SYM=LOW:HIGH...
+int CmdSensitivity(const Args& args);  // sensitivity BASE.inp --vary SYM=LOW:HIGH... --method M -o OUT.csv
 
 }  // namespace korvelin::batch

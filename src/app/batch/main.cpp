@@ -47,6 +47,21 @@ const Command kCommands[] = {
     {"merge", "merge OUT.csv PART.csv...",
      "join the tables of the shards of one sweep into the table of the whole sweep",
      korvelin::batch::CmdMerge},
+    {"calibrate",
+     "calibrate BASE.inp --observed OBS.csv --fit SYM=LOW:HIGH [--fit ...] [--series S.csv]\n"
+     "        [--weight SYM=W] [--method global|local|both] [--evaluations N] [-j N] [--seed S]\n"
+     "        [-o BEST.inp] [--report DIR] [--quiet]",
+     "fit the named inputs within their bounds to the observed values of OBS.csv (step, then\n"
+     "      columns named as export names them); -o writes the base input with the best values,\n"
+     "      --report DIR the parameters, correlation, fit, evaluations, residuals and graphs",
+     korvelin::batch::CmdCalibrate},
+    {"sensitivity",
+     "sensitivity BASE.inp --vary SYM=LOW:HIGH [--vary ...] --method morris|sobol [-n N]\n"
+     "        [--outputs COLS] [--series S.csv] [-j N] [--seed S] -o OUT.csv [--quiet]",
+     "Morris elementary effects or Sobol indices of the sweep's result columns (COLS, by\n"
+     "      default Dw_mean,CrA_end,CrB_end,CrU_end,Cqf_end) for the varied inputs; OUT.png and\n"
+     "      OUT.svg beside OUT.csv show them as bars",
+     korvelin::batch::CmdSensitivity},
 };
 
 void PrintHelp(std::ostream& out) {
