@@ -34,6 +34,7 @@ constexpr double kJacobianStep = 1e-3;
 constexpr double kLmStep = 1e-2;
 // The local searches of the global stage.
 constexpr int kMaxStarts = 8;
+constexpr std::int64_t kMaxSample = 4096;
 
 std::string StatusText(const Simulation& s) {
   switch (s.status) {
@@ -188,8 +189,10 @@ class Search {
 // first), then BOBYQA from the best sample points, each on a worker.
 void GlobalSearch(Search& s, const std::vector<double>& start, std::int64_t budget, std::uint64_t seed) {
   const std::size_t p = s.size();
+  // A quarter of the budget samples the box, up to a sample a few thousand
+  // points strong; the local searches end by themselves when they converge.
   const auto minimum = static_cast<std::int64_t>(4 * p + 4);
-  std::int64_t sample = std::min(budget, std::max(minimum, budget / 4));
+  const std::int64_t sample = std::min(budget, std::max(minimum, std::min<std::int64_t>(budget / 4, kMaxSample)));
   std::vector<std::vector<double>> us = {start};
   for (const auto& u : SobolPoints(p, static_cast<std::size_t>(std::max<std::int64_t>(sample - 1, 0)), seed)) us.push_back(u);
   std::vector<double> f;

@@ -22,13 +22,14 @@ std::vector<std::vector<double>> SobolPoints(std::size_t dimension, std::size_t 
   Random random(seed);
   std::vector<double> shift(dimension);
   for (double& s : shift) s = Uniform01(random);
-  sequence.discard(dimension);  // the first point is the cube's corner
   const double scale = 1.0 / (static_cast<double>(boost::random::sobol::max()) + 1.0);
   std::vector<std::vector<double>> points(count, std::vector<double>(dimension));
-  for (auto& point : points)
+  for (std::size_t i = 0; i < count; ++i)
     for (std::size_t j = 0; j < dimension; ++j) {
-      const double u = static_cast<double>(sequence()) * scale + shift[j];
-      point[j] = u >= 1 ? u - 1 : u;
+      // Boost's sequence begins after the corner; the corner comes first here.
+      const double v = i == 0 ? 0.0 : static_cast<double>(sequence()) * scale;
+      const double u = v + shift[j];
+      points[i][j] = u >= 1 ? u - 1 : u;
     }
   return points;
 }

@@ -11,8 +11,10 @@
 namespace korvelin::calibrate {
 
 // `count` points of the `dimension`-dimensional unit cube: the Sobol
-// sequence from its second point on, shifted modulo 1 by a vector drawn
-// from the seed.
+// sequence from its first point on (the corner, which the shift moves into
+// the cube), shifted modulo 1 by a vector drawn from the seed. A power of
+// two of points keeps the sequence's balance: each of 2^k equal slices of
+// an axis holds the same number of points.
 std::vector<std::vector<double>> SobolPoints(std::size_t dimension, std::size_t count, std::uint64_t seed);
 
 // The random numbers of every sampling: a 64-bit Mersenne twister, whose
