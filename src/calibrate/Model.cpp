@@ -15,9 +15,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 std::string Reason(const RunOutcome& outcome) {
   switch (outcome.status) {
     case RunStatus::kRejected: {
-      std::string text;
-      if (!outcome.saveCheckFailed && outcome.errors.size() > 2) text = outcome.errors[2];
-      else if (!outcome.errors.empty()) text = outcome.errors[0];
+      std::string text = outcome.errors.empty() ? std::string() : outcome.errors[0].text;
       const auto start = text.find_first_not_of(' ');
       return start == std::string::npos ? "rejected" : text.substr(start);
     }

@@ -22,11 +22,11 @@ std::string_view Trimmed(std::string_view s) {
 std::string Trim(const std::string& s) { return std::string(Trimmed(s)); }
 
 // Why the input check refuses the data set (its first message), or "".
-std::string CheckRefusal(const TDataMod& dm) {
+std::string CheckRefusal(const TDataMod& dm, int runSteps) {
   const TransitionSalinities start{};
-  if (FullCheckPasses(dm, start)) return "";
-  const std::vector<std::string> lines = FullCheckLines(dm, start);
-  return lines.size() > 2 ? Trim(lines[2]) : "the input check refuses it";
+  if (FullCheckPasses(dm, start, runSteps)) return "";
+  const RunMessages errors = FullCheckErrors(dm, start, runSteps);
+  return errors.empty() ? "the input check refuses it" : Trim(errors[0].text);
 }
 
 }  // namespace
@@ -106,7 +106,7 @@ std::string CheckParameters(const std::vector<Parameter>& parameters, const swee
       SetNotApplicable(dm);
       if (InputValue(dm, *p.input) != bound)
         return symbol + " = " + b + " does not apply to the base data set (it is not applicable there)";
-      if (const std::string why = CheckRefusal(dm); !why.empty())
+      if (const std::string why = CheckRefusal(dm, data.steps); !why.empty())
         return symbol + " = " + b + " is outside the values the input can take: " + why;
       // The best values are written into the input file: it must hold the bounds.
       TDataMod read = data.startUp;

@@ -27,15 +27,16 @@ struct StepRecord {
   std::string Tstep;         // the time-step unit of the run
   std::string InputName;     // the input file the step line names (".INP")
   std::string RunBaseName;   // the run's input file, which names its result files
+  Balances balances = Balances::kSpecified;  // how the balances of the run kept their books
 
   // The block's values after the step's end adjustments, in block order
   // (result_format::kValueLines), and the frequency distributions.
   std::array<BlockField, result_format::kBlockFieldCount> Fields{};
   std::array<LandFrequency, 3> Frequency{};
 
-  // The runtime warning lines raised for this block, in order: by the
-  // balances of the step and by values that are not finite numbers.
-  std::vector<std::string> Warnings;
+  // The runtime warnings raised for this block, in order: by the balances
+  // of the step and by values that are not finite numbers.
+  RunMessages Warnings;
 
   // For the water and salt budgets: the engine's numbers at the start of
   // the step (after the step's inputs were taken and the carried state put

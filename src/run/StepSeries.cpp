@@ -278,17 +278,27 @@ SeriesRead ReadStepSeriesFile(const std::string& path) {
 }
 
 std::vector<SeriesProblem> CheckStepSeries(const StepSeries& series, const TDataMod& dm,
-                                           const std::string& fileName) {
+                                           const std::string& fileName, int runSteps,
+                                           std::string_view stepsOption) {
   std::vector<SeriesProblem> problems;
   for (std::size_t c = 0; c < series.symbols.size(); ++c)
     if (std::string why = SeriesColumnNotApplicable(series.symbols[c], dm); !why.empty())
       problems.push_back({fileName, 1, int(c) + 2, why});
+  const int length = RunLength(dm, runSteps);
+  bool beyond = false;
   for (const StepSeries::Row& row : series.rows) {
-    if (row.step > dm.Ntst)
+    // The first row beyond the run says how to run the whole series; the
+    // rows after it would only repeat that.
+    if (row.step > length && !beyond) {
+      beyond = true;
       problems.push_back({fileName, row.line, 1,
-                          "step " + std::to_string(row.step) +
-                              " is out of range: the run has " + std::to_string(dm.Ntst) +
-                              " time steps (Ntst)"});
+                          "step " + std::to_string(row.step) + " is out of range: the run has " +
+                              std::to_string(length) + " time steps (" +
+                              (runSteps > 0 ? std::string(stepsOption) + std::to_string(runSteps)
+                                            : std::string("Ntst")) +
+                              "); to run the series to its last step, give " +
+                              std::string(stepsOption) + std::to_string(series.rows.back().step)});
+    }
     for (std::size_t c = 0; c < row.values.size(); ++c)
       if (row.values[c])
         if (std::string why = SeriesValueRefusal(series.symbols[c], *row.values[c]); !why.empty())

@@ -77,9 +77,13 @@ SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName);
 SeriesRead ReadStepSeriesFile(const std::string& path);
 
 // The series against the data set it is to change: columns that do not
-// apply to it, steps beyond Ntst, values the Input page would refuse.
+// apply to it, steps beyond the run's length (RunLength(dm, runSteps)),
+// values the Input page would refuse. A series that goes beyond is refused
+// at its first row beyond, naming how a longer run is asked for:
+// `stepsOption` followed by the series' last step ("--steps 3650").
 std::vector<SeriesProblem> CheckStepSeries(const StepSeries& series, const TDataMod& dm,
-                                           const std::string& fileName);
+                                           const std::string& fileName, int runSteps = 0,
+                                           std::string_view stepsOption = "--steps ");
 
 // Stores the row's values (empty cells keep the value in force), then the
 // data set's not-applicable rules; true when the row held a value.

@@ -37,19 +37,23 @@ RunOutcome MemoryRunner::Run(const BaseData& data, const std::function<void(TDat
   dm_ = data.base;
   if (change) change(dm_);
   // A fresh engine state, as a new process has; the warning list keeps its room.
-  std::vector<std::string> warnings = std::move(engine_->Warnings);
+  auto warnings = std::move(engine_->Warnings);
   *engine_ = TEngine{};
   warnings.clear();
   engine_->Warnings = std::move(warnings);
 
+  const std::atomic<bool> never{false};
+  CancelFlagFeedback feedback(cancel ? *cancel : never);
   RunOptions options;
-  options.cancel = cancel;
+  options.feedback = &feedback;
+  options.steps = data.steps;
+  options.model = data.model;
   if (data.series) {
-    options.beforeStep = [series = data.series, name = data.seriesName,
+    options.beforeStep = [series = data.series, name = data.seriesName, steps = data.steps,
                           apply = SeriesBeforeStep(data.series)](int step, TDataMod& dm,
                                                                  std::vector<std::string>& refused) {
       if (step == 1) {
-        for (const SeriesProblem& p : CheckStepSeries(*series, dm, name)) refused.push_back(p.Text());
+        for (const SeriesProblem& p : CheckStepSeries(*series, dm, name, steps)) refused.push_back(p.Text());
         if (!refused.empty()) return false;
       }
       return apply(step, dm, refused);

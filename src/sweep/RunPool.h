@@ -34,6 +34,8 @@ struct BaseData {
   TDataMod base;
   std::shared_ptr<const StepSeries> series;  // null: the input file's values throughout
   std::string seriesName;
+  int steps = 0;        // a run of any length: this many steps in place of Ntst (0: Ntst)
+  ModelOptions model;   // how the balances keep their books
 };
 
 // Reads the base data set from the text of an input file; a file that

@@ -311,7 +311,7 @@ TEST(SaltBalance, AquiferWithoutSaltLosingSaltEnds) {
 // iteration would never end. It stops at its pass limit with a warning.
 TEST(SaltBalance, IterationThatCannotProgressStopsWithAWarning) {
   struct Case {
-    void (*layer)(TEngine&, TDataMod&);
+    void (*layer)(TEngine&, TDataMod&, const ModelOptions&);
     const double TEngine::*salinity;
     const char* line;
   } cases[] = {
@@ -339,11 +339,11 @@ TEST(SaltBalance, IterationThatCannotProgressStopsWithAWarning) {
     e.LrA = 1;
     e.Go = 1;
     StartEngineCall(e, r.dm);
-    c.layer(e, r.dm);
-    test::WriteWarningList(e);
+    c.layer(e, r.dm, {});
+    test::WriteWarningList(e, r.dir);
     EXPECT_TRUE(std::isfinite(e.*c.salinity));
     EXPECT_GE(e.*c.salinity, 0);
-    const auto lines = ReadTextLines(test::WarningListPath(e));
+    const auto lines = ReadTextLines(test::WarningListPath(r.dir));
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[1], c.line);
   }

@@ -38,14 +38,6 @@ namespace korvelin::batch {
 
 namespace {
 
-constexpr const char* kCalibrateUsage =
-    "usage: korvelin-batch calibrate BASE.inp --observed OBS.csv --fit SYM=LOW:HIGH [--fit ...]\n"
-    "         [--series S.csv] [--weight SYM=W]... [--method global|local|both] [--evaluations N]\n"
-    "         [-j N] [--seed S] [-o BEST.inp] [--report DIR] [--quiet]";
-constexpr const char* kSensitivityUsage =
-    "usage: korvelin-batch sensitivity BASE.inp --vary SYM=LOW:HIGH [--vary ...] --method morris|sobol\n"
-    "         [-n N] [--outputs COLS] [--series S.csv] [-j N] [--seed S] -o OUT.csv [--quiet]";
-
 std::atomic<bool> gStop{false};
 volatile sig_atomic_t gSignal = 0;
 
@@ -83,7 +75,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 
 int Refuse(const char* command, const std::string& message) {
   std::cerr << "korvelin-batch: " << command << ": " << message << '\n';
-  return 2;
+  return exit_code::kUsageOrFile;
 }
 
 bool ParseCount(const std::string& text, long long low, long long high, long long& out) {
@@ -99,47 +91,35 @@ bool ParseCount(const std::string& text, long long low, long long high, long lon
 struct Common {
   std::string base, series;
   int threads = 0;
+  int steps = 0;
   std::uint64_t seed = 1;
   bool quiet = false;
 };
 
-// One option of the shared ones at args[i]; 1 taken, 0 not one of them, -1 malformed.
-int CommonOption(const Args& args, std::size_t& i, Common& c, const char* command) {
-  const std::string& a = args[i];
-  auto value = [&](std::string& into) {
-    if (i + 1 >= args.size()) return false;
-    into = args[++i];
-    return true;
-  };
-  std::string v;
+// Reads the shared options; false when one is malformed (the reason printed).
+bool ReadCommon(const Invocation& args, Common& c, const char* command) {
+  c.base = args.Argument(0);
+  c.series = args.Value("--series");
+  c.quiet = args.Has("--quiet");
   long long n = 0;
-  if (a == "--series") return c.series.empty() && value(c.series) ? 1 : -1;
-  if (a == "-j" || (a.size() > 2 && a.compare(0, 2, "-j") == 0)) {
-    if (a == "-j" ? !value(v) : (v = a.substr(2), false)) return -1;
-    if (!ParseCount(v, 1, 4096, n)) {
-      std::cerr << "korvelin-batch: " << command << ": -j " << v << ": expected a number of threads from 1 to 4096\n";
-      return -1;
+  if (args.Has("-j")) {
+    if (!ParseCount(args.Value("-j"), 1, 4096, n)) {
+      Refuse(command, "-j " + args.Value("-j") + ": expected a number of threads from 1 to 4096");
+      return false;
     }
     c.threads = static_cast<int>(n);
-    return 1;
+  } else {
+    c.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   }
-  if (a == "--seed") {
-    if (!value(v) || !ParseCount(v, 0, INT64_MAX, n)) {
-      std::cerr << "korvelin-batch: " << command << ": --seed takes a whole number from 0 on\n";
-      return -1;
+  if (args.Has("--seed")) {
+    if (!ParseCount(args.Value("--seed"), 0, INT64_MAX, n)) {
+      Refuse(command, "--seed " + args.Value("--seed") + ": expected a whole number from 0 on");
+      return false;
     }
     c.seed = static_cast<std::uint64_t>(n);
-    return 1;
   }
-  if (a == "--quiet") {
-    c.quiet = true;
-    return 1;
-  }
-  if (c.base.empty() && !a.empty() && a[0] != '-') {
-    c.base = a;
-    return 1;
-  }
-  return 0;
+  if (args.Has("--steps") && !ParseRunSteps(args.Value("--steps"), c.steps)) return false;
+  return true;
 }
 
 // The base data set and its series, read and checked before any run.
@@ -156,10 +136,11 @@ std::optional<sweep::BaseData> ReadBase(const Common& c, const char* command) {
     Refuse(command, e.what());
     return std::nullopt;
   }
+  data.steps = c.steps;
   if (!c.series.empty()) {
     SeriesRead read = ReadStepSeriesFile(c.series);
     if (read.problems.empty())
-      for (const SeriesProblem& p : CheckStepSeries(read.series, data.base, c.series)) read.problems.push_back(p);
+      for (const SeriesProblem& p : CheckStepSeries(read.series, data.base, c.series, c.steps)) read.problems.push_back(p);
     if (!read.problems.empty()) {
       for (const SeriesProblem& p : read.problems) std::cerr << p.Text() << '\n';
       return std::nullopt;
@@ -228,41 +209,19 @@ void SaveDrawing(const std::string& stem, int width, int height, const std::func
 
 }  // namespace
 
-int CmdCalibrate(const Args& args) {
+int CmdCalibrate(const Invocation& args) {
   constexpr const char* kName = "calibrate";
   Common common;
-  std::string observedName, bestName, reportDir, methodText;
-  std::vector<std::string> fits, weights;
+  if (!ReadCommon(args, common, kName)) return exit_code::kUsageOrFile;
+  const std::string observedName = args.Value("--observed"), bestName = args.Value("-o");
+  const std::string reportDir = args.Value("--report"), methodText = args.Value("--method");
+  const std::vector<std::string>& fits = args.Values("--fit");
+  const std::vector<std::string>& weights = args.Values("--weight");
+  if (args.Has("--report") && reportDir.empty()) args.Refuse("--report needs a folder name");
+  if (observedName.empty()) args.Refuse("--observed OBS.csv is needed: the observed values to fit");
   long long evaluations = 2000;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= args.size()) return false;
-      into = args[++i];
-      return true;
-    };
-    const int common_ = CommonOption(args, i, common, kName);
-    if (common_ < 0) return Refuse(kName, std::string("bad option ") + a + "\n" + kCalibrateUsage);
-    if (common_ > 0) continue;
-    std::string v;
-    bool ok = true;
-    if (a == "--observed") ok = observedName.empty() && value(observedName);
-    else if (a == "--fit") ok = value(v), fits.push_back(v);
-    else if (a == "--weight") ok = value(v), weights.push_back(v);
-    else if (a == "--method") ok = methodText.empty() && value(methodText);
-    else if (a == "--evaluations") ok = value(v) && ParseCount(v, 1, 100'000'000, evaluations);
-    else if (a == "-o") ok = bestName.empty() && value(bestName);
-    else if (a == "--report") ok = reportDir.empty() && value(reportDir) && !reportDir.empty();
-    else ok = false;
-    if (!ok) {
-      std::cerr << kCalibrateUsage << '\n';
-      return 2;
-    }
-  }
-  if (common.base.empty() || observedName.empty() || fits.empty()) {
-    std::cerr << kCalibrateUsage << '\n';
-    return 2;
-  }
+  if (args.Has("--evaluations") && !ParseCount(args.Value("--evaluations"), 1, 100'000'000, evaluations))
+    return Refuse(kName, "--evaluations " + args.Value("--evaluations") + ": expected a whole number from 1 to 100000000");
   calibrate::CalibrationSettings settings;
   if (methodText.empty() || methodText == "both") settings.method = calibrate::Method::kBoth;
   else if (methodText == "global") settings.method = calibrate::Method::kGlobal;
@@ -270,7 +229,7 @@ int CmdCalibrate(const Args& args) {
   else return Refuse(kName, "--method " + methodText + ": expected global, local or both");
   settings.evaluations = evaluations;
   settings.seed = common.seed;
-  settings.threads = common.threads > 0 ? common.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  settings.threads = common.threads;
 
   std::string error;
   auto fit = calibrate::ParseParameters(fits, "--fit", false, error);
@@ -284,15 +243,15 @@ int CmdCalibrate(const Args& args) {
   }
 
   const auto data = ReadBase(common, kName);
-  if (!data) return 2;
+  if (!data) return exit_code::kUsageOrFile;
   if (const std::string why = calibrate::CheckParameters(settings.fit, *data); !why.empty())
     return Refuse(kName, why);
   calibrate::ObservationsRead observed = calibrate::ReadObservationsFile(observedName);
   if (observed.problems.empty())
-    observed.problems = calibrate::CheckObservations(observed.observations, data->base.Ntst, observedName);
+    observed.problems = calibrate::CheckObservations(observed.observations, RunLength(data->base, data->steps), observedName);
   if (!observed.problems.empty()) {
     for (const SeriesProblem& p : observed.problems) std::cerr << p.Text() << '\n';
-    return 2;
+    return exit_code::kUsageOrFile;
   }
   const calibrate::Observations& obs = observed.observations;
   if (const std::string why = calibrate::CheckSettings(settings, obs); !why.empty()) return Refuse(kName, why);
@@ -361,50 +320,29 @@ int CmdCalibrate(const Args& args) {
     if (!bestName.empty())
       std::cerr << "calibrate: " << bestName << " holds the best values to the decimals of their fields\n";
   }
-  if (result.cancelled) return 128 + (gSignal ? static_cast<int>(gSignal) : SIGINT);
+  if (result.cancelled) return gSignal == SIGTERM ? exit_code::kTerminated : exit_code::kInterrupted;
   return 0;
 }
 
-int CmdSensitivity(const Args& args) {
+int CmdSensitivity(const Invocation& args) {
   constexpr const char* kName = "sensitivity";
   Common common;
-  std::string methodText, outName, outputsText;
-  std::vector<std::string> vary;
+  if (!ReadCommon(args, common, kName)) return exit_code::kUsageOrFile;
+  const std::string methodText = args.Value("--method"), outName = args.Value("-o");
+  const std::string outputsText = args.Value("--outputs");
+  const std::vector<std::string>& vary = args.Values("--vary");
+  if (methodText.empty()) args.Refuse("--method morris|sobol is needed");
+  if (outName.empty()) args.Refuse("-o OUT.csv is needed: the table to write");
   long long n = 0;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= args.size()) return false;
-      into = args[++i];
-      return true;
-    };
-    const int common_ = CommonOption(args, i, common, kName);
-    if (common_ < 0) return Refuse(kName, std::string("bad option ") + a + "\n" + kSensitivityUsage);
-    if (common_ > 0) continue;
-    std::string v;
-    bool ok = true;
-    if (a == "--vary") ok = value(v), vary.push_back(v);
-    else if (a == "--method") ok = methodText.empty() && value(methodText);
-    else if (a == "-n") ok = value(v) && ParseCount(v, 2, 10'000'000, n);
-    else if (a == "--outputs") ok = outputsText.empty() && value(outputsText);
-    else if (a == "-o") ok = outName.empty() && value(outName);
-    else ok = false;
-    if (!ok) {
-      std::cerr << kSensitivityUsage << '\n';
-      return 2;
-    }
-  }
-  if (common.base.empty() || vary.empty() || methodText.empty() || outName.empty()) {
-    std::cerr << kSensitivityUsage << '\n';
-    return 2;
-  }
+  if (args.Has("-n") && !ParseCount(args.Value("-n"), 2, 10'000'000, n))
+    return Refuse(kName, "-n " + args.Value("-n") + ": expected a whole number from 2 to 10000000");
   calibrate::SensitivitySettings settings;
   if (methodText == "morris") settings.method = calibrate::SensitivityMethod::kMorris;
   else if (methodText == "sobol") settings.method = calibrate::SensitivityMethod::kSobol;
   else return Refuse(kName, "--method " + methodText + ": expected morris or sobol");
   settings.n = n;
   settings.seed = common.seed;
-  settings.threads = common.threads > 0 ? common.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  settings.threads = common.threads;
   for (std::size_t at = 0; !outputsText.empty() && at <= outputsText.size();) {
     const std::size_t comma = std::min(outputsText.find(',', at), outputsText.size());
     settings.outputs.push_back(outputsText.substr(at, comma - at));
@@ -415,7 +353,7 @@ int CmdSensitivity(const Args& args) {
   if (!parameters) return Refuse(kName, error);
   settings.vary = std::move(*parameters);
   const auto data = ReadBase(common, kName);
-  if (!data) return 2;
+  if (!data) return exit_code::kUsageOrFile;
   if (const std::string why = calibrate::CheckParameters(settings.vary, *data); !why.empty()) return Refuse(kName, why);
   {
     std::string why;
@@ -436,7 +374,7 @@ int CmdSensitivity(const Args& args) {
   }
   if (result.cancelled) {
     std::cerr << "korvelin-batch: sensitivity stopped; nothing written\n";
-    return 128 + (gSignal ? static_cast<int>(gSignal) : SIGINT);
+    return gSignal == SIGTERM ? exit_code::kTerminated : exit_code::kInterrupted;
   }
   if (!common.quiet)
     std::fprintf(stderr, "sensitivity: %lld runs in %.1f s%s\n", static_cast<long long>(result.evaluations),
