@@ -141,7 +141,7 @@ int CmdRun(const Args& args) {
   // The step series is read and checked whole before anything is written.
   std::shared_ptr<StepSeries> series;
   if (!seriesName.empty()) {
-    SeriesRead read = ReadStepSeriesFile(seriesName);
+    SeriesRead read = ReadStepSeriesFile(seriesName, dm.Ntst);
     for (auto& p : CheckStepSeries(read.series, dm, seriesName)) read.problems.push_back(std::move(p));
     std::stable_sort(read.problems.begin(), read.problems.end(), [](const auto& a, const auto& b) {
       return std::pair(a.line, a.column) < std::pair(b.line, b.column);
@@ -186,11 +186,26 @@ int CmdRun(const Args& args) {
       return true;
     };
   }
-  options.afterStep = [](const StepOutcome& step) {
+  int computed = 0;
+  options.afterStep = [&computed](const StepOutcome& step) {
+    ++computed;
     // A list of the header and one line counts as no warnings.
     if (step.warnings.size() >= 2) PrintListLines(step.warnings, 0, "step " + std::to_string(step.step) + ":");
   };
-  const RunOutcome outcome = RunSeries(dm, e, sink, inputName, options);
+  RunOutcome outcome;
+  try {
+    outcome = RunSeries(dm, e, sink, inputName, options);
+  } catch (const StepFailure& failure) {
+    // A step the model cannot compute ends the run as an error; the steps
+    // before it are written and stay.
+    files.Close();
+    if (!budgetName.empty()) WriteFileReplacing(budgetName, BudgetCsv(budgets.budgets));
+    std::cerr << "korvelin-batch: " << inputName << ": " << failure.what() << '\n';
+    if (computed > 0)
+      std::cerr << "The results of time steps 1 to " << computed << " are kept in " << resultName
+                << ".\n";
+    return 1;
+  }
   files.Close();
   // The budgets of the steps computed, whatever ended the run.
   if (!budgetName.empty()) WriteFileReplacing(budgetName, BudgetCsv(budgets.budgets));
