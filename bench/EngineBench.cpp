@@ -52,7 +52,6 @@ struct Setup {
     dir = std::filesystem::temp_directory_path() / "korvelin_engine_bench";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    e.ListFolder = dir.string();
     input = (dir / "bench.INP").string();
   }
   ~Setup() { std::filesystem::remove_all(dir); }
@@ -64,8 +63,8 @@ struct Setup {
 
 // One whole step of the desktop program within a run: the full check, the
 // engine call with its result files opened, the block appended, the files
-// closed, and the warning list written; always the second step from the
-// same carried state.
+// closed, and the warning list formatted for the window; always the second
+// step from the same carried state.
 void ComputeTimeStepBench(benchmark::State& state, void (*fill)(TDataMod&)) {
   Setup s(fill);
   StartSeries(s.dm, s.e, s.input);
@@ -75,13 +74,12 @@ void ComputeTimeStepBench(benchmark::State& state, void (*fill)(TDataMod&)) {
   }
   s.dm.StepCounter = 2;
   const TEngine carried = s.e;
-  const std::string warnings = ListFilePath(s.e.ListFolder, kWarningListName);
   for (auto _ : state) {
     s.e = carried;
     ResultFileSink sink;
     const StepOutcome step = RunStep(s.dm, s.e, sink);
     sink.Close();
-    WriteListFile(warnings, WarningList(step.warnings));
+    benchmark::DoNotOptimize(WarningListLines(step.warnings));
     benchmark::DoNotOptimize(s.e.Dw);
   }
   state.counters["passes"] = static_cast<double>(s.e.WaterTablePasses);

@@ -48,7 +48,6 @@ void Run(benchmark::State& state, bool withSeries) {
   for (auto _ : state) {
     TDataMod dm = y.dm;
     TEngine e;
-    e.ListFolder = y.dir.string();
     ResultFileSink sink;
     const RunOutcome run = RunSeries(dm, e, sink, y.input, options);
     sink.Close();

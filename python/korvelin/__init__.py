@@ -9,9 +9,16 @@ results as pandas DataFrames and matplotlib figures.
     result.plot("CrA").savefig("cra.png")
     table = korvelin.sweep(inputs, {"Gw": [0.1, 0.2], "Fw": [0.5, 0.8]})
 """
-from ._inputs import InputError, Inputs
+from . import _korvelin
+from ._errors import (FileAccessError, FileMissingError, InputError, KorvelinFileError,
+                      ValueNotHeldError)
+from ._inputs import Inputs
 from ._result import Result
 from ._run import run
 from ._sweep import sweep
 
-__all__ = ["Inputs", "InputError", "Result", "run", "sweep"]
+# The version of the program the package belongs to.
+__version__ = _korvelin.__version__
+
+__all__ = ["Inputs", "Result", "run", "sweep", "InputError", "ValueNotHeldError",
+           "KorvelinFileError", "FileMissingError", "FileAccessError", "__version__"]

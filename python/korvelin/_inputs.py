@@ -4,6 +4,7 @@ import numbers
 import os
 
 from . import _korvelin
+from ._errors import InputError
 
 # The inputs that are not real numbers, in the input file's order.
 TEXT_INPUTS = ("Title1", "Title2", "Tstep")
@@ -12,14 +13,6 @@ REAL_INPUTS = tuple(_korvelin.DataSet.real_symbols())
 SYMBOLS = ("Title1", "Title2", "Area", "Ntst", "Kd", "Tstep", "RcA", "RcB") + tuple(
     s for s in REAL_INPUTS if s != "Area"
 )
-
-
-class InputError(ValueError):
-    """A data set the programs refuse: ``lines`` holds their messages."""
-
-    def __init__(self, lines):
-        self.lines = list(lines)
-        super().__init__("\n".join(self.lines))
 
 
 class Inputs:
@@ -41,10 +34,7 @@ class Inputs:
 
     @classmethod
     def read(cls, path):
-        try:
-            data, messages = _korvelin.DataSet.read(os.fspath(path))
-        except _korvelin.Refused as err:
-            raise InputError([str(err)]) from None
+        data, messages = _korvelin.DataSet.read(os.fspath(path))
         inputs = cls(data)
         inputs.messages.extend(messages)
         return inputs

@@ -1,6 +1,9 @@
 """Runs of data sets."""
+import os
+
 from . import _korvelin
-from ._inputs import InputError, Inputs
+from ._errors import InputError
+from ._inputs import Inputs
 from ._result import Result
 from ._tables import series_text
 
@@ -9,26 +12,42 @@ from ._tables import series_text
 _MEMORY_NAME = "korvelin.inp"
 
 
-def run(inputs, series=None):
-    """Runs every time step of ``inputs`` as ``korvelin-batch run`` runs
-    its input file, and returns the Result.
+def run(inputs, series=None, steps=None):
+    """Runs every time step of ``inputs`` (an Inputs, or the path of an
+    input file, read as ``Inputs.read`` reads it) as ``korvelin-batch run``
+    runs its input file, and returns the Result.
 
     ``series``, the inputs that change from step to step: a DataFrame
     (index or column ``step``, a column per symbol, NaN = keep the value in
     force) or the path of a step-series CSV file, checked as
     ``korvelin-batch run --series`` checks it.
 
+    ``steps``: run this many time steps (1 to 1,000,000) in place of the
+    data set's ``Ntst``, as ``korvelin-batch run --steps N``; a series
+    longer than ``Ntst`` needs it.
+
     Raises InputError with the programs' lines when the data set or the
     series is refused before the first step. A step refused later gives a
     Result with status ``'rejected'``, its errors and the steps before it.
+    Ctrl+C stops the run between two steps with KeyboardInterrupt.
     """
-    if not isinstance(inputs, Inputs):
-        raise TypeError("run() takes korvelin.Inputs")
-    text, name = (None, "") if series is None else series_text(series)
-    try:
-        outcome = _korvelin.run(inputs._data, _MEMORY_NAME, text, name)
-    except _korvelin.Refused as err:
-        raise InputError(str(err).split("\n")) from None
+    name = _MEMORY_NAME
+    if isinstance(inputs, (str, os.PathLike)):
+        name = os.fspath(inputs)
+        inputs = Inputs.read(name)
+    elif not isinstance(inputs, Inputs):
+        raise TypeError("run() takes korvelin.Inputs or the path of an input file")
+    text, series_name = (None, "") if series is None else series_text(series)
+    outcome = _korvelin.run(inputs._data, name, text, series_name, _steps(steps))
     if outcome.refused_before_first_step:
         raise InputError(outcome.errors)
     return Result(outcome)
+
+
+def _steps(steps):
+    # 0 tells the core to run the data set's Ntst steps.
+    if steps is None:
+        return 0
+    if isinstance(steps, bool) or not isinstance(steps, int) or not 1 <= steps <= 1_000_000:
+        raise ValueError("steps is a whole number of time steps from 1 to 1000000, or None for Ntst")
+    return steps

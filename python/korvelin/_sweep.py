@@ -4,14 +4,14 @@ import io
 import os
 
 from . import _korvelin
-from ._inputs import InputError, Inputs
-from ._tables import scenario_table_text, series_text, set_lists
+from ._inputs import Inputs
+from ._tables import read_file, scenario_table_text, series_text, set_lists
 
 # The base input file's name in messages when the base came from memory.
 _MEMORY_NAME = "korvelin.inp"
 
 
-def sweep(base, scenarios, series=None, threads=None, client=None):
+def sweep(base, scenarios, series=None, threads=None, client=None, steps=None):
     """The sweep table of ``korvelin-batch sweep`` as a DataFrame: one run
     of ``base`` per scenario, the same columns and numbers.
 
@@ -22,6 +22,8 @@ def sweep(base, scenarios, series=None, threads=None, client=None):
     product is taken, the last varying fastest (as ``--set`` in the dict's
     order; a text value is taken as ``--set`` takes it, ``"0:0.5:0.1"``).
     ``series``: a step series for every scenario (DataFrame or path).
+    ``steps``: every scenario runs this many time steps in place of its
+    ``Ntst`` (as ``--steps N``).
     ``threads``: threads in this process (None: one per core). ``client``:
     a dask.distributed Client; the scenarios are split into one share per
     worker, each a sweep on that worker with its threads (or ``threads``
@@ -31,25 +33,24 @@ def sweep(base, scenarios, series=None, threads=None, client=None):
     Raises InputError with the program's messages when the sweep is refused
     before any run; a scenario that is refused is a row with its status.
     """
-    spec = _spec(base, scenarios, series)
+    spec = _spec(base, scenarios, series, steps)
     if threads is not None and (isinstance(threads, bool) or not isinstance(threads, int) or threads < 1):
         raise ValueError("threads is a number of threads of at least 1, or None for one per core")
-    count = _refusals(_korvelin.check_sweep, *spec)
+    count = _korvelin.check_sweep(*spec)
     if client is None:
-        table = _refusals(_korvelin.sweep, *spec, 1, 1, threads or 0, True)
+        table = _korvelin.sweep(*spec, 1, 1, threads or 0, True)
         return _frame(table)
     return _frame(_on_cluster(client, spec, count, threads))
 
 
-def _spec(base, scenarios, series):
+def _spec(base, scenarios, series, steps=None):
     # Everything a share of the sweep needs, as texts: it travels to the
     # workers as it is, and a file named here is read here.
     if isinstance(base, Inputs):
         base_text, base_name = base._data.text(), _MEMORY_NAME
     elif isinstance(base, (str, os.PathLike)):
         base_name = os.fspath(base)
-        with open(base_name, "rb") as f:
-            base_text = f.read()
+        base_text = read_file(base_name, "no such input file, or it cannot be read")
     else:
         raise TypeError("base is korvelin.Inputs or the path of an input file")
     if isinstance(scenarios, dict):
@@ -59,14 +60,9 @@ def _spec(base, scenarios, series):
     else:
         raise TypeError("scenarios is a DataFrame (a column per symbol) or a dict of lists")
     text, name = (None, "") if series is None else series_text(series)
-    return (base_text, base_name, table_text, table_name, sets, text, name)
+    from ._run import _steps
 
-
-def _refusals(call, *args):
-    try:
-        return call(*args)
-    except _korvelin.Refused as err:
-        raise InputError(str(err).split("\n")) from None
+    return (base_text, base_name, table_text, table_name, sets, text, name, _steps(steps))
 
 
 def _frame(table):

@@ -5,6 +5,8 @@ import math
 import numbers
 import os
 
+from ._errors import file_error
+
 
 def cell(value):
     """A value as the cell of a CSV file: '' for a missing value."""
@@ -53,8 +55,7 @@ def series_text(series):
     keep) or of the path of a step-series CSV file, read here."""
     if isinstance(series, (str, os.PathLike)):
         path = os.fspath(series)
-        with open(path, "rb") as f:
-            return f.read(), path
+        return read_file(path, "no such step-series file, or it cannot be read"), path
     if not hasattr(series, "columns"):
         raise TypeError("series is a DataFrame or the path of a step-series CSV file")
     names = [str(c) for c in series.columns]
@@ -97,3 +98,13 @@ def set_lists(scenarios):
                 text = cell(values)
         sets.append(f"{symbol}={text}")
     return sets
+
+
+def read_file(path, missing):
+    """The bytes of ``path``; a file exception with the program's words
+    (``missing``, after the name) when it cannot be read."""
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError:
+        raise file_error(f"{path}: {missing}", path) from None

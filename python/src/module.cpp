@@ -56,13 +56,18 @@ std::string DrainageKeyMessage(const std::string& name, int kd) {
   return name + ": the drainage key Kd is " + std::to_string(kd) + ", it must be 0 or 1";
 }
 
-// A data set the programs refuse as it stands, and a file that cannot be
-// opened or written: ValueError and OSError in Python.
+// A data set the programs refuse as it stands (korvelin.InputError, a
+// ValueError, with the program's lines), and a file that cannot be read or
+// written (an OSError: FileNotFoundError or PermissionError where the file
+// shows why).
 struct Refused : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 struct FileProblem : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  FileProblem(const std::string& message, std::string file, bool toWrite)
+      : std::runtime_error(message), path(std::move(file)), writing(toWrite) {}
+  std::string path;
+  bool writing = false;
 };
 
 // Lines of a refusal, one message: Python splits them again.
@@ -107,7 +112,7 @@ class DataSet {
   static std::pair<DataSet, std::vector<std::string>> Read(const std::string& path) {
     DataSet d;
     d.dm_->FileName = path;
-    if (!FileExists(path)) throw FileProblem(path + ": no such input file");
+    if (!FileExists(path)) throw FileProblem(path + ": no such input file", path, false);
     bool read = false;
     std::vector<std::string> messages;
     try {
@@ -117,7 +122,7 @@ class DataSet {
       const std::string what = err.what();
       throw Refused(what.find(path) == std::string::npos ? path + ": " + what : what);
     }
-    if (!read) throw FileProblem(messages.empty() ? path : messages.back());
+    if (!read) throw FileProblem(messages.empty() ? path : messages.back(), path, false);
     // The Input page can only hand over "yes" or "no" for the drains; any
     // other key is a damaged file.
     if (d.dm_->Kd != 0 && d.dm_->Kd != 1) throw Refused(DrainageKeyMessage(path, d.dm_->Kd));
@@ -131,9 +136,9 @@ class DataSet {
     try {
       written = dm_->WriteInputFile(path, messages);
     } catch (const FileError& err) {
-      throw FileProblem(err.what());
+      throw FileProblem(err.what(), path, true);
     }
-    if (!written) throw FileProblem(messages.empty() ? path : messages.back());
+    if (!written) throw FileProblem(messages.empty() ? path : messages.back(), path, true);
   }
 
   static std::vector<std::string> RealSymbols() {
@@ -185,9 +190,7 @@ class DataSet {
     for (auto& m : QuickCheckMessages(*dm_)) out.push_back(m);
     TDataMod probe = *dm_;
     probe.StepCounter = 1;
-    const auto lines = FullCheckLines(probe, TransitionSalinities{});
-    for (std::size_t i = 2; i < lines.size(); ++i)
-      if (!lines[i].empty()) out.push_back(lines[i]);
+    for (auto& m : FullCheckErrors(probe, TransitionSalinities{})) out.push_back(std::move(m.text));
     return out;
   }
 
@@ -217,9 +220,10 @@ struct RunResult {
 // `fileName` and checked against the data set as `run --series` checks it:
 // all problems at once, in the order of the file, and nothing run.
 std::shared_ptr<const StepSeries> SeriesForRun(const std::string& text, const std::string& fileName,
-                                               const TDataMod& dm) {
+                                               const TDataMod& dm, int steps) {
   SeriesRead read = ParseStepSeries(text, fileName);
-  for (auto& p : CheckStepSeries(read.series, dm, fileName)) read.problems.push_back(std::move(p));
+  for (auto& p : CheckStepSeries(read.series, dm, fileName, steps, "steps="))
+    read.problems.push_back(std::move(p));
   std::stable_sort(read.problems.begin(), read.problems.end(), [](const auto& a, const auto& b) {
     return std::pair(a.line, a.column) < std::pair(b.line, b.column);
   });
@@ -231,8 +235,34 @@ std::shared_ptr<const StepSeries> SeriesForRun(const std::string& text, const st
   return std::make_shared<const StepSeries>(std::move(read.series));
 }
 
+// Ctrl+C stops a run before its next step: the interpreter's signals are
+// looked at between steps, every 16th step, from the main thread (the only
+// one Python hands signals to).
+class SignalFeedback : public Feedback {
+ public:
+  SignalFeedback()
+      : mainThread_(PyThread_get_thread_ident() ==
+                    py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>()) {}
+  void Progress(int done, int) override {
+    if (!mainThread_ || done % 16 != 0) return;
+    py::gil_scoped_acquire acquire;
+    if (PyErr_CheckSignals() != 0) {
+      PyErr_Clear();
+      interrupted = true;
+      Cancel();
+    }
+  }
+  bool interrupted = false;
+
+ private:
+  bool mainThread_;
+};
+
 RunResult RunDataSet(const DataSet& inputs, const std::string& inputName,
-                     const std::optional<std::string>& seriesText, const std::string& seriesName) {
+                     const std::optional<std::string>& seriesText, const std::string& seriesName,
+                     int steps) {
+  if (steps != 0)
+    if (const std::string why = RunStepsRefusal(steps); !why.empty()) throw py::value_error("steps: " + why);
   RunResult out;
   const int kd = inputs.dm().Kd;
   if (kd != 0 && kd != 1) {
@@ -248,16 +278,25 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName,
   auto engine = std::make_unique<TEngine>();
   MemorySink sink;
   RunOptions options;
-  if (seriesText) options.beforeStep = SeriesBeforeStep(SeriesForRun(*seriesText, seriesName, *dm));
+  options.steps = steps;
+  if (seriesText) options.beforeStep = SeriesBeforeStep(SeriesForRun(*seriesText, seriesName, *dm, steps));
   options.afterStep = [&out](const StepOutcome& step) {
-    if (step.warnings.size() < 2) return;
-    for (const auto& line : step.warnings)
-      if (!line.empty()) out.warnings.emplace_back(step.step, line);
+    for (const auto& m : step.warnings)
+      for (auto line : MessageLines(m)) out.warnings.emplace_back(step.step, std::string(line));
   };
+  SignalFeedback feedback;
+  options.feedback = &feedback;
   RunOutcome outcome;
   {
     py::gil_scoped_release release;
     outcome = RunSeries(*dm, *engine, sink, inputName, options);
+  }
+  if (feedback.interrupted) {
+    // The records stay in memory and are dropped: nothing was written.
+    const std::string said = "the run was stopped after time step " + std::to_string(outcome.computed) +
+                             " of " + std::to_string(inputs.dm().Ntst);
+    PyErr_SetString(PyExc_KeyboardInterrupt, said.c_str());
+    throw py::error_already_set();
   }
   out.records = std::move(sink.records);
   out.failedStep = outcome.failedStep;
@@ -272,13 +311,7 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName,
     case RunStatus::kRejected:
       out.status = "rejected";
       out.refusedBeforeFirstStep = outcome.computed == 0;
-      if (outcome.saveCheckFailed) {
-        out.errors = outcome.errors;
-      } else {
-        // The list's header and the empty lines between its entries.
-        for (std::size_t i = 1; i < outcome.errors.size(); ++i)
-          if (!outcome.errors[i].empty()) out.errors.push_back(outcome.errors[i]);
-      }
+      for (const auto& m : outcome.errors) out.errors.push_back(m.text);
       break;
   }
   return out;
@@ -326,7 +359,7 @@ void WriteResultFiles(const RunResult& r, const std::string& inputName) {
     }
     sink.Close();
   } catch (const FileError& err) {
-    throw FileProblem(err.what());
+    throw FileProblem(err.what(), ChangeFileExt(inputName, ".res"), true);
   }
 }
 
@@ -363,8 +396,12 @@ py::tuple BudgetTable(const RunResult& r) {
 sweep::SweepSetup SweepSetupOf(const std::string& baseText, const std::string& baseName,
                                const std::string& tableText, const std::string& tableName,
                                const std::vector<std::string>& sets,
-                               const std::optional<std::string>& seriesText, const std::string& seriesName) {
+                               const std::optional<std::string>& seriesText, const std::string& seriesName,
+                               int steps) {
+  if (steps != 0)
+    if (const std::string why = RunStepsRefusal(steps); !why.empty()) throw py::value_error("steps: " + why);
   sweep::SweepSetup setup;
+  setup.steps = steps;
   setup.baseName = baseName;
   setup.baseText = baseText;
   std::string error;
@@ -396,9 +433,10 @@ sweep::SweepSetup SweepSetupOf(const std::string& baseText, const std::string& b
 std::int64_t CheckSweepSetup(const std::string& baseText, const std::string& baseName,
                              const std::string& tableText, const std::string& tableName,
                              const std::vector<std::string>& sets,
-                             const std::optional<std::string>& seriesText, const std::string& seriesName) {
+                             const std::optional<std::string>& seriesText, const std::string& seriesName,
+                             int steps) {
   const sweep::SweepSetup setup =
-      SweepSetupOf(baseText, baseName, tableText, tableName, sets, seriesText, seriesName);
+      SweepSetupOf(baseText, baseName, tableText, tableName, sets, seriesText, seriesName, steps);
   std::string why;
   {
     py::gil_scoped_release release;
@@ -420,10 +458,10 @@ py::bytes RunSweepTable(const std::string& baseText, const std::string& baseName
                         const std::string& tableText, const std::string& tableName,
                         const std::vector<std::string>& sets,
                         const std::optional<std::string>& seriesText, const std::string& seriesName,
-                        std::int64_t shardK, std::int64_t shardN, int threads, bool checked) {
+                        int steps, std::int64_t shardK, std::int64_t shardN, int threads, bool checked) {
   if (threads < 0 || threads > 4096) throw py::value_error("threads must be from 1 to 4096");
   if (shardN < 1 || shardK < 1 || shardK > shardN) throw py::value_error("the shard K/N needs 1 <= K <= N");
-  sweep::SweepSetup setup = SweepSetupOf(baseText, baseName, tableText, tableName, sets, seriesText, seriesName);
+  sweep::SweepSetup setup = SweepSetupOf(baseText, baseName, tableText, tableName, sets, seriesText, seriesName, steps);
   setup.threads = threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   setup.shard = {shardK, shardN};
 
@@ -452,7 +490,7 @@ py::bytes RunSweepTable(const std::string& baseText, const std::string& baseName
       } catch (const FileError& err) {
         std::fclose(out);
         std::free(buffer);
-        throw FileProblem(err.what());
+        throw FileProblem(err.what(), "", true);
       } catch (...) {
         std::fclose(out);
         std::free(buffer);
@@ -577,8 +615,30 @@ PYBIND11_MODULE(_korvelin, m) {
   // separator: set once here, and never changed by a run.
   korvelin::SetDecimalSeparator('.');
 
-  py::register_exception<Refused>(m, "Refused", PyExc_ValueError);
-  py::register_exception<FileProblem>(m, "FileProblem", PyExc_OSError);
+  m.attr("__version__") = KORVELIN_VERSION;
+
+  // The package's own exception classes, made where they are declared.
+  py::register_exception_translator([](std::exception_ptr p) {
+    try {
+      if (p) std::rethrow_exception(p);
+    } catch (const Refused& e) {
+      std::vector<std::string> lines;
+      std::string text = e.what();
+      for (std::size_t at = 0;;) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (end == std::string::npos) break;
+        at = end + 1;
+      }
+      const py::object error = py::module_::import("korvelin._errors").attr("InputError")(lines);
+      PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
+    } catch (const FileProblem& e) {
+      const py::object error = py::module_::import("korvelin._errors")
+                                   .attr("file_error")(e.what(), e.path.empty() ? py::object(py::none()) : py::object(py::str(e.path)),
+                                                       e.writing);
+      PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
+    }
+  });
 
   py::class_<DataSet>(m, "DataSet")
       .def(py::init<>())
@@ -614,12 +674,13 @@ PYBIND11_MODULE(_korvelin, m) {
       .def("group_graph", &GroupGraph);
 
   m.def("run", &RunDataSet, py::arg("inputs"), py::arg("input_name"), py::arg("series_text") = py::none(),
-        py::arg("series_name") = std::string());
+        py::arg("series_name") = std::string(), py::arg("steps") = 0);
   m.def("sweep", &RunSweepTable, py::arg("base_text"), py::arg("base_name"), py::arg("table_text"),
         py::arg("table_name"), py::arg("sets"), py::arg("series_text"), py::arg("series_name"),
-        py::arg("shard_k") = 1, py::arg("shard_n") = 1, py::arg("threads") = 0, py::arg("checked") = false);
+        py::arg("steps"), py::arg("shard_k") = 1, py::arg("shard_n") = 1, py::arg("threads") = 0, py::arg("checked") = false);
   m.def("check_sweep", &CheckSweepSetup, py::arg("base_text"), py::arg("base_name"), py::arg("table_text"),
-        py::arg("table_name"), py::arg("sets"), py::arg("series_text"), py::arg("series_name"));
+        py::arg("table_name"), py::arg("sets"), py::arg("series_text"), py::arg("series_name"),
+        py::arg("steps"));
   m.def("merge_tables", &MergeSweepTables, py::arg("parts"));
 
   m.def("block_symbols", [] {

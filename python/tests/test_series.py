@@ -119,7 +119,9 @@ def test_bad_series_raise_the_batch_messages_and_run_nothing(frame, workdir):
     assert code == 2 and not files
     with pytest.raises(korvelin.InputError) as refused:
         korvelin.run(inputs, series=frame)
-    assert ["korvelin-batch: " + line for line in refused.value.lines] == err
+    # A longer run is asked for as each front asks for it.
+    assert ["korvelin-batch: " + line.replace("give steps=", "give --steps ")
+            for line in refused.value.lines] == err
     assert not os.path.exists("korvelin.res")
 
 

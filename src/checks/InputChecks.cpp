@@ -1,9 +1,6 @@
 #include "checks/InputChecks.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 
 #include "checks/ListFiles.h"
 #include "data/DataRules.h"
@@ -42,7 +39,16 @@ struct RuleContext {
   int s = 1;
   double sum = 0;  // A + B, a -1 counting as absent
   double u0 = 0;   // 1 - sum
+  int runSteps = 0;  // a run of any length: its step count, in place of Ntst
 };
+
+// The step-count rules: Ntst within the bound of its unit, or a run of any
+// length within kMaxRunSteps (the rules keep their lines either way).
+bool StepCountViolated(const RuleContext& c, const char* unit, int bound) {
+  if (c.d.Tstep != unit) return false;
+  if (c.runSteps > 0) return c.runSteps > kMaxRunSteps;
+  return c.d.Ntst > bound || c.d.Ntst < 1;
+}
 
 struct Rule {
   bool perSeason;
@@ -61,13 +67,13 @@ const Rule kRules[] = {
     {false, 0, [](const RuleContext& c) { return c.d.NS < 1 || c.d.NS > 4; },
      " Number of seasons NS must be 1, 2, 3 or 4.", ""},
     {false, 0,
-     [](const RuleContext& c) { return c.d.Tstep == "Month" && (c.d.Ntst > 120 || c.d.Ntst < 1); },
+     [](const RuleContext& c) { return StepCountViolated(c, "Month", 120); },
      " Number of months must be > 1 and < 120.", ""},
     {false, 0,
-     [](const RuleContext& c) { return c.d.Tstep == "Week" && (c.d.Ntst > 132 || c.d.Ntst < 1); },
+     [](const RuleContext& c) { return StepCountViolated(c, "Week", 132); },
      " Number of weeks must be > 1 and < 132.", ""},
     {false, 0,
-     [](const RuleContext& c) { return c.d.Tstep == "Day" && (c.d.Ntst > 365 || c.d.Ntst < 1); },
+     [](const RuleContext& c) { return StepCountViolated(c, "Day", 365); },
      " Number of days must be > 1 and < 365.", ""},
     {true, 1, [](const RuleContext& c) { return SV(A) != -1 && (SV(A) > 1 || SV(A) < 0); },
      " Irrigated area fraction A in season", " must be between 0 and 1."},
@@ -165,7 +171,8 @@ namespace {
 // Calls `violated(rule, season)` for every violated rule in the order of
 // the rules (season 0 for a rule of the whole data set).
 template <typename Found>
-void ForEachViolation(const TDataMod& data, const TransitionSalinities& engine, Found&& violated) {
+void ForEachViolation(const TDataMod& data, const TransitionSalinities& engine, int runSteps,
+                      Found&& violated) {
   // The data set holds two seasons; a larger NS is itself an error (rule 1)
   // and its further seasons have no values to test.
   const int seasons = std::clamp(data.NS, 0, 2);
@@ -174,6 +181,7 @@ void ForEachViolation(const TDataMod& data, const TransitionSalinities& engine, 
     const Rule& rule = kRules[i];
     if (!rule.perSeason) {
       RuleContext c{data, engine};
+      c.runSteps = runSteps;
       if (rule.violated(c)) violated(rule, 0);
       ++i;
       continue;
@@ -193,29 +201,25 @@ void ForEachViolation(const TDataMod& data, const TransitionSalinities& engine, 
 
 }  // namespace
 
-std::vector<std::string> FullCheckLines(const TDataMod& data, const TransitionSalinities& engine) {
-  std::vector<std::string> lines{" THE FOLLOWING ERRORS WERE FOUND IN THE INPUT FILE:", ""};
-  ForEachViolation(data, engine, [&lines](const Rule& rule, int season) {
-    if (season == 0) lines.emplace_back(rule.first);
-    else lines.push_back(std::string(rule.first) + FormatInt(season, 2) + rule.second);
+RunMessages FullCheckErrors(const TDataMod& data, const TransitionSalinities& engine, int runSteps) {
+  RunMessages errors;
+  ForEachViolation(data, engine, runSteps, [&](const Rule& rule, int season) {
+    std::string text = season == 0 ? std::string(rule.first)
+                                   : std::string(rule.first) + FormatInt(season, 2) + rule.second;
+    errors.push_back({data.StepCounter, MessageKind::kError, std::move(text)});
   });
-  return lines;
+  return errors;
 }
 
-bool FullCheckPasses(const TDataMod& data, const TransitionSalinities& engine) {
+bool FullCheckPasses(const TDataMod& data, const TransitionSalinities& engine, int runSteps) {
   bool passes = true;
-  ForEachViolation(data, engine, [&passes](const Rule&, int) { passes = false; });
+  ForEachViolation(data, engine, runSteps, [&passes](const Rule&, int) { passes = false; });
   return passes;
 }
 
 void FullCheck(const TDataMod& data, const TransitionSalinities& engine,
                const std::string& listFolder) {
-  const std::string path = ListFilePath(listFolder, kErrorListName);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw FileError(path + ": " + std::strerror(errno ? errno : EACCES));
-  for (const auto& line : FullCheckLines(data, engine)) out << line << kCrLf;
-  out.close();
-  if (!out) throw FileError(path + ": " + std::strerror(errno ? errno : EIO));
+  WriteErrorList(ListFilePath(listFolder, kErrorListName), FullCheckErrors(data, engine));
 }
 
 void FullCheck(const TDataMod& data, const TEngine& engine, const std::string& listFolder) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/DataMod.h"
+#include "platform/Feedback.h"
 
 namespace korvelin {
 
@@ -34,10 +35,19 @@ void FullCheck(const TDataMod& data, const TransitionSalinities& engine,
 // The same with the salinities of the engine state.
 void FullCheck(const TDataMod& data, const TEngine& engine, const std::string& listFolder);
 
-// The lines FullCheck writes, without the file: header, empty line, errors.
-std::vector<std::string> FullCheckLines(const TDataMod& data, const TransitionSalinities& engine);
+// The most time steps a run of any length may have (korvelin-batch --steps,
+// Python's steps=).
+inline constexpr int kMaxRunSteps = 1'000'000;
+
+// The errors FullCheck lists, in the order of the rules, each for the data
+// set's StepCounter; none when the data set passes. `runSteps` is the
+// length of a run of any length, which stands in place of the data set's
+// Ntst: the step-count rules then test it against 1 to kMaxRunSteps (0:
+// they test Ntst against the bounds of its unit).
+RunMessages FullCheckErrors(const TDataMod& data, const TransitionSalinities& engine,
+                            int runSteps = 0);
 // True when the full check finds no error; builds no text (the check of
 // every step of every run asks this first).
-bool FullCheckPasses(const TDataMod& data, const TransitionSalinities& engine);
+bool FullCheckPasses(const TDataMod& data, const TransitionSalinities& engine, int runSteps = 0);
 
 }  // namespace korvelin

@@ -1,11 +1,6 @@
 #include "checks/ListFiles.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
+#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 
@@ -17,33 +12,53 @@ std::string ListFilePath(const std::string& listFolder, const std::string& name)
   return listFolder + "/" + name;
 }
 
-std::vector<std::string> WarningList(const std::vector<std::string>& warnings) {
-  std::vector<std::string> lines;
-  lines.reserve(warnings.size() + 1);
-  lines.emplace_back(kWarningListHeader);
-  lines.insert(lines.end(), warnings.begin(), warnings.end());
+std::vector<std::string> ErrorListLines(const RunMessages& errors) {
+  std::vector<std::string> lines{kErrorListHeader, ""};
+  for (const auto& error : errors)
+    for (auto line : MessageLines(error)) lines.emplace_back(line);
   return lines;
 }
 
-void WriteListFile(const std::string& path, const std::vector<std::string>& lines) {
-  // A list lives only until the program has read it back, so it needs no
-  // flush to the disk; but every failure is one.
+namespace {
+
+void AppendWarning(const RunMessage& warning, std::vector<std::string>& lines) {
+  for (auto line : MessageLines(warning)) lines.emplace_back(line);
+  lines.emplace_back();
+}
+
+std::string ListText(const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& line : lines) text += line + kCrLf;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw FileError(path + ": " + std::strerror(errno));
-  std::string_view rest(text);
-  while (!rest.empty()) {
-    const ssize_t n = ::write(fd, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int error = n < 0 ? errno : ENOSPC;
-      ::close(fd);
-      throw FileError(path + ": " + std::strerror(error));
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> WarningListLines(const RunMessages& warnings) {
+  std::vector<std::string> lines{kWarningListHeader};
+  for (const auto& warning : warnings) AppendWarning(warning, lines);
+  return lines;
+}
+
+std::vector<std::string> SeriesWarningListLines(const RunMessages& warnings) {
+  std::vector<std::string> lines{kWarningListHeader};
+  int step = -1;
+  for (const auto& warning : warnings) {
+    if (warning.step != step) {
+      step = warning.step;
+      lines.push_back(" Time step " + std::to_string(step) + ":");
     }
-    rest.remove_prefix(static_cast<std::size_t>(n));
+    AppendWarning(warning, lines);
   }
-  if (::close(fd) != 0) throw FileError(path + ": " + std::strerror(errno));
+  return lines;
+}
+
+void WriteErrorList(const std::string& path, const RunMessages& errors) {
+  WriteFileReplacing(path, ListText(ErrorListLines(errors)));
+}
+
+void WriteWarningList(const std::string& path, const RunMessages& warnings) {
+  WriteFileReplacing(path, ListText(WarningListLines(warnings)));
 }
 
 namespace {

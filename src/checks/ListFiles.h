@@ -1,25 +1,39 @@
 #pragma once
-// The two message lists of a run: Error.lst (written by FullCheck before
-// every step) and Warning.lst (written by the engine during every step).
-// Both live in one list folder, the program's start-up folder; "" means the
-// current working folder, where the lists are read by their bare names.
+// The two message lists of a run: Error.lst (the input errors that refused
+// a step) and Warning.lst (the runtime warnings of a step). This is the one
+// place that knows their layout: every front that shows or keeps a list
+// formats the run's messages here, and the fronts that keep list files
+// write them here. The loaders read a list file back.
 #include <string>
 #include <vector>
 
 #include "data/DataMod.h"
+#include "platform/Feedback.h"
 
 namespace korvelin {
 
 inline constexpr const char* kErrorListName = "Error.lst";
 inline constexpr const char* kWarningListName = "Warning.lst";
 
+inline constexpr const char* kErrorListHeader = " THE FOLLOWING ERRORS WERE FOUND IN THE INPUT FILE:";
 inline constexpr const char* kWarningListHeader = " THE FOLLOWING RUNTIME WARNINGS ARE GIVEN:";
 
-// The whole Warning.lst of an engine call: its header and the call's lines.
-std::vector<std::string> WarningList(const std::vector<std::string>& warnings);
-// Writes a list file whole (CR LF after every line), replacing the old one;
-// throws FileError naming the file when it cannot be written.
-void WriteListFile(const std::string& path, const std::vector<std::string>& lines);
+// The lines of Error.lst: the header, an empty line, then one line per
+// error. A list of two lines holds no error.
+std::vector<std::string> ErrorListLines(const RunMessages& errors);
+// The lines of Warning.lst: the header, then the lines of every warning,
+// each warning followed by an empty line (so that a list of the header
+// alone holds none, and of three or more lines holds some).
+std::vector<std::string> WarningListLines(const RunMessages& warnings);
+// The warnings of several steps in one list: the header, then before the
+// warnings of each step that has any the line " Time step N:".
+std::vector<std::string> SeriesWarningListLines(const RunMessages& warnings);
+
+// Writes Error.lst (Warning.lst) with the messages to `path`, whole
+// (CR LF after every line), replacing the old list; throws FileError
+// naming the file when it cannot be written.
+void WriteErrorList(const std::string& path, const RunMessages& errors);
+void WriteWarningList(const std::string& path, const RunMessages& warnings);
 
 // The path of a list file in `listFolder` ("" gives the bare name).
 std::string ListFilePath(const std::string& listFolder, const std::string& name);

@@ -19,12 +19,13 @@ inline double LandUseSum(double A, double B) {
 // The inputs that exist only with subsurface drains (Kd = 1).
 inline constexpr std::array<std::string_view, 5> kDrainageInputs = {"Dd", "QH1", "QH2", "Frd", "Gu"};
 
-// Stores -1 (not applicable) in every input of season 1 that does not apply
-// given A, B, Gw and Kd: the inputs of a land type that is absent or fully
-// covered by the other irrigated type, the unirrigated land's inputs when
-// A + B covers everything, the well-water use Fw without pumping, and the
-// drainage inputs without drains. What the Input page stores when the user
-// saves; the batch runner, the step series and Python apply the same.
+// Stores -1 (not applicable) in every input of season 1 that the input
+// table marks so and that does not apply given A, B, Gw and Kd: the inputs
+// of a land type that is absent or fully covered by the other irrigated
+// type, the unirrigated land's inputs when the land-use sum covers
+// everything, the well-water use Fw without pumping, and the drainage
+// inputs without drains (InputSymbols.h). What the Input page stores when
+// the user saves; the step series applies the same after each row.
 void SetNotApplicable(TDataMod& dm);
 
 }  // namespace korvelin

@@ -2,56 +2,241 @@
 
 #include <array>
 
+#include "data/DataRules.h"
+
 namespace korvelin {
 
 namespace {
 
 using D = TDataMod;
+using K = InputKind;
+using Sc = InputScope;
+using R = InputRole;
 
-constexpr InputSymbol SeasonR(std::string_view s, SeasonReal D::*m, bool drainage = false) {
-  return {s, InputKind::kReal, m, nullptr, nullptr, nullptr, drainage};
-}
-constexpr InputSymbol Real(std::string_view s, double D::*m, bool drainage = false) {
-  return {s, InputKind::kReal, nullptr, m, nullptr, nullptr, drainage};
-}
+constexpr double kNone = std::numeric_limits<double>::infinity();
 
+// Ranges of a meaningful value.
+constexpr InputRange kAnyAmount{0, kNone};                  // >= 0
+constexpr InputRange kPositive{0, kNone, true};             // > 0
+constexpr InputRange kFraction{0, 1};                       // 0 .. 1
+constexpr InputRange kShare{0, 1, true};                    // > 0 .. 1
+constexpr InputRange kLayer{0.1, kNone};                    // a thickness of at least 0.1 m
+constexpr InputRange kKeyRange{0, 1};
+
+// The Input page's refusals when a field is left.
+constexpr InputRefusalRule kNegativeArea{false, 0, "The irrigated area fraction cannot be negative"};
+constexpr InputRefusalRule kAreaAboveOne{true, 1, "The irrigated area fraction cannot be greater than unity"};
+constexpr InputRefusalRule kNegativeInflow{false, 0, "The ground water inflow cannot be negative"};
+constexpr InputRefusalRule kNegativePumping{false, 0, "The Pumping from wells cannot be negative"};
+constexpr InputRefusalRule kTooManySteps{true, 0, {}, true};
+
+// Every input in the input file's order. Units and meanings as the Input
+// page explains them; fields as the input file writes them.
 constexpr std::array kSymbols = {
-    Real("Area", &D::Area),
-    InputSymbol{"Ntst", InputKind::kInteger, nullptr, nullptr, nullptr, &D::Ntst},
-    InputSymbol{"Kd", InputKind::kKey, nullptr, nullptr, nullptr, &D::Kd},
-    InputSymbol{"Tstep", InputKind::kTimeStep},
-    SeasonR("A", &D::A), SeasonR("B", &D::B),
-    InputSymbol{"RcA", InputKind::kInteger, nullptr, nullptr, &D::RcA},
-    InputSymbol{"RcB", InputKind::kInteger, nullptr, nullptr, &D::RcB},
-    SeasonR("Lc", &D::Lc), SeasonR("Io", &D::Io),
-    SeasonR("IaA", &D::IaA), SeasonR("EpA", &D::EpA),
-    SeasonR("IaB", &D::IaB), SeasonR("EpB", &D::EpB),
-    SeasonR("Pp", &D::Pp), SeasonR("EpU", &D::EpU),
-    SeasonR("FsA", &D::FsA), SeasonR("FsB", &D::FsB), SeasonR("FsU", &D::FsU),
-    SeasonR("Gi", &D::Gi), SeasonR("Go", &D::Go),
-    SeasonR("SiU", &D::SiU), SeasonR("SoU", &D::SoU),
-    SeasonR("SoA", &D::SoA), SeasonR("SoB", &D::SoB),
-    SeasonR("Gw", &D::Gw), SeasonR("Fw", &D::Fw),
-    Real("Dr", &D::Dr), Real("Ptr", &D::Ptr), Real("Dx", &D::Dx), Real("Ptx", &D::Ptx),
-    Real("Dq", &D::Dq), Real("Ptq", &D::Ptq),
-    Real("Per", &D::Per), Real("Flr", &D::Flr), Real("Pex", &D::Pex), Real("Flx", &D::Flx),
-    Real("Peq", &D::Peq), Real("Flq", &D::Flq),
-    Real("Cx0", &D::Cx0), Real("Cq0", &D::Cq0), Real("Cic", &D::Cic), Real("Ch", &D::Ch),
-    Real("Cp", &D::Cp),
-    Real("CA0", &D::CA0), Real("CB0", &D::CB0), Real("CU0", &D::CU0), Real("Dw0", &D::Dw0),
-    Real("Dc", &D::Dc),
-    Real("Dd", &D::Dd, true), Real("QH1", &D::QH1, true), Real("QH2", &D::QH2, true),
-    SeasonR("Gu", &D::Gu, true),
-    Real("Cxa0", &D::Cxa0, true), Real("Cxb0", &D::Cxb0, true),
-    SeasonR("Frd", &D::Frd, true),
+    InputSymbol{.symbol = "Area", .real = &D::Area, .unit = "ha", .description = "Total area",
+                .field = {8, 1}, .range = kPositive},
+    InputSymbol{.symbol = "Ntst", .kind = K::kInteger, .integer = &D::Ntst, .unit = "time steps",
+                .description = "Number of time steps to run", .range = {1, 365}, .role = R::kRunKey,
+                .refusals = {kTooManySteps}},
+    InputSymbol{.symbol = "Kd", .kind = K::kKey, .integer = &D::Kd, .unit = "key",
+                .description = "Subsurface drainage system present: 1 = yes, 0 = no",
+                .range = kKeyRange, .role = R::kRunKey},
+    InputSymbol{.symbol = "Tstep", .kind = K::kTimeStep, .text = &D::Tstep,
+                .description = "Time-step unit: Month, Week or Day", .role = R::kRunKey},
+    InputSymbol{.symbol = "A", .seasonReal = &D::A, .unit = "fraction of total area",
+                .description = "Area under irrigated group A crops", .field = {8, 2},
+                .range = kFraction, .role = R::kCarriedState,
+                .refusals = {kNegativeArea, kAreaAboveOne}},
+    InputSymbol{.symbol = "B", .seasonReal = &D::B, .unit = "fraction of total area",
+                .description = "Area under irrigated group B crops", .field = {8, 2},
+                .range = kFraction, .role = R::kCarriedState,
+                .refusals = {kNegativeArea, kAreaAboveOne}},
+    InputSymbol{.symbol = "RcA", .kind = K::kInteger, .seasonInt = &D::RcA, .unit = "key",
+                .description = "A crops are rice (paddy): 1 = yes, 0 = no", .field = {8, 0},
+                .range = kKeyRange, .scope = Sc::kLandA},
+    InputSymbol{.symbol = "RcB", .kind = K::kInteger, .seasonInt = &D::RcB, .unit = "key",
+                .description = "B crops are rice (paddy): 1 = yes, 0 = no", .field = {8, 0},
+                .range = kKeyRange, .scope = Sc::kLandB},
+    InputSymbol{.symbol = "Lc", .seasonReal = &D::Lc, .unit = "m/Tstep over total area",
+                .description = "Percolation losses from the irrigation canals", .field = {8, 3},
+                .range = kAnyAmount, .perStep = true, .role = R::kStepInput},
+    InputSymbol{.symbol = "Io", .seasonReal = &D::Io, .unit = "m/Tstep over total area",
+                .description = "Bypass of irrigation water through the canal system to the downstream area",
+                .field = {8, 5}, .range = kAnyAmount, .perStep = true, .role = R::kStepInput},
+    InputSymbol{.symbol = "IaA", .seasonReal = &D::IaA, .unit = "m/Tstep over A land",
+                .description = "Field irrigation applied to A land, excluding reuse of drain and well water",
+                .field = {8, 5}, .range = kAnyAmount, .perStep = true, .scope = Sc::kLandA,
+                .minusOneWhenNotApplicable = true, .role = R::kStepInput},
+    InputSymbol{.symbol = "EpA", .seasonReal = &D::EpA, .unit = "m/Tstep",
+                .description = "Potential evapotranspiration of A crops", .field = {9, 5},
+                .range = kAnyAmount, .perStep = true, .scope = Sc::kLandA,
+                .minusOneWhenNotApplicable = true, .role = R::kStepInput},
+    InputSymbol{.symbol = "IaB", .seasonReal = &D::IaB, .unit = "m/Tstep over B land",
+                .description = "Field irrigation applied to B land, excluding reuse of drain and well water",
+                .field = {8, 5}, .range = kAnyAmount, .perStep = true, .scope = Sc::kLandB,
+                .minusOneWhenNotApplicable = true, .role = R::kStepInput},
+    InputSymbol{.symbol = "EpB", .seasonReal = &D::EpB, .unit = "m/Tstep",
+                .description = "Potential evapotranspiration of B crops", .field = {9, 5},
+                .range = kAnyAmount, .perStep = true, .scope = Sc::kLandB,
+                .minusOneWhenNotApplicable = true, .role = R::kStepInput},
+    InputSymbol{.symbol = "Pp", .seasonReal = &D::Pp, .unit = "m/Tstep", .description = "Rainfall",
+                .field = {8, 5}, .range = kAnyAmount, .perStep = true, .role = R::kStepInput},
+    InputSymbol{.symbol = "EpU", .seasonReal = &D::EpU, .unit = "m/Tstep",
+                .description = "Potential evaporation of unirrigated (U) land", .field = {9, 5},
+                .range = kAnyAmount, .perStep = true, .scope = Sc::kLandU,
+                .minusOneWhenNotApplicable = true, .role = R::kStepInput},
+    InputSymbol{.symbol = "FsA", .seasonReal = &D::FsA, .unit = "fraction",
+                .description = "Storage efficiency of irrigation and rain water in the root zone of A land",
+                .field = {8, 2}, .range = kShare, .scope = Sc::kLandA,
+                .minusOneWhenNotApplicable = true, .role = R::kStepInput},
+    InputSymbol{.symbol = "FsB", .seasonReal = &D::FsB, .unit = "fraction",
+                .description = "Storage efficiency of irrigation and rain water in the root zone of B land",
+                .field = {8, 2}, .range = kShare, .scope = Sc::kLandB,
+                .minusOneWhenNotApplicable = true, .role = R::kStepInput},
+    InputSymbol{.symbol = "FsU", .seasonReal = &D::FsU, .unit = "fraction",
+                .description = "Storage efficiency of rain water in the root zone of U land",
+                .field = {8, 2}, .range = kShare, .scope = Sc::kLandU,
+                .minusOneWhenNotApplicable = true, .role = R::kStepInput},
+    InputSymbol{.symbol = "Gi", .seasonReal = &D::Gi, .unit = "m/Tstep over total area",
+                .description = "Incoming ground water flow in the aquifer", .field = {8, 5},
+                .range = kAnyAmount, .perStep = true, .role = R::kStepInput,
+                .refusals = {kNegativeInflow}},
+    InputSymbol{.symbol = "Go", .seasonReal = &D::Go, .unit = "m/Tstep over total area",
+                .description = "Outgoing ground water flow through the aquifer", .field = {8, 5},
+                .range = kAnyAmount, .perStep = true, .role = R::kStepInput},
+    InputSymbol{.symbol = "SiU", .seasonReal = &D::SiU, .unit = "m/Tstep over U land",
+                .description = "Surface inflow (flooding) into U land", .field = {8, 5},
+                .range = kAnyAmount, .perStep = true, .scope = Sc::kLandU,
+                .minusOneWhenNotApplicable = true, .role = R::kStepInput},
+    InputSymbol{.symbol = "SoU", .seasonReal = &D::SoU, .unit = "m/Tstep over U land",
+                .description = "Surface drainage or runoff from U land", .field = {9, 5},
+                .range = kAnyAmount, .perStep = true, .scope = Sc::kLandU,
+                .minusOneWhenNotApplicable = true, .role = R::kStepInput},
+    InputSymbol{.symbol = "SoA", .seasonReal = &D::SoA, .unit = "m/Tstep over A land",
+                .description = "Surface drainage from A land", .field = {8, 5}, .range = kAnyAmount,
+                .perStep = true, .scope = Sc::kLandA, .minusOneWhenNotApplicable = true,
+                .role = R::kStepInput},
+    InputSymbol{.symbol = "SoB", .seasonReal = &D::SoB, .unit = "m/Tstep over B land",
+                .description = "Surface drainage from B land", .field = {8, 5}, .range = kAnyAmount,
+                .perStep = true, .scope = Sc::kLandB, .minusOneWhenNotApplicable = true,
+                .role = R::kStepInput},
+    InputSymbol{.symbol = "Gw", .seasonReal = &D::Gw, .unit = "m/Tstep over total area",
+                .description = "Pumping of ground water by wells", .field = {8, 5},
+                .range = kAnyAmount, .perStep = true, .role = R::kStepInput,
+                .refusals = {kNegativePumping}},
+    InputSymbol{.symbol = "Fw", .seasonReal = &D::Fw, .unit = "fraction",
+                .description = "Fraction of pumped well water used for irrigation", .field = {8, 3},
+                .range = kFraction, .scope = Sc::kWellWater, .minusOneWhenNotApplicable = true,
+                .role = R::kStepInput},
+    InputSymbol{.symbol = "Dr", .real = &D::Dr, .unit = "m", .description = "Thickness of the root zone",
+                .field = {8, 2}, .range = kLayer},
+    InputSymbol{.symbol = "Ptr", .real = &D::Ptr, .unit = "m/m",
+                .description = "Total porosity of the root zone", .field = {8, 2}, .range = kShare},
+    InputSymbol{.symbol = "Dx", .real = &D::Dx, .unit = "m",
+                .description = "Thickness of the transition zone between root zone and aquifer",
+                .field = {8, 2}, .range = kLayer},
+    InputSymbol{.symbol = "Ptx", .real = &D::Ptx, .unit = "m/m",
+                .description = "Total porosity of the transition zone", .field = {8, 2}, .range = kShare},
+    InputSymbol{.symbol = "Dq", .real = &D::Dq, .unit = "m", .description = "Thickness of the aquifer",
+                .field = {8, 2}, .range = kLayer},
+    InputSymbol{.symbol = "Ptq", .real = &D::Ptq, .unit = "m/m",
+                .description = "Total porosity of the aquifer", .field = {8, 2}, .range = kShare},
+    InputSymbol{.symbol = "Per", .real = &D::Per, .unit = "m/m",
+                .description = "Drainable porosity of the root zone, below Ptr", .field = {8, 3},
+                .range = kShare},
+    InputSymbol{.symbol = "Flr", .real = &D::Flr, .unit = "fraction",
+                .description = "Leaching efficiency of the root zone", .field = {7, 2}, .range = kShare},
+    InputSymbol{.symbol = "Pex", .real = &D::Pex, .unit = "m/m",
+                .description = "Drainable porosity of the transition zone, below Ptx", .field = {9, 3},
+                .range = kShare},
+    InputSymbol{.symbol = "Flx", .real = &D::Flx, .unit = "fraction",
+                .description = "Leaching efficiency of the transition zone", .field = {7, 2},
+                .range = kShare},
+    InputSymbol{.symbol = "Peq", .real = &D::Peq, .unit = "m/m",
+                .description = "Drainable porosity of the aquifer, below Ptq", .field = {9, 3},
+                .range = kShare},
+    InputSymbol{.symbol = "Flq", .real = &D::Flq, .unit = "fraction",
+                .description = "Leaching efficiency of the aquifer", .field = {7, 2}, .range = kShare},
+    InputSymbol{.symbol = "Cx0", .real = &D::Cx0, .unit = "dS/m",
+                .description = "Initial salinity of the transition zone (used when Kd = 0)",
+                .field = {8, 3}, .range = kAnyAmount, .scope = Sc::kNoDrains,
+                .role = R::kCarriedState},
+    InputSymbol{.symbol = "Cq0", .real = &D::Cq0, .unit = "dS/m",
+                .description = "Initial salinity of the aquifer", .field = {8, 3}, .range = kAnyAmount,
+                .role = R::kCarriedState},
+    InputSymbol{.symbol = "Cic", .real = &D::Cic, .unit = "dS/m",
+                .description = "Salinity of the irrigation (canal) water", .field = {8, 3},
+                .range = kAnyAmount, .role = R::kStepInput},
+    InputSymbol{.symbol = "Ch", .real = &D::Ch, .unit = "dS/m",
+                .description = "Salinity of the incoming ground water", .field = {8, 3},
+                .range = kAnyAmount, .scope = Sc::kInflow, .role = R::kStepInput},
+    InputSymbol{.symbol = "Cp", .real = &D::Cp, .unit = "dS/m",
+                .description = "Salinity of the rain water", .field = {8, 3}, .range = kAnyAmount,
+                .role = R::kStepInput},
+    InputSymbol{.symbol = "CA0", .real = &D::CA0, .unit = "dS/m",
+                .description = "Initial salinity of the root-zone soil moisture at saturation, A land",
+                .field = {8, 3}, .range = kAnyAmount, .scope = Sc::kLandA, .role = R::kCarriedState},
+    InputSymbol{.symbol = "CB0", .real = &D::CB0, .unit = "dS/m",
+                .description = "Initial salinity of the root-zone soil moisture at saturation, B land",
+                .field = {8, 3}, .range = kAnyAmount, .scope = Sc::kLandB, .role = R::kCarriedState},
+    InputSymbol{.symbol = "CU0", .real = &D::CU0, .unit = "dS/m",
+                .description = "Initial salinity of the root-zone soil moisture at saturation, U land",
+                .field = {8, 3}, .range = kAnyAmount, .scope = Sc::kLandU, .role = R::kCarriedState},
+    InputSymbol{.symbol = "Dw0", .real = &D::Dw0, .unit = "m below soil surface",
+                .description = "Initial depth of the water table", .field = {9, 2}, .range = kAnyAmount,
+                .role = R::kCarriedState},
+    InputSymbol{.symbol = "Dc", .real = &D::Dc, .unit = "m below soil surface",
+                .description = "Critical depth of the water table for capillary rise", .field = {8, 2},
+                .range = kPositive},
+    InputSymbol{.symbol = "Dd", .real = &D::Dd, .drainage = true, .unit = "m below soil surface",
+                .description = "Depth of the subsurface drains", .field = {8, 2}, .range = kPositive,
+                .scope = Sc::kDrains, .minusOneWhenNotApplicable = true, .role = R::kCarriedState},
+    InputSymbol{.symbol = "QH1", .real = &D::QH1, .drainage = true,
+                .unit = "m/day per m of water-table height above drain level",
+                .description = "Drain discharge factor for flow above drain level", .field = {10, 4},
+                .range = kAnyAmount, .scope = Sc::kDrains, .minusOneWhenNotApplicable = true},
+    InputSymbol{.symbol = "QH2", .real = &D::QH2, .drainage = true,
+                .unit = "m/day per m2 of water-table height above drain level",
+                .description = "Drain discharge factor on the squared height above drain level",
+                .field = {8, 4}, .range = kAnyAmount, .scope = Sc::kDrains,
+                .minusOneWhenNotApplicable = true},
+    InputSymbol{.symbol = "Gu", .seasonReal = &D::Gu, .drainage = true, .unit = "m/Tstep over total area",
+                .description = "Reuse of drainage water for irrigation", .field = {7, 3},
+                .range = kAnyAmount, .perStep = true, .scope = Sc::kDrains,
+                .minusOneWhenNotApplicable = true, .role = R::kStepInput},
+    InputSymbol{.symbol = "Cxa0", .real = &D::Cxa0, .drainage = true, .unit = "dS/m",
+                .description = "Initial salinity of the transition zone above drain level (used when Kd = 1)",
+                .field = {8, 3}, .range = kAnyAmount, .scope = Sc::kDrains, .role = R::kCarriedState},
+    InputSymbol{.symbol = "Cxb0", .real = &D::Cxb0, .drainage = true, .unit = "dS/m",
+                .description = "Initial salinity of the transition zone below drain level (used when Kd = 1)",
+                .field = {8, 3}, .range = kAnyAmount, .scope = Sc::kDrains, .role = R::kCarriedState},
+    InputSymbol{.symbol = "Frd", .seasonReal = &D::Frd, .drainage = true, .unit = "fraction",
+                .description = "Drainage control factor that reduces the drain discharge", .field = {7, 3},
+                .range = kFraction, .scope = Sc::kDrains, .minusOneWhenNotApplicable = true,
+                .role = R::kStepInput},
+};
+
+constexpr std::array kTitles = {
+    InputSymbol{.symbol = "Title1", .kind = K::kText, .text = &D::Title1,
+                .description = "First title line of the data set"},
+    InputSymbol{.symbol = "Title2", .kind = K::kText, .text = &D::Title2,
+                .description = "Second title line of the data set"},
 };
 
 }  // namespace
 
 std::span<const InputSymbol> InputSymbols() { return kSymbols; }
+std::span<const InputSymbol> TitleSymbols() { return kTitles; }
 
 const InputSymbol* FindInputSymbol(std::string_view symbol) {
   for (const InputSymbol& s : kSymbols)
+    if (s.symbol == symbol) return &s;
+  return nullptr;
+}
+
+const InputSymbol* FindInputOrTitle(std::string_view symbol) {
+  if (const InputSymbol* s = FindInputSymbol(symbol)) return s;
+  for (const InputSymbol& s : kTitles)
     if (s.symbol == symbol) return &s;
   return nullptr;
 }
@@ -69,6 +254,71 @@ void SetInputValue(TDataMod& dm, const InputSymbol& input, double value) {
   else if (input.real) dm.*input.real = value;
   else if (input.seasonInt) (dm.*input.seasonInt)[1] = static_cast<int>(value);
   else if (input.integer) dm.*input.integer = static_cast<int>(value);
+}
+
+std::string InputText(const TDataMod& dm, const InputSymbol& input) {
+  return input.text ? dm.*input.text : std::string();
+}
+
+void SetInputText(TDataMod& dm, const InputSymbol& input, std::string value) {
+  if (input.text) dm.*input.text = std::move(value);
+}
+
+bool ScopeApplies(const TDataMod& dm, InputScope scope) {
+  const double A = dm.A[1], B = dm.B[1];
+  switch (scope) {
+    case InputScope::kAlways: return true;
+    // Land that exists and that the other irrigated type does not cover.
+    case InputScope::kLandA: return A > 0 && B < 1;
+    case InputScope::kLandB: return B > 0 && A < 1;
+    case InputScope::kLandU: return LandUseSum(A, B) < 1;
+    case InputScope::kWellWater: return dm.Gw[1] > 0;
+    case InputScope::kInflow: return dm.Gi[1] > 0;
+    case InputScope::kDrains: return dm.Kd != 0;
+    case InputScope::kNoDrains: return dm.Kd == 0;
+  }
+  return true;
+}
+
+bool Applies(const TDataMod& dm, const InputSymbol& input) { return ScopeApplies(dm, input.scope); }
+
+bool ScopeFixedDuringRun(InputScope scope) {
+  return scope != InputScope::kWellWater && scope != InputScope::kInflow;
+}
+
+int TimeStepLimit(std::string_view tstep) {
+  if (tstep == "Week") return 132;
+  if (tstep == "Day") return 365;
+  return 120;
+}
+
+std::optional<RefusedValue> RefuseValue(const InputSymbol& input, double value,
+                                        std::string_view tstep) {
+  for (const InputRefusalRule& rule : input.refusals) {
+    if (rule.message.empty() && !rule.stepLimit) continue;
+    const double bound = rule.stepLimit ? TimeStepLimit(tstep) : rule.bound;
+    if (rule.above ? !(value > bound) : !(value < bound)) continue;
+    std::string message(rule.message);
+    if (rule.stepLimit) {
+      const std::string unit = tstep == "Week" ? "weeks" : tstep == "Day" ? "days" : "months";
+      message = "The number of " + unit + " for calculations cannot be more than " +
+                std::to_string(TimeStepLimit(tstep));
+    }
+    return RefusedValue{std::move(message), bound, rule.above};
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> InputRefusal(const TDataMod& dm, const InputSymbol& input, double value) {
+  if (auto refused = RefuseValue(input, value, dm.Tstep)) return std::move(refused->message);
+  return std::nullopt;
+}
+
+bool IsDrainageKey(double kd) { return kd == 0 || kd == 1; }
+
+std::optional<std::string> DrainageKeyRefusal(std::string_view name, int kd) {
+  if (IsDrainageKey(kd)) return std::nullopt;
+  return std::string(name) + ": the drainage key Kd is " + std::to_string(kd) + ", it must be 0 or 1";
 }
 
 namespace {
@@ -101,6 +351,18 @@ double* RealInput(TDataMod& dm, std::string_view symbol) {
 
 const double* RealInput(const TDataMod& dm, std::string_view symbol) {
   return RealInput(const_cast<TDataMod&>(dm), symbol);
+}
+
+int* IntegerInput(TDataMod& dm, std::string_view symbol) {
+  const InputSymbol* s = FindInputSymbol(symbol);
+  if (!s) return nullptr;
+  if (s->seasonInt) return &(dm.*s->seasonInt)[1];
+  return s->integer ? &(dm.*s->integer) : nullptr;
+}
+
+std::string* TextInput(TDataMod& dm, std::string_view symbol) {
+  const InputSymbol* s = FindInputOrTitle(symbol);
+  return s && s->text ? &(dm.*s->text) : nullptr;
 }
 
 }  // namespace korvelin

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "data/DataMod.h"
+#include "platform/Feedback.h"
 
 namespace korvelin {
 
@@ -140,17 +141,15 @@ struct TEngine : TStepValues {
   int Season = 1;            // the one season computed
   bool SurfaceWarned = false;
   bool ReuseWarned = false;
-  // Folder of Warning.lst: "" = the working folder, otherwise a folder path
-  // (with or without its trailing '/'). Only the desktop program keeps the
-  // list there; the engine itself writes no file.
-  std::string ListFolder;
 
   TCarryOver CarryOver;
 
-  // The runtime warning lines raised since the engine call began, in the
-  // order raised (each warning ends with an empty line).
-  std::vector<std::string> Warnings;
+  // The runtime warnings raised since the engine call began, in the order
+  // raised, each for the time step of the call.
+  RunMessages Warnings;
   std::size_t WarningsRecorded = 0;  // of Warnings, those already in a step record
+  int CallStep = 0;                  // the data set's StepCounter at the call
+  bool WarningOpen = false;          // the last warning takes further lines
 };
 
 struct StepRecord;
@@ -159,7 +158,7 @@ class StepSink;
 // --- run frame (Calculate.cpp) ---
 // Computes the next time step of the current run and hands its block (and,
 // at the start of a run, the block of the initial state first) to `sink`.
-// The call's warning lines are in e.Warnings afterwards.
+// The call's warnings are in e.Warnings afterwards.
 void ComputeTimeStep(TEngine& e, TDataMod& dm, StepSink& sink);
 // Copies the carried fields into e.CarryOver.
 void SaveCarryOver(TEngine& e, TDataMod& dm);
@@ -205,7 +204,9 @@ void AppendFrequencyLines(const StepRecord& record, std::string& res);
 // b - a ln(-ln p): the salinity at frequency p over the mean root-zone
 // salinity, for an area of `Area` ha.
 double FrequencyFactor(double Area, double p);
-// Raises one runtime warning line (each warning ends with an empty line).
+// Adds a line to the runtime warning being raised (the first line raises
+// a new one); EndWarning ends it, so that the next line raises the next.
 void WriteWarningLine(TEngine& e, const std::string& line);
+void EndWarning(TEngine& e);
 
 }  // namespace korvelin

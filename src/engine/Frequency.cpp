@@ -76,7 +76,7 @@ void FrequencyDistribution(TEngine& e, const TDataMod& dm, double A, double B, d
       if (!std::isfinite(f.values[i])) {
         WriteWarningLine(e, " The value of " + std::string(rf::kFrequencyLands[land]) +
                                 YearSeasonText(e, dm) + " is not a finite number and is written as -.");
-        WriteWarningLine(e, "");
+        EndWarning(e);
       }
     }
   }

@@ -61,22 +61,32 @@ void NetFlow(bool present, double& Lr, double& Rr) {
 }
 
 // A number the file cannot hold is shown as not applicable, and said so,
-// rather than breaking the fixed width the readers count on. Like every
-// other warning it ends with an empty line: the list loader counts a list
-// of the header and one line alone as no warnings at all.
+// rather than breaking the fixed width the readers count on.
 void WarnNotFinite(TEngine& e, const TDataMod& dm, std::string_view symbol) {
   WriteWarningLine(e, " The value of " + std::string(symbol) + YearSeasonText(e, dm) +
                           " is not a finite number and is written as -.");
-  WriteWarningLine(e, "");
+  EndWarning(e);
 }
 
 }  // namespace
 
-void WriteWarningLine(TEngine& e, const std::string& line) { e.Warnings.push_back(line); }
+void WriteWarningLine(TEngine& e, const std::string& line) {
+  if (e.WarningOpen && !e.Warnings.empty()) {
+    e.Warnings.back().text += '\n';
+    e.Warnings.back().text += line;
+    return;
+  }
+  e.Warnings.push_back({e.CallStep, MessageKind::kWarning, line});
+  e.WarningOpen = true;
+}
+
+void EndWarning(TEngine& e) { e.WarningOpen = false; }
 
 void StartEngineCall(TEngine& e, TDataMod& dm) {
   e.Warnings.clear();
   e.WarningsRecorded = 0;
+  e.WarningOpen = false;
+  e.CallStep = dm.StepCounter;
   // The step lines name the run's input file through the data set's file
   // name, which the engine sets to the frequency file's.
   dm.FileName = ChangeFileExt(e.RunBaseName, ".frq");

@@ -25,7 +25,7 @@ struct LayerResult {
 
 void WarnLayer(TEngine& e, const TDataMod& dm, const char* layer, const char* what) {
   WriteWarningLine(e, std::string(" The salt balance of the ") + layer + YearSeasonText(e, dm) + what);
-  WriteWarningLine(e, "");
+  EndWarning(e);
 }
 
 template <class Gain>

@@ -33,9 +33,9 @@ struct StepRecord {
   std::array<BlockField, result_format::kBlockFieldCount> Fields{};
   std::array<LandFrequency, 3> Frequency{};
 
-  // The runtime warning lines raised for this block, in order: by the
-  // balances of the step and by values that are not finite numbers.
-  std::vector<std::string> Warnings;
+  // The runtime warnings raised for this block, in order: by the balances
+  // of the step and by values that are not finite numbers.
+  RunMessages Warnings;
 
   // For the water and salt budgets: the engine's numbers at the start of
   // the step (after the step's inputs were taken and the carried state put

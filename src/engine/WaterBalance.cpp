@@ -70,7 +70,7 @@ void WriteSurfaceWarning(TEngine& e, const TDataMod& dm) {
   if (a) WriteWarningLine(e, " The excessive surface drainage SDA" + when + " is reduced.");
   if (b) WriteWarningLine(e, " The excessive surface drainage SDB" + when + " is reduced.");
   if (u) WriteWarningLine(e, " The excessive surface runoff SRO" + when + " is reduced.");
-  WriteWarningLine(e, "");
+  EndWarning(e);
   e.SurfaceWarned = true;
 }
 
@@ -78,7 +78,7 @@ void WriteReuseWarning(TEngine& e, const TDataMod& dm) {
   WriteWarningLine(e, " The total drainage" + YearSeasonText(e, dm) +
                           " is less than the amount of drainage.");
   WriteWarningLine(e, " The drainage re-use (DRR) is reduced to equal the drainage.");
-  WriteWarningLine(e, "");
+  EndWarning(e);
   e.ReuseWarned = true;
 }
 
@@ -245,7 +245,7 @@ void WaterBalance(TEngine& e, TDataMod& dm) {
     if (!std::isfinite(R)) {
       WriteWarningLine(e, " The iteration of the watertable depth" + YearSeasonText(e, dm) +
                               " did not converge; the watertable depth is not reliable.");
-      WriteWarningLine(e, "");
+      EndWarning(e);
       break;
     }
     // Nor can a recharge that would take the water table out of its column.

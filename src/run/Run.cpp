@@ -30,13 +30,19 @@ void EndSeries(TDataMod& dm, TEngine& e) {
   dm.RunEnded = true;
 }
 
-StepOutcome RunStep(TDataMod& dm, TEngine& e, StepSink& sink) {
+std::string RunStepsRefusal(long long steps) {
+  if (steps >= 1 && steps <= kMaxRunSteps) return "";
+  return "the number of time steps must be a whole number from 1 to 1000000, not " +
+         std::to_string(steps);
+}
+
+StepOutcome RunStep(TDataMod& dm, TEngine& e, StepSink& sink, int runSteps) {
   StepOutcome outcome;
   outcome.step = dm.StepCounter;
   const TransitionSalinities reached{e.Cxf, e.Cxa, e.Cxb};
-  if (!FullCheckPasses(dm, reached)) {
+  if (!FullCheckPasses(dm, reached, runSteps)) {
     outcome.status = StepStatus::kRejected;
-    outcome.errors = FullCheckLines(dm, reached);
+    outcome.errors = FullCheckErrors(dm, reached, runSteps);
     return outcome;
   }
   e.AquiferBottomReached = false;
@@ -46,9 +52,9 @@ StepOutcome RunStep(TDataMod& dm, TEngine& e, StepSink& sink) {
   return outcome;
 }
 
-bool AdvanceStep(TDataMod& dm, TEngine& e) {
+bool AdvanceStep(TDataMod& dm, TEngine& e, int runSteps) {
   dm.StepCounter += 1;
-  if (dm.StepCounter <= dm.Ntst) return true;
+  if (dm.StepCounter <= RunLength(dm, runSteps)) return true;
   EndSeries(dm, e);
   return false;
 }
@@ -61,16 +67,24 @@ RunOutcome RunSeries(TDataMod& dm, TEngine& e, StepSink& sink, const std::string
 
 RunOutcome ContinueSeries(TDataMod& dm, TEngine& e, StepSink& sink, const RunOptions& options) {
   RunOutcome out;
-  const auto refuse = [&](std::vector<std::string> errors, bool saveCheck) {
+  Feedback* const feedback = options.feedback;
+  const auto refuse = [&](RunMessages errors, bool saveCheck) {
     out.status = RunStatus::kRejected;
     out.failedStep = dm.StepCounter;
     out.errors = std::move(errors);
     out.saveCheckFailed = saveCheck;
+    if (feedback)
+      for (const auto& m : out.errors) feedback->Report(m);
     return out;
+  };
+  const auto errorsOf = [&dm](std::vector<std::string> texts) {
+    RunMessages errors;
+    for (auto& text : texts) errors.push_back({dm.StepCounter, MessageKind::kError, std::move(text)});
+    return errors;
   };
 
   for (;;) {
-    if (options.cancel && options.cancel->load(std::memory_order_relaxed)) {
+    if (feedback && feedback->Cancelled()) {
       out.status = RunStatus::kCancelled;
       EndSeries(dm, e);
       return out;
@@ -81,22 +95,26 @@ RunOutcome ContinueSeries(TDataMod& dm, TEngine& e, StepSink& sink, const RunOpt
     if (options.beforeStep) {
       std::vector<std::string> refused;
       changed = options.beforeStep(dm.StepCounter, dm, refused);
-      if (!refused.empty()) return refuse(std::move(refused), true);
+      if (!refused.empty()) return refuse(errorsOf(std::move(refused)), true);
     }
     if (changed || dm.StepCounter == 1) {
       auto messages = QuickCheckMessages(dm);
-      if (!messages.empty()) return refuse(std::move(messages), true);
+      if (!messages.empty()) return refuse(errorsOf(std::move(messages)), true);
     }
 
-    StepOutcome step = RunStep(dm, e, sink);
+    StepOutcome step = RunStep(dm, e, sink, options.steps);
     if (step.status == StepStatus::kRejected) return refuse(std::move(step.errors), false);
     ++out.computed;
+    if (feedback) {
+      for (const auto& m : step.warnings) feedback->Report(m);
+      feedback->Progress(step.step, RunLength(dm, options.steps));
+    }
     if (options.afterStep) options.afterStep(step);
     if (step.status == StepStatus::kAquiferBottom) {
       out.status = RunStatus::kAquiferBottom;
       return out;
     }
-    if (!AdvanceStep(dm, e)) return out;
+    if (!AdvanceStep(dm, e, options.steps)) return out;
   }
 }
 

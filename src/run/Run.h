@@ -6,7 +6,6 @@
 // aquifer-bottom stop, and decides whether another step follows. The run
 // shows nothing and writes no file of its own: the sink and the front
 // decide where records, errors and warnings go.
-#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "data/DataMod.h"
 #include "engine/Engine.h"
 #include "engine/StepRecord.h"
+#include "platform/Feedback.h"
 
 namespace korvelin {
 
@@ -37,42 +37,55 @@ enum class StepStatus {
 
 struct StepOutcome {
   StepStatus status = StepStatus::kComputed;
-  int step = 0;                       // the data set's StepCounter of the step
-  std::vector<std::string> errors;    // rejected: the full check's list (header, empty line, errors)
-  std::vector<std::string> warnings;  // computed: the engine call's warning lines
+  int step = 0;          // the data set's StepCounter of the step
+  RunMessages errors;    // rejected: the full check's errors, one per violated rule
+  RunMessages warnings;  // computed: the engine call's runtime warnings
 };
 
+// The number of time steps of a run: `runSteps` for a run of any length
+// (korvelin-batch --steps, Python's steps=), otherwise the data set's Ntst.
+inline int RunLength(const TDataMod& dm, int runSteps) { return runSteps > 0 ? runSteps : dm.Ntst; }
+
+// Why `steps` cannot be the length of a run of any length ("" when it can).
+std::string RunStepsRefusal(long long steps);
+
 // The full check of the data set against the run's state, then, when it
-// passes, one engine call into `sink`.
-StepOutcome RunStep(TDataMod& dm, TEngine& e, StepSink& sink);
+// passes, one engine call into `sink`. `runSteps` as for FullCheckErrors.
+StepOutcome RunStep(TDataMod& dm, TEngine& e, StepSink& sink, int runSteps = 0);
 
 // After a computed step, goes on to the next: true when another step
-// follows, false when the series is at its end (and then ended).
-bool AdvanceStep(TDataMod& dm, TEngine& e);
+// follows, false when the series is at its end (and then ended). The series
+// has RunLength(dm, runSteps) steps.
+bool AdvanceStep(TDataMod& dm, TEngine& e, int runSteps = 0);
 
 // --- a whole series without questions ---
 
 enum class RunStatus { kOk, kRejected, kAquiferBottom, kCancelled };
 
-// Input changes before a step: called with the step number (1..Ntst)
+// Input changes before a step: called with the step number (1..the run's length)
 // before its check; returns true when it changed the data set, which is
 // then checked as Save / run checks typed changes. A change that cannot be
 // applied is reported by returning messages in `refused`.
 using BeforeStep = std::function<bool(int step, TDataMod& dm, std::vector<std::string>& refused)>;
 
 struct RunOptions {
-  BeforeStep beforeStep;                                   // none: the input file's values throughout
-  std::function<void(const StepOutcome&)> afterStep;       // every computed step
-  const std::atomic<bool>* cancel = nullptr;               // set: stop before the next step
+  BeforeStep beforeStep;                               // none: the input file's values throughout
+  std::function<void(const StepOutcome&)> afterStep;   // every computed step
+  // Hears every message and the progress of the series, and stops it
+  // before its next step when cancelled; none: the outcome alone tells.
+  Feedback* feedback = nullptr;
+  // A run of any length: this many steps in place of the data set's Ntst,
+  // the same engine loop carried on (0: Ntst steps).
+  int steps = 0;
 };
 
 struct RunOutcome {
   RunStatus status = RunStatus::kOk;
   int computed = 0;                   // steps computed
   int failedStep = 0;                 // rejected: the step refused (1 = before anything)
-  // rejected: the save-time check's messages (savedCheck) or the full
-  // check's list (header, empty line, errors)
-  std::vector<std::string> errors;
+  // rejected: the save-time check's messages (saveCheckFailed) or the
+  // full check's errors
+  RunMessages errors;
   bool saveCheckFailed = false;       // the errors are the save-time check's
 };
 

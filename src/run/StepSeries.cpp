@@ -57,10 +57,6 @@ std::string_view Trim(std::string_view s) {
 
 std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
-std::string BeyondRunText(int step, int runSteps) {
-  return "step " + std::to_string(step) + " is out of range: the run has " +
-         std::to_string(runSteps) + " time steps (Ntst)";
-}
 
 }  // namespace
 
@@ -125,6 +121,10 @@ std::string SeriesProblem::Text() const {
   if (line > 0 && line != kSummaryLine) text += ", line " + std::to_string(line);
   if (column > 0) text += ", column " + std::to_string(column);
   return text + ": " + message;
+}
+
+int StepSeries::LastStep() const {
+  return std::max(lastStep, rows.empty() ? 0 : rows.back().step);
 }
 
 const StepSeries::Row* StepSeries::RowOf(int step) const {
@@ -260,12 +260,11 @@ SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName, i
       continue;
     }
     previous = *step;
-    // Rows beyond the run are not kept: the memory is that of the run's steps.
+    // Rows beyond the run are not kept, the first one aside (the check
+    // names it): the memory is that of the run's steps.
     if (runSteps > 0 && *step > runSteps) {
-      if (beyond++ == 0) {
-        problem(line, 1, BeyondRunText(*step, runSteps));
-      }
-      continue;
+      read.series.lastStep = *step;
+      if (beyond++ > 0) continue;
     }
     row.step = *step;
     row.values.resize(read.series.symbols.size());
@@ -283,7 +282,7 @@ SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName, i
     }
     read.series.rows.push_back(std::move(row));
   }
-  close(beyond > 0 ? beyond - 1 : 0);
+  close(beyond > 1 ? beyond - 1 : 0);
   return read;
 }
 
@@ -309,15 +308,27 @@ SeriesRead ReadStepSeriesFile(const std::string& path, int runSteps) {
 }
 
 std::vector<SeriesProblem> CheckStepSeries(const StepSeries& series, const TDataMod& dm,
-                                           const std::string& fileName) {
+                                           const std::string& fileName, int runSteps,
+                                           std::string_view stepsOption) {
   std::vector<SeriesProblem> problems;
   for (std::size_t c = 0; c < series.symbols.size(); ++c)
     if (std::string why = SeriesColumnNotApplicable(series.symbols[c], dm); !why.empty())
       problems.push_back({fileName, 1, int(c) + 2, why});
+  const int length = RunLength(dm, runSteps);
+  bool beyond = false;
   for (const StepSeries::Row& row : series.rows) {
-    if (row.step > dm.Ntst)
+    // The first row beyond the run says how to run the whole series; the
+    // rows after it would only repeat that.
+    if (row.step > length && !beyond) {
+      beyond = true;
       problems.push_back({fileName, row.line, 1,
-                          BeyondRunText(row.step, dm.Ntst)});
+                          "step " + std::to_string(row.step) + " is out of range: the run has " +
+                              std::to_string(length) + " time steps (" +
+                              (runSteps > 0 ? std::string(stepsOption) + std::to_string(runSteps)
+                                            : std::string("Ntst")) +
+                              "); to run the series to its last step, give " +
+                              std::string(stepsOption) + std::to_string(series.LastStep())});
+    }
     for (std::size_t c = 0; c < row.values.size(); ++c)
       if (row.values[c])
         if (std::string why = SeriesValueRefusal(series.symbols[c], *row.values[c]); !why.empty())

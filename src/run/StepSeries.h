@@ -62,7 +62,12 @@ struct StepSeries {
   };
   std::vector<std::string> symbols;
   std::vector<Row> rows;
+  // Read with a bound on the run's steps: the last step of the file, whose
+  // rows beyond the first one past the run are not kept (0: all are).
+  int lastStep = 0;
 
+  // The last step the series names.
+  int LastStep() const;
   // The row of `step`, or null.
   const Row* RowOf(int step) const;
   // The column (0-based) of a symbol, or -1.
@@ -79,17 +84,22 @@ inline constexpr std::size_t kMaxSeriesProblems = 20;
 
 // Reads the text of a step-series file; `fileName` names it in problems.
 // With `runSteps` (the steps of the run it is for, 0 for no bound) the rows
-// beyond the run are not kept: the first is a problem, the others are
-// counted in one closing problem ("... and 9,999,635 more rows beyond step
-// 12"), so that the memory is bounded by the run, not by the file.
+// beyond the run are not kept but the first (which CheckStepSeries names);
+// the others are counted in one closing problem ("... and 9,999,635 more
+// rows beyond step 12"), so that the memory is bounded by the run, not by
+// the file.
 SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName, int runSteps = 0);
 // Reads a step-series file; a file that cannot be read is a problem too.
 SeriesRead ReadStepSeriesFile(const std::string& path, int runSteps = 0);
 
 // The series against the data set it is to change: columns that do not
-// apply to it, steps beyond Ntst, values the Input page would refuse.
+// apply to it, steps beyond the run's length (RunLength(dm, runSteps)),
+// values the Input page would refuse. A series that goes beyond is refused
+// at its first row beyond, naming how a longer run is asked for:
+// `stepsOption` followed by the series' last step ("--steps 3650").
 std::vector<SeriesProblem> CheckStepSeries(const StepSeries& series, const TDataMod& dm,
-                                           const std::string& fileName);
+                                           const std::string& fileName, int runSteps = 0,
+                                           std::string_view stepsOption = "--steps ");
 
 // Stores the row's values (empty cells keep the value in force), then the
 // data set's not-applicable rules; true when the row held a value.

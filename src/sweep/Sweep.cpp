@@ -75,10 +75,7 @@ std::string_view TrimBlanks(std::string_view s) {
 std::string Message(const RunOutcome& outcome) {
   switch (outcome.status) {
     case RunStatus::kRejected:
-      // The full check's list starts with its header and an empty line.
-      if (!outcome.saveCheckFailed && outcome.errors.size() > 2)
-        return std::string(TrimBlanks(outcome.errors[2]));
-      if (!outcome.errors.empty()) return std::string(TrimBlanks(outcome.errors[0]));
+      if (!outcome.errors.empty()) return std::string(TrimBlanks(outcome.errors[0].text));
       return "";
     case RunStatus::kAquiferBottom:
       return "The watertable reached the bottom of the aquifer.";
@@ -123,7 +120,7 @@ class Worker {
     ReadDataSet(dm_, prepared_.startUp, text, inputName);
 
     // A fresh engine state, as a new process has; the warning list keeps its room.
-    std::vector<std::string> warnings = std::move(engine_->Warnings);
+    RunMessages warnings = std::move(engine_->Warnings);
     *engine_ = TEngine{};
     warnings.clear();
     engine_->Warnings = std::move(warnings);
@@ -139,8 +136,10 @@ class Worker {
       files.emplace();
       tee.sinks.push_back(&*files);
     }
+    CancelFlagFeedback feedback(cancel);
     RunOptions options;
-    options.cancel = &cancel;
+    options.feedback = &feedback;
+    options.steps = setup_.steps;
     if (setup_.seriesFor) options.beforeStep = setup_.seriesFor(number);
     int computed = 0;
     options.afterStep = [&computed](const StepOutcome&) { ++computed; };
@@ -259,6 +258,9 @@ std::string SweepId(const SweepSetup& setup) {
   h = Fnv1a(h, setup.seriesText);
   h = Fnv1a(h, std::string_view("\0", 1));
   h = Fnv1a(h, setup.plan.Canonical());
+  // A run of any length is another sweep; the sweeps of Ntst steps keep
+  // their identity.
+  if (setup.steps > 0) h = Fnv1a(h, "\0steps=" + std::to_string(setup.steps));
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
   return std::string(text, 12);
@@ -287,11 +289,13 @@ void AttachSeries(SweepSetup& setup, std::shared_ptr<const StepSeries> series,
                   const std::string& text, const std::string& fileName) {
   setup.seriesText = text;
   setup.seriesSymbols = series->symbols;
-  setup.seriesFor = [series, fileName](std::int64_t) -> BeforeStep {
-    return [series, fileName, apply = SeriesBeforeStep(series)](int step, TDataMod& dm,
-                                                                std::vector<std::string>& refused) {
+  const int steps = setup.steps;
+  setup.seriesFor = [series, fileName, steps](std::int64_t) -> BeforeStep {
+    return [series, fileName, steps, apply = SeriesBeforeStep(series)](
+               int step, TDataMod& dm, std::vector<std::string>& refused) {
       if (step == 1) {
-        for (const SeriesProblem& p : CheckStepSeries(*series, dm, fileName)) refused.push_back(p.Text());
+        for (const SeriesProblem& p : CheckStepSeries(*series, dm, fileName, steps))
+          refused.push_back(p.Text());
         if (!refused.empty()) return false;
       }
       return apply(step, dm, refused);
@@ -300,6 +304,7 @@ void AttachSeries(SweepSetup& setup, std::shared_ptr<const StepSeries> series,
 }
 
 int LongestRun(const SweepSetup& setup) {
+  if (setup.steps > 0) return setup.steps;
   std::unique_ptr<Prepared> p;
   try {
     p = Prepare(setup);

@@ -47,6 +47,10 @@ struct SweepSetup {
   Shard shard;
   int threads = 1;
   std::string keepDir;  // not empty: each scenario's input, result and frequency file go here
+  // Runs of any length: every scenario runs this many steps in place of its
+  // Ntst (0: its Ntst). Set before AttachSeries, which checks the series
+  // against it.
+  int steps = 0;
 };
 
 // Gives every scenario the step series `series` (read from `fileName`,

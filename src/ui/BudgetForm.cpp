@@ -12,6 +12,7 @@
 #include "platform/Numbers.h"
 #include "results/CsvSave.h"
 #include "ui/Fonts.h"
+#include "ui/WindowManners.h"
 
 namespace korvelin {
 
@@ -58,9 +59,11 @@ TBudgetForm::TBudgetForm(const BudgetSink& budgets, Dialogs& dialogs, std::strin
   SaveCsv_Button = new QPushButton(QStringLiteral("Save as CSV"), central);
   SaveCsv_Button->setObjectName(QStringLiteral("SaveCsv_Button"));
   buttons->addWidget(SaveCsv_Button);
+  AddCloseButton(this, buttons);
   layout->addLayout(buttons);
   setCentralWidget(central);
   resize(760, 520);
+  CloseOnEscape(this);
   connect(SaveCsv_Button, &QPushButton::clicked, this, &TBudgetForm::SaveCsv_ButtonClick);
 }
 

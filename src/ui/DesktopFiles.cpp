@@ -16,6 +16,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "ui/HelpForms.h"
+#include "ui/WindowManners.h"
 #include "ui/MainForm.h"
 #include "ui/OutputPage.h"
 
@@ -159,6 +160,7 @@ bool TMainForm::OpenFileFromOutside(const std::string& path) {
       if (!runControl_->OpenInputPath(path)) return false;
       NoteRecent(dataMod_->FileName);
       OpenSeriesBesideInput();
+      ShowContinuation();
       ShowPage(Input_TabSheet);
       return true;
     case FileKind::kResult:
@@ -191,13 +193,12 @@ void TMainForm::DropFiles(const QStringList& files) {
 
 void TMainForm::ShowManual() {
   if (!manualForm_) manualForm_ = new TManualForm(this);
-  manualForm_->show();
-  manualForm_->raise();
-  manualForm_->activateWindow();
+  ShowOverCentre(manualForm_, this);
 }
 
 void TMainForm::ShowAbout() {
-  QMessageBox box(QMessageBox::Information, QStringLiteral("About Korvelin"), AboutText(), QMessageBox::Ok, this);
+  QMessageBox box(QMessageBox::Information, QStringLiteral("About Korvelin"), AboutText(), QMessageBox::Close,
+                  this);
   box.setObjectName(QStringLiteral("AboutBox"));
   box.setTextFormat(Qt::PlainText);
   box.exec();

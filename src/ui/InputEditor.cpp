@@ -13,6 +13,7 @@
 #include "data/DataRules.h"
 #include "data/InputSymbols.h"
 #include "platform/Numbers.h"
+#include "ui/Accessibility.h"
 #include "ui/Fonts.h"
 #include "ui/MainForm.h"
 #include "ui/SecondaryForms.h"
@@ -196,7 +197,8 @@ void TMainForm::CreateInputPage() {
       }
       QWidget* c = f.control();
       c->setObjectName(Q(entry.control));
-      c->setAccessibleName(Q(entry.label));
+      c->setAccessibleName(FieldAccessibleName(entry.symbol, entry.labelHint));
+      c->setAccessibleDescription(Q(entry.labelHint));
       f.label->setBuddy(c);
       c->installEventFilter(this);
       f.label->installEventFilter(this);

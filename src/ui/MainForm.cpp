@@ -3,6 +3,7 @@
 #include "run/Run.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
@@ -24,6 +25,7 @@
 #include "ui/OutputPage.h"
 #include "ui/Pictures.h"
 #include "ui/SecondaryForms.h"
+#include "ui/WindowManners.h"
 
 namespace korvelin {
 
@@ -290,7 +292,7 @@ TBudgetForm* TMainForm::BudgetForm() {
 void TMainForm::BudgetView_Execute() {
   TBudgetForm* form = BudgetForm();
   form->Refresh();
-  ShowBeside(form, this);
+  ShowOverCentre(form, this);
 }
 
 void TMainForm::CreateIntroPage() {
@@ -427,6 +429,7 @@ void TMainForm::InputSave_Execute() {
   if (!runControl_) return;
   runControl_->InputSave_Execute();
   NoteRunOutcome();
+  ShowContinuation();
   // The input file of the run, and its result file once a step is written.
   if (!dataMod_->RunInputName.empty()) {
     NoteRecent(dataMod_->RunInputName);
@@ -439,6 +442,57 @@ void TMainForm::InputOpen_Execute() {
   const int opened = runControl_->InputFilesOpened();
   if (runControl_->InputOpen_Execute()) NoteRecent(dataMod_->FileName);
   if (runControl_->InputFilesOpened() != opened) OpenSeriesBesideInput();
+  ShowContinuation();
+}
+
+void TMainForm::SetStatusNote(const QString& key, const QString& text) {
+  auto at = std::find_if(notes_.begin(), notes_.end(), [&](const auto& n) { return n.first == key; });
+  if (text.isEmpty()) {
+    if (at != notes_.end()) notes_.erase(at);
+  } else if (at != notes_.end()) {
+    at->second = text;
+  } else {
+    notes_.emplace_back(key, text);
+  }
+  if (!statusNotes_) {
+    statusNotes_ = new QLabel(StatusBar1);
+    statusNotes_->setObjectName(QStringLiteral("StatusNotes"));
+    statusNotes_->setAccessibleName(QStringLiteral("Notes on the next run"));
+    statusNotes_->setTextFormat(Qt::PlainText);
+    StatusBar1->addPermanentWidget(statusNotes_);
+  }
+  statusNotes_->setText(StatusNotes());
+  statusNotes_->setToolTip(statusNotes_->text());
+  statusNotes_->setVisible(!notes_.empty());
+}
+
+QString TMainForm::StatusNotes() const {
+  QStringList texts;
+  for (const auto& n : notes_) texts << n.second;
+  return texts.join(QStringLiteral("; "));
+}
+
+void TMainForm::ShowContinuation() {
+  // A Save / run after a run has ended, with no input file opened since,
+  // starts from where that run ended (the engine carries its water table
+  // and salinities on); opening the input file starts from its initial
+  // values.
+  const bool continues = runControl_ && dataMod_ && !RunState.NewFilePending && dataMod_->StepCounter < 2 &&
+                         !RunBudgets.budgets.empty() && !engine_->AquiferBottomReached;
+  QString note;
+  if (continues)
+    note = QStringLiteral("Save / run continues from step %1 of %2; open the input file to start from its "
+                          "initial values")
+               .arg(RunBudgets.budgets.back().step)
+               .arg(QString::fromLocal8Bit(ExtractFileName(ChangeFileExt(dataMod_->RunInputName, ".res"))));
+  SetStatusNote(QStringLiteral("continuation"), note);
+  if (StartAfresh_Button) StartAfresh_Button->setVisible(continues);
+}
+
+void TMainForm::StartAfresh_ButtonClick() {
+  if (!runControl_ || runControl_->RunInProgress()) return;
+  runControl_->StartFromInitialValues();
+  ShowContinuation();
 }
 
 // --- what the run control asks of the window ---

@@ -188,10 +188,22 @@ class TMainForm : public TBaseForm, public RunControlView {
   QLabel* SeriesLabel = nullptr;            // the attached series, or none
   QProgressBar* RunProgress = nullptr;
   QPushButton* CancelRun_Button = nullptr;
+  // Offered while the next Save / run would continue the previous run: the
+  // next run starts from the input's initial values instead.
+  QPushButton* StartAfresh_Button = nullptr;
+  // The status line's notes beside the page's own text (a continued run,
+  // the mode of the balances ...), each under a key of its own; an empty
+  // text removes a note.
+  void SetStatusNote(const QString& key, const QString& text);
+  QString StatusNotes() const;
+  // Shows whether the next Save / run continues the previous run.
+  void ShowContinuation();
+  // "Start from the initial values".
+  void StartAfresh_ButtonClick();
   TStepSeriesForm* StepSeriesForm() const { return stepSeriesForm_; }
   // Attaches a series (null: none) read from or saved to `file` and shows it.
   void AttachSeries(std::shared_ptr<const StepSeries> series, const std::string& file);
-  void ShowSeriesState();
+  void ShowSeriesState() override;
   void ShowStepSeriesWindow();
 
   // --- menu and actions ---
@@ -236,6 +248,8 @@ class TMainForm : public TBaseForm, public RunControlView {
   // Called when a Save / run has returned: a run that ended or was stopped
   // makes the next showing of the Input page show the data set once.
   void NoteRunOutcome();
+  QLabel* statusNotes_ = nullptr;
+  std::vector<std::pair<QString, QString>> notes_;
 
   // --- files from outside, recent files and help (DesktopFiles.cpp) ---
   // Opens a file named on the command line, dropped on the window or taken

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "ui/Accessibility.h"
 #include "ui/MainForm.h"
 #include "ui/SecondaryForms.h"
 
@@ -12,6 +13,7 @@ void SetApplicationTitle() {
 }
 
 TProgram::TProgram(Dialogs& dialogs) {
+  InstallAccessibility();
   MainForm = std::make_unique<TMainForm>(dialogs);
   CloseForm = std::make_unique<TCloseForm>();
   DataMod = std::make_unique<TDataMod>();

@@ -214,6 +214,7 @@ void TRunControl::SaveAndRun() {
   if (state_.Series) {
     state_.SeriesFile = SeriesFileFor(dm_.FileName);
     WriteFileReplacing(state_.SeriesFile, StepSeriesCsv(*state_.Series));
+    view_.ShowSeriesState();
   }
 
   view_.ShowWaitPanel();
@@ -259,7 +260,6 @@ void TRunControl::RunTimeStep() {
   view_.ClearWaitPanel();
   view_.AddWaitLine(kCalculating);
 
-  e_.ListFolder = state_.ListFolder;
   ResultFileSink files;
   // The window's observer (the Budget view) sees every block as the files do.
   TeeSink sink(files, state_.StepObserver);
@@ -275,25 +275,27 @@ void TRunControl::RunTimeStep() {
   // The engine has put back the run's carried drainage key.
   state_.RunKd = dm_.Kd;
   state_.RunTstep = dm_.Tstep;
-  WriteListFile(ListPath(kWarningListName), WarningList(outcome.warnings));
-  int warningCount = state_.WarningLineCount;
-  state_.RuntimeWarnings = LoadWarningList(dm_, state_.ListFolder, warningCount);
-  state_.WarningLineCount = warningCount;
-  DeleteFileIfExists(ListPath(kWarningListName));
+  // A step without warnings leaves the last warnings in place for the
+  // window that still shows them.
+  state_.RuntimeWarnings = !outcome.warnings.empty();
+  if (state_.RuntimeWarnings) KeepWarningLines(WarningListLines(outcome.warnings));
   view_.SetOutputButtonVisible(OutputButton::GroupOpen, true);
   view_.SetOutputButtonVisible(OutputButton::CloseOutput, true);
   view_.SetOutputButtonVisible(OutputButton::OutputSymbols, true);
 }
 
-void TRunControl::ShowInputErrors(const std::vector<std::string>& errors) {
-  // The page shows the errors from Error.lst, as the list the user can
-  // also open; a list that cannot be written fails the step with its
-  // message rather than pass for no errors.
-  WriteListFile(ListPath(kErrorListName), errors);
-  int errorCount = state_.ErrorLineCount;
-  state_.InputErrors = LoadErrorList(dm_, state_.ListFolder, errorCount);
-  state_.ErrorLineCount = errorCount;
-  DeleteFileIfExists(ListPath(kErrorListName));
+void TRunControl::KeepWarningLines(std::vector<std::string> lines) {
+  dm_.WarningLines = std::move(lines);
+  state_.WarningLineCount = static_cast<int>(dm_.WarningLines.size());
+}
+
+void TRunControl::ShowInputErrors(const RunMessages& errors) {
+  // The page shows the errors as the lines of Error.lst.
+  state_.InputErrors = !errors.empty();
+  if (state_.InputErrors) {
+    dm_.ErrorLines = ErrorListLines(errors);
+    state_.ErrorLineCount = static_cast<int>(dm_.ErrorLines.size());
+  }
   state_.ResultsPending = true;
   if (!state_.InputErrors) return;
 
@@ -311,6 +313,8 @@ void TRunControl::ShowInputErrors(const std::vector<std::string>& errors) {
     DeleteFileIfExists(ChangeFileExt(dm_.RunInputName, ".res"));
     DeleteFileIfExists(ChangeFileExt(dm_.RunInputName, ".frq"));
   }
+  // A warning list left in the list folder (by an earlier program) would
+  // pass for this run's.
   DeleteFileIfExists(ListPath(kWarningListName));
 }
 
@@ -349,7 +353,6 @@ void TRunControl::RunWithoutQuestions() {
   // What the Input page holds: the page shows it again after the run, so
   // that Save / run repeats the same run.
   TDataMod typed = dm_;
-  e_.ListFolder = state_.ListFolder;
   state_.InputErrors = false;
   const int first = dm_.StepCounter;
 
@@ -365,22 +368,30 @@ void TRunControl::RunWithoutQuestions() {
       return changed;
     };
   }
-  std::vector<std::string> warnings{"", kWarningListHeader};
-  bool warned = false;
-  options.afterStep = [&](const StepOutcome& step) {
+  // The warnings of all steps go to the warning window at the end; the
+  // progress bar names the step computed next.
+  class Feedback : public CancelFlagFeedback {
+   public:
+    Feedback(const std::atomic<bool>& cancel, RunControlView& view)
+        : CancelFlagFeedback(cancel), view_(view) {}
+    void Report(const RunMessage& m) override {
+      if (m.kind == MessageKind::kWarning) warnings.push_back(m);
+    }
+    void Progress(int done, int total) override {
+      if (done < total) view_.ShowRunProgress(done + 1, total);
+      view_.ProcessRunEvents();
+    }
+    RunMessages warnings;
+
+   private:
+    RunControlView& view_;
+  } feedback(cancel_, view_);
+  options.feedback = &feedback;
+  options.afterStep = [&](const StepOutcome&) {
     // The engine has put back the run's carried drainage key.
     state_.RunKd = dm_.Kd;
     state_.RunTstep = dm_.Tstep;
-    // A list of the header and one line counts as no warnings.
-    if (step.warnings.size() >= 2) {
-      warned = true;
-      warnings.push_back(" Time step " + std::to_string(step.step) + ":");
-      warnings.insert(warnings.end(), step.warnings.begin(), step.warnings.end());
-    }
-    if (step.step < dm_.Ntst) view_.ShowRunProgress(step.step + 1, dm_.Ntst);
-    view_.ProcessRunEvents();
   };
-  options.cancel = &cancel_;
 
   view_.ShowRunProgress(first, dm_.Ntst);
   ResultFileSink files;
@@ -407,7 +418,7 @@ void TRunControl::RunWithoutQuestions() {
       const std::string step = std::to_string(outcome.failedStep);
       if (outcome.saveCheckFailed) {
         std::string text = "The input of time step " + step + " of the step series cannot be used:";
-        for (const auto& m : outcome.errors) text += "\n" + m;
+        for (const auto& m : outcome.errors) text += "\n" + m.text;
         dialogs_.Message(text);
         if (e_.StepsDone == 0) {
           DeleteFileIfExists(resfile);
@@ -436,13 +447,11 @@ void TRunControl::RunWithoutQuestions() {
                        resfile);
       break;
   }
-  state_.RuntimeWarnings = warned;
-  if (warned) {
-    warnings.emplace_back();
-    dm_.WarningLines.assign(warnings.begin() + 1, warnings.end() - 1);
-    state_.WarningLineCount = static_cast<int>(dm_.WarningLines.size());
+  state_.RuntimeWarnings = !feedback.warnings.empty();
+  if (state_.RuntimeWarnings) {
+    KeepWarningLines(SeriesWarningListLines(feedback.warnings));
     dialogs_.Message(kRuntimeWarnings);
-    view_.ShowWarningWindow(warnings);
+    view_.ShowWarningWindow(WarningWindowLines());
   }
   if (showOutput) {
     state_.OutputAvailable = true;
@@ -488,6 +497,13 @@ void TRunControl::TimeStepDialogue() {
                      resfile);
     EndSeries();
   }
+}
+
+void TRunControl::StartFromInitialValues() {
+  e_.StepsDone = 0;
+  dm_.StepCounter = 0;
+  dm_.RunEnded = false;
+  state_.NewFilePending = true;
 }
 
 // --- Open input file ---

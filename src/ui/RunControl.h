@@ -11,6 +11,7 @@
 
 #include "data/DataMod.h"
 #include "platform/Dialogs.h"
+#include "platform/Feedback.h"
 #include "ui/RunState.h"
 
 namespace korvelin {
@@ -75,6 +76,9 @@ class RunControlView {
   // Between the steps of a run without questions: the window handles what
   // the user did meanwhile (a Cancel press calls TRunControl::CancelRun).
   virtual void ProcessRunEvents() {}
+  // The attached series' file has changed (Save / run wrote it beside the
+  // input file): the window shows its name.
+  virtual void ShowSeriesState() {}
 };
 
 class TRunControl {
@@ -108,6 +112,10 @@ class TRunControl {
   // Cancel of the progress bar: the run stops after the step in progress.
   void CancelRun() { cancel_ = true; }
   bool RunInProgress() const { return running_; }
+  // "Start from the initial values": the next Save / run starts a new run
+  // from the input's initial values, as after opening the input file, but
+  // without reading it again (what the Input page holds is kept).
+  void StartFromInitialValues();
   // How many input files "Open input file" has read so far.
   int InputFilesOpened() const { return opened_; }
 
@@ -123,7 +131,10 @@ class TRunControl {
   void EndSeries();
   void RunWithoutQuestions();
   // The errors of a refused step on the Output page, from Error.lst.
-  void ShowInputErrors(const std::vector<std::string>& errors);
+  void ShowInputErrors(const RunMessages& errors);
+  // The lines of the warning list, kept for the Output page and the
+  // warning window.
+  void KeepWarningLines(std::vector<std::string> lines);
   // The warning window's list: an empty line, the loaded warning lines, an
   // empty line.
   std::vector<std::string> WarningWindowLines() const;

@@ -9,6 +9,7 @@
 
 #include "ui/Fonts.h"
 #include "ui/SymbolLists.h"
+#include "ui/WindowManners.h"
 
 namespace korvelin {
 
@@ -143,6 +144,13 @@ TWarningForm::TWarningForm(QWidget* parent) : QWidget(parent, Qt::Window) {
   WarningMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   WarningMemo->setPlainText(QString());  // one empty line
   WarningMemo->setGeometry(8, 8, 369, 241);
+  // The window keeps its size and place; its Close button sits in the band
+  // under the list, right-aligned with it.
+  auto* close = new QPushButton(QStringLiteral("Close"), this);
+  close->setObjectName(QStringLiteral("Close_Button"));
+  close->setGeometry(312, 258, 65, 25);
+  connect(close, &QPushButton::clicked, this, &QWidget::close);
+  CloseOnEscape(this);
   setFixedSize(396, 295);
   move(838, 32);
 }

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "ui/MainForm.h"
+#include "ui/WindowManners.h"
 
 namespace korvelin {
 
@@ -115,6 +117,17 @@ TStepSeriesForm::TStepSeriesForm(TMainForm& main, Dialogs& dialogs, QWidget* par
   connect(Attach_Button, &QPushButton::clicked, this, &TStepSeriesForm::Attach);
   connect(Detach_Button, &QPushButton::clicked, this, &TStepSeriesForm::Detach);
   connect(close, &QPushButton::clicked, this, &QWidget::close);
+  CloseOnEscape(this);
+  // The table's own keys, as in a spreadsheet: paste from, copy to the
+  // clipboard, and empty the chosen cells.
+  auto tableKey = [this](QKeySequence keys, auto action) {
+    auto* key = new QShortcut(keys, Table);
+    key->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(key, &QShortcut::activated, this, action);
+  };
+  tableKey(QKeySequence::Paste, &TStepSeriesForm::PasteClipboard);
+  tableKey(QKeySequence::Copy, &TStepSeriesForm::CopySelection);
+  tableKey(QKeySequence::Delete, &TStepSeriesForm::DeleteSelection);
   connect(Table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
     if (filling_) return;
     CheckCell(item);
@@ -278,6 +291,44 @@ bool TStepSeriesForm::PasteText(const QString& text) {
 
 void TStepSeriesForm::PasteClipboard() { PasteText(QGuiApplication::clipboard()->text()); }
 
+QString TStepSeriesForm::SelectionText() const {
+  // The rectangle around the chosen cells, rows by lines and columns by
+  // tabs, as spreadsheets put them on the clipboard.
+  const QList<QTableWidgetSelectionRange> ranges = Table->selectedRanges();
+  if (ranges.isEmpty()) return {};
+  int top = ranges.front().topRow(), bottom = ranges.front().bottomRow();
+  int left = ranges.front().leftColumn(), right = ranges.front().rightColumn();
+  for (const auto& r : ranges) {
+    top = std::min(top, r.topRow());
+    bottom = std::max(bottom, r.bottomRow());
+    left = std::min(left, r.leftColumn());
+    right = std::max(right, r.rightColumn());
+  }
+  QStringList lines;
+  for (int row = top; row <= bottom; ++row) {
+    QStringList cells;
+    for (int c = left; c <= right; ++c) {
+      const QTableWidgetItem* item = Table->item(row, c);
+      cells << (item && item->isSelected() ? item->text().trimmed() : QString());
+    }
+    lines << cells.join(QLatin1Char('\t'));
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+void TStepSeriesForm::CopySelection() {
+  const QString text = SelectionText();
+  if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
+}
+
+void TStepSeriesForm::DeleteSelection() {
+  filling_ = true;
+  for (QTableWidgetItem* item : Table->selectedItems()) item->setText(QString());
+  filling_ = false;
+  for (QTableWidgetItem* item : Table->selectedItems()) CheckCell(item);
+  ListProblems();
+}
+
 std::optional<StepSeries> TStepSeriesForm::TableSeries() {
   if (!Problems().isEmpty()) {
     ListProblems();
@@ -326,6 +377,10 @@ void TStepSeriesForm::ShowSeries(const StepSeries& series) {
 }
 
 void TStepSeriesForm::Clear() {
+  if (main_.RunState.Series &&
+      !dialogs_.AskYesNo("The step series is attached to the input file. Clear the table and detach "
+                         "the series?"))
+    return;
   filling_ = true;
   Table->clearContents();
   Table->setColumnCount(0);
@@ -431,8 +486,15 @@ void TMainForm::CreateRunWithoutQuestionsControls(QBoxLayout* page) {
   connect(CancelRun_Button, &QPushButton::clicked, this, [this] {
     if (runControl_) runControl_->CancelRun();
   });
+  StartAfresh_Button = new QPushButton(QStringLiteral("Start from the initial values"), Input_TabSheet);
+  StartAfresh_Button->setObjectName(QStringLiteral("StartAfresh_Button"));
+  StartAfresh_Button->setToolTip(QStringLiteral(
+      "The next Save / run starts from the initial values of the input, as after opening the input file"));
+  StartAfresh_Button->hide();
+  connect(StartAfresh_Button, &QPushButton::clicked, this, &TMainForm::StartAfresh_ButtonClick);
   buttons->addWidget(StepSeries_Button);
   buttons->addWidget(SeriesLabel, 1);
+  buttons->addWidget(StartAfresh_Button);
   buttons->addWidget(RunProgress, 1);
   buttons->addWidget(CancelRun_Button);
   buttons->addWidget(RunAllSteps_Check);
@@ -450,8 +512,7 @@ void TMainForm::ShowStepSeriesWindow() {
   if (RunState.Series && stepSeriesForm_->Table->columnCount() == 0)
     stepSeriesForm_->ShowSeries(*RunState.Series);
   ShowSeriesState();
-  stepSeriesForm_->show();
-  stepSeriesForm_->raise();
+  ShowOverCentre(stepSeriesForm_, this);
 }
 
 void TMainForm::AttachSeries(std::shared_ptr<const StepSeries> series, const std::string& file) {

@@ -44,6 +44,11 @@ class TStepSeriesForm : public QWidget {
   void Clear();
   // The buttons.
   void PasteClipboard();
+  // Ctrl+C and Delete in the table: the chosen cells to the clipboard
+  // (tab-separated rows), and emptied.
+  void CopySelection();
+  void DeleteSelection();
+  QString SelectionText() const;
   void OpenFile();
   void SaveFile();
   void Attach();

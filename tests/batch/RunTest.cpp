@@ -303,6 +303,36 @@ TEST(Run, UsageErrors) {
   }
 }
 
+// --steps runs that many steps in place of Ntst, beyond what the Input page
+// allows; a series longer than Ntst needs it, and a bad count is refused
+// before anything is written.
+TEST(Run, StepsRunsAnyLength) {
+  TempFolder folder;
+  WriteInput(folder.file("day.inp"), [](TDataMod& d) {
+    d.Tstep = "Day";
+    d.Ntst = 365;
+  });
+  std::ofstream(folder.file("s.csv"), std::ios::binary) << "step,Pp\r\n1,0.01\r\n3650,0.02\r\n";
+  Outcome o = RunBatch(folder, "run day.inp --series s.csv");
+  EXPECT_EQ(o.code, 2);
+  EXPECT_EQ(o.err, "korvelin-batch: s.csv, line 3, column 1: step 3650 is out of range: the run has 365 "
+                   "time steps (Ntst); to run the series to its last step, give --steps 3650\n");
+  EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"day.inp", "s.csv"}));
+
+  o = RunBatch(folder, "run day.inp --series s.csv --steps 3650");
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out, "3650 time steps computed; results in day.res and day.frq\n");
+  std::vector<int> expected(3651);
+  for (int i = 0; i <= 3650; ++i) expected[i] = i;
+  EXPECT_EQ(BlockNumbers(folder.file("day.res")), expected);
+
+  for (const char* bad : {"0", "1000001", "x", "-3"}) {
+    o = RunBatch(folder, std::string("run day.inp --steps ") + bad);
+    EXPECT_EQ(o.code, 2) << bad;
+    EXPECT_NE(o.err.find(std::string("korvelin-batch: --steps ") + bad + ": "), std::string::npos) << o.err;
+  }
+}
+
 TEST(Run, RefusesAnInputFileThatTheRunWouldOverwrite) {
   for (const char* name : {"old.res", "old.frq", "Error.lst", "Warning.lst"}) {
     SCOPED_TRACE(name);

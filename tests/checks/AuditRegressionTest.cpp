@@ -47,8 +47,9 @@ struct ReadBack {
     read = data.ReadInputFile(messages);
   }
   std::vector<std::string> Errors() const {
-    const auto lines = FullCheckLines(data, TransitionSalinities{});
-    return {lines.begin() + 2, lines.end()};
+    std::vector<std::string> texts;
+    for (const auto& error : FullCheckErrors(data, TransitionSalinities{})) texts.push_back(error.text);
+    return texts;
   }
 };
 

@@ -27,7 +27,7 @@ struct Fixture {
   TransitionSalinities engine;  // the engine at program start: all 0
   Fixture() { SetInputDefaults(data); }
   std::vector<std::string> Errors() {
-    auto lines = FullCheckLines(data, engine);
+    auto lines = ErrorListLines(FullCheckErrors(data, engine));
     EXPECT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], kHeader);
     EXPECT_EQ(lines[1], "");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "checks/ListFiles.h"
 #include "platform/Errors.h"
@@ -31,6 +32,41 @@ TEST(ListFiles, WarningListWithOneWarningHasThreeLines) {
   EXPECT_FALSE(LoadWarningList(data, folder.path(), count));
   EXPECT_EQ(count, 3);
   EXPECT_EQ(data.WarningLines.size(), 3u);
+}
+
+// The list writer's layout: the error list's header and empty line, and
+// an empty line after every warning, however many lines it has.
+TEST(ListFiles, MessagesFormattedAsTheLists) {
+  const RunMessages errors{{3, MessageKind::kError, " Rainfall in season 1 must be >= 0."},
+                           {3, MessageKind::kError, " Critical depth Dc must be > rootzone depth Dr."}};
+  EXPECT_EQ(ErrorListLines(errors),
+            (std::vector<std::string>{" THE FOLLOWING ERRORS WERE FOUND IN THE INPUT FILE:", "",
+                                      " Rainfall in season 1 must be >= 0.",
+                                      " Critical depth Dc must be > rootzone depth Dr."}));
+  EXPECT_EQ(ErrorListLines({}).size(), 2u);
+
+  const RunMessages warnings{{2, MessageKind::kWarning, " one\n two"}, {2, MessageKind::kWarning, " three"},
+                             {5, MessageKind::kWarning, " four"}};
+  EXPECT_EQ(WarningListLines(warnings),
+            (std::vector<std::string>{" THE FOLLOWING RUNTIME WARNINGS ARE GIVEN:", " one", " two", "",
+                                      " three", "", " four", ""}));
+  EXPECT_EQ(WarningListLines({}), std::vector<std::string>{" THE FOLLOWING RUNTIME WARNINGS ARE GIVEN:"});
+  EXPECT_EQ(SeriesWarningListLines(warnings),
+            (std::vector<std::string>{" THE FOLLOWING RUNTIME WARNINGS ARE GIVEN:", " Time step 2:", " one",
+                                      " two", "", " three", "", " Time step 5:", " four", ""}));
+
+  // Written with CR LF, and read back by the loader as it was formatted.
+  testing::TempFolder folder;
+  WriteWarningList(folder.file("Warning.lst"), warnings);
+  TDataMod data;
+  int count = 0;
+  ASSERT_TRUE(LoadWarningList(data, folder.path(), count));
+  EXPECT_EQ(data.WarningLines, WarningListLines(warnings));
+  WriteErrorList(folder.file("Error.lst"), errors);
+  std::ifstream in(folder.file("Error.lst"), std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(bytes, " THE FOLLOWING ERRORS WERE FOUND IN THE INPUT FILE:\r\n\r\n Rainfall in season 1 must be >= "
+                   "0.\r\n Critical depth Dc must be > rootzone depth Dr.\r\n");
 }
 
 TEST(ListFiles, MissingListIsAFileError) {

@@ -74,9 +74,9 @@ TEST(AuditRegression, LoneNonFiniteValueWarningIsLoaded) {
   r.e.Cqf = std::numeric_limits<double>::infinity();
   StartEngineCall(r.e, r.dm);
   r.WriteBlock();
-  test::WriteWarningList(r.e);
+  test::WriteWarningList(r.e, r.dir);
   int count = 0;
-  ASSERT_TRUE(LoadWarningList(r.dm, r.e.ListFolder, count));
+  ASSERT_TRUE(LoadWarningList(r.dm, r.dir.string(), count));
   EXPECT_EQ(count, 3);
   ASSERT_EQ(r.dm.WarningLines.size(), 3u);
   EXPECT_EQ(r.dm.WarningLines[1],

@@ -26,15 +26,14 @@ inline void FillDefaults(TDataMod& dm) {
   dm.StepMode = 1;
 }
 
-// Where the desktop program keeps the warning list of the engine state.
-inline std::string WarningListPath(const TEngine& e) {
-  return ListFilePath(e.ListFolder, kWarningListName);
+// Where a run's warning list is written in the scratch folder `dir`.
+inline std::string WarningListPath(const std::filesystem::path& dir) {
+  return ListFilePath(dir.string(), kWarningListName);
 }
 
-// What the desktop program does with the warnings of an engine call: the
-// list file with its header.
-inline void WriteWarningList(const TEngine& e) {
-  WriteListFile(WarningListPath(e), WarningList(e.Warnings));
+// The warnings of an engine call as the list writer writes Warning.lst.
+inline void WriteWarningList(const TEngine& e, const std::filesystem::path& dir) {
+  WriteWarningList(WarningListPath(dir), e.Warnings);
 }
 
 // One run's worth of state in its own scratch folder: the result and
@@ -53,7 +52,6 @@ class EngineRun {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     FillDefaults(dm);
-    e.ListFolder = dir.string();
     e.RunBaseName = (dir / (name + ".INP")).string();
   }
   ~EngineRun() {
@@ -75,8 +73,8 @@ class EngineRun {
       ComputeTimeStep(e, dm, sink);
       sink.Close();
     }
-    WriteWarningList(e);
-    warnings = ReadTextLines(WarningListPath(e));
+    WriteWarningList(e, dir);
+    warnings = ReadTextLines(WarningListPath(dir));
     ++dm.StepCounter;
   }
 
@@ -88,7 +86,7 @@ class EngineRun {
     ResultFileSink sink;
     sink.Put(record);
     sink.Close();
-    WriteWarningList(e);
+    WriteWarningList(e, dir);
     return record;
   }
 

@@ -141,7 +141,7 @@ TEST(ResultFile, HeaderAndTwoBlocksMatchTheHandLaidGolden) {
   const std::string dir = r.dir.string();
   EXPECT_EQ(ReadBytes(ChangeFileExt(e.RunBaseName, ".res")), Golden("two_blocks.res", dir));
   EXPECT_EQ(ReadBytes(ChangeFileExt(e.RunBaseName, ".frq")), Golden("two_blocks.frq", dir));
-  EXPECT_EQ(ReadBytes(test::WarningListPath(e)), " THE FOLLOWING RUNTIME WARNINGS ARE GIVEN:\r\n");
+  EXPECT_EQ(ReadBytes(test::WarningListPath(r.dir)), " THE FOLLOWING RUNTIME WARNINGS ARE GIVEN:\r\n");
 }
 
 // Irrigation totals are cleared only when the land that is there gets no
@@ -310,7 +310,7 @@ TEST(ResultFile, NonFiniteValueWrittenAsNotApplicableWithWarning) {
   const auto block = OneBlock(r);
   EXPECT_EQ(block[8], "  Gd  =      -        Ga  =  0.00E+000    Gb  =  0.00E+000");
   EXPECT_EQ(Fields({block[12]}).at("Cqf"), std::string(kNotApplicableField));
-  const auto warnings = ReadTextLines(test::WarningListPath(r.e));
+  const auto warnings = ReadTextLines(test::WarningListPath(r.dir));
   ASSERT_EQ(warnings.size(), 5u);
   EXPECT_EQ(warnings[1], " The value of Gd in year :  4, season : 1 is not a finite number and is written as -.");
   EXPECT_EQ(warnings[2], "");

@@ -340,10 +340,10 @@ TEST(SaltBalance, IterationThatCannotProgressStopsWithAWarning) {
     e.Go = 1;
     StartEngineCall(e, r.dm);
     c.layer(e, r.dm);
-    test::WriteWarningList(e);
+    test::WriteWarningList(e, r.dir);
     EXPECT_TRUE(std::isfinite(e.*c.salinity));
     EXPECT_GE(e.*c.salinity, 0);
-    const auto lines = ReadTextLines(test::WarningListPath(e));
+    const auto lines = ReadTextLines(test::WarningListPath(r.dir));
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[1], c.line);
   }

@@ -35,8 +35,8 @@ void Quiet(EngineRun& r, double Dw) {
 std::vector<std::string> Balance(EngineRun& r) {
   StartEngineCall(r.e, r.dm);
   WaterBalance(r.e, r.dm);
-  test::WriteWarningList(r.e);
-  return ReadTextLines(test::WarningListPath(r.e));
+  test::WriteWarningList(r.e, r.dir);
+  return ReadTextLines(test::WarningListPath(r.dir));
 }
 
 const std::string kHeader = " THE FOLLOWING RUNTIME WARNINGS ARE GIVEN:";

@@ -4,6 +4,12 @@
 # and removes the package again, checking that nothing of it stays.
 set -euo pipefail
 build=$1 source=$2
+# One package test at a time on a machine: builds from several checkouts
+# would otherwise install and remove the one system-wide package under
+# each other.
+if [ -z "${KORVELIN_PACKAGE_LOCKED:-}" ] && command -v flock >/dev/null; then
+  KORVELIN_PACKAGE_LOCKED=1 exec flock /tmp/korvelin-package-test.lock "$0" "$@"
+fi
 if [ "$(id -u)" -ne 0 ]; then
   echo "SKIP: installing a package needs root (run the tests as root to include it)"
   exit 77

@@ -50,8 +50,8 @@ RunEnd RunSeries(TDataMod& dm, TEngine& e, const std::string& folder, int& compu
   options.afterStep = [&](const StepOutcome& step) {
     if (!record) return;
     // What the warning list of the step holds when it holds warnings.
-    if (step.warnings.size() >= 2) {
-      const auto list = WarningList(step.warnings);
+    if (!step.warnings.empty()) {
+      const auto list = WarningListLines(step.warnings);
       record->warnings.insert(record->warnings.end(), list.begin(), list.end());
     }
     const double gap = std::fabs(e.R - e.S);

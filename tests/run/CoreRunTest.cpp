@@ -155,7 +155,7 @@ TEST(CoreRun, RejectedStepsComputeNothingAndKeepEarlierSteps) {
     const RunOutcome out = RunSeries(m.dm, m.e, sink, "areas.inp");
     EXPECT_EQ(out.status, RunStatus::kRejected);
     EXPECT_TRUE(out.saveCheckFailed);
-    EXPECT_EQ(out.errors, std::vector<std::string>{"The sum of areas A and B in season 1 must >= 0 and <= 1"});
+    EXPECT_EQ(out.errors, (RunMessages{{1, MessageKind::kError, "The sum of areas A and B in season 1 must >= 0 and <= 1"}}));
     EXPECT_EQ(out.computed, 0);
     EXPECT_TRUE(sink.records.empty());
   }
@@ -177,9 +177,12 @@ TEST(CoreRun, RejectedStepsComputeNothingAndKeepEarlierSteps) {
     EXPECT_EQ(out.computed, 3);
     ASSERT_EQ(sink.records.size(), 4u);
     EXPECT_EQ(sink.records.back().Step, 3);
-    ASSERT_GT(out.errors.size(), 2u);
-    EXPECT_EQ(out.errors[0], " THE FOLLOWING ERRORS WERE FOUND IN THE INPUT FILE:");
-    EXPECT_EQ(out.errors[1], "");
+    ASSERT_FALSE(out.errors.empty());
+    for (const auto& error : out.errors) {
+      EXPECT_EQ(error.step, 4);
+      EXPECT_EQ(error.kind, MessageKind::kError);
+    }
+    EXPECT_EQ(out.errors[0].text, " The porespace Ptr must be > 0 and < 1.");
   }
 }
 
@@ -196,7 +199,7 @@ TEST(CoreRun, WarningsBelongToTheirStep) {
     }
     return false;
   };
-  std::vector<std::pair<int, std::vector<std::string>>> seen;
+  std::vector<std::pair<int, RunMessages>> seen;
   options.afterStep = [&](const StepOutcome& s) { seen.emplace_back(s.step, s.warnings); };
   MemorySink sink;
   const RunOutcome out = RunSeries(m.dm, m.e, sink, "warn.inp", options);
@@ -205,8 +208,8 @@ TEST(CoreRun, WarningsBelongToTheirStep) {
   for (const auto& [step, warnings] : seen) {
     SCOPED_TRACE(step);
     if (step == 2) {
-      EXPECT_EQ(warnings, (std::vector<std::string>{
-                              " The excessive surface drainage SDA in year :  2, season : 1 is reduced.", ""}));
+      EXPECT_EQ(warnings, (RunMessages{{2, MessageKind::kWarning,
+                                        " The excessive surface drainage SDA in year :  2, season : 1 is reduced."}}));
     } else {
       EXPECT_TRUE(warnings.empty());
     }
@@ -238,11 +241,11 @@ TEST(CoreRun, AquiferBottomStopsTheRunAfterItsStep) {
 
 TEST(CoreRun, CancelStopsBeforeTheNextStep) {
   Model m;
-  std::atomic<bool> cancel{false};
+  Feedback feedback;
   RunOptions options;
-  options.cancel = &cancel;
+  options.feedback = &feedback;
   options.afterStep = [&](const StepOutcome& s) {
-    if (s.step == 5) cancel = true;
+    if (s.step == 5) feedback.Cancel();
   };
   MemorySink sink;
   const RunOutcome out = RunSeries(m.dm, m.e, sink, "cancel.inp", options);

@@ -1,4 +1,5 @@
-// korvelin-batch run FILE.inp [--quiet] [--series STEPS.csv [--save-inputs DIR]] [--budget OUT.csv]:
+// korvelin-batch run FILE.inp [--quiet] [--steps N] [--series STEPS.csv [--save-inputs DIR]]
+// [--budget OUT.csv]:
 // the run of a whole time series as the desktop program makes it when the
 // user saves the input, agrees to the calculations and, after every step,
 // goes on without input changes, or with the changes of a step series typed
@@ -18,6 +19,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/Numbers.h"
 #include "run/Run.h"
 #include "run/StepSeries.h"
 
@@ -26,7 +28,7 @@ namespace korvelin::batch {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: korvelin-batch run FILE.inp [--quiet] [--series STEPS.csv [--save-inputs DIR]] "
+    "usage: korvelin-batch run FILE.inp [--quiet] [--steps N] [--series STEPS.csv [--save-inputs DIR]] "
     "[--budget OUT.csv]";
 
 // The Output page's notice when the engine stopped the run.
@@ -40,30 +42,37 @@ constexpr const char* kAquiferBottom =
 // that any number of runs can share a folder.
 const std::string kListFolder;
 
-void PrintListLines(const std::vector<std::string>& lines, std::size_t first,
-                    const std::string& prefix) {
-  // Empty lines only separate the entries.
-  for (std::size_t i = first; i < lines.size(); ++i)
-    if (!lines[i].empty()) std::cerr << prefix << lines[i] << '\n';
-}
-
-// The list file's text: its lines with CR LF.
-std::string ListText(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + kCrLf;
-  return text;
+// Every line of every message, each after `prefix`.
+void PrintMessages(const RunMessages& messages, const std::string& prefix) {
+  for (const auto& m : messages)
+    for (auto line : MessageLines(m)) std::cerr << prefix << line << '\n';
 }
 
 }  // namespace
+
+bool ParseRunSteps(const std::string& text, int& steps) {
+  const auto n = ParseInteger(text);
+  const std::string why = n ? RunStepsRefusal(*n) : "'" + text + "' is not a whole number";
+  if (!why.empty()) {
+    std::cerr << "korvelin-batch: --steps " << text << ": " << why
+              << " (the time steps of the run, in place of the input file's Ntst)\n";
+    return false;
+  }
+  steps = *n;
+  return true;
+}
 
 int CmdRun(const Args& args) {
   std::string inputName;
   bool quiet = false;
   std::string seriesName, saveInputsDir, budgetName;
+  int steps = 0;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--quiet") {
       quiet = true;
+    } else if (a == "--steps" && i + 1 < args.size() && steps == 0) {
+      if (!ParseRunSteps(args[++i], steps)) return 2;
     } else if ((a == "--series" || a == "--save-inputs") && i + 1 < args.size()) {
       (a == "--series" ? seriesName : saveInputsDir) = args[++i];
     } else if (a == "--budget" && i + 1 < args.size() && budgetName.empty()) {
@@ -141,8 +150,8 @@ int CmdRun(const Args& args) {
   // The step series is read and checked whole before anything is written.
   std::shared_ptr<StepSeries> series;
   if (!seriesName.empty()) {
-    SeriesRead read = ReadStepSeriesFile(seriesName, dm.Ntst);
-    for (auto& p : CheckStepSeries(read.series, dm, seriesName)) read.problems.push_back(std::move(p));
+    SeriesRead read = ReadStepSeriesFile(seriesName, RunLength(dm, steps));
+    for (auto& p : CheckStepSeries(read.series, dm, seriesName, steps)) read.problems.push_back(std::move(p));
     std::stable_sort(read.problems.begin(), read.problems.end(), [](const auto& a, const auto& b) {
       return std::pair(a.line, a.column) < std::pair(b.line, b.column);
     });
@@ -165,6 +174,7 @@ int CmdRun(const Args& args) {
   BudgetSink budgets;
   TeeSink sink(files, budgetName.empty() ? nullptr : &budgets);
   RunOptions options;
+  options.steps = steps;
   if (series) {
     const std::string stem = std::filesystem::path(inputName).stem().string();
     options.beforeStep = [series, stem, saveInputsDir, &dialogs](int step, TDataMod& d,
@@ -189,8 +199,7 @@ int CmdRun(const Args& args) {
   int computed = 0;
   options.afterStep = [&computed](const StepOutcome& step) {
     ++computed;
-    // A list of the header and one line counts as no warnings.
-    if (step.warnings.size() >= 2) PrintListLines(step.warnings, 0, "step " + std::to_string(step.step) + ":");
+    PrintMessages(step.warnings, "step " + std::to_string(step.step) + ":");
   };
   RunOutcome outcome;
   try {
@@ -216,11 +225,11 @@ int CmdRun(const Args& args) {
         std::cerr << "The input of time step " << outcome.failedStep << " was refused.\n";
       if (outcome.saveCheckFailed) {
         // Save / run: the save-time check shows its own messages.
-        for (const auto& m : outcome.errors) std::cerr << m << '\n';
+        PrintMessages(outcome.errors, "");
         return 1;
       }
-      PrintListLines(outcome.errors, 1, "");
-      WriteFileReplacing(errorList, ListText(outcome.errors));
+      PrintMessages(outcome.errors, "");
+      WriteErrorList(errorList, outcome.errors);
       std::cerr << "One or more errors in the input were detected. The list is in "
                 << errorList << ".\n";
       // Steps already written are the user's results and stay; only a run

@@ -1,4 +1,4 @@
-// korvelin-batch sweep BASE.inp [--set SYM=LIST]... [--scenarios TABLE.csv]
+// korvelin-batch sweep BASE.inp [--set SYM=LIST]... [--scenarios TABLE.csv] [--steps N]
 //   [-j N] [-o OUT.csv] [--keep DIR] [--shard K/N|slurm] [--quiet]
 // and korvelin-batch merge OUT.csv PART.csv...: many runs of one data set
 // with some inputs varied, one table row per scenario.
@@ -29,7 +29,7 @@ namespace {
 
 constexpr const char* kSweepUsage =
     "usage: korvelin-batch sweep BASE.inp [--set SYM=LIST]... [--scenarios TABLE.csv] "
-    "[--series STEPS.csv] [-j N] [-o OUT.csv] [--keep DIR] [--shard K/N|slurm] [--quiet]";
+    "[--series STEPS.csv] [--steps N] [-j N] [-o OUT.csv] [--keep DIR] [--shard K/N|slurm] [--quiet]";
 constexpr const char* kMergeUsage = "usage: korvelin-batch merge OUT.csv PART.csv...";
 
 std::atomic<bool> gStop{false};
@@ -145,6 +145,9 @@ int CmdSweep(const Args& args) {
       ok = tableName.empty() && value(tableName);
     } else if (a == "--series") {
       ok = seriesName.empty() && value(seriesName);
+    } else if (a == "--steps") {
+      ok = setup.steps == 0 && value(v);
+      if (ok && !ParseRunSteps(v, setup.steps)) return 2;
     } else if (a == "-j") {
       ok = threadsText.empty() && value(threadsText);
     } else if (a.size() > 2 && a.compare(0, 2, "-j") == 0) {

@@ -9,12 +9,16 @@ namespace korvelin::batch {
 using Args = std::vector<std::string>;
 
 int CmdDefaults(const Args& args);  // defaults OUT.inp [--title1 TEXT] [--title2 TEXT]
-int CmdRun(const Args& args);       // run FILE.inp [--quiet] [--budget OUT.csv]
+int CmdRun(const Args& args);       // run FILE.inp [--quiet] [--steps N] [--series ...] [--budget OUT.csv]
 int CmdGroup(const Args& args);     // group KEY FILE.res [-o OUT.prn]
 int CmdGraph(const Args& args);     // graph KEY FILE.res OUT.{bmp,png,svg} [--scale F]
 int CmdExport(const Args& args);    // export FILE.res [-o OUT.csv]
 int CmdSymbols(const Args& args);   // symbols
 int CmdSweep(const Args& args);     // sweep BASE.inp [--set SYM=LIST]... [options]
 int CmdMerge(const Args& args);     // merge OUT.csv PART.csv...
+
+// The value of --steps: a run of any length, 1 to 1000000 time steps. On a
+// bad value prints why and returns false.
+bool ParseRunSteps(const std::string& text, int& steps);
 
 }  // namespace korvelin::batch

@@ -19,8 +19,9 @@ struct Command {
 const Command kCommands[] = {
     {"defaults", "defaults OUT.inp [--title1 TEXT] [--title2 TEXT]",
      "write the Input page's default data set as an input file", korvelin::batch::CmdDefaults},
-    {"run", "run FILE.inp [--quiet] [--series STEPS.csv [--save-inputs DIR]] [--budget OUT.csv]",
+    {"run", "run FILE.inp [--quiet] [--steps N] [--series STEPS.csv [--save-inputs DIR]] [--budget OUT.csv]",
      "check the input and run every time step, writing FILE.res and FILE.frq\n"
+     "      --steps N: run N time steps (1 to 1000000) in place of the input file's Ntst\n"
      "      --series STEPS.csv: before each step, apply that step's row of the step series\n"
      "        (header step,Pp,EpA,...; a value holds until a later row changes it) and check\n"
      "        the changed input as Save / run does\n"
@@ -39,10 +40,11 @@ const Command kCommands[] = {
     {"symbols", "symbols",
      "list every column of the CSV files as CSV: symbol, description, unit", korvelin::batch::CmdSymbols},
     {"sweep",
-     "sweep BASE.inp [--set SYM=LIST]... [--scenarios TABLE.csv] [--series STEPS.csv]\n"
+     "sweep BASE.inp [--set SYM=LIST]... [--scenarios TABLE.csv] [--series STEPS.csv] [--steps N]\n"
      "        [-j N] [-o OUT.csv] [--keep DIR] [--shard K/N|slurm] [--quiet]",
      "run the base data set once per scenario (the product of the --set lists, LIST being\n"
-     "      v1,v2,... or from:to:step, or the rows of TABLE.csv), one CSV row per scenario",
+     "      v1,v2,... or from:to:step, or the rows of TABLE.csv), one CSV row per scenario\n"
+     "      --steps N: every scenario runs N time steps in place of its Ntst",
      korvelin::batch::CmdSweep},
     {"merge", "merge OUT.csv PART.csv...",
      "join the tables of the shards of one sweep into the table of the whole sweep",

@@ -1,0 +1,22 @@
+#pragma once
+// How the program's own windows behave, alike for all of them: they open over
+// the middle of the main window the first time (afterwards where the user
+// left them), Escape closes them, and each has a Close button.
+#include <QBoxLayout>
+#include <QPushButton>
+#include <QWidget>
+
+namespace korvelin {
+
+// Centres `window` over `anchor` (kept inside the anchor's screen) the first
+// time it is shown this way; later calls leave it where the user moved it.
+// Then shows it or brings it to the front.
+void ShowOverCentre(QWidget* window, const QWidget* anchor);
+
+// Escape hides `window` (also while one of its controls has the focus).
+void CloseOnEscape(QWidget* window);
+
+// A "Close" button that hides `window`, added at the right end of `row`.
+QPushButton* AddCloseButton(QWidget* window, QBoxLayout* row);
+
+}  // namespace korvelin

@@ -1,0 +1,157 @@
+// The input table against what it describes: the input file's fields, the
+// not-applicable rule the data set stores, the Input page's refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/DataRules.h"
+#include "data/InputDefaults.h"
+#include "data/InputFileText.h"
+#include "data/InputSymbols.h"
+
+using namespace korvelin;
+
+namespace {
+
+TDataMod Defaults() {
+  TDataMod dm;
+  SetInputDefaults(dm);
+  return dm;
+}
+
+TDataMod ReadBack(const TDataMod& dm) {
+  TDataMod read;
+  read.NS = 1;
+  std::istringstream in(InputFileText(dm));
+  std::vector<std::string> messages;
+  ReadInputText(read, in, "t.inp", messages);
+  return read;
+}
+
+}  // namespace
+
+// Each real input goes through the input file with its field's decimals:
+// a value with more is read back rounded to them.
+TEST(InputTable, TheFileKeepsTheDecimalsOfEachField) {
+  for (const InputSymbol& input : InputSymbols()) {
+    if (input.kind != InputKind::kReal) continue;
+    TDataMod dm = Defaults();
+    const double value = InputValue(dm, input) + 0.123456789;
+    SetInputValue(dm, input, value);
+    const double scale = std::pow(10.0, input.field.decimals);
+    EXPECT_DOUBLE_EQ(InputValue(ReadBack(dm), input), std::round(value * scale) / scale)
+        << input.symbol << " with " << input.field.decimals << " decimals";
+  }
+}
+
+TEST(InputTable, EverySymbolOnceWithAPlaceInTheDataSet) {
+  std::set<std::string_view> seen;
+  for (const auto& list : {InputSymbols(), TitleSymbols()})
+    for (const InputSymbol& input : list) {
+      EXPECT_TRUE(seen.insert(input.symbol).second) << input.symbol;
+      const int places = (input.seasonReal != nullptr) + (input.real != nullptr) +
+                         (input.seasonInt != nullptr) + (input.integer != nullptr) + (input.text != nullptr);
+      EXPECT_EQ(places, 1) << input.symbol;
+      EXPECT_FALSE(input.description.empty()) << input.symbol;
+      EXPECT_EQ(FindInputOrTitle(input.symbol), &input);
+    }
+  EXPECT_EQ(FindInputSymbol("Title1"), nullptr);
+}
+
+// Which inputs the data set stores as -1, case by case.
+TEST(InputTable, NotApplicableInputsBecomeMinusOne) {
+  struct Case {
+    const char* name;
+    double A, B, Gw;
+    int Kd;
+    std::set<std::string_view> minusOne;
+  };
+  const std::vector<Case> cases = {
+      {"all land, wells, drains", 0.5, 0.3, 0.1, 1, {}},
+      {"no A land", 0, 0.3, 0.1, 1, {"IaA", "EpA", "FsA", "SoA"}},
+      {"B covers all", 0, 1, 0.1, 1, {"IaA", "EpA", "FsA", "SoA", "EpU", "FsU", "SiU", "SoU"}},
+      {"A and B cover all", 0.5, 0.5, 0.1, 1, {"EpU", "FsU", "SiU", "SoU"}},
+      // -1 is no land in the land-use sum: B alone covers the area.
+      {"A not applicable, B covers all", -1, 1, 0.1, 1,
+       {"IaA", "EpA", "FsA", "SoA", "EpU", "FsU", "SiU", "SoU"}},
+      {"A not applicable, B a part", -1, 0.4, 0.1, 1, {"IaA", "EpA", "FsA", "SoA"}},
+      {"no pumping", 0.5, 0.3, 0, 1, {"Fw"}},
+      {"no drains", 0.5, 0.3, 0.1, 0, {"Dd", "QH1", "QH2", "Frd", "Gu"}},
+  };
+  for (const Case& c : cases) {
+    TDataMod dm = Defaults();
+    dm.A[1] = c.A;
+    dm.B[1] = c.B;
+    dm.Gw[1] = c.Gw;
+    dm.Kd = c.Kd;
+    const TDataMod before = dm;
+    SetNotApplicable(dm);
+    for (const InputSymbol& input : InputSymbols()) {
+      if (input.kind == InputKind::kTimeStep) continue;
+      const double expected = c.minusOne.count(input.symbol) ? -1 : InputValue(before, input);
+      EXPECT_EQ(InputValue(dm, input), expected) << c.name << ": " << input.symbol;
+    }
+  }
+}
+
+TEST(InputTable, AppliesByLandAndDrains) {
+  TDataMod dm = Defaults();
+  dm.A[1] = -1;
+  dm.B[1] = 1;
+  EXPECT_FALSE(Applies(dm, *FindInputSymbol("SoU")));
+  EXPECT_FALSE(Applies(dm, *FindInputSymbol("CU0")));
+  EXPECT_TRUE(Applies(dm, *FindInputSymbol("SoB")));
+  dm.Kd = 0;
+  EXPECT_TRUE(Applies(dm, *FindInputSymbol("Cx0")));
+  EXPECT_FALSE(Applies(dm, *FindInputSymbol("Cxa0")));
+  dm.Gi[1] = 0;
+  EXPECT_FALSE(Applies(dm, *FindInputSymbol("Ch")));
+}
+
+TEST(InputTable, RefusalsAreThoseOfTheInputPage) {
+  struct Case {
+    const char* symbol;
+    double value;
+    const char* tstep;
+    const char* message;  // nullptr: taken
+  };
+  const Case cases[] = {
+      {"Gw", -0.1, "Month", "The Pumping from wells cannot be negative"},
+      {"Gw", 0, "Month", nullptr},
+      {"Gi", -1e-9, "Month", "The ground water inflow cannot be negative"},
+      {"A", -0.2, "Month", "The irrigated area fraction cannot be negative"},
+      {"B", 1.5, "Month", "The irrigated area fraction cannot be greater than unity"},
+      {"B", 1, "Month", nullptr},
+      {"Ntst", 121, "Month", "The number of months for calculations cannot be more than 120"},
+      {"Ntst", 132, "Week", nullptr},
+      {"Ntst", 133, "Week", "The number of weeks for calculations cannot be more than 132"},
+      {"Ntst", 366, "Day", "The number of days for calculations cannot be more than 365"},
+      {"Pp", -1, "Month", nullptr},
+  };
+  for (const Case& c : cases) {
+    const auto refused = RefuseValue(*FindInputSymbol(c.symbol), c.value, c.tstep);
+    if (!c.message) {
+      EXPECT_FALSE(refused) << c.symbol << " " << c.value;
+      continue;
+    }
+    ASSERT_TRUE(refused) << c.symbol << " " << c.value;
+    EXPECT_EQ(refused->message, c.message);
+  }
+  // What the page puts into the field: the bound; taken only above it.
+  const auto above = RefuseValue(*FindInputSymbol("A"), 1.5, "Month");
+  EXPECT_EQ(above->bound, 1);
+  EXPECT_TRUE(above->keepsBound);
+  const auto below = RefuseValue(*FindInputSymbol("Gw"), -2, "Month");
+  EXPECT_EQ(below->bound, 0);
+  EXPECT_FALSE(below->keepsBound);
+}
+
+TEST(InputTable, TheDrainageKeyIsZeroOrOne) {
+  EXPECT_FALSE(DrainageKeyRefusal("x.inp", 0));
+  EXPECT_FALSE(DrainageKeyRefusal("x.inp", 1));
+  EXPECT_EQ(DrainageKeyRefusal("x.inp", 2).value_or(""), "x.inp: the drainage key Kd is 2, it must be 0 or 1");
+}

@@ -1,0 +1,87 @@
+// A Save / run after a run has ended continues from where that run ended;
+// the status line says so, and "Start from the initial values" makes the
+// next Save / run a fresh run, the same as korvelin-batch run of its file.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fstream>
+#include <sstream>
+
+#include "UiTestSupport.h"
+
+using namespace korvelin;
+using namespace korvelin::testing;
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+class ContinuedRunTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QTemporaryDir> tmp_;
+  std::string dir_;
+
+  // One Save / run of every step without questions, saved as year.inp.
+  std::string SaveAndRun(ProgramUnderTest& p) {
+    p.dialogs.files.push_back(dir_ + "year");
+    p.dialogs.answers = {true, true, true};
+    p.main->InputSave_Execute();
+    return Slurp(dir_ + "year.res");
+  }
+
+ private slots:
+  void init() {
+    tmp_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(tmp_->isValid());
+    dir_ = tmp_->path().toStdString() + "/";
+  }
+
+  void statusLineAnnouncesTheContinuedRun() {
+    ProgramUnderTest p;
+    QVERIFY(p.Show());
+    p.ShowInputPage();
+    p.Type("Ntst", QStringLiteral("4"));
+    p.Leave();
+    p.main->RunAllSteps_Check->setChecked(true);
+    QVERIFY(p.main->StatusNotes().isEmpty());
+
+    const std::string first = SaveAndRun(p);
+    QVERIFY(!first.empty());
+    QCOMPARE(p.main->StatusNotes(),
+             QStringLiteral("Save / run continues from step 4 of year.res; open the input file to start "
+                            "from its initial values"));
+    QVERIFY(!p.main->StartAfresh_Button->isHidden());
+
+    // As announced: the second run starts where the first ended.
+    const std::string second = SaveAndRun(p);
+    QVERIFY(!second.empty());
+    QVERIFY2(second != first, "the second run continues the first");
+
+    p.main->StartAfresh_Button->click();
+    QVERIFY(p.main->StatusNotes().isEmpty());
+    QVERIFY(p.main->StartAfresh_Button->isHidden());
+    const std::string fresh = SaveAndRun(p);
+    QVERIFY2(fresh == first, "after Start from the initial values the run is the first one again");
+
+    // And the same as the batch runner's run of the saved input file
+    // (which writes its result file over the desktop's).
+    QProcess batch;
+    batch.start(QStringLiteral(KORVELIN_BATCH),
+                {QStringLiteral("run"), QString::fromStdString(dir_ + "year.INP"), QStringLiteral("--quiet")});
+    QVERIFY(batch.waitForFinished(60000));
+    QCOMPARE(batch.exitCode(), 0);
+    QVERIFY(Slurp(dir_ + "year.res") == fresh);
+  }
+};
+
+QTEST_MAIN(ContinuedRunTest)
+#include "ContinuedRunTest.moc"
