@@ -50,8 +50,10 @@ inline int RunLength(const TDataMod& dm, int runSteps) { return runSteps > 0 ? r
 std::string RunStepsRefusal(long long steps);
 
 // The full check of the data set against the run's state, then, when it
-// passes, one engine call into `sink`. `runSteps` as for FullCheckErrors.
-StepOutcome RunStep(TDataMod& dm, TEngine& e, StepSink& sink, int runSteps = 0);
+// passes, one engine call into `sink`. `runSteps` as for FullCheckErrors;
+// `model` says how the balances keep their books.
+StepOutcome RunStep(TDataMod& dm, TEngine& e, StepSink& sink, int runSteps = 0,
+                    const ModelOptions& model = {});
 
 // After a computed step, goes on to the next: true when another step
 // follows, false when the series is at its end (and then ended). The series
@@ -77,6 +79,7 @@ struct RunOptions {
   // A run of any length: this many steps in place of the data set's Ntst,
   // the same engine loop carried on (0: Ntst steps).
   int steps = 0;
+  ModelOptions model;  // how the balances keep their books
 };
 
 struct RunOutcome {
