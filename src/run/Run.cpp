@@ -62,6 +62,7 @@ bool AdvanceStep(TDataMod& dm, TEngine& e, int runSteps) {
 RunOutcome RunSeries(TDataMod& dm, TEngine& e, StepSink& sink, const std::string& inputName,
                      const RunOptions& options) {
   StartSeries(dm, e, inputName);
+  e.StartDate = options.start;
   return ContinueSeries(dm, e, sink, options);
 }
 

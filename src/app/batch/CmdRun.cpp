@@ -1,5 +1,5 @@
-// korvelin-batch run FILE.inp [--quiet] [--steps N] [--series STEPS.csv [--save-inputs DIR]]
-// [--budget OUT.csv]:
+// korvelin-batch run FILE.inp [--quiet] [--steps N] [--start YYYY-MM-DD]
+// [--series STEPS.csv [--save-inputs DIR]] [--budget OUT.csv]:
 // the run of a whole time series as the desktop program makes it when the
 // user saves the input, agrees to the calculations and, after every step,
 // goes on without input changes, or with the changes of a step series typed
@@ -28,8 +28,8 @@ namespace korvelin::batch {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: korvelin-batch run FILE.inp [--quiet] [--steps N] [--series STEPS.csv [--save-inputs DIR]] "
-    "[--budget OUT.csv]";
+    "usage: korvelin-batch run FILE.inp [--quiet] [--steps N] [--start YYYY-MM-DD] "
+    "[--series STEPS.csv [--save-inputs DIR]] [--budget OUT.csv]";
 
 // The Output page's notice when the engine stopped the run.
 constexpr const char* kAquiferBottom =
@@ -62,17 +62,28 @@ bool ParseRunSteps(const std::string& text, int& steps) {
   return true;
 }
 
+bool ParseStartDate(const std::string& text, std::optional<Date>& start) {
+  start = ParseIsoDate(text);
+  if (!start)
+    std::cerr << "korvelin-batch: --start " << text
+              << ": not a date; give the day the run's first time step begins as YYYY-MM-DD\n";
+  return start.has_value();
+}
+
 int CmdRun(const Args& args) {
   std::string inputName;
   bool quiet = false;
   std::string seriesName, saveInputsDir, budgetName;
   int steps = 0;
+  std::optional<Date> start;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--quiet") {
       quiet = true;
     } else if (a == "--steps" && i + 1 < args.size() && steps == 0) {
       if (!ParseRunSteps(args[++i], steps)) return 2;
+    } else if (a == "--start" && i + 1 < args.size() && !start) {
+      if (!ParseStartDate(args[++i], start)) return 2;
     } else if ((a == "--series" || a == "--save-inputs") && i + 1 < args.size()) {
       (a == "--series" ? seriesName : saveInputsDir) = args[++i];
     } else if (a == "--budget" && i + 1 < args.size() && budgetName.empty()) {
@@ -175,6 +186,7 @@ int CmdRun(const Args& args) {
   TeeSink sink(files, budgetName.empty() ? nullptr : &budgets);
   RunOptions options;
   options.steps = steps;
+  options.start = start;
   if (series) {
     const std::string stem = std::filesystem::path(inputName).stem().string();
     options.beforeStep = [series, stem, saveInputsDir, &dialogs](int step, TDataMod& d,

@@ -1,8 +1,11 @@
 #pragma once
 // The commands of korvelin-batch. Each takes the arguments after its name
 // and returns the process exit code.
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/StepDates.h"
 
 namespace korvelin::batch {
 
@@ -20,5 +23,7 @@ int CmdMerge(const Args& args);     // merge OUT.csv PART.csv...
 // The value of --steps: a run of any length, 1 to 1000000 time steps. On a
 // bad value prints why and returns false.
 bool ParseRunSteps(const std::string& text, int& steps);
+// The value of --start: the day a dated run's first step begins.
+bool ParseStartDate(const std::string& text, std::optional<Date>& start);
 
 }  // namespace korvelin::batch

@@ -19,9 +19,11 @@ struct Command {
 const Command kCommands[] = {
     {"defaults", "defaults OUT.inp [--title1 TEXT] [--title2 TEXT]",
      "write the Input page's default data set as an input file", korvelin::batch::CmdDefaults},
-    {"run", "run FILE.inp [--quiet] [--steps N] [--series STEPS.csv [--save-inputs DIR]] [--budget OUT.csv]",
+    {"run", "run FILE.inp [--quiet] [--steps N] [--start YYYY-MM-DD] [--series STEPS.csv [--save-inputs DIR]] [--budget OUT.csv]",
      "check the input and run every time step, writing FILE.res and FILE.frq\n"
      "      --steps N: run N time steps (1 to 1000000) in place of the input file's Ntst\n"
+     "      --start YYYY-MM-DD: date the steps (a step's date is the last day of its month,\n"
+     "        week or day); the result file's header, export and --budget then carry dates\n"
      "      --series STEPS.csv: before each step, apply that step's row of the step series\n"
      "        (header step,Pp,EpA,...; a value holds until a later row changes it) and check\n"
      "        the changed input as Save / run does\n"
