@@ -32,6 +32,7 @@
 #include "engine/StepRecord.h"
 #include "graphics/Canvas.h"
 #include "graphics/DrawGraph.h"
+#include "graphics/GraphLayout.h"
 #include "graphics/ScaleGraph.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -535,22 +536,30 @@ std::vector<std::string_view> GroupSlots(const std::string& extractionKey) {
   return {};
 }
 
-// Keeps the texts of a drawing with the font colour they were drawn in.
-class TextCanvas : public NullCanvas {
- public:
-  struct Text {
-    int x, y;
-    std::string text;
-    Rgb colour;
-  };
-  std::vector<Text> texts;
+py::tuple Colour(Rgb c) { return py::make_tuple(int{c.r}, int{c.g}, int{c.b}); }
 
-  void SetFontColour(Rgb c) override { font_ = c; }
-  void TextOut(int x, int y, const std::string& t) override { texts.push_back({x, y, t, font_}); }
+const char* RoleName(GraphTextRole role) {
+  switch (role) {
+    case GraphTextRole::kTitle: return "title";
+    case GraphTextRole::kValueLabel: return "value_label";
+    case GraphTextRole::kUnit: return "unit";
+    case GraphTextRole::kTimeLabel: return "time_label";
+    case GraphTextRole::kHeading: return "heading";
+    case GraphTextRole::kNote: return "note";
+    case GraphTextRole::kLegend: return "legend";
+    case GraphTextRole::kFooter: return "footer";
+  }
+  return "";
+}
 
- private:
-  Rgb font_{};
-};
+const char* CurveName(CurveKind kind) {
+  switch (kind) {
+    case CurveKind::kLine: return "line";
+    case CurveKind::kSteps: return "steps";
+    case CurveKind::kBars: return "bars";
+  }
+  return "";
+}
 
 py::dict GroupGraph(const RunResult& r, const std::string& key, const std::string& resultName) {
   const OutputCategory* category = FindCategory(key);
@@ -579,28 +588,44 @@ py::dict GroupGraph(const RunResult& r, const std::string& key, const std::strin
     for (int s = 1; s <= dm.SeriesCount; ++s)
       for (double& v : dm.Series[s]) v *= 100;
 
-  TextCanvas canvas;
+  NullCanvas measure;
   GraphScale scale;
-  const DrawOutcome outcome = DrawGraph(dm, group, canvas, scale);
+  const GraphLayout layout = LayoutGraph(dm, group, measure, scale);
 
   py::dict out;
-  out["complete"] = outcome.Complete;
-  out["messages"] = outcome.Message.empty() ? std::vector<std::string>{}
-                                            : std::vector<std::string>{outcome.Message};
+  out["complete"] = layout.outcome.Complete;
+  out["messages"] = layout.outcome.Message.empty() ? std::vector<std::string>{}
+                                                   : std::vector<std::string>{layout.outcome.Message};
   py::list texts;
-  for (const auto& t : canvas.texts)
-    texts.append(py::make_tuple(t.x, t.y, t.text, py::make_tuple(int{t.colour.r}, int{t.colour.g}, int{t.colour.b})));
-  out["texts"] = texts;
-  py::dict series;
-  for (int i = 1; i <= 7; ++i) {
-    if (!PresentGraphed(dm.GroupKey, group.SeriesPresent, i)) continue;
-    series[py::int_(i)] = py::make_tuple(scale.Values[static_cast<std::size_t>(i)],
-                                         scale.ScaleFactor[static_cast<std::size_t>(i)]);
+  for (const GraphText& t : layout.texts) {
+    py::dict text;
+    text["role"] = RoleName(t.role);
+    text["text"] = t.text;
+    text["colour"] = Colour(t.colour);
+    text["bold"] = t.bold;
+    texts.append(text);
   }
-  out["series"] = series;
-  out["plot_low"] = scale.PlotLow;
-  out["plot_high"] = scale.PlotHigh;
-  out["has_value_scale"] = scale.HasValueScale;
+  out["texts"] = texts;
+  py::list curves;
+  for (const GraphCurve& c : layout.curves) {
+    py::dict curve;
+    curve["series"] = c.series;
+    curve["symbol"] = c.symbol;
+    curve["legend"] = c.legend >= 0 ? py::object(py::str(layout.texts[static_cast<std::size_t>(c.legend)].text))
+                                    : py::object(py::none());
+    curve["colour"] = Colour(c.colour);
+    curve["fill"] = Colour(c.fill);
+    curve["curve"] = CurveName(c.curve);
+    curve["pen_width"] = c.penWidth;
+    curve["scale_factor"] = c.scaleFactor;
+    curve["values"] = py::array_t<double>(static_cast<py::ssize_t>(c.values.size()), c.values.data());
+    curves.append(curve);
+  }
+  out["curves"] = curves;
+  out["values"] = layout.values;
+  out["has_value_scale"] = layout.hasValueScale;
+  out["plot_low"] = layout.plotLow;
+  out["plot_high"] = layout.plotHigh;
   return out;
 }
 

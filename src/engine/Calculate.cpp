@@ -7,6 +7,22 @@
 
 namespace korvelin {
 
+const char* BalancesName(Balances balances) {
+  return balances == Balances::kClosed ? "closed" : "specified";
+}
+
+bool ParseBalances(std::string_view name, Balances& balances) {
+  if (name == "specified") {
+    balances = Balances::kSpecified;
+    return true;
+  }
+  if (name == "closed") {
+    balances = Balances::kClosed;
+    return true;
+  }
+  return false;
+}
+
 std::string YearSeasonText(const TEngine& e, const TDataMod& dm) {
   return " in year :" + FormatInt(dm.StepCounter, 3) + ", season :" + FormatInt(e.Season, 2);
 }
@@ -138,7 +154,7 @@ void ApplyIrrigation(TEngine& e, const TDataMod& dm) {
 
 }  // namespace
 
-void ComputeTimeStep(TEngine& e, TDataMod& dm, StepSink& sink) {
+void ComputeTimeStep(TEngine& e, TDataMod& dm, StepSink& sink, const ModelOptions& model) {
   // 1. per-call resets
   e.SurfaceWarned = false;
   e.ReuseWarned = false;
@@ -164,6 +180,7 @@ void ComputeTimeStep(TEngine& e, TDataMod& dm, StepSink& sink) {
   // One record serves every block of a call and, through the thread's own
   // copy, every call: its strings and lists keep their room.
   thread_local StepRecord record;
+  record.balances = model.balances;
 
   // 5. block of the initial state
   if (e.StepsDone == 0) {
@@ -179,11 +196,11 @@ void ComputeTimeStep(TEngine& e, TDataMod& dm, StepSink& sink) {
 
   // 7.-11. the balances
   e.DwPrev = e.Dw;
-  WaterBalance(e, dm);
+  WaterBalance(e, dm, model);
   e.CrAPrev = e.CrA;
   e.CrBPrev = e.CrB;
   e.CrUPrev = e.CrU;
-  SaltBalance(e, dm);
+  SaltBalance(e, dm, model);
   IrrigationEfficiency(e, dm);
 
   // 12. block of the step

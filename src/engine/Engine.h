@@ -12,6 +12,7 @@
 // per time step, depths are metres below the soil surface (negative: water
 // standing above it), salinities are EC in dS/m, Zs is in m.dS/m.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/DataMod.h"
@@ -28,6 +29,24 @@ inline constexpr long kWaterTablePassLimit = 100'000'000;
 // Each pass of a salt iteration lowers the outflow salinity by 1 % of the
 // start salinity, so about a hundred passes bring it to zero.
 inline constexpr long kSaltPassLimit = 100'000;
+
+// How the balances of a step keep their books. Specified: the arithmetic of
+// the model as published, on which stored results rely. Closed: the same
+// model with the places mended where it counts water or salt twice, or
+// charges one exchange at two salinities, so that every step's water and
+// salt books close.
+enum class Balances { kSpecified, kClosed };
+
+// The options a run is computed with, beside its data set. They travel with
+// the run from the front that starts it to the balances that read them.
+struct ModelOptions {
+  Balances balances = Balances::kSpecified;
+};
+
+// "specified" or "closed", as the fronts and the output files name the mode.
+const char* BalancesName(Balances balances);
+// The mode of a name ("specified", "closed"); false for any other text.
+bool ParseBalances(std::string_view name, Balances& balances);
 
 // The state one call hands to the next (saved after every written block).
 // Its copy of StepsDone is TEngine::StepsDoneSaved.
@@ -107,6 +126,21 @@ struct TStepValues {
   double CrAc = 0, CrBc = 0, CrUc = 0, Cxfc = 0, Cxac = 0, Cxbc = 0, Cqfc = 0;
   // Split transition zone: upward flow and percolation passing the drains.
   double Qb = 0, La = 0;
+  // The salt a layer's floor added: where the balance of the step would
+  // leave a layer with no salt or less, its new salinity is taken as a tenth
+  // of its start salinity. Per m² of the land for the root zones, per m² of
+  // the total area for the others; SaltFloorSw is what the bounds of the
+  // standing water's salinity added (negative: took away).
+  double SaltFloorA = 0, SaltFloorB = 0, SaltFloorU = 0;
+  double SaltFloorXf = 0, SaltFloorXa = 0, SaltFloorXb = 0, SaltFloorQ = 0, SaltFloorSw = 0;
+  // The standing water's salt over the step (m.dS/m over the total area):
+  // at the start, and what its balance took in with the irrigation, with
+  // the surface inflow of U land and from the root zones below, and gave to
+  // the root zones (the root zones' side of these exchanges is in their own
+  // terms). SwDried: the salt of standing water that ran dry in the step,
+  // which every root zone takes per m² of its land (closed balances).
+  double SwStart = 0, SwIrrigation = 0, SwSurfaceInflow = 0, SwFromRoot = 0, SwToRoot = 0;
+  double SwDried = 0;
   // The soil and drainage properties the balances of the step read.
   struct {
     double Dr = 0, Dx = 0, Dq = 0, Dd = 0;
@@ -144,7 +178,7 @@ class StepSink;
 // Computes the next time step of the current run and hands its block (and,
 // at the start of a run, the block of the initial state first) to `sink`.
 // The call's warnings are in e.Warnings afterwards.
-void ComputeTimeStep(TEngine& e, TDataMod& dm, StepSink& sink);
+void ComputeTimeStep(TEngine& e, TDataMod& dm, StepSink& sink, const ModelOptions& model = {});
 // Copies the carried fields into e.CarryOver.
 void SaveCarryOver(TEngine& e, TDataMod& dm);
 
@@ -153,7 +187,7 @@ void SaveCarryOver(TEngine& e, TDataMod& dm);
 std::string YearSeasonText(const TEngine& e, const TDataMod& dm);
 
 // --- water balance (WaterBalance.cpp) ---
-void WaterBalance(TEngine& e, TDataMod& dm);
+void WaterBalance(TEngine& e, TDataMod& dm, const ModelOptions& model = {});
 void LandEvaporation(TEngine& e, TDataMod& dm);
 // One land type: Ep, Fs, the inflow I and the reduced surface drainage So;
 // reads Pp, Fcr and Dw. Leaves Ea and Rr as they are when Fs <= 0.
@@ -162,11 +196,11 @@ void EvaporationAndRise(const TEngine& e, double Ep, double Fs, double I, double
 void IrrigationEfficiency(TEngine& e, TDataMod& dm);
 
 // --- salt balance (SaltBalance.cpp) ---
-void SaltBalance(TEngine& e, TDataMod& dm);
-void RootZoneSalt(TEngine& e, TDataMod& dm);
-void TransitionSaltSingle(TEngine& e, TDataMod& dm);
-void TransitionSaltSplit(TEngine& e, TDataMod& dm);
-void AquiferSalt(TEngine& e, TDataMod& dm);
+void SaltBalance(TEngine& e, TDataMod& dm, const ModelOptions& model = {});
+void RootZoneSalt(TEngine& e, TDataMod& dm, const ModelOptions& model = {});
+void TransitionSaltSingle(TEngine& e, TDataMod& dm, const ModelOptions& model = {});
+void TransitionSaltSplit(TEngine& e, TDataMod& dm, const ModelOptions& model = {});
+void AquiferSalt(TEngine& e, TDataMod& dm, const ModelOptions& model = {});
 
 // --- the step's end (ResultFile.cpp, Frequency.cpp) ---
 // The start of an engine call: no warnings yet; dm.FileName becomes the

@@ -29,6 +29,7 @@ struct StepRecord {
   std::string InputName;     // the input file the step line names (".INP")
   std::string RunBaseName;   // the run's input file, which names its result files
   std::optional<Date> StartDate;  // the run's start date, when it has one
+  Balances balances = Balances::kSpecified;  // how the balances of the run kept their books
 
   // The block's values after the step's end adjustments, in block order
   // (result_format::kValueLines), and the frequency distributions.

@@ -165,7 +165,8 @@ void LandEvaporation(TEngine& e, TDataMod& dm) {
   }
 }
 
-void WaterBalance(TEngine& e, TDataMod& dm) {
+void WaterBalance(TEngine& e, TDataMod& dm, const ModelOptions& model) {
+  const bool closed = model.balances == Balances::kClosed;
   e.DaysPerStep = DaysPerStepOf(dm.Tstep);
   e.Soil = {dm.Dr, dm.Dx, dm.Dq, dm.Dd, dm.Ptr, dm.Ptx, dm.Ptq, dm.Per, dm.Pex, dm.Peq,
             dm.Flr, dm.Flx, dm.Flq, dm.Kd};
@@ -185,7 +186,16 @@ void WaterBalance(TEngine& e, TDataMod& dm) {
   ReduceSurfaceDrainage(e.Dw, e.Pp, e.SiU, e.SoU, e.SoUe);
 
   // 3. standing water drained over the surface
-  if (e.Dw < 0) e.Dw = e.Dw + e.A * e.SoAe + e.B * e.SoBe + (1 - e.A - e.B) * e.SoUe;
+  // Closed: the surface drainage is already taken from the percolation of
+  // every pass (Lr = Pp + I - Ea - So), so lowering the standing water by it
+  // here as well drains it twice. Of the two places the iteration's is kept:
+  // it moves the water table through the pore space it actually crosses
+  // (the full height above the surface, the drainable pore space below),
+  // where this lowering counts a drainage larger than the standing water as
+  // if the surface still stood under water, and the depth-dependent terms
+  // (capillary rise, canal percolation, the drains) follow the water table
+  // as it falls.
+  if (e.Dw < 0 && !closed) e.Dw = e.Dw + e.A * e.SoAe + e.B * e.SoBe + (1 - e.A - e.B) * e.SoUe;
 
   // 4.
   WriteSurfaceWarning(e, dm);
@@ -217,7 +227,12 @@ void WaterBalance(TEngine& e, TDataMod& dm) {
     }
     e.RrT = e.RrA * e.A + e.RrB * e.B + e.RrU * e.U;
     e.LrT = e.LrA * e.A + e.LrB * e.B + e.LrU * e.U;
-    const double R = e.Lce + e.LrT + e.Gi - e.Go - e.Gw - e.RrT - e.Gd;
+    double R = e.Lce + e.LrT + e.Gi - e.Go - e.Gw - e.RrT - e.Gd;
+    // Closed: where the capillary rise supplies the evapotranspiration, the
+    // percolation of that land is negative by the same amount and LrT has
+    // taken it from the ground water already; taking RrT off again would
+    // draw the rise from the water table twice.
+    if (closed) R = e.Lce + e.LrT + e.Gi - e.Go - e.Gw - e.Gd;
     e.RBefore = (e.WaterTablePasses == 1) ? R : e.R;
     e.R = R;
 

@@ -36,7 +36,8 @@ std::string RunStepsRefusal(long long steps) {
          std::to_string(steps);
 }
 
-StepOutcome RunStep(TDataMod& dm, TEngine& e, StepSink& sink, int runSteps) {
+StepOutcome RunStep(TDataMod& dm, TEngine& e, StepSink& sink, int runSteps,
+                    const ModelOptions& model) {
   StepOutcome outcome;
   outcome.step = dm.StepCounter;
   const TransitionSalinities reached{e.Cxf, e.Cxa, e.Cxb};
@@ -46,7 +47,7 @@ StepOutcome RunStep(TDataMod& dm, TEngine& e, StepSink& sink, int runSteps) {
     return outcome;
   }
   e.AquiferBottomReached = false;
-  ComputeTimeStep(e, dm, sink);
+  ComputeTimeStep(e, dm, sink, model);
   outcome.warnings = e.Warnings;
   if (e.AquiferBottomReached) outcome.status = StepStatus::kAquiferBottom;
   return outcome;
@@ -103,7 +104,7 @@ RunOutcome ContinueSeries(TDataMod& dm, TEngine& e, StepSink& sink, const RunOpt
       if (!messages.empty()) return refuse(errorsOf(std::move(messages)), true);
     }
 
-    StepOutcome step = RunStep(dm, e, sink, options.steps);
+    StepOutcome step = RunStep(dm, e, sink, options.steps, options.model);
     if (step.status == StepStatus::kRejected) return refuse(std::move(step.errors), false);
     ++out.computed;
     if (feedback) {

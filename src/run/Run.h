@@ -51,8 +51,10 @@ inline int RunLength(const TDataMod& dm, int runSteps) { return runSteps > 0 ? r
 std::string RunStepsRefusal(long long steps);
 
 // The full check of the data set against the run's state, then, when it
-// passes, one engine call into `sink`. `runSteps` as for FullCheckErrors.
-StepOutcome RunStep(TDataMod& dm, TEngine& e, StepSink& sink, int runSteps = 0);
+// passes, one engine call into `sink`. `runSteps` as for FullCheckErrors;
+// `model` says how the balances keep their books.
+StepOutcome RunStep(TDataMod& dm, TEngine& e, StepSink& sink, int runSteps = 0,
+                    const ModelOptions& model = {});
 
 // After a computed step, goes on to the next: true when another step
 // follows, false when the series is at its end (and then ended). The series
@@ -81,6 +83,7 @@ struct RunOptions {
   // A dated run: the day its first step begins (RunSeries gives it to the
   // engine, which dates every record by it).
   std::optional<Date> start;
+  ModelOptions model;  // how the balances keep their books
 };
 
 struct RunOutcome {

@@ -299,7 +299,7 @@ TEST(Run, UsageErrors) {
     SCOPED_TRACE(args);
     const Outcome o = RunBatch(folder, args);
     EXPECT_EQ(o.code, 2);
-    EXPECT_NE(o.err.find("usage: korvelin-batch run FILE.inp [--quiet]"), std::string::npos);
+    EXPECT_NE(o.err.find("Usage: korvelin-batch run FILE.inp [--quiet]"), std::string::npos) << o.err;
   }
 }
 
@@ -331,6 +331,26 @@ TEST(Run, StepsRunsAnyLength) {
     EXPECT_EQ(o.code, 2) << bad;
     EXPECT_NE(o.err.find(std::string("korvelin-batch: --steps ") + bad + ": "), std::string::npos) << o.err;
   }
+}
+
+// --start dates the run: the header names the day, export and --budget
+// get a date column; a day that does not exist is refused.
+TEST(Run, StartDatesTheRun) {
+  TempFolder folder;
+  WriteInput(folder.file("m.inp"));
+  Outcome o = RunBatch(folder, "run m.inp --start 2024-02-30");
+  EXPECT_EQ(o.code, 2);
+  EXPECT_EQ(o.err, "korvelin-batch: --start 2024-02-30: not a date; give the day the run's first time step "
+                   "begins as YYYY-MM-DD\n");
+  EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"m.inp"}));
+  o = RunBatch(folder, "run m.inp --start 2024-01-10 --budget b.csv");
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(ReadTextLines(folder.file("m.res"))[8],
+            " its first time step begins on 2024-01-10; a step is dated by its last day.");
+  EXPECT_EQ(ReadTextLines(folder.file("b.csv"))[2].substr(0, 13), "2,2024-02-29,");
+  o = RunBatch(folder, "export m.res");
+  EXPECT_EQ(o.out.substr(0, 16), "step,date,It,Is,");
+  EXPECT_NE(o.out.find("\r\n12,2024-12-31,"), std::string::npos);
 }
 
 TEST(Run, RefusesAnInputFileThatTheRunWouldOverwrite) {

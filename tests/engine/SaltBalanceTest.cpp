@@ -311,7 +311,7 @@ TEST(SaltBalance, AquiferWithoutSaltLosingSaltEnds) {
 // iteration would never end. It stops at its pass limit with a warning.
 TEST(SaltBalance, IterationThatCannotProgressStopsWithAWarning) {
   struct Case {
-    void (*layer)(TEngine&, TDataMod&);
+    void (*layer)(TEngine&, TDataMod&, const ModelOptions&);
     const double TEngine::*salinity;
     const char* line;
   } cases[] = {
@@ -339,7 +339,7 @@ TEST(SaltBalance, IterationThatCannotProgressStopsWithAWarning) {
     e.LrA = 1;
     e.Go = 1;
     StartEngineCall(e, r.dm);
-    c.layer(e, r.dm);
+    c.layer(e, r.dm, {});
     test::WriteWarningList(e, r.dir);
     EXPECT_TRUE(std::isfinite(e.*c.salinity));
     EXPECT_GE(e.*c.salinity, 0);
