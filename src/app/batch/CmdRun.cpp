@@ -13,6 +13,7 @@
 #include "app/batch/Commands.h"
 #include "budget/Budget.h"
 #include "checks/ListFiles.h"
+#include "data/InputSymbols.h"
 #include "engine/Engine.h"
 #include "engine/StepRecord.h"
 #include "platform/AtomicFile.h"
@@ -135,9 +136,8 @@ std::optional<int> ReadInput(const RunRequest& request, ConsoleDialogs& dialogs,
   }
   // The Input page can only hand over "yes" or "no" for the drains; any
   // other key is a damaged file, not an input the checks know.
-  if (dm.Kd != 0 && dm.Kd != 1) {
-    std::cerr << "korvelin-batch: " << inputName << ": the drainage key Kd is " << dm.Kd
-              << ", it must be 0 or 1\n";
+  if (auto why = DrainageKeyRefusal(inputName, dm.Kd)) {
+    std::cerr << "korvelin-batch: " << *why << '\n';
     return exit_code::kUsageOrFile;
   }
   return std::nullopt;
