@@ -139,17 +139,12 @@ class Worker {
     CancelFlagFeedback feedback(cancel);
     RunOptions options;
     options.feedback = &feedback;
+    // A run rejected before its first step leaves no result files, as `run` leaves none.
+    options.resultFiles = files.has_value();
     options.steps = setup_.steps;
     if (setup_.seriesFor) options.beforeStep = setup_.seriesFor(number);
     const RunOutcome outcome = RunSeries(dm_, *engine_, tee, inputName, options);
-    if (files) {
-      files->Close();
-      // A run rejected before its first step leaves no result files, as `run` leaves none.
-      if (outcome.status == RunStatus::kRejected && outcome.computed == 0) {
-        DeleteFileIfExists(ChangeFileExt(inputName, ".res"));
-        DeleteFileIfExists(ChangeFileExt(inputName, ".frq"));
-      }
-    }
+    if (files) files->Close();
     if (outcome.status == RunStatus::kCancelled) return std::nullopt;
 
     std::string row = std::to_string(number);

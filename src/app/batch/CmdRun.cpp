@@ -168,6 +168,7 @@ RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod
   BudgetSink budgets;
   TeeSink sink(files, request.budgetName.empty() ? nullptr : &budgets);
   RunOptions options;
+  options.resultFiles = true;
   options.steps = request.steps;
   if (series) {
     const std::string stem = std::filesystem::path(request.inputName).stem().string();
@@ -216,12 +217,9 @@ int Report(const RunRequest& request, const RunOutcome& outcome, bool withSeries
       WriteErrorList(errorList, outcome.errors);
       std::cerr << "One or more errors in the input were detected. The list is in "
                 << errorList << ".\n";
-      // Steps already written are the user's results and stay; only a run
-      // that wrote nothing yet loses its (then stale) files.
-      if (outcome.computed == 0) {
-        DeleteFileIfExists(resultName);
-        DeleteFileIfExists(frequencyName);
-      } else {
+      // Steps already written are the user's results and stay (the series
+      // removed the stale files of a run that wrote nothing).
+      if (outcome.computed > 0) {
         std::cerr << "The results of time steps 1 to " << outcome.computed << " are kept in "
                   << resultName << ".\n";
       }
