@@ -143,7 +143,17 @@ class Worker {
     options.resultFiles = files.has_value();
     options.steps = setup_.steps;
     if (setup_.seriesFor) options.beforeStep = setup_.seriesFor(number);
-    const RunOutcome outcome = RunSeries(dm_, *engine_, tee, inputName, options);
+    int computed = 0;
+    options.afterStep = [&computed](const StepOutcome&) { ++computed; };
+    RunOutcome outcome;
+    std::string failure;
+    try {
+      outcome = RunSeries(dm_, *engine_, tee, inputName, options);
+    } catch (const StepFailure& e) {
+      // A step the model cannot compute fails this scenario, not the sweep.
+      outcome.computed = computed;
+      failure = e.what();
+    }
     if (files) files->Close();
     if (outcome.status == RunStatus::kCancelled) return std::nullopt;
 
@@ -158,11 +168,11 @@ class Worker {
       row += CsvField(ValueText(v));
     }
     row += ',';
-    row += StatusText(outcome.status);
+    row += failure.empty() ? StatusText(outcome.status) : "failed";
     row += ',';
     row += std::to_string(outcome.computed);
     row += ',';
-    row += CsvField(Message(outcome));
+    row += CsvField(failure.empty() ? Message(outcome) : failure);
     for (const auto& c : collectors_) c->AppendCells(row);
     row += "\r\n";
     return row;
@@ -286,6 +296,25 @@ void AttachSeries(SweepSetup& setup, std::shared_ptr<const StepSeries> series,
       return apply(step, dm, refused);
     };
   };
+}
+
+int LongestRun(const SweepSetup& setup) {
+  if (setup.steps > 0) return setup.steps;
+  std::unique_ptr<Prepared> p;
+  try {
+    p = Prepare(setup);
+  } catch (const FileError&) {
+    return 0;  // CheckSweep says why
+  }
+  int steps = p->base.Ntst;
+  for (const VariedInput& v : setup.plan.inputs()) {
+    if (v.input->symbol != std::string_view("Ntst")) continue;
+    if (v.values.empty()) return 0;  // a table's values: known only row by row
+    for (const InputValueText& value : v.values)
+      steps = std::max(steps, static_cast<int>(std::clamp(value.number, 0.0, 2e9)));
+    return steps;
+  }
+  return steps > 0 ? steps : 0;
 }
 
 std::string CheckSweep(const SweepSetup& setup) {
