@@ -373,6 +373,19 @@ std::string CheckSweep(const SweepSetup& setup) {
 
 SweepResult RunSweep(const SweepSetup& setup, std::FILE* out, const std::atomic<bool>& cancel,
                      const std::function<void(std::int64_t, std::int64_t, double)>& progress) {
+  const TableWriter write = [out](std::string_view bytes) {
+    if (bytes.empty()) return;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size())
+      throw FileError(std::string("the sweep table: ") + std::strerror(errno ? errno : EIO));
+  };
+  SweepResult result = RunSweep(setup, write, cancel, progress);
+  if (std::fflush(out) != 0)
+    throw FileError(std::string("the sweep table: ") + std::strerror(errno ? errno : EIO));
+  return result;
+}
+
+SweepResult RunSweep(const SweepSetup& setup, const TableWriter& write, const std::atomic<bool>& cancel,
+                     const std::function<void(std::int64_t, std::int64_t, double)>& progress) {
   const auto started = std::chrono::steady_clock::now();
   const auto seconds = [&] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -382,11 +395,6 @@ SweepResult RunSweep(const SweepSetup& setup, std::FILE* out, const std::atomic<
   const std::int64_t count = ShardCount(setup);
   const int threads = static_cast<int>(std::clamp<std::int64_t>(setup.threads, 1, std::max<std::int64_t>(count, 1)));
 
-  auto write = [out](std::string_view bytes) {
-    if (bytes.empty()) return;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size())
-      throw FileError(std::string("the sweep table: ") + std::strerror(errno ? errno : EIO));
-  };
   write(HeaderLine(setup));
 
   // Rows finished out of order wait in a window of slots; a thread that
@@ -446,7 +454,12 @@ SweepResult RunSweep(const SweepSetup& setup, std::FILE* out, const std::atomic<
   for (int t = 0; t < threads; ++t) pool.emplace_back(work);
 
   SweepResult result;
-  std::string batch;
+  // Rows taken from their slots, written one call each outside the lock.
+  std::vector<std::string> batch;
+  const auto writeBatch = [&] {
+    for (const std::string& row : batch) write(row);
+    batch.clear();
+  };
   auto lastProgress = std::chrono::steady_clock::now();
   try {
     for (;;) {
@@ -459,7 +472,7 @@ SweepResult RunSweep(const SweepSetup& setup, std::FILE* out, const std::atomic<
         });
         while (written < count && ready[static_cast<std::size_t>(written % window)]) {
           const auto slot = static_cast<std::size_t>(written % window);
-          batch += slots[slot];
+          batch.push_back(std::move(slots[slot]));
           slots[slot].clear();
           ready[slot] = 0;
           ++written;
@@ -468,8 +481,7 @@ SweepResult RunSweep(const SweepSetup& setup, std::FILE* out, const std::atomic<
                    cancel.load(std::memory_order_relaxed);
       }
       slotFree.notify_all();
-      write(batch);
-      batch.clear();
+      writeBatch();
       const auto now = std::chrono::steady_clock::now();
       if (progress && now - lastProgress >= std::chrono::milliseconds(100)) {
         lastProgress = now;
@@ -490,10 +502,8 @@ SweepResult RunSweep(const SweepSetup& setup, std::FILE* out, const std::atomic<
   // Rows of a cancelled sweep that finished after the writer stopped are
   // still whole and in order: write them too.
   for (; written < count && ready[static_cast<std::size_t>(written % window)]; ++written)
-    batch += slots[static_cast<std::size_t>(written % window)];
-  write(batch);
-  if (std::fflush(out) != 0)
-    throw FileError(std::string("the sweep table: ") + std::strerror(errno ? errno : EIO));
+    batch.push_back(std::move(slots[static_cast<std::size_t>(written % window)]));
+  writeBatch();
   if (failure) std::rethrow_exception(failure);
   if (progress) progress(written, count, seconds());
   result.written = written;

@@ -104,4 +104,14 @@ struct SweepResult {
 SweepResult RunSweep(const SweepSetup& setup, std::FILE* out, const std::atomic<bool>& cancel,
                      const std::function<void(std::int64_t, std::int64_t, double)>& progress);
 
+// Where the table goes: each call is the header or one whole row (CR LF
+// included), to be written whole, so that a writer can give each row one
+// write of its own and a killed or failed sweep leaves whole rows. A
+// failure throws FileError.
+using TableWriter = std::function<void(std::string_view bytes)>;
+
+// RunSweep with the table handed to `write` row by row.
+SweepResult RunSweep(const SweepSetup& setup, const TableWriter& write, const std::atomic<bool>& cancel,
+                     const std::function<void(std::int64_t, std::int64_t, double)>& progress);
+
 }  // namespace korvelin::sweep
