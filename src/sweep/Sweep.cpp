@@ -226,6 +226,18 @@ std::optional<Shard> ParseShard(const std::string& text, std::string& error,
               "SLURM_ARRAY_TASK_MIN must be set to whole numbers (start the job with sbatch --array)";
       return std::nullopt;
     }
+    // The task's place in the array, id - min + 1, from 1 to the count:
+    // checked before it is computed, so that no id overflows it.
+    if (count < 1 || count > kMaxScenarios) {
+      error = "--shard slurm: SLURM_ARRAY_TASK_COUNT " + std::to_string(count) +
+              " is out of range (1 to " + std::to_string(kMaxScenarios) + ")";
+      return std::nullopt;
+    }
+    if (id < min || id - min >= count) {
+      error = "--shard slurm: SLURM_ARRAY_TASK_ID " + std::to_string(id) + " is not one of the " +
+              std::to_string(count) + " tasks from SLURM_ARRAY_TASK_MIN " + std::to_string(min);
+      return std::nullopt;
+    }
     shard.k = id - min + 1;
     shard.n = count;
   } else {
@@ -251,16 +263,33 @@ std::string KeptInputName(const std::string& dir, std::int64_t scenario) {
   return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
+std::vector<IdentityPart> SweepIdentity(const SweepSetup& setup) {
+  std::vector<IdentityPart> parts = {
+      {"base", setup.baseText},
+      {"series", setup.seriesText},
+      {"scenarios", setup.plan.Canonical()},
+  };
+  // The options that change what the runs compute, each only when given,
+  // so that the sweeps without it keep their identity. An option added to
+  // the sweep that changes its runs (a closed-balances mode, a start date,
+  // ...) adds its part here.
+  if (setup.steps > 0) parts.push_back({"steps", std::to_string(setup.steps)});
+  return parts;
+}
+
 std::string SweepId(const SweepSetup& setup) {
+  // The first three parts as their bytes one after another, each option as
+  // "\0name=value" after them.
   std::uint64_t h = 0xcbf29ce484222325ULL;
-  h = Fnv1a(h, setup.baseText);
-  h = Fnv1a(h, std::string_view("\0", 1));
-  h = Fnv1a(h, setup.seriesText);
-  h = Fnv1a(h, std::string_view("\0", 1));
-  h = Fnv1a(h, setup.plan.Canonical());
-  // A run of any length is another sweep; the sweeps of Ntst steps keep
-  // their identity.
-  if (setup.steps > 0) h = Fnv1a(h, "\0steps=" + std::to_string(setup.steps));
+  const std::vector<IdentityPart> parts = SweepIdentity(setup);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i < 3) {
+      if (i > 0) h = Fnv1a(h, std::string_view("\0", 1));
+      h = Fnv1a(h, parts[i].value);
+    } else {
+      h = Fnv1a(h, std::string(1, '\0') + parts[i].name + "=" + parts[i].value);
+    }
+  }
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
   return std::string(text, 12);
