@@ -11,16 +11,13 @@
 #include "data/InputSymbols.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "platform/Text.h"
 
 namespace korvelin {
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
+std::string_view TrimCell(std::string_view s) { return korvelin::Trim(s, " \t"); }
 
 std::vector<std::string_view> SplitCells(std::string_view line, char sep) {
   std::vector<std::string_view> cells;
@@ -147,7 +144,7 @@ SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName) {
       }
     }
   std::size_t first = 0;
-  while (first < lines.size() && Trim(lines[first]).empty()) ++first;
+  while (first < lines.size() && TrimCell(lines[first]).empty()) ++first;
   if (first == lines.size()) {
     problem(0, 0, "the file is empty; its first row must be the header step,Pp,...");
     return read;
@@ -161,7 +158,7 @@ SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName) {
   const char decimal = semicolons ? ',' : '.';
 
   const auto names = SplitCells(header, sep);
-  const std::string_view stepName = Trim(names[0]);
+  const std::string_view stepName = TrimCell(names[0]);
   if (stepName.empty() || stepName == "Unnamed: 0") {
     problem(headerLine, 1,
             "the first column has no name: it looks like the index column that pandas writes "
@@ -171,7 +168,7 @@ SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName) {
     problem(headerLine, 1, "the first column must be step, not " + Quoted(stepName));
   }
   for (std::size_t c = 1; c < names.size(); ++c) {
-    const std::string_view name = Trim(names[c]);
+    const std::string_view name = TrimCell(names[c]);
     const int column = int(c) + 1;
     if (name.empty()) {
       problem(headerLine, column, "the column has no name");
@@ -192,7 +189,7 @@ SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName) {
   int previous = 0;
   for (std::size_t i = first + 1; i < lines.size(); ++i) {
     const int line = int(i) + 1;
-    if (Trim(lines[i]).empty()) continue;
+    if (TrimCell(lines[i]).empty()) continue;
     const auto cells = SplitCells(lines[i], sep);
     if (cells.size() > names.size()) {
       problem(line, int(names.size()) + 1,
@@ -202,7 +199,7 @@ SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName) {
     }
     StepSeries::Row row;
     row.line = line;
-    const std::string_view stepText = Trim(cells[0]);
+    const std::string_view stepText = TrimCell(cells[0]);
     const auto step = ParseInteger(stepText);
     if (stepText.empty()) {
       problem(line, 1, "the step is missing");
@@ -226,7 +223,7 @@ SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName) {
     row.step = *step;
     row.values.resize(read.series.symbols.size());
     for (std::size_t c = 1; c < cells.size(); ++c) {
-      const std::string_view cell = Trim(cells[c]);
+      const std::string_view cell = TrimCell(cells[c]);
       if (cell.empty()) continue;
       const auto v = ParseNumber(cell, decimal);
       if (!v) {
