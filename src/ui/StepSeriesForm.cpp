@@ -18,15 +18,12 @@
 #include "platform/Numbers.h"
 #include "ui/MainForm.h"
 #include "ui/WindowManners.h"
+#include "qtgui/QtText.h"
 
 namespace korvelin {
 
 namespace {
 
-QString Q(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
-std::string S(const QString& s) { return s.toLatin1().toStdString(); }
-QString FromLocal(const std::string& s) { return QString::fromLocal8Bit(s.data(), qsizetype(s.size())); }
-std::string ToLocal(const QString& s) { return s.toLocal8Bit().toStdString(); }
 
 constexpr const char* kSeriesFilter = "Step series (*.csv)|*.csv";
 const QColor kInvalid(0xff, 0xc0, 0xc0);
