@@ -68,32 +68,40 @@ std::string GroupTableCsv(const TOutputGroup& group, const std::vector<std::vect
   return csv;
 }
 
-bool SaveCsvFile(Dialogs& dialogs, const std::string& title, const std::string& initialDir,
-                 const std::string& proposedName, const std::string& bytes) {
-  FileDialogRequest request;
-  request.title = title;
-  request.filter = kCsvFilter;
+std::optional<std::string> ChooseCsvFile(Dialogs& dialogs, FileDialogRequest request,
+                                         const char* notSaved) {
   request.defaultExt = "csv";
-  request.initialDir = initialDir;
-  request.fileName = proposedName;
   const auto chosen = dialogs.SaveFile(request);
-  if (!chosen || chosen->empty()) {
-    dialogs.Message(kCsvNotSaved);
-    return false;
+  std::optional<std::string> path;
+  if (chosen && !chosen->empty()) {
+    path = *chosen;
+    if (ExtractFileName(*path).find('.') == std::string::npos) *path += ".csv";
+    if (FileExists(*path) && !dialogs.AskYesNo(kOverwriteQuestion)) path.reset();
   }
-  std::string path = *chosen;
-  if (ExtractFileName(path).find('.') == std::string::npos) path += ".csv";
-  if (FileExists(path) && !dialogs.AskYesNo(kOverwriteQuestion)) {
-    dialogs.Message(kCsvNotSaved);
-    return false;
-  }
+  if (!path && notSaved) dialogs.Message(notSaved);
+  return path;
+}
+
+bool WriteCsvFile(Dialogs& dialogs, const std::string& path, const std::string& bytes) {
   try {
     WriteFileReplacing(path, bytes);
   } catch (const FileError& e) {
     dialogs.Message(e.what());
     return false;
   }
-  dialogs.Message(kCsvSavedIn + path);
+  return true;
+}
+
+bool SaveCsvFile(Dialogs& dialogs, const std::string& title, const std::string& initialDir,
+                 const std::string& proposedName, const std::string& bytes) {
+  FileDialogRequest request;
+  request.title = title;
+  request.filter = kCsvFilter;
+  request.initialDir = initialDir;
+  request.fileName = proposedName;
+  const auto path = ChooseCsvFile(dialogs, request, kCsvNotSaved);
+  if (!path || !WriteCsvFile(dialogs, *path, bytes)) return false;
+  dialogs.Message(kCsvSavedIn + *path);
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include "ui/MainForm.h"
 #include "ui/WindowManners.h"
 #include "qtgui/QtText.h"
+#include "results/CsvSave.h"
 
 namespace korvelin {
 
@@ -416,19 +417,10 @@ void TStepSeriesForm::SaveFile() {
   FileDialogRequest request;
   request.title = "Save the step series";
   request.filter = kSeriesFilter;
-  request.defaultExt = "csv";
   request.initialDir = main_.RunState.DialogFolder(FileDialogId::InputSave);
-  const auto chosen = dialogs_.SaveFile(request);
-  if (!chosen) return;
-  std::string path = *chosen;
-  if (ExtractFileName(path).find('.') == std::string::npos) path += ".csv";
-  try {
-    WriteFileReplacing(path, StepSeriesCsv(*series));
-  } catch (const std::exception& err) {
-    dialogs_.Message(err.what());
-    return;
-  }
-  main_.AttachSeries(std::make_shared<StepSeries>(*series), path);
+  const auto path = ChooseCsvFile(dialogs_, request);
+  if (!path || !WriteCsvFile(dialogs_, *path, StepSeriesCsv(*series))) return;
+  main_.AttachSeries(std::make_shared<StepSeries>(*series), *path);
 }
 
 void TStepSeriesForm::Attach() {
