@@ -3,12 +3,14 @@
 // on the commands are made from it (tests/batch/CommandLineTest.cpp checks
 // the README and the manual against it).
 //
-// To add an option: add one OptionSpec line to its command below (name,
-// value placeholder or "" for a switch, meaning, default or "", repeats,
-// the option it needs or ""), then read it in the command with
-// args.Has("--name") / args.Value("--name") / args.Values("--name"), and
+// To add an option: add one OptionSpec line to its command below: name,
+// value placeholder ("" for a switch), meaning, default ("" for none),
+// repeats, the option it needs (or ""), and whether its value names a file
+// the command writes (then the command has Force(...) too, and an existing
+// file is refused without --force). Read it in the command with
+// args.Has("--name"), args.Value("--name") or args.Values("--name"), and
 // run tools/command-docs to write the README's list and the manual's
-// sections anew. The parser refuses what the description does not name.
+// sections anew. The parser refuses every option the description lacks.
 // To add a command: add a CommandSpec here with its function (declared in
 // Commands.h, in a CmdName.cpp file of its own), then tools/command-docs.
 // Exit codes: only those of ExitCodes.h, listed in ExitCodeTable() below.
@@ -20,15 +22,25 @@
 
 namespace korvelin::batch {
 
+namespace {
+
+// --force of a command that writes `what`.
+OptionSpec Force(const std::string& what) {
+  return {kForce, "", "replace " + what + " when it exists; without it an existing file is refused"};
+}
+
+}  // namespace
+
 const std::vector<CommandSpec>& Commands() {
   static const std::vector<CommandSpec> commands = {
       {"defaults",
        "write the Input page's default data set as an input file",
        "",
-       {{"OUT.inp", "the input file to write"}},
+       {{"OUT.inp", "the input file to write", false, false, true}},
        {
            {"--title1", "TEXT", "the first title line of the file", "empty"},
            {"--title2", "TEXT", "the second title line of the file", "empty"},
+           Force("OUT.inp"),
        },
        CmdDefaults},
       {"run",
@@ -52,7 +64,9 @@ const std::vector<CommandSpec>& Commands() {
             "decimals round some values, so these files document the run rather than repeat it "
             "exactly",
             "", false, "--series"},
-           {"--budget", "OUT.csv", "write the water and salt budget of every computed step", "no budget"},
+           {"--budget", "OUT.csv", "write the water and salt budget of every computed step", "no budget",
+            false, "", true},
+           Force("OUT.csv of --budget (FILE.res and FILE.frq are always replaced)"),
        },
        CmdRun},
       {"group",
@@ -61,7 +75,8 @@ const std::vector<CommandSpec>& Commands() {
        {{"KEY", "the output group's key (see the keys below the command list of korvelin-batch --help)"},
         {"FILE.res", "the result file"}},
        {
-           {"-o", "OUT.prn", "the group file to write", "standard output"},
+           {"-o", "OUT.prn", "the group file to write", "standard output", false, "", true},
+           Force("OUT.prn"),
        },
        CmdGroup},
       {"graph",
@@ -69,11 +84,12 @@ const std::vector<CommandSpec>& Commands() {
        "",
        {{"KEY", "the output group's key (see the keys below the command list of korvelin-batch --help)"},
         {"FILE.res", "the result file"},
-        {"OUT.{bmp,png,svg}", "the graph file; its extension chooses the format"}},
+        {"OUT.{bmp,png,svg}", "the graph file; its extension chooses the format", false, false, true}},
        {
            {"--scale", "F",
             "draw F times the 742 x 447 size with the same layout (bitmap and PNG), F from 0.1 to 40",
             "1"},
+           Force("the graph file"),
        },
        CmdGraph},
       {"export",
@@ -84,7 +100,8 @@ const std::vector<CommandSpec>& Commands() {
        "with the message.",
        {{"FILE.res", "the result file"}},
        {
-           {"-o", "OUT.csv", "the CSV file to write", "standard output"},
+           {"-o", "OUT.csv", "the CSV file to write", "standard output", false, "", true},
+           Force("OUT.csv"),
        },
        CmdExport},
       {"symbols",
@@ -105,21 +122,75 @@ const std::vector<CommandSpec>& Commands() {
             "no step series"},
            {"--steps", "N", "every scenario runs N time steps in place of its Ntst", "each scenario's Ntst"},
            {"-j", "N", "run N scenarios at a time", "the number of processors"},
-           {"-o", "OUT.csv", "the table to write", "standard output"},
+           {"-o", "OUT.csv", "the table to write", "standard output", false, "", true},
            {"--keep", "DIR", "keep every scenario's input, result and frequency file in DIR",
             "nothing kept"},
            {"--shard", "K/N|slurm",
             "run only the K-th of N shares of the scenarios (slurm: the share of this Slurm array task)",
             "all scenarios"},
            {"--quiet", "", "no progress on standard error"},
+           Force("OUT.csv"),
        },
        CmdSweep},
       {"merge",
        "join the tables of the shards of one sweep into the table of the whole sweep",
        "",
-       {{"OUT.csv", "the table of the whole sweep to write"}, {"PART.csv", "the shards' tables", true}},
-       {},
+       {{"OUT.csv", "the table of the whole sweep to write", false, false, true},
+        {"PART.csv", "the shards' tables", true}},
+       {Force("OUT.csv")},
        CmdMerge},
+      {"calibrate",
+       "fit inputs within their bounds to observed values",
+       "The observations are a CSV file with a step column and one column per output quantity, named as "
+       "export names them (Dw, CrA, Cqf, Gd, ...); an empty cell is a value not observed. Each residual is "
+       "divided by the observed standard deviation of its quantity, so that metres and dS/m weigh alike, "
+       "and multiplied by its --weight. The default search, both, is a global search (a Sobol sample of the "
+       "box, then NLopt's BOBYQA from its best points) followed by a Levenberg-Marquardt refinement (Eigen); "
+       "the 95 % confidence bounds and the correlations come from the Jacobian at the optimum. The result "
+       "depends on --seed only, never on -j.\n\n"
+       "The report folder gets parameters.csv, correlation.csv, fit.csv (n, RMSE, bias, NSE, KGE, R2 per "
+       "quantity), evaluations.csv (every model run), residuals.csv and per quantity a graph of the observed "
+       "points against the simulated line (QUANTITY.png, QUANTITY.svg). Ctrl+C stops the search; the best "
+       "values so far are written.",
+       {{"BASE.inp", "the base data set; its values are where the search starts"}},
+       {
+           {"--observed", "OBS.csv", "the observed values"},
+           {"--fit", "SYM=LOW:HIGH", "fit the input SYM between LOW and HIGH", "", true},
+           {"--series", "STEPS.csv", "apply the step series in every run, as run --series does", "no step series"},
+           {"--steps", "N", "every run has N time steps in place of Ntst", "the base data set's Ntst"},
+           {"--weight", "SYM=W", "multiply the residuals of the observed quantity SYM by W", "1", true},
+           {"--method", "global|local|both", "the global search, the least-squares refinement from BASE.inp's "
+                                              "values, or the one after the other", "both"},
+           {"--evaluations", "N", "at most N model runs for the search", "2000"},
+           {"-j", "N", "run N evaluations at a time", "the number of processors"},
+           {"--seed", "S", "the seed of the global search's sample", "1"},
+           {"-o", "BEST.inp", "write the base data set with the best values (to its fields' decimals)", "not written"},
+           {"--report", "DIR", "write the report into DIR", "no report"},
+           {"--quiet", "", "no progress on standard error"},
+       },
+       CmdCalibrate},
+      {"sensitivity",
+       "show which inputs matter: Morris elementary effects or Sobol indices",
+       "Morris gives mu* (the mean absolute elementary effect) and sigma for each input and output, per "
+       "whole range of the input; Sobol gives the first-order and total indices with bootstrap 95 % "
+       "intervals. The outputs are the sweep table's result columns; the samples come from Sobol's "
+       "low-discrepancy sequence. OUT.png and OUT.svg beside OUT.csv show the indices as bars.",
+       {{"BASE.inp", "the base data set"}},
+       {
+           {"--vary", "SYM=LOW:HIGH", "vary the input SYM between LOW and HIGH", "", true},
+           {"--method", "morris|sobol", "the analysis"},
+           {"-n", "N", "Morris: N trajectories; Sobol: N base samples (a power of two keeps the sample balanced)",
+            "20 (Morris), 512 (Sobol)"},
+           {"--outputs", "COLS", "the result columns to analyse, separated by commas",
+            "Dw_mean,CrA_end,CrB_end,CrU_end,Cqf_end"},
+           {"--series", "STEPS.csv", "apply the step series in every run, as run --series does", "no step series"},
+           {"--steps", "N", "every run has N time steps in place of Ntst", "the base data set's Ntst"},
+           {"-j", "N", "run N model runs at a time", "the number of processors"},
+           {"--seed", "S", "the seed of the samples", "1"},
+           {"-o", "OUT.csv", "the table to write"},
+           {"--quiet", "", "no progress on standard error"},
+       },
+       CmdSensitivity},
       {"help",
        "show the help of korvelin-batch or of one command",
        "",
@@ -138,7 +209,9 @@ const std::vector<CommandSpec>& Commands() {
 const std::vector<ExitCodeSpec>& ExitCodeTable() {
   static const std::vector<ExitCodeSpec> table = {
       {std::to_string(exit_code::kDone), "done"},
-      {std::to_string(exit_code::kRefused), "refused by the input checks; nothing (more) computed"},
+      {std::to_string(exit_code::kRefused),
+       "refused by the input checks, nothing (more) computed; a sweep none of whose scenarios ran; a "
+       "graph with nothing to draw"},
       {std::to_string(exit_code::kUsageOrFile), "usage error, or a file that cannot be read or written"},
       {std::to_string(exit_code::kStoppedEarly),
        "stopped early by the model (the water table reached the bottom of the aquifer); the results "
