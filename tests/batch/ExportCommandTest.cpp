@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -13,7 +14,12 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "data/InputSymbols.h"
+#include "results/SymbolTable.h"
 #include "platform/Numbers.h"
+#include "app/batch/ExitCodes.h"
+
+namespace exit_code = korvelin::batch::exit_code;
 
 namespace {
 
@@ -141,7 +147,7 @@ TEST(ExportCommand, EveryFieldOfAnEngineRunAsTheResultFileHoldsIt) {
     Folder folder;
     ASSERT_TRUE(EngineRun(folder, unit, Kd)) << unit;
     const Outcome o = Batch(folder, "export run.res -o run.csv");
-    ASSERT_EQ(o.code, 0) << o.err;
+    ASSERT_EQ(o.code, exit_code::kDone) << o.err;
     EXPECT_EQ(o.out, "");
     const auto rows = CrLfLines(Bytes(folder.file("run.csv")));
     const auto blocks = BlockPairs(folder.file("run.res"));
@@ -171,7 +177,7 @@ TEST(ExportCommand, EveryFieldOfAnEngineRunAsTheResultFileHoldsIt) {
     }
     // Standard output holds the same bytes.
     const Outcome piped = Batch(folder, "export run.res");
-    EXPECT_EQ(piped.code, 0);
+    EXPECT_EQ(piped.code, exit_code::kDone);
     EXPECT_EQ(piped.out, Bytes(folder.file("run.csv")));
   }
 }
@@ -197,7 +203,7 @@ TEST(ExportCommand, DamagedOrMissingFilesExitTwoWithTheOutputPagesMessage) {
   };
   for (const auto& c : cases) {
     const Outcome o = Batch(folder, c.args);
-    EXPECT_EQ(o.code, 2) << c.args;
+    EXPECT_EQ(o.code, exit_code::kUsageOrFile) << c.args;
     EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
     EXPECT_EQ(o.out, "") << c.args;
     EXPECT_FALSE(fs::exists(folder.file("out.csv"))) << c.args;
@@ -205,7 +211,7 @@ TEST(ExportCommand, DamagedOrMissingFilesExitTwoWithTheOutputPagesMessage) {
   // A block cut by a stopped run ends the file: the whole blocks are
   // exported, and the message says so.
   const Outcome cut = Batch(folder, "export half.res -o out.csv");
-  EXPECT_EQ(cut.code, 0) << cut.err;
+  EXPECT_EQ(cut.code, exit_code::kDone) << cut.err;
   EXPECT_NE(cut.err.find("The output file \"half.res\" ends early: the group holds the 1 time-step blocks that could be read."),
             std::string::npos)
       << cut.err;
@@ -213,7 +219,7 @@ TEST(ExportCommand, DamagedOrMissingFilesExitTwoWithTheOutputPagesMessage) {
   EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 2);  // the header and step 0
   for (const char* usage : {"export", "export a.res b.res", "export a.res -o", "symbols extra"}) {
     const Outcome o = Batch(folder, usage);
-    EXPECT_EQ(o.code, 2) << usage;
+    EXPECT_EQ(o.code, exit_code::kUsageOrFile) << usage;
     EXPECT_NE(o.err.find("Usage: korvelin-batch"), std::string::npos) << usage;
   }
 }
@@ -221,7 +227,7 @@ TEST(ExportCommand, DamagedOrMissingFilesExitTwoWithTheOutputPagesMessage) {
 TEST(SymbolsCommand, OneRowOfThreeFieldsPerColumnOfTheExport) {
   Folder folder;
   const Outcome o = Batch(folder, "symbols");
-  ASSERT_EQ(o.code, 0) << o.err;
+  ASSERT_EQ(o.code, exit_code::kDone) << o.err;
   const auto rows = CrLfLines(o.out);
   ASSERT_GT(rows.size(), 100u);
   EXPECT_EQ(rows[0], "symbol,description,unit");
@@ -233,16 +239,53 @@ TEST(SymbolsCommand, OneRowOfThreeFieldsPerColumnOfTheExport) {
     EXPECT_FALSE(f[1].empty()) << f[0];
   }
   const Outcome exported = Batch(folder, std::string("export '") + KORVELIN_FIXTURES + "/results/two_blocks.res'");
-  ASSERT_EQ(exported.code, 0);
+  ASSERT_EQ(exported.code, exit_code::kDone);
   for (const auto& column : Fields(CrLfLines(exported.out)[0])) EXPECT_TRUE(symbols.count(column)) << column;
   for (const char* sweep : {"scenario", "scenarios", "sweep", "status", "steps", "message", "Cqf_end", "CrU_mean"})
     EXPECT_TRUE(symbols.count(sweep)) << sweep;
 }
 
+// symbols against the header each writer writes: the export, the sweep
+// table (with every input a sweep may vary) and the budget of a run.
+TEST(SymbolsCommand, ListsEveryColumnOfEveryTableTheProgramWrites) {
+  Folder folder;
+  const Outcome o = Batch(folder, "symbols");
+  ASSERT_EQ(o.code, exit_code::kDone) << o.err;
+  std::map<std::string, std::vector<std::string>> listed;
+  for (const auto& row : CrLfLines(o.out)) {
+    const auto f = Fields(row);
+    ASSERT_EQ(f.size(), 3u) << row;
+    EXPECT_TRUE(listed.emplace(f[0], f).second) << "listed twice: " << f[0];
+  }
+  const std::string example = std::string(KORVELIN_SOURCE_DIR) + "/examples/default.inp";
+  std::filesystem::copy_file(example, folder.file("case.inp"));
+  ASSERT_EQ(Batch(folder, "run case.inp --quiet --budget budget.csv").code, exit_code::kDone);
+  ASSERT_EQ(Batch(folder, "export case.res -o export.csv").code, exit_code::kDone);
+  std::string sets;
+  for (const auto& input : korvelin::InputSymbols())
+    sets += " --set '" + std::string(input.symbol) + "=" + (input.symbol == "Tstep" ? "Month" : "1") + "'";
+  // Every input varied at once gives rejected rows; the header is what counts.
+  const Outcome sweep = Batch(folder, "sweep case.inp --quiet -o sweep.csv" + sets);
+  EXPECT_NE(sweep.code, exit_code::kUsageOrFile) << sweep.err;
+  for (const char* table : {"export.csv", "budget.csv", "sweep.csv"}) {
+    const auto lines = CrLfLines(Bytes(folder.file(table)));
+    ASSERT_FALSE(lines.empty()) << table;
+    for (const auto& column : Fields(lines[0])) {
+      SCOPED_TRACE(std::string(table) + ": " + column);
+      const auto it = listed.find(column);
+      if (it == listed.end()) {
+        ADD_FAILURE() << "not listed";
+        continue;
+      }
+      EXPECT_FALSE(it->second[1].empty());
+    }
+  }
+}
+
 TEST(BatchHelp, NamesTheCsvCommands) {
   Folder folder;
   const Outcome o = Batch(folder, "--help");
-  EXPECT_EQ(o.code, 0);
+  EXPECT_EQ(o.code, exit_code::kDone);
   EXPECT_NE(o.out.find("export FILE.res [-o OUT.csv]"), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("symbols"), std::string::npos) << o.out;
 }

@@ -59,6 +59,14 @@ bool ParseRunSteps(const std::string& text, int& steps) {
   return true;
 }
 
+bool ParseStartDate(const std::string& text, std::optional<Date>& start) {
+  start = ParseIsoDate(text);
+  if (!start)
+    std::cerr << "korvelin-batch: --start " << text
+              << ": not a date; give the day the run's first time step begins as YYYY-MM-DD\n";
+  return start.has_value();
+}
+
 namespace {
 
 // What the command line asks of the run.
@@ -66,6 +74,7 @@ struct RunRequest {
   std::string inputName;
   bool quiet = false;
   int steps = 0;  // 0: the input file's Ntst
+  std::optional<Date> start;  // a dated run's first day
   std::string seriesName, saveInputsDir, budgetName;
   // The files are named after the input file exactly as given, so a
   // relative name stays relative in the result file.
@@ -77,6 +86,7 @@ struct RunRequest {
 std::optional<RunRequest> ReadRunArguments(const Invocation& args) {
   RunRequest request;
   if (args.Has("--steps") && !ParseRunSteps(args.Value("--steps"), request.steps)) return std::nullopt;
+  if (args.Has("--start") && !ParseStartDate(args.Value("--start"), request.start)) return std::nullopt;
   request.inputName = args.Argument(0);
   request.quiet = args.Has("--quiet");
   request.seriesName = args.Value("--series");
@@ -138,7 +148,7 @@ std::optional<int> ReadInput(const RunRequest& request, ConsoleDialogs& dialogs,
 std::optional<int> ReadSeries(const RunRequest& request, const TDataMod& dm,
                               std::shared_ptr<StepSeries>& series) {
   if (request.seriesName.empty()) return std::nullopt;
-  SeriesRead read = ReadStepSeriesFile(request.seriesName);
+  SeriesRead read = ReadStepSeriesFile(request.seriesName, RunLength(dm, request.steps));
   for (auto& p : CheckStepSeries(read.series, dm, request.seriesName, request.steps)) read.problems.push_back(std::move(p));
   std::stable_sort(read.problems.begin(), read.problems.end(), [](const auto& a, const auto& b) {
     return std::pair(a.line, a.column) < std::pair(b.line, b.column);
@@ -159,6 +169,12 @@ std::optional<int> ReadSeries(const RunRequest& request, const TDataMod& dm,
   return std::nullopt;
 }
 
+// A failed step and the steps computed before it.
+struct StepFailureAfter {
+  StepFailure failure;
+  int computed = 0;
+};
+
 // Every time step, with the step series' rows applied before their steps;
 // the result and frequency files and the budgets of the steps computed are
 // written whatever ended the run.
@@ -170,6 +186,7 @@ RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod
   RunOptions options;
   options.resultFiles = true;
   options.steps = request.steps;
+  options.start = request.start;
   if (series) {
     const std::string stem = std::filesystem::path(request.inputName).stem().string();
     options.beforeStep = [series, stem, saveInputsDir = request.saveInputsDir, &dialogs](
@@ -191,10 +208,21 @@ RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod
       return true;
     };
   }
-  options.afterStep = [](const StepOutcome& step) {
+  int computed = 0;
+  options.afterStep = [&computed](const StepOutcome& step) {
+    ++computed;
     PrintMessages(step.warnings, "step " + std::to_string(step.step) + ":");
   };
-  const RunOutcome outcome = RunSeries(dm, e, sink, request.inputName, options);
+  RunOutcome outcome;
+  try {
+    outcome = RunSeries(dm, e, sink, request.inputName, options);
+  } catch (const StepFailure& failure) {
+    // A step the model cannot compute ends the run; the steps before it
+    // are written and stay, as at the aquifer bottom.
+    files.Close();
+    if (!request.budgetName.empty()) WriteFileReplacing(request.budgetName, BudgetCsv(budgets.budgets));
+    throw StepFailureAfter{failure, computed};
+  }
   files.Close();
   if (!request.budgetName.empty()) WriteFileReplacing(request.budgetName, BudgetCsv(budgets.budgets));
   return outcome;
@@ -252,7 +280,16 @@ int CmdRun(const Invocation& args) {
   if (const auto failed = ReadInput(request, dialogs, *data)) return *failed;
   std::shared_ptr<StepSeries> series;
   if (const auto failed = ReadSeries(request, *data, series)) return *failed;
-  const RunOutcome outcome = RunSteps(request, dialogs, *data, *engine, series);
+  RunOutcome outcome;
+  try {
+    outcome = RunSteps(request, dialogs, *data, *engine, series);
+  } catch (const StepFailureAfter& failed) {
+    std::cerr << "korvelin-batch: " << request.inputName << ": " << failed.failure.what() << '\n';
+    if (failed.computed > 0)
+      std::cerr << "The results of time steps 1 to " << failed.computed << " are kept in "
+                << request.ResultName() << ".\n";
+    return exit_code::kStoppedEarly;
+  }
   return Report(request, outcome, series != nullptr);
 }
 
