@@ -47,7 +47,7 @@ def test_refusals_are_the_batch_messages(workdir):
     base, observed = _case()
     with pytest.raises(korvelin.InputError) as e:
         korvelin.calibrate(base, observed=observed, fit={"Flr": (0.0, 1.0)})
-    assert str(e.value) == "Flr = 0 is outside the values the input can take (> 0 and <= 1)"
+    assert str(e.value) == "Flr = 0 is outside the values the input can take: 0 < Flr <= 1"
     with pytest.raises(korvelin.InputError) as e:
         korvelin.calibrate(base, observed=observed.rename(columns={"Dw": "Xyz"}), fit=FIT)
     assert "\"Xyz\" is no output quantity" in str(e.value)

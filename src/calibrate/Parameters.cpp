@@ -21,12 +21,12 @@ std::string_view Trimmed(std::string_view s) {
 
 std::string Trim(const std::string& s) { return std::string(Trimmed(s)); }
 
-// "> 0 and <= 1", "at least 0.1".
-std::string RangeText(const InputRange& r) {
-  std::string low = std::isfinite(r.low) ? (r.lowOpen ? "> " : ">= ") + ShortestInputNumber(r.low) : "";
-  std::string high = std::isfinite(r.high) ? (r.highOpen ? "< " : "<= ") + ShortestInputNumber(r.high) : "";
-  if (!low.empty() && !high.empty()) return low + " and " + high;
-  return low.empty() ? high : low;
+// "0 < Flr <= 1", "Dq >= 0.1".
+std::string RangeText(const std::string& symbol, const InputRange& r) {
+  std::string range = std::isfinite(r.low) ? ShortestInputNumber(r.low) + (r.lowOpen ? " < " : " <= ") : "";
+  range += symbol;
+  if (std::isfinite(r.high)) range += (r.highOpen ? " < " : " <= ") + ShortestInputNumber(r.high);
+  return range;
 }
 
 // Why the input check refuses the data set (its first message), or "".
@@ -114,7 +114,7 @@ std::string CheckParameters(const std::vector<Parameter>& parameters, const swee
       // The input's own range, then what the Input page refuses, then the
       // rules that tie it to other inputs of the base data set.
       if (!p.input->range.Contains(bound))
-        return symbol + " = " + b + " is outside the values the input can take (" + RangeText(p.input->range) + ")";
+        return symbol + " = " + b + " is outside the values the input can take: " + RangeText(symbol, p.input->range);
       if (const auto why = InputRefusal(data.base, *p.input, bound))
         return symbol + " = " + b + " is refused: " + Trim(*why);
       TDataMod dm = data.base;
@@ -124,14 +124,6 @@ std::string CheckParameters(const std::vector<Parameter>& parameters, const swee
         return symbol + " = " + b + " does not apply to the base data set (it is not applicable there)";
       if (const std::string why = CheckRefusal(dm, data.steps); !why.empty())
         return symbol + " = " + b + " is outside the values the input can take: " + why;
-      // Then the input's own range: the full check leaves some of it to the
-      // Input page (a leaching efficiency above 1 passes it).
-      if (!p.input->range.Contains(bound)) {
-        const InputRange& r = p.input->range;
-        std::string range = std::isfinite(r.low) ? ShortestInputNumber(r.low) + (r.lowOpen ? " < " : " <= ") : "";
-        range += symbol + (std::isfinite(r.high) ? (r.highOpen ? " < " : " <= ") + ShortestInputNumber(r.high) : "");
-        return symbol + " = " + b + " is outside the values the input can take: " + range;
-      }
       // The best values are written into the input file: it must hold the bounds.
       TDataMod read = data.startUp;
       std::istringstream in(InputFileText(dm));
