@@ -194,6 +194,7 @@ TCalibrationForm::TCalibrationForm(TMainForm& main, Dialogs& dialogs, QWidget* p
 
   ResultTabs = new QTabWidget(this);
   ResultTabs->setObjectName(QStringLiteral("CalibrationResults"));
+  ResultTabs->setAccessibleName(QStringLiteral("Results of the calibration"));
   ParameterTable = new QTableWidget(0, 6, ResultTabs);
   ParameterTable->setObjectName(QStringLiteral("ParameterTable"));
   ParameterTable->setAccessibleName(QStringLiteral("Fitted inputs"));
