@@ -25,6 +25,7 @@
 #include "checks/InputChecks.h"
 #include "data/DataMod.h"
 #include "data/InputDefaults.h"
+#include "data/TimeStepConversion.h"
 #include "data/InputFileText.h"
 #include "data/InputSymbols.h"
 #include "engine/Engine.h"
@@ -236,6 +237,13 @@ class DataSet {
   py::bytes Text() const { return py::bytes(InputFileText(*dm_)); }
 
   const TDataMod& dm() const { return *dm_; }
+
+  // The per-step water amounts converted to another time step, as
+  // korvelin-batch convert converts them; what the user should know.
+  std::vector<std::string> ConvertTo(const std::string& unit) {
+    if (!IsTimeStepUnit(unit)) throw py::value_error("the time step is 'Month', 'Week' or 'Day', not '" + unit + "'");
+    return ConvertTimeStep(*dm_, unit);
+  }
 
  private:
   std::unique_ptr<TDataMod> dm_;
@@ -718,7 +726,8 @@ PYBIND11_MODULE(_korvelin, m) {
       .def("applies", &DataSet::InputApplies)
       .def("set_text", &DataSet::SetText)
       .def("check", &DataSet::Check)
-      .def("text", &DataSet::Text);
+      .def("text", &DataSet::Text)
+      .def("convert", &DataSet::ConvertTo);
 
   py::class_<RunResult>(m, "RunResult")
       .def_readonly("status", &RunResult::status)

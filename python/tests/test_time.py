@@ -70,3 +70,18 @@ def test_pandas_reads_the_dated_files_with_parse_dates(tmp_path):
         assert frame["date"].dtype.kind == "M"
         assert frame.drop(columns=["date", "step"]).dtypes.unique().tolist() == [float]
     assert pd.read_csv(tmp_path / "d.csv", parse_dates=["date"])["date"].iloc[2] == pd.Timestamp("2024-02-29")
+
+
+def test_convert_scales_the_amounts_per_step():
+    monthly = korvelin.Inputs.defaults()
+    daily = monthly.convert("Day")
+    assert (daily.Tstep, daily.Ntst, monthly.Tstep) == ("Day", 360, "Month")
+    assert daily.Pp == pytest.approx(monthly.Pp / 30) and daily.QH1 == monthly.QH1
+    back = daily.convert("Month")
+    assert back._data.text() == monthly._data.text()
+    with pytest.warns(UserWarning, match="--steps 3600"):
+        many = korvelin.Inputs.defaults()
+        many.Ntst = 120
+        many.convert("Day")
+    with pytest.raises(ValueError):
+        monthly.convert("Year")
