@@ -41,6 +41,7 @@
 #include "platform/Numbers.h"
 #include "results/OutputGroup.h"
 #include "results/OutputSide.h"
+#include "run/Plausibility.h"
 #include "run/Run.h"
 #include "run/StepSeries.h"
 #include "sweep/Merge.h"
@@ -265,6 +266,8 @@ struct RunResult {
   // The runtime warnings of every computed step, as the warning list of
   // the step shows them: a list of fewer than two lines shows none.
   std::vector<std::pair<int, std::string>> warnings;
+  // What soil and water physics do not allow (PlausibilityWarning).
+  std::vector<std::string> notes;
 };
 
 // A step series for a run of `inputs`, read from the text of a file named
@@ -329,7 +332,9 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName,
   *dm = inputs.dm();
   SetStartUpState(*dm);
   auto engine = std::make_unique<TEngine>();
-  MemorySink sink;
+  MemorySink memory;
+  PlausibilitySink plausibility;
+  TeeSink sink(memory, &plausibility);
   RunOptions options;
   options.steps = steps;
   options.start = startDate;
@@ -352,7 +357,9 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName,
     PyErr_SetString(PyExc_KeyboardInterrupt, said.c_str());
     throw py::error_already_set();
   }
-  out.records = std::move(sink.records);
+  out.records = std::move(memory.records);
+  for (const PlausibilityNote& note : plausibility.Notes("inputs.convert(\"" + dm->Tstep + "\")"))
+    out.notes.push_back(note.text);
   out.failedStep = outcome.failedStep;
   switch (outcome.status) {
     case RunStatus::kOk:
@@ -754,6 +761,7 @@ PYBIND11_MODULE(_korvelin, m) {
       .def_property_readonly("tstep",
                              [](const RunResult& r) { return r.records.empty() ? std::string() : r.records.front().Tstep; })
       .def_readonly("warnings", &RunResult::warnings)
+      .def_readonly("notes", &RunResult::notes)
       .def("step_table", &StepTable)
       .def("frequency_table", &FrequencyTable)
       .def("write_files", &WriteResultFiles)

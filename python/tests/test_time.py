@@ -85,3 +85,20 @@ def test_convert_scales_the_amounts_per_step():
         many.convert("Day")
     with pytest.raises(ValueError):
         monthly.convert("Year")
+
+
+def test_plausibility_warnings_name_the_cause():
+    import warnings
+
+    raw = korvelin.Inputs.defaults()
+    raw.Tstep, raw.Ntst = "Day", 365
+    with pytest.warns(korvelin.PlausibilityWarning) as caught:
+        result = korvelin.run(raw)
+    texts = [str(w.message) for w in caught]
+    assert any("brine" in t for t in texts)
+    assert any("The amounts look monthly; for a daily step convert them: inputs.convert(\"Day\")" in t for t in texts)
+    # Not runtime warnings of the model: those stay as they are.
+    assert not any("brine" in text for _step, text in result.warnings)
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", korvelin.PlausibilityWarning)
+        korvelin.run(korvelin.Inputs.defaults())

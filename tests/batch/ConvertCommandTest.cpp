@@ -81,5 +81,37 @@ TEST(ConvertCommand, ConvertedDailyYearIsLikeTheMonthlyYear) {
   }
 }
 
+// The unconverted daily default run: notes on standard error with the hint
+// to convert; stdout and the files are those of the quiet run, which has no
+// notes; the converted run has none.
+TEST(ConvertCommand, NotesOnTheUnconvertedDailyRun) {
+  Folder f;
+  ASSERT_EQ(Batch(f, {"defaults", "case.inp", "--tstep", "Day"}).code, 0);
+  TDataMod dm;
+  SetInputDefaults(dm);
+  dm.Tstep = "Day";
+  dm.Ntst = 365;
+  std::vector<std::string> messages;
+  ASSERT_TRUE(dm.WriteInputFile(f.file("raw.inp"), messages));
+  const testing::Result loud = Batch(f, {"run", "raw.inp"});
+  ASSERT_EQ(loud.code, 0) << loud.err;
+  EXPECT_EQ(loud.out, "365 time steps computed; results in raw.res and raw.frq\n");
+  EXPECT_NE(loud.err.find("dS/m, above 100 dS/m: brine"), std::string::npos) << loud.err;
+  EXPECT_NE(loud.err.find("note: step 1: Pp = 0.6 m in one day, more than the 0.5 m a day can hold. The "
+                          "amounts look monthly; for a daily step convert them: korvelin-batch convert "
+                          "raw.inp --tstep Day -o raw-day.inp.\n"),
+            std::string::npos)
+      << loud.err;
+  const std::string res = testing::ReadAll(f.file("raw.res")), frq = testing::ReadAll(f.file("raw.frq"));
+  const testing::Result quiet = Batch(f, {"run", "raw.inp", "--quiet"});
+  EXPECT_EQ(quiet.code, 0);
+  EXPECT_EQ(quiet.out + quiet.err, "");
+  EXPECT_EQ(testing::ReadAll(f.file("raw.res")), res);
+  EXPECT_EQ(testing::ReadAll(f.file("raw.frq")), frq);
+  EXPECT_FALSE(fs::exists(f.file("Warning.lst")));
+  const testing::Result converted = Batch(f, {"run", "case.inp", "--steps", "365"});
+  EXPECT_EQ(converted.err, "");
+}
+
 }  // namespace
 }  // namespace korvelin
