@@ -268,6 +268,10 @@ struct RunResult {
   std::vector<std::pair<int, std::string>> warnings;
   // What soil and water physics do not allow (PlausibilityWarning).
   std::vector<std::string> notes;
+  // The acting inputs of every computed step (kSeriesSymbols, season 1):
+  // the input file's values as the step series and the not-applicable
+  // rules left them for the step; by step number.
+  std::vector<std::pair<int, std::array<double, kSeriesSymbols.size()>>> forcing;
 };
 
 // A step series for a run of `inputs`, read from the text of a file named
@@ -339,7 +343,10 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName,
   options.steps = steps;
   options.start = startDate;
   if (seriesText) options.beforeStep = SeriesBeforeStep(SeriesForRun(*seriesText, seriesName, *dm, steps));
-  options.afterStep = [&out](const StepOutcome& step) {
+  options.afterStep = [&out, data = dm.get()](const StepOutcome& step) {
+    std::array<double, kSeriesSymbols.size()> acting{};
+    for (std::size_t i = 0; i < kSeriesSymbols.size(); ++i) acting[i] = SeriesSlot(*data, kSeriesSymbols[i]);
+    out.forcing.emplace_back(step.step, acting);
     for (const auto& m : step.warnings)
       for (auto line : MessageLines(m)) out.warnings.emplace_back(step.step, std::string(line));
   };
@@ -762,6 +769,28 @@ PYBIND11_MODULE(_korvelin, m) {
                              [](const RunResult& r) { return r.records.empty() ? std::string() : r.records.front().Tstep; })
       .def_readonly("warnings", &RunResult::warnings)
       .def_readonly("notes", &RunResult::notes)
+      .def_property_readonly("forcing_symbols", [](const RunResult&) {
+        return std::vector<std::string>(korvelin::kSeriesSymbols.begin(), korvelin::kSeriesSymbols.end());
+      })
+      .def("forcing_table", [](const RunResult& r) {
+        // One row per record: NaN for the initial state and where an input
+        // does not apply (-1).
+        const auto n = static_cast<py::ssize_t>(r.records.size());
+        const auto k = static_cast<py::ssize_t>(korvelin::kSeriesSymbols.size());
+        py::array_t<double> table({n, k});
+        auto t = table.mutable_unchecked<2>();
+        std::size_t next = 0;
+        for (py::ssize_t i = 0; i < n; ++i) {
+          const int step = r.records[static_cast<std::size_t>(i)].Step;
+          while (next < r.forcing.size() && r.forcing[next].first < step) ++next;
+          const bool has = next < r.forcing.size() && r.forcing[next].first == step && step > 0;
+          for (py::ssize_t c = 0; c < k; ++c) {
+            const double v = has ? r.forcing[next].second[static_cast<std::size_t>(c)] : -1;
+            t(i, c) = v == -1 ? std::nan("") : v;
+          }
+        }
+        return table;
+      })
       .def("step_table", &StepTable)
       .def("frequency_table", &FrequencyTable)
       .def("write_files", &WriteResultFiles)

@@ -102,3 +102,22 @@ def test_plausibility_warnings_name_the_cause():
     with warnings.catch_warnings():
         warnings.simplefilter("error", korvelin.PlausibilityWarning)
         korvelin.run(korvelin.Inputs.defaults())
+
+
+def test_steps_hold_the_acting_inputs():
+    import math
+
+    inputs = korvelin.Inputs.defaults()
+    frame = pd.DataFrame({"Pp": [0.3, 0.1]}, index=pd.Index([3, 7], name="step"))
+    steps = korvelin.run(inputs, series=frame).steps
+    assert math.isnan(steps.loc[0, "Pp"])
+    assert steps.loc[1:2, "Pp"].tolist() == [inputs.Pp] * 2
+    assert (steps.loc[3:6, "Pp"] == 0.3).all() and (steps.loc[7:, "Pp"] == 0.1).all()
+    # The input IaA beside the block's applied IaA (input plus spread well water).
+    assert (steps.loc[1:, "IaA_input"] == inputs.IaA).all()
+    assert (steps.loc[1:, "IaA"] >= steps.loc[1:, "IaA_input"]).all()
+    # A Series named by its symbol is a one-column series.
+    named = pd.Series([0.3, 0.1], index=pd.Index([3, 7], name="step"), name="Pp")
+    assert korvelin.run(inputs, series=named).steps.equals(steps)
+    with pytest.raises(TypeError):
+        korvelin.run(inputs, series=pd.Series([0.3], index=[3]))
