@@ -5,7 +5,7 @@ from . import _korvelin
 from ._errors import InputError
 from ._inputs import Inputs
 from ._result import Result
-from ._tables import series_text
+from ._tables import series_argument
 
 # The input file a run is named after when its data set came from memory;
 # Result.to_files names the files after its own base name.
@@ -26,6 +26,10 @@ def run(inputs, series=None, steps=None):
     data set's ``Ntst``, as ``korvelin-batch run --steps N``; a series
     longer than ``Ntst`` needs it.
 
+    The run computes with the values as the input file holds them (each
+    rounded to its field's decimals), as ``korvelin-batch run`` of the file
+    ``inputs.write()`` writes and a sweep of ``inputs`` do.
+
     Raises InputError with the programs' lines when the data set or the
     series is refused before the first step. A step refused later gives a
     Result with status ``'rejected'``, its errors and the steps before it.
@@ -37,8 +41,8 @@ def run(inputs, series=None, steps=None):
         inputs = Inputs.read(name)
     elif not isinstance(inputs, Inputs):
         raise TypeError("run() takes korvelin.Inputs or the path of an input file")
-    text, series_name = (None, "") if series is None else series_text(series)
-    outcome = _korvelin.run(inputs._data, name, text, series_name, _steps(steps))
+    values, series_name = (None, "") if series is None else series_argument(series)
+    outcome = _korvelin.run(inputs._data, name, values, series_name, _steps(steps))
     if outcome.refused_before_first_step:
         raise InputError(outcome.errors)
     return Result(outcome)

@@ -9,8 +9,8 @@ import pandas as pd
 import pytest
 
 import korvelin
-from korvelin._tables import series_text
-from conftest import batch, generated_inputs
+
+from conftest import batch, generated_inputs, series_text
 
 
 def _files(stem):

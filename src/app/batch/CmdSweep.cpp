@@ -20,6 +20,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "sweep/Merge.h"
+#include "sweep/Setup.h"
 #include "sweep/Sweep.h"
 
 namespace korvelin::batch {
@@ -161,19 +162,17 @@ int CmdSweep(const Invocation& args) {
     plan = sweep::ScenarioPlan::FromSetLists(sets, error);
     if (!plan) return Refuse(error);
   }
-  setup.plan = std::move(*plan);
+  std::optional<sweep::SweepSeriesSource> series;
   if (!seriesName.empty()) {
-    // The series is read whole before any run, as `run --series` reads it.
-    SeriesRead read = ReadStepSeriesFile(seriesName);
-    if (!read.problems.empty()) {
-      for (const SeriesProblem& p : read.problems) std::cerr << p.Text() << '\n';
-      return exit_code::kUsageOrFile;
-    }
     const auto text = ReadWholeFile(seriesName);
-    sweep::AttachSeries(setup, std::make_shared<const StepSeries>(std::move(read.series)),
-                        text ? *text : std::string(), seriesName);
+    series = sweep::SweepSeriesSource{ReadStepSeriesFile(seriesName), text ? *text : std::string(), seriesName};
   }
-  if (const std::string why = sweep::CheckSweep(setup); !why.empty()) return Refuse(why);
+  const sweep::SetupRefusal refusal = sweep::CompleteSweepSetup(setup, std::move(*plan), std::move(series));
+  if (!refusal.seriesProblems.empty()) {
+    for (const std::string& line : refusal.seriesProblems) std::cerr << line << '\n';
+    return exit_code::kUsageOrFile;
+  }
+  if (!refusal.why.empty()) return Refuse(refusal.why);
 
   if (!setup.keepDir.empty()) {
     std::error_code ec;
