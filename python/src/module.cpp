@@ -54,12 +54,6 @@ namespace rf = korvelin::result_format;
 namespace korvelin::python {
 namespace {
 
-// The drainage key as the Input page can hand it over; the batch runner
-// refuses any other value read from a file with the same words.
-std::string DrainageKeyMessage(const std::string& name, int kd) {
-  return name + ": the drainage key Kd is " + std::to_string(kd) + ", it must be 0 or 1";
-}
-
 // A data set the programs refuse as it stands (korvelin.InputError, a
 // ValueError, with the program's lines), and a file that cannot be read or
 // written (an OSError: FileNotFoundError or PermissionError where the file
@@ -84,19 +78,35 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-// The integer inputs of season 1 and of the data set, by symbol.
-int* IntInput(TDataMod& dm, const std::string& symbol) {
-  if (symbol == "Kd") return &dm.Kd;
-  if (symbol == "Ntst") return &dm.Ntst;
-  if (symbol == "RcA") return &dm.RcA[1];
-  if (symbol == "RcB") return &dm.RcB[1];
-  return nullptr;
-}
-std::string* TextInput(TDataMod& dm, const std::string& symbol) {
-  if (symbol == "Title1") return &dm.Title1;
-  if (symbol == "Title2") return &dm.Title2;
-  if (symbol == "Tstep") return &dm.Tstep;
-  return nullptr;
+// The input table as Python reads it: one dict per input, the titles
+// first, then the inputs in the input file's order.
+py::list InputTable() {
+  static const char* const kKinds[] = {"real", "integer", "key", "time step", "text"};
+  static const char* const kScopes[] = {"always", "A land", "B land", "U land",
+                                        "wells", "inflow", "drains", "no drains"};
+  static const char* const kRoles[] = {"step", "carried", "run key", "fixed"};
+  py::list table;
+  for (const auto& list : {TitleSymbols(), InputSymbols()})
+    for (const InputSymbol& s : list) {
+      py::dict d;
+      d["symbol"] = std::string(s.symbol);
+      d["kind"] = kKinds[static_cast<int>(s.kind)];
+      d["unit"] = std::string(s.unit);
+      d["description"] = std::string(s.description);
+      d["per_season"] = s.PerSeason();
+      d["per_step"] = s.perStep;
+      d["width"] = s.field.width;
+      d["decimals"] = s.field.decimals;
+      d["low"] = s.range.low;
+      d["high"] = s.range.high;
+      d["low_open"] = s.range.lowOpen;
+      d["high_open"] = s.range.highOpen;
+      d["scope"] = kScopes[static_cast<int>(s.scope)];
+      d["role"] = kRoles[static_cast<int>(s.role)];
+      d["drainage"] = s.drainage;
+      table.append(d);
+    }
+  return table;
 }
 
 // The data set as its input file holds it: written and read back, each
@@ -140,7 +150,7 @@ class DataSet {
     if (!read) throw FileProblem(messages.empty() ? path : messages.back(), path, false);
     // The Input page can only hand over "yes" or "no" for the drains; any
     // other key is a damaged file.
-    if (d.dm_->Kd != 0 && d.dm_->Kd != 1) throw Refused(DrainageKeyMessage(path, d.dm_->Kd));
+    if (auto why = DrainageKeyRefusal(path, d.dm_->Kd)) throw Refused(*why);
     d.dm_->FileName.clear();
     return {std::move(d), std::move(messages)};
   }
@@ -164,25 +174,38 @@ class DataSet {
 
   py::object Get(const std::string& symbol) {
     if (const double* v = RealInput(*dm_, symbol)) return py::float_(*v);
-    if (const int* v = IntInput(*dm_, symbol)) return py::int_(*v);
+    if (const int* v = IntegerInput(*dm_, symbol)) return py::int_(*v);
     if (const std::string* v = TextInput(*dm_, symbol)) return py::str(*v);
     throw py::key_error(symbol);
   }
 
-  void SetReal(const std::string& symbol, double value) {
+  // `refuse`: a value the Input page refuses raises Refused with the
+  // page's message (a restored pickle stores what it holds).
+  void SetReal(const std::string& symbol, double value, bool refuse) {
     double* v = RealInput(*dm_, symbol);
     if (!v) throw py::key_error(symbol);
     if (!std::isfinite(value)) throw py::value_error(symbol + " must be a finite number");
+    if (refuse)
+      if (auto why = InputRefusal(*dm_, *FindInputSymbol(symbol), value)) throw Refused(*why);
     *v = value;
   }
-  void SetInt(const std::string& symbol, long long value) {
-    int* v = IntInput(*dm_, symbol);
+  void SetInt(const std::string& symbol, long long value, bool refuse) {
+    int* v = IntegerInput(*dm_, symbol);
     if (!v) throw py::key_error(symbol);
     if (value < -2147483647LL || value > 2147483647LL)
       throw py::value_error(symbol + " is out of range");
-    if (symbol == "Kd" && value != 0 && value != 1)
-      throw py::value_error(DrainageKeyMessage("Kd", static_cast<int>(value)));
+    if (symbol == "Kd")
+      if (auto why = DrainageKeyRefusal("Kd", static_cast<int>(value))) throw py::value_error(*why);
+    if (refuse)
+      if (auto why = InputRefusal(*dm_, *FindInputSymbol(symbol), static_cast<double>(value)))
+        throw Refused(*why);
     *v = static_cast<int>(value);
+  }
+  // Whether the input means something in this data set (False: -1).
+  bool InputApplies(const std::string& symbol) const {
+    const InputSymbol* input = FindInputOrTitle(symbol);
+    if (!input) throw py::key_error(symbol);
+    return Applies(*dm_, *input);
   }
   void SetText(const std::string& symbol, const std::string& value) {
     std::string* v = TextInput(*dm_, symbol);
@@ -201,7 +224,7 @@ class DataSet {
   // before the first step.
   std::vector<std::string> Check() const {
     std::vector<std::string> out;
-    if (dm_->Kd != 0 && dm_->Kd != 1) out.push_back(DrainageKeyMessage("Kd", dm_->Kd));
+    if (auto why = DrainageKeyRefusal("Kd", dm_->Kd)) out.push_back(*why);
     // The values the Input page refuses when its field is left, with the
     // page's words.
     for (const InputSymbol& input : InputSymbols()) {
@@ -240,8 +263,8 @@ struct RunResult {
 // A step series as Python hands it over: the bytes of a step-series file,
 // or a table as numbers (symbols, steps, one row of values a step, NaN =
 // keep), which never passes through text. `name` names it in messages.
-SeriesRead SeriesOf(const py::object& series, const std::string& name) {
-  if (py::isinstance<py::bytes>(series)) return ParseStepSeries(series.cast<std::string>(), name);
+SeriesRead SeriesOf(const py::object& series, const std::string& name, int runSteps) {
+  if (py::isinstance<py::bytes>(series)) return ParseStepSeries(series.cast<std::string>(), name, runSteps);
   const auto [symbols, steps, values] =
       series.cast<std::tuple<std::vector<std::string>, std::vector<long long>, std::vector<std::vector<double>>>>();
   return SeriesFromValues(symbols, steps, values, name);
@@ -257,7 +280,7 @@ std::vector<std::string> ProblemLines(const std::vector<SeriesProblem>& problems
 // all problems at once, in the order of the file, and nothing run.
 std::shared_ptr<const StepSeries> SeriesForRun(const py::object& series, const std::string& name,
                                                const TDataMod& dm, int steps) {
-  SeriesRead read = CheckedSeries(SeriesOf(series, name), dm, name, steps, "steps=");
+  SeriesRead read = CheckedSeries(SeriesOf(series, name, RunLength(dm, steps)), dm, name, steps, "steps=");
   if (!read.problems.empty()) throw Refused(JoinLines(ProblemLines(read.problems)));
   return std::make_shared<const StepSeries>(std::move(read.series));
 }
@@ -290,10 +313,9 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName, const 
   if (steps != 0)
     if (const std::string why = RunStepsRefusal(steps); !why.empty()) throw py::value_error("steps: " + why);
   RunResult out;
-  const int kd = inputs.dm().Kd;
-  if (kd != 0 && kd != 1) {
+  if (auto why = DrainageKeyRefusal(inputName, inputs.dm().Kd)) {
     out.status = "rejected";
-    out.errors = {DrainageKeyMessage(inputName, kd)};
+    out.errors = {*why};
     out.refusedBeforeFirstStep = true;
     out.failedStep = 1;
     return out;
@@ -491,9 +513,10 @@ sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
     // Before the plan's own check, which words it for the file's text.
     throw NotHeldProblem(*notHeld, sweep::NotHeldMessage(*notHeld) + "; round=True takes it");
   }
+  setup.plan = std::move(*plan);
   std::optional<sweep::SweepSeriesSource> source;
   if (!series.is_none()) {
-    SeriesRead read = SeriesOf(series, seriesName);
+    SeriesRead read = SeriesOf(series, seriesName, sweep::LongestRun(setup));
     // The series' definition in the sweep's identity: its file, or the
     // table written as a file.
     std::string text = py::isinstance<py::bytes>(series) ? series.cast<std::string>() : StepSeriesCsv(read.series);
@@ -502,7 +525,7 @@ sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
   sweep::SetupRefusal refusal;
   {
     py::gil_scoped_release release;
-    refusal = sweep::CompleteSweepSetup(setup, std::move(*plan), std::move(source), check);
+    refusal = sweep::CompleteSweepSetup(setup, std::move(source), check);
   }
   if (!refusal.seriesProblems.empty()) throw Refused(JoinLines(refusal.seriesProblems));
   if (!refusal.why.empty()) throw Refused(refusal.why);
@@ -704,8 +727,9 @@ PYBIND11_MODULE(_korvelin, m) {
       .def("write", &DataSet::Write)
       .def_static("real_symbols", &DataSet::RealSymbols)
       .def("get", &DataSet::Get)
-      .def("set_real", &DataSet::SetReal)
-      .def("set_int", &DataSet::SetInt)
+      .def("set_real", &DataSet::SetReal, py::arg("symbol"), py::arg("value"), py::arg("refuse") = true)
+      .def("set_int", &DataSet::SetInt, py::arg("symbol"), py::arg("value"), py::arg("refuse") = true)
+      .def("applies", &DataSet::InputApplies)
       .def("set_text", &DataSet::SetText)
       .def("check", &DataSet::Check)
       .def("text", &DataSet::Text);
@@ -729,6 +753,7 @@ PYBIND11_MODULE(_korvelin, m) {
       .def("budget_table", &BudgetTable)
       .def("group_graph", &GroupGraph);
 
+  m.def("input_table", &InputTable);
   m.def("run", &RunDataSet, py::arg("inputs"), py::arg("input_name"), py::arg("series") = py::none(),
         py::arg("series_name") = std::string(), py::arg("steps") = 0);
   m.def("sweep", &RunSweepTable, py::arg("spec"), py::arg("shard_k") = 1, py::arg("shard_n") = 1,

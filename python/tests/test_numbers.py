@@ -111,14 +111,25 @@ def test_run_and_sweep_compute_with_the_values_the_file_holds(workdir):
 
 
 def test_check_refuses_what_the_input_page_refuses(workdir):
-    # The Input page's words, as the step series (which asks the same rule
-    # table) gives them for the same value.
-    for symbol in ("Gw", "Gi"):
-        inputs = korvelin.Inputs.defaults()
-        frame = pd.DataFrame({"step": [1], symbol: [-0.5]})
-        with pytest.raises(korvelin.InputError) as refused:
-            korvelin.run(inputs, series=frame)
-        page = refused.value.lines[0].split(": ", 1)[1]
-        setattr(inputs, symbol, -0.5)
-        assert page in inputs.check(), symbol
+    # A file may hold a value the Input page refuses (an attribute refuses
+    # it at once): check() names it with the page's words, as the step
+    # series (which asks the same rule table) gives them for that value.
+    frame = pd.DataFrame({"step": [1], "Gw": [-0.5]})
+    with pytest.raises(korvelin.InputError) as refused:
+        korvelin.run(korvelin.Inputs.defaults(), series=frame)
+    page = refused.value.lines[0].split(": ", 1)[1]
+    with pytest.raises(korvelin.InputError) as at_once:
+        korvelin.Inputs.defaults().Gw = -0.5
+    assert str(at_once.value) == page
+
+    korvelin.Inputs.defaults().write("neg.inp")
+    with open("neg.inp", "rb") as f:
+        lines = f.read().split(b"\r\n")
+    at = next(i for i, line in enumerate(lines) if b"   Gw      Fw" in line) + 1
+    lines[at] = lines[at][:5] + b"-0.50000" + lines[at][13:]
+    with open("neg.inp", "wb") as f:
+        f.write(b"\r\n".join(lines))
+    inputs = korvelin.Inputs.read("neg.inp")
+    assert inputs.Gw == -0.5
+    assert page in inputs.check()
     assert korvelin.Inputs.defaults().check() == []

@@ -11,10 +11,9 @@
 
 namespace korvelin::sweep {
 
-SetupRefusal CompleteSweepSetup(SweepSetup& setup, ScenarioPlan plan, std::optional<SweepSeriesSource> series,
+SetupRefusal CompleteSweepSetup(SweepSetup& setup, std::optional<SweepSeriesSource> series,
                                 bool check) {
   SetupRefusal refusal;
-  setup.plan = std::move(plan);
   if (series) {
     // The series is read whole before any run, as `run --series` reads it;
     // it is checked against each scenario's data set before its first step.

@@ -31,12 +31,12 @@ struct SweepSeriesSource {
   std::string name;
 };
 
-// Puts `plan` and the series (none: every scenario runs on its input file's
-// values) into `setup`, whose base name and text, share, threads and steps
+// Puts the series (none: every scenario runs on its input file's values)
+// into `setup`, whose base name and text, plan, share, threads and steps
 // the front has set, then makes the checks before any run (CheckSweep)
 // unless `check` is false (a share of a sweep whose checks were made where
 // it was split).
-SetupRefusal CompleteSweepSetup(SweepSetup& setup, ScenarioPlan plan, std::optional<SweepSeriesSource> series,
+SetupRefusal CompleteSweepSetup(SweepSetup& setup, std::optional<SweepSeriesSource> series,
                                 bool check = true);
 
 // A value the input file cannot hold as given: a real input's field has

@@ -139,17 +139,22 @@ class Worker {
     CancelFlagFeedback feedback(cancel);
     RunOptions options;
     options.feedback = &feedback;
+    // A run rejected before its first step leaves no result files, as `run` leaves none.
+    options.resultFiles = files.has_value();
     options.steps = setup_.steps;
     if (setup_.seriesFor) options.beforeStep = setup_.seriesFor(number);
-    const RunOutcome outcome = RunSeries(dm_, *engine_, tee, inputName, options);
-    if (files) {
-      files->Close();
-      // A run rejected before its first step leaves no result files, as `run` leaves none.
-      if (outcome.status == RunStatus::kRejected && outcome.computed == 0) {
-        DeleteFileIfExists(ChangeFileExt(inputName, ".res"));
-        DeleteFileIfExists(ChangeFileExt(inputName, ".frq"));
-      }
+    int computed = 0;
+    options.afterStep = [&computed](const StepOutcome&) { ++computed; };
+    RunOutcome outcome;
+    std::string failure;
+    try {
+      outcome = RunSeries(dm_, *engine_, tee, inputName, options);
+    } catch (const StepFailure& e) {
+      // A step the model cannot compute fails this scenario, not the sweep.
+      outcome.computed = computed;
+      failure = e.what();
     }
+    if (files) files->Close();
     if (outcome.status == RunStatus::kCancelled) return std::nullopt;
 
     std::string row = std::to_string(number);
@@ -163,11 +168,11 @@ class Worker {
       row += CsvField(ValueText(v));
     }
     row += ',';
-    row += StatusText(outcome.status);
+    row += failure.empty() ? StatusText(outcome.status) : "failed";
     row += ',';
     row += std::to_string(outcome.computed);
     row += ',';
-    row += CsvField(Message(outcome));
+    row += CsvField(failure.empty() ? Message(outcome) : failure);
     for (const auto& c : collectors_) c->AppendCells(row);
     row += "\r\n";
     return row;
@@ -293,6 +298,25 @@ void AttachSeries(SweepSetup& setup, std::shared_ptr<const StepSeries> series,
   };
 }
 
+int LongestRun(const SweepSetup& setup) {
+  if (setup.steps > 0) return setup.steps;
+  std::unique_ptr<Prepared> p;
+  try {
+    p = Prepare(setup);
+  } catch (const FileError&) {
+    return 0;  // CheckSweep says why
+  }
+  int steps = p->base.Ntst;
+  for (const VariedInput& v : setup.plan.inputs()) {
+    if (v.input->symbol != std::string_view("Ntst")) continue;
+    if (v.values.empty()) return 0;  // a table's values: known only row by row
+    for (const InputValueText& value : v.values)
+      steps = std::max(steps, static_cast<int>(std::clamp(value.number, 0.0, 2e9)));
+    return steps;
+  }
+  return steps > 0 ? steps : 0;
+}
+
 std::string CheckSweep(const SweepSetup& setup) {
   std::unique_ptr<Prepared> p;
   try {
@@ -301,9 +325,7 @@ std::string CheckSweep(const SweepSetup& setup) {
     const std::string what = e.what();
     return what.find(setup.baseName) == std::string::npos ? setup.baseName + ": " + what : what;
   }
-  if (p->base.Kd != 0 && p->base.Kd != 1)
-    return setup.baseName + ": the drainage key Kd is " + std::to_string(p->base.Kd) +
-           ", it must be 0 or 1";
+  if (auto why = DrainageKeyRefusal(setup.baseName, p->base.Kd)) return *why;
   for (const VariedInput& v : setup.plan.inputs())
     for (const std::string& s : setup.seriesSymbols)
       if (v.input->symbol == s)
@@ -314,8 +336,17 @@ std::string CheckSweep(const SweepSetup& setup) {
   TDataMod scratch, read;
   for (std::int64_t n = 1; n <= setup.plan.count(); ++n) {
     const std::string text = ScenarioText(setup, p->base, n, scratch);
-    ReadDataSet(read, p->startUp, text, setup.baseName);
     const auto values = setup.plan.Values(n);
+    // A value the Input page refuses, in the scenario's data set (the
+    // number of steps against the scenario's time-step unit).
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const InputSymbol& input = *setup.plan.inputs()[i].input;
+      if (input.kind == InputKind::kTimeStep) continue;
+      if (auto why = InputRefusal(scratch, input, values[i].number))
+        return "scenario " + std::to_string(n) + ": " + std::string(input.symbol) + " = " +
+               ValueText(values[i]) + ": " + *why;
+    }
+    ReadDataSet(read, p->startUp, text, setup.baseName);
     for (std::size_t i = 0; i < values.size(); ++i) {
       const InputSymbol& input = *setup.plan.inputs()[i].input;
       const bool same = input.kind == InputKind::kTimeStep

@@ -63,6 +63,11 @@ struct SweepSetup {
 void AttachSeries(SweepSetup& setup, std::shared_ptr<const StepSeries> series,
                   const std::string& text, const std::string& fileName);
 
+// The most steps a scenario's run can have (the base data set's Ntst, or
+// the largest Ntst the plan gives), or 0 when that is not known before the
+// runs: the bound of a step series read for the sweep.
+int LongestRun(const SweepSetup& setup);
+
 // The checks made before any run: the base data set can be read and is one
 // `run` takes, no varied input is set by the series, and the input file of
 // every scenario holds the values given (a value with more decimals than

@@ -13,6 +13,7 @@
 #include "app/batch/Commands.h"
 #include "budget/Budget.h"
 #include "checks/ListFiles.h"
+#include "data/InputSymbols.h"
 #include "engine/Engine.h"
 #include "engine/StepRecord.h"
 #include "platform/AtomicFile.h"
@@ -126,9 +127,8 @@ std::optional<int> ReadInput(const RunRequest& request, ConsoleDialogs& dialogs,
   }
   // The Input page can only hand over "yes" or "no" for the drains; any
   // other key is a damaged file, not an input the checks know.
-  if (dm.Kd != 0 && dm.Kd != 1) {
-    std::cerr << "korvelin-batch: " << inputName << ": the drainage key Kd is " << dm.Kd
-              << ", it must be 0 or 1\n";
+  if (auto why = DrainageKeyRefusal(inputName, dm.Kd)) {
+    std::cerr << "korvelin-batch: " << *why << '\n';
     return exit_code::kUsageOrFile;
   }
   return std::nullopt;
@@ -139,8 +139,8 @@ std::optional<int> ReadInput(const RunRequest& request, ConsoleDialogs& dialogs,
 std::optional<int> ReadSeries(const RunRequest& request, const TDataMod& dm,
                               std::shared_ptr<StepSeries>& series) {
   if (request.seriesName.empty()) return std::nullopt;
-  SeriesRead read = CheckedSeries(ReadStepSeriesFile(request.seriesName), dm, request.seriesName, request.steps,
-                                  "--steps ");
+  SeriesRead read = CheckedSeries(ReadStepSeriesFile(request.seriesName, RunLength(dm, request.steps)), dm,
+                                  request.seriesName, request.steps, "--steps ");
   if (!read.problems.empty()) {
     for (const auto& p : read.problems) std::cerr << "korvelin-batch: " << p.Text() << '\n';
     return exit_code::kUsageOrFile;
@@ -157,6 +157,12 @@ std::optional<int> ReadSeries(const RunRequest& request, const TDataMod& dm,
   return std::nullopt;
 }
 
+// A failed step and the steps computed before it.
+struct StepFailureAfter {
+  StepFailure failure;
+  int computed = 0;
+};
+
 // Every time step, with the step series' rows applied before their steps;
 // the result and frequency files and the budgets of the steps computed are
 // written whatever ended the run.
@@ -166,6 +172,7 @@ RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod
   BudgetSink budgets;
   TeeSink sink(files, request.budgetName.empty() ? nullptr : &budgets);
   RunOptions options;
+  options.resultFiles = true;
   options.steps = request.steps;
   if (series) {
     const std::string stem = std::filesystem::path(request.inputName).stem().string();
@@ -188,10 +195,21 @@ RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod
       return true;
     };
   }
-  options.afterStep = [](const StepOutcome& step) {
+  int computed = 0;
+  options.afterStep = [&computed](const StepOutcome& step) {
+    ++computed;
     PrintMessages(step.warnings, "step " + std::to_string(step.step) + ":");
   };
-  const RunOutcome outcome = RunSeries(dm, e, sink, request.inputName, options);
+  RunOutcome outcome;
+  try {
+    outcome = RunSeries(dm, e, sink, request.inputName, options);
+  } catch (const StepFailure& failure) {
+    // A step the model cannot compute ends the run; the steps before it
+    // are written and stay, as at the aquifer bottom.
+    files.Close();
+    if (!request.budgetName.empty()) WriteFileReplacing(request.budgetName, BudgetCsv(budgets.budgets));
+    throw StepFailureAfter{failure, computed};
+  }
   files.Close();
   if (!request.budgetName.empty()) WriteFileReplacing(request.budgetName, BudgetCsv(budgets.budgets));
   return outcome;
@@ -214,12 +232,9 @@ int Report(const RunRequest& request, const RunOutcome& outcome, bool withSeries
       WriteErrorList(errorList, outcome.errors);
       std::cerr << "One or more errors in the input were detected. The list is in "
                 << errorList << ".\n";
-      // Steps already written are the user's results and stay; only a run
-      // that wrote nothing yet loses its (then stale) files.
-      if (outcome.computed == 0) {
-        DeleteFileIfExists(resultName);
-        DeleteFileIfExists(frequencyName);
-      } else {
+      // Steps already written are the user's results and stay (the series
+      // removed the stale files of a run that wrote nothing).
+      if (outcome.computed > 0) {
         std::cerr << "The results of time steps 1 to " << outcome.computed << " are kept in "
                   << resultName << ".\n";
       }
@@ -252,7 +267,16 @@ int CmdRun(const Invocation& args) {
   if (const auto failed = ReadInput(request, dialogs, *data)) return *failed;
   std::shared_ptr<StepSeries> series;
   if (const auto failed = ReadSeries(request, *data, series)) return *failed;
-  const RunOutcome outcome = RunSteps(request, dialogs, *data, *engine, series);
+  RunOutcome outcome;
+  try {
+    outcome = RunSteps(request, dialogs, *data, *engine, series);
+  } catch (const StepFailureAfter& failed) {
+    std::cerr << "korvelin-batch: " << request.inputName << ": " << failed.failure.what() << '\n';
+    if (failed.computed > 0)
+      std::cerr << "The results of time steps 1 to " << failed.computed << " are kept in "
+                << request.ResultName() << ".\n";
+    return exit_code::kStoppedEarly;
+  }
   return Report(request, outcome, series != nullptr);
 }
 

@@ -162,12 +162,23 @@ int CmdSweep(const Invocation& args) {
     plan = sweep::ScenarioPlan::FromSetLists(sets, error);
     if (!plan) return Refuse(error);
   }
+  setup.plan = std::move(*plan);
   std::optional<sweep::SweepSeriesSource> series;
   if (!seriesName.empty()) {
+    // The series is read whole before any run, as `run --series` reads it,
+    // and only once: a pipe (--series /dev/stdin) gives its bytes once, and
+    // the bytes read are the ones the sweep's identity is made of.
     const auto text = ReadWholeFile(seriesName);
-    series = sweep::SweepSeriesSource{ReadStepSeriesFile(seriesName), text ? *text : std::string(), seriesName};
+    SeriesRead read;
+    if (!text) {
+      read = ReadStepSeriesFile(seriesName);  // its message says why the file cannot be read
+      if (read.problems.empty()) read.problems.push_back({seriesName, 0, 0, "the file cannot be read"});
+    } else {
+      read = ParseStepSeries(*text, seriesName, sweep::LongestRun(setup));
+    }
+    series = sweep::SweepSeriesSource{std::move(read), text ? *text : std::string(), seriesName};
   }
-  const sweep::SetupRefusal refusal = sweep::CompleteSweepSetup(setup, std::move(*plan), std::move(series));
+  const sweep::SetupRefusal refusal = sweep::CompleteSweepSetup(setup, std::move(series));
   if (!refusal.seriesProblems.empty()) {
     for (const std::string& line : refusal.seriesProblems) std::cerr << line << '\n';
     return exit_code::kUsageOrFile;

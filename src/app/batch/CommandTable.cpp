@@ -120,6 +120,58 @@ const std::vector<CommandSpec>& Commands() {
        {{"OUT.csv", "the table of the whole sweep to write"}, {"PART.csv", "the shards' tables", true}},
        {},
        CmdMerge},
+      {"calibrate",
+       "fit inputs within their bounds to observed values",
+       "The observations are a CSV file with a step column and one column per output quantity, named as "
+       "export names them (Dw, CrA, Cqf, Gd, ...); an empty cell is a value not observed. Each residual is "
+       "divided by the observed standard deviation of its quantity, so that metres and dS/m weigh alike, "
+       "and multiplied by its --weight. The default search, both, is a global search (a Sobol sample of the "
+       "box, then NLopt's BOBYQA from its best points) followed by a Levenberg-Marquardt refinement (Eigen); "
+       "the 95 % confidence bounds and the correlations come from the Jacobian at the optimum. The result "
+       "depends on --seed only, never on -j.\n\n"
+       "The report folder gets parameters.csv, correlation.csv, fit.csv (n, RMSE, bias, NSE, KGE, R2 per "
+       "quantity), evaluations.csv (every model run), residuals.csv and per quantity a graph of the observed "
+       "points against the simulated line (QUANTITY.png, QUANTITY.svg). Ctrl+C stops the search; the best "
+       "values so far are written.",
+       {{"BASE.inp", "the base data set; its values are where the search starts"}},
+       {
+           {"--observed", "OBS.csv", "the observed values"},
+           {"--fit", "SYM=LOW:HIGH", "fit the input SYM between LOW and HIGH", "", true},
+           {"--series", "STEPS.csv", "apply the step series in every run, as run --series does", "no step series"},
+           {"--steps", "N", "every run has N time steps in place of Ntst", "the base data set's Ntst"},
+           {"--weight", "SYM=W", "multiply the residuals of the observed quantity SYM by W", "1", true},
+           {"--method", "global|local|both", "the global search, the least-squares refinement from BASE.inp's "
+                                              "values, or the one after the other", "both"},
+           {"--evaluations", "N", "at most N model runs for the search", "2000"},
+           {"-j", "N", "run N evaluations at a time", "the number of processors"},
+           {"--seed", "S", "the seed of the global search's sample", "1"},
+           {"-o", "BEST.inp", "write the base data set with the best values (to its fields' decimals)", "not written"},
+           {"--report", "DIR", "write the report into DIR", "no report"},
+           {"--quiet", "", "no progress on standard error"},
+       },
+       CmdCalibrate},
+      {"sensitivity",
+       "show which inputs matter: Morris elementary effects or Sobol indices",
+       "Morris gives mu* (the mean absolute elementary effect) and sigma for each input and output, per "
+       "whole range of the input; Sobol gives the first-order and total indices with bootstrap 95 % "
+       "intervals. The outputs are the sweep table's result columns; the samples come from Sobol's "
+       "low-discrepancy sequence. OUT.png and OUT.svg beside OUT.csv show the indices as bars.",
+       {{"BASE.inp", "the base data set"}},
+       {
+           {"--vary", "SYM=LOW:HIGH", "vary the input SYM between LOW and HIGH", "", true},
+           {"--method", "morris|sobol", "the analysis"},
+           {"-n", "N", "Morris: N trajectories; Sobol: N base samples (a power of two keeps the sample balanced)",
+            "20 (Morris), 512 (Sobol)"},
+           {"--outputs", "COLS", "the result columns to analyse, separated by commas",
+            "Dw_mean,CrA_end,CrB_end,CrU_end,Cqf_end"},
+           {"--series", "STEPS.csv", "apply the step series in every run, as run --series does", "no step series"},
+           {"--steps", "N", "every run has N time steps in place of Ntst", "the base data set's Ntst"},
+           {"-j", "N", "run N model runs at a time", "the number of processors"},
+           {"--seed", "S", "the seed of the samples", "1"},
+           {"-o", "OUT.csv", "the table to write"},
+           {"--quiet", "", "no progress on standard error"},
+       },
+       CmdSensitivity},
       {"help",
        "show the help of korvelin-batch or of one command",
        "",
