@@ -113,6 +113,9 @@ class Worker {
     total_ = std::to_string(setup.plan.count());
   }
 
+  // The scenarios this worker ran that the input checks refused.
+  std::int64_t Rejected() const { return rejected_; }
+
   // The row of scenario `number`, or nothing when the run was cancelled.
   std::optional<std::string> Run(std::int64_t number, const std::atomic<bool>& cancel) {
     const std::string inputName = KeptInputName(setup_.keepDir, number);
@@ -156,6 +159,7 @@ class Worker {
     }
     if (files) files->Close();
     if (outcome.status == RunStatus::kCancelled) return std::nullopt;
+    if (outcome.status == RunStatus::kRejected) ++rejected_;
 
     std::string row = std::to_string(number);
     row += ',';
@@ -187,6 +191,7 @@ class Worker {
   std::unique_ptr<TEngine> engine_;
   std::vector<std::unique_ptr<ColumnCollector>> collectors_;
   std::string total_;
+  std::int64_t rejected_ = 0;
 };
 
 std::uint64_t Fnv1a(std::uint64_t h, std::string_view bytes) {
@@ -392,6 +397,7 @@ SweepResult RunSweep(const SweepSetup& setup, std::FILE* out, const std::atomic<
   std::mutex mutex;
   std::condition_variable rowReady, slotFree;
   std::atomic<std::int64_t> next{0};
+  std::atomic<std::int64_t> rejected{0};
   std::int64_t written = 0;  // guarded by mutex
   int running = threads;     // guarded by mutex
   bool stop = false;         // guarded by mutex: a worker failed
@@ -421,6 +427,7 @@ SweepResult RunSweep(const SweepSetup& setup, std::FILE* out, const std::atomic<
         }
         rowReady.notify_one();
       }
+      rejected.fetch_add(worker.Rejected());
     } catch (...) {
       std::lock_guard lock(mutex);
       if (!failure) failure = std::current_exception();
@@ -490,6 +497,7 @@ SweepResult RunSweep(const SweepSetup& setup, std::FILE* out, const std::atomic<
   if (failure) std::rethrow_exception(failure);
   if (progress) progress(written, count, seconds());
   result.written = written;
+  result.rejected = rejected.load();
   result.cancelled = written < count;
   return result;
 }

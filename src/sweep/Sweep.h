@@ -89,7 +89,8 @@ std::int64_t ShardCount(const SweepSetup& setup);
 inline std::int64_t ShardScenario(const Shard& shard, std::int64_t i) { return shard.k + i * shard.n; }
 
 struct SweepResult {
-  std::int64_t written = 0;  // rows written
+  std::int64_t written = 0;   // rows written
+  std::int64_t rejected = 0;  // rows of scenarios the input checks refused (status rejected)
   bool cancelled = false;
 };
 

@@ -219,6 +219,13 @@ int CmdSweep(const Invocation& args) {
               << sweep::ShardCount(setup) << " scenarios written\n";
     return gSignal == SIGTERM ? exit_code::kTerminated : exit_code::kInterrupted;
   }
+  // Rows the input checks refused are part of the table (status rejected);
+  // a sweep none of whose scenarios ran is refused as a whole.
+  if (result.rejected > 0) {
+    std::cerr << "korvelin-batch: sweep: " << result.rejected << " of " << result.written
+              << " scenarios refused by the input checks (status rejected)\n";
+    if (result.rejected == result.written) return exit_code::kRefused;
+  }
   return exit_code::kDone;
 }
 
