@@ -133,6 +133,7 @@ struct ZoneBudget {
 
 struct StepBudget {
   int step = 0;
+  std::optional<Date> date;  // the step's date, in a dated run
   std::array<ZoneBudget, 4> zones{};
   const ZoneBudget& Zone(std::string_view name) const;
 };
@@ -155,6 +156,7 @@ std::optional<double> MaxSaltDiscrepancyPct(const StepBudget& budget);
 // no value, numbers that read back to the same double, CR LF.
 std::string BudgetCsvHeader();
 void AppendBudgetCsvRow(const StepBudget& budget, std::string& out);
+// In a dated run BudgetCsv has a `date` column (YYYY-MM-DD) after `step`.
 std::string BudgetCsv(const std::vector<StepBudget>& budgets);
 // The column names, in order (step first).
 std::vector<std::string> BudgetColumns();
