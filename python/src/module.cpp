@@ -323,9 +323,12 @@ class SignalFeedback : public Feedback {
 };
 
 RunResult RunDataSet(const DataSet& inputs, const std::string& inputName, const py::object& series,
-                     const std::string& seriesName, int steps) {
+                     const std::string& seriesName, int steps, const std::string& start) {
   if (steps != 0)
     if (const std::string why = RunStepsRefusal(steps); !why.empty()) throw py::value_error("steps: " + why);
+  const std::optional<Date> startDate = start.empty() ? std::nullopt : ParseIsoDate(start);
+  if (!start.empty() && !startDate)
+    throw py::value_error("start: " + start + " is not a date; give the day the run's first time step begins as YYYY-MM-DD");
   RunResult out;
   if (auto why = DrainageKeyRefusal(inputName, inputs.dm().Kd)) {
     out.status = "rejected";
@@ -342,6 +345,7 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName, const 
   MemorySink sink;
   RunOptions options;
   options.steps = steps;
+  options.start = startDate;
   if (!series.is_none()) options.beforeStep = SeriesBeforeStep(SeriesForRun(series, seriesName, *dm, steps));
   options.afterStep = [&out](const StepOutcome& step) {
     for (const auto& m : step.warnings)
@@ -758,6 +762,13 @@ PYBIND11_MODULE(_korvelin, m) {
         for (const auto& rec : r.records) steps.push_back(rec.Step);
         return steps;
       })
+      .def_property_readonly("step_dates", [](const RunResult& r) {
+        // The date of every block of a dated run (YYYY-MM-DD); none otherwise.
+        std::vector<std::string> dates;
+        for (const auto& rec : r.records)
+          if (rec.StartDate) dates.push_back(korvelin::IsoDate(korvelin::StepDate(*rec.StartDate, rec.Tstep, rec.Step)));
+        return dates;
+      })
       .def_property_readonly("tstep",
                              [](const RunResult& r) { return r.records.empty() ? std::string() : r.records.front().Tstep; })
       .def_readonly("warnings", &RunResult::warnings)
@@ -769,7 +780,7 @@ PYBIND11_MODULE(_korvelin, m) {
 
   m.def("input_table", &InputTable);
   m.def("run", &RunDataSet, py::arg("inputs"), py::arg("input_name"), py::arg("series") = py::none(),
-        py::arg("series_name") = std::string(), py::arg("steps") = 0);
+        py::arg("series_name") = std::string(), py::arg("steps") = 0, py::arg("start") = std::string());
   m.def("sweep", &RunSweepTable, py::arg("spec"), py::arg("shard_k") = 1, py::arg("shard_n") = 1,
         py::arg("threads") = 0, py::arg("checked") = false);
   m.def("check_sweep", &CheckSweepSetup, py::arg("spec"));
