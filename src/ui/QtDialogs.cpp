@@ -9,13 +9,12 @@
 #include <QWidget>
 
 #include "platform/Files.h"
+#include "qtgui/QtText.h"
 
 namespace korvelin {
 
 namespace {
 
-QString FromLocal(const std::string& s) { return QString::fromLocal8Bit(s.data(), qsizetype(s.size())); }
-std::string ToLocal(const QString& s) { return s.toLocal8Bit().toStdString(); }
 
 QString BoxTitle() { return QCoreApplication::applicationName(); }
 
@@ -116,6 +115,14 @@ std::optional<std::string> QtDialogs::OpenFile(const FileDialogRequest& request)
 
 std::optional<std::string> QtDialogs::SaveFile(const FileDialogRequest& request) {
   return RunFileDialog(request, true);
+}
+
+std::optional<std::string> QtDialogs::ChooseFolder(const FileDialogRequest& request) {
+  QString folder = FromLocal(request.initialDir);
+  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::currentPath();
+  const QString chosen = QFileDialog::getExistingDirectory(parent_, FromLocal(request.title), folder);
+  if (chosen.isEmpty()) return std::nullopt;
+  return ToLocal(QDir::toNativeSeparators(chosen));
 }
 
 void QtDialogs::Pause(int milliseconds) {
