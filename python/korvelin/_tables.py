@@ -138,3 +138,53 @@ def read_file(path, missing):
             return f.read()
     except OSError:
         raise file_error(f"{path}: {missing}", path) from None
+
+
+# --- texts for the calibration's binding, which takes its series and
+# observations as the files' texts: a cell is one number or nothing, and a
+# text that could hold a second cell or row is refused. ---
+
+def cell(value):
+    """A value as the cell of a CSV file: '' for a missing value."""
+    if value is None:
+        return ""
+    if isinstance(value, str):
+        if any(c in value for c in ',;"\r\n'):
+            raise InputError([f"'{value}' is not one value"])
+        return value
+    if _is_bool(value):
+        # No input is a truth value: the reader says what it got.
+        return str(value)
+    if isinstance(value, numbers.Integral):
+        return str(int(value))
+    if isinstance(value, numbers.Real):
+        x = float(value)
+        # repr is the shortest text that reads back to the same double.
+        return "" if math.isnan(x) else repr(x)
+    if _missing(value):
+        return ""
+    return cell(str(value))
+
+
+def _step_cell(value):
+    # A float index or column of whole steps (pandas makes one where a
+    # column holds NaN) names the steps as whole numbers.
+    whole = _whole(value)
+    return str(whole) if whole is not None else cell(value)
+
+
+def _csv(lines):
+    return ("\r\n".join(lines) + "\r\n").encode("latin-1", errors="replace")
+
+
+def series_text(series):
+    """(the bytes of a step-series file, the name its messages give it) of
+    a DataFrame or of the path of a step-series CSV file, read here."""
+    values, name = series_argument(series)
+    if isinstance(values, bytes):
+        return values, name
+    symbols, steps, rows = values
+    lines = [",".join(["step"] + symbols)]
+    for step, row in zip(steps, rows):
+        lines.append(",".join([str(step)] + [cell(v) for v in row]))
+    return _csv(lines), name
