@@ -117,8 +117,9 @@ except KeyboardInterrupt as err:
 def test_ctrl_c_stops_a_run_between_steps_and_writes_nothing(tmp_path):
     # The signal is sent at once; on a busy machine its thread may still
     # come too late for one run of a year: five tries.
-    for attempt in range(5):
-        folder = tmp_path / str(attempt)
+    # Each try in a folder of its own: a try that finished writes its files.
+    for n in range(5):
+        folder = tmp_path / f"try{n}"
         folder.mkdir()
         p = subprocess.run([sys.executable, "-c", INTERRUPTED], capture_output=True, text=True,
                            cwd=folder, timeout=120)

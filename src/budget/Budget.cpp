@@ -253,12 +253,6 @@ void AppendCell(std::string& out, const std::string& cell) {
   out += cell;
 }
 
-std::string NumberText(double v) {
-  std::string s;
-  AppendNumber(v, s);
-  return s;
-}
-
 }  // namespace
 
 StepBudget ComputeStepBudget(const StepRecord& record) {
@@ -323,7 +317,7 @@ std::vector<std::optional<double>> BudgetValues(const StepBudget& budget) {
 std::vector<std::string> BudgetCells(const StepBudget& budget) {
   const std::vector<std::optional<double>> values = BudgetValues(budget);
   std::vector<std::string> cells{std::to_string(budget.step)};
-  for (std::size_t i = 1; i < values.size(); ++i) cells.push_back(values[i] ? NumberText(*values[i]) : std::string());
+  for (std::size_t i = 1; i < values.size(); ++i) cells.push_back(values[i] ? ShortestNumber(*values[i]) : std::string());
   return cells;
 }
 
