@@ -51,9 +51,28 @@ const std::vector<CommandSpec>& Commands() {
        {
            {"--title1", "TEXT", "the first title line of the file", "empty"},
            {"--title2", "TEXT", "the second title line of the file", "empty"},
+           {"--tstep", "UNIT",
+            "the time step, Month, Week or Day, with the water amounts per step converted to it "
+            "(as convert does)",
+            "Month"},
            Force("OUT.inp"),
        },
        CmdDefaults},
+      {"convert",
+       "convert the water amounts per time step of an input file to another time step",
+       "Every amount of water per time step (IaA, IaB, Pp, EpA, EpB, EpU, Lc, Io, Gi, Go, Gw, SiU, "
+       "SoA, SoB, SoU, Gu) is scaled by the days of the new step over those of the old one, a month "
+       "counting 30 days, a week 7 and a day 1, and rounded to its field in the input file; a -1 "
+       "(not applicable) stays. Tstep becomes UNIT and Ntst the steps that cover the same time, "
+       "at most the unit's limit (120 months, 132 weeks, 365 days). The drain factors QH1 and QH2 "
+       "are per day and stay, as do the fractions, depths and salinities.",
+       {{"IN.inp", "the input file to convert"}},
+       {
+           {"--tstep", "UNIT", "the new time step: Month, Week or Day"},
+           {"-o", "OUT.inp", "the input file to write", "", false, "", true},
+           Force("OUT.inp"),
+       },
+       CmdConvert},
       {"run",
        "check the input and run every time step, writing FILE.res and FILE.frq",
        "The result and frequency files are written beside the input file and replace those of an "
@@ -175,6 +194,10 @@ const std::vector<CommandSpec>& Commands() {
            {"--fit", "SYM=LOW:HIGH", "fit the input SYM between LOW and HIGH", "", true},
            ReadOpt({"--series", "STEPS.csv", "apply the step series in every run, as run --series does", "no step series"}),
            {"--steps", "N", "every run has N time steps in place of Ntst", "the base data set's Ntst"},
+           {"--start", "YYYY-MM-DD",
+            "date the runs: the observations may then give a date column in place of step, and "
+            "residuals.csv gives each step's date",
+            "no dates"},
            {"--weight", "SYM=W", "multiply the residuals of the observed quantity SYM by W", "1", true},
            {"--method", "global|local|both", "the global search, the least-squares refinement from BASE.inp's "
                                               "values, or the one after the other", "both"},
