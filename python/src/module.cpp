@@ -266,9 +266,10 @@ class DataSet {
 
   // The per-step water amounts converted to another time step, as
   // korvelin-batch convert converts them; what the user should know.
-  std::vector<std::string> ConvertTo(const std::string& unit) {
-    if (!IsTimeStepUnit(unit)) throw py::value_error("the time step is 'Month', 'Week' or 'Day', not '" + unit + "'");
-    return ConvertTimeStep(*dm_, unit);
+  std::vector<std::string> ConvertTo(const std::string& unit, const std::string& from) {
+    for (const std::string& u : {unit, from})
+      if (!u.empty() && !IsTimeStepUnit(u)) throw py::value_error("the time step is 'Month', 'Week' or 'Day', not '" + u + "'");
+    return ConvertTimeStep(*dm_, unit, from);
   }
 
  private:
@@ -391,7 +392,7 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName, const 
     throw py::error_already_set();
   }
   out.records = std::move(memory.records);
-  for (const PlausibilityNote& note : plausibility.Notes("inputs.convert(\"" + dm->Tstep + "\")"))
+  for (const PlausibilityNote& note : plausibility.Notes("inputs.convert(\"" + dm->Tstep + "\", from_tstep=\"Month\")"))
     out.notes.push_back(note.text);
   out.failedStep = outcome.failedStep;
   switch (outcome.status) {
@@ -778,7 +779,7 @@ PYBIND11_MODULE(_korvelin, m) {
       .def("set_text", &DataSet::SetText)
       .def("check", &DataSet::Check)
       .def("text", &DataSet::Text)
-      .def("convert", &DataSet::ConvertTo);
+      .def("convert", &DataSet::ConvertTo, py::arg("unit"), py::arg("from_unit") = std::string());
 
   py::class_<RunResult>(m, "RunResult")
       .def_readonly("status", &RunResult::status)

@@ -257,8 +257,8 @@ RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod
     const std::string stem = ChangeFileExt(request.inputName, "");
     std::string unit = dm.Tstep;
     for (char& c : unit) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const std::string hint = "korvelin-batch convert " + request.inputName + " --tstep " + dm.Tstep + " -o " +
-                             stem + "-" + unit + ".inp";
+    const std::string hint = "korvelin-batch convert " + request.inputName + " --from Month --tstep " +
+                             dm.Tstep + " -o " + stem + "-" + unit + ".inp";
     for (const PlausibilityNote& note : plausibility.Notes(hint)) std::cerr << "note: " << note.text << '\n';
   }
   return outcome;
