@@ -19,6 +19,7 @@
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/AtomicFile.h"
+#include "run/Plausibility.h"
 #include "run/Run.h"
 #include "run/StepSeries.h"
 #include "qtgui/QtText.h"
@@ -433,10 +434,13 @@ void TRunControl::RunWithoutQuestions() {
 
   view_.ShowRunProgress(first, RunLength(dm_, state_.RunSteps));
   ResultFileSink files;
-  TeeSink sink(files, state_.StepObserver);
+  PlausibilitySink plausibility;
+  TeeSink observed(plausibility, state_.StepObserver);
+  TeeSink sink(files, &observed);
   const RunOutcome outcome = ContinueSeries(dm_, e_, sink, options);
   files.Close();
   view_.HideRunProgress();
+
 
   if (state_.Series) {
     for (auto symbol : kSeriesSymbols) SeriesSlot(dm_, symbol) = SeriesSlot(typed, symbol);
@@ -492,6 +496,12 @@ void TRunControl::RunWithoutQuestions() {
     view_.SetOutputButtonVisible(OutputButton::ViewGraph, false);
     view_.ShowOutputPage();
   }
+  // What soil and water physics do not allow, beside the warnings; shown
+  // last, so that the page shown keeps the line.
+  std::vector<std::string> notes;
+  for (const PlausibilityNote& note : plausibility.Notes("Input, Convert amounts to another time step..., from Month to " + dm_.Tstep))
+    notes.push_back(note.text);
+  view_.ShowNotes(notes);
 }
 
 bool TRunControl::TimeStepDialogue() {
