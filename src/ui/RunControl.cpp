@@ -19,6 +19,7 @@
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/AtomicFile.h"
+#include "run/Plausibility.h"
 #include "run/Run.h"
 #include "run/StepSeries.h"
 #include "qtgui/QtText.h"
@@ -145,9 +146,27 @@ void TRunControl::SaveAndRun() {
     if (!refused.empty()) return;
     // The series must fit the data set as saved now (its land types,
     // drains and number of steps).
+    // A series beyond Ntst runs whole only without questions, after asking.
+    state_.RunSteps = 0;
+    if (state_.Series && state_.Series->LastStep() > dm_.Ntst && dm_.StepCounter < 2) {
+      const std::string last = std::to_string(state_.Series->LastStep());
+      const std::string beyond = "The step series runs to time step " + last + ", beyond the " +
+                                 std::to_string(dm_.Ntst) + " time steps of the input (Ntst).";
+      if (!state_.RunWithoutQuestions) {
+        dialogs_.Message(beyond + " Tick \"Run all steps without questions\" to run all its steps, or raise Ntst.\n" +
+                         kNotSaved);
+        return;
+      }
+      if (!dialogs_.AskYesNo(beyond + " Run all " + last + " time steps?")) {
+        dialogs_.Message(kNotSaved);
+        return;
+      }
+      state_.RunSteps = state_.Series->LastStep();
+    }
     if (state_.Series) {
       const auto problems = CheckStepSeries(*state_.Series, dm_,
-                                            state_.SeriesFile.empty() ? "Step series" : ExtractFileName(state_.SeriesFile));
+                                            state_.SeriesFile.empty() ? "Step series" : ExtractFileName(state_.SeriesFile),
+                                            state_.RunSteps);
       if (!problems.empty()) {
         std::string text = "The step series does not fit the input data:";
         for (const auto& problem : problems) text += "\n" + problem.Text();
@@ -196,6 +215,7 @@ void TRunControl::SaveAndRun() {
   if (dm_.StepCounter < 2) {
     Series(dm_, e_).Start(dm_.FileName, state_.NewFilePending);
     state_.NewFilePending = false;
+    e_.StartDate = state_.StartDate;
   }
 
   std::vector<std::string> messages;
@@ -412,6 +432,7 @@ void TRunControl::RunWithoutQuestions() {
   } feedback(cancel_, view_);
   options.feedback = &feedback;
   options.model = Model();
+  options.steps = state_.RunSteps;
   options.afterStep = [&](const StepOutcome&) {
     // The engine has put back the run's carried drainage key.
     state_.RunKd = dm_.Kd;
@@ -419,12 +440,15 @@ void TRunControl::RunWithoutQuestions() {
     AfterComputedStep();
   };
 
-  view_.ShowRunProgress(first, dm_.Ntst);
+  view_.ShowRunProgress(first, RunLength(dm_, state_.RunSteps));
   ResultFileSink files;
-  TeeSink sink(files, state_.StepObserver);
+  PlausibilitySink plausibility;
+  TeeSink observed(plausibility, state_.StepObserver);
+  TeeSink sink(files, &observed);
   const RunOutcome outcome = ContinueSeries(dm_, e_, sink, options);
   files.Close();
   view_.HideRunProgress();
+
 
   if (state_.Series) {
     for (auto symbol : kSeriesSymbols) SeriesSlot(dm_, symbol) = SeriesSlot(typed, symbol);
@@ -480,6 +504,12 @@ void TRunControl::RunWithoutQuestions() {
     view_.SetOutputButtonVisible(OutputButton::ViewGraph, false);
     view_.ShowOutputPage();
   }
+  // What soil and water physics do not allow, beside the warnings; shown
+  // last, so that the page shown keeps the line.
+  std::vector<std::string> notes;
+  for (const PlausibilityNote& note : plausibility.Notes("Input, Convert amounts to another time step..., from Month to " + dm_.Tstep))
+    notes.push_back(note.text);
+  view_.ShowNotes(notes);
 }
 
 bool TRunControl::TimeStepDialogue() {

@@ -80,6 +80,9 @@ class RunControlView {
   // The attached series' file has changed (Save / run wrote it beside the
   // input file): the window shows its name.
   virtual void ShowSeriesState() {}
+  // The notes on implausible results of the run just ended (none: the last
+  // run's go): a line in the status area, the details one click away.
+  virtual void ShowNotes(const std::vector<std::string>& /*notes*/) {}
 };
 
 class TRunControl {
