@@ -110,7 +110,7 @@ struct BudgetLine {
 };
 
 struct Balance {
-  static constexpr std::size_t kMaxLines = 16;
+  static constexpr std::size_t kMaxLines = 20;
   std::array<BudgetLine, kMaxLines> lines{};
   std::size_t count = 0;
   std::array<double, 4> totals{};  // by BudgetKind, kept by Add
@@ -127,13 +127,15 @@ struct Balance {
 };
 
 struct ZoneBudget {
-  std::string_view zone;  // "root_zone", "transition_zone", "aquifer", "column"
+  // "root_zone", "transition_zone", "aquifer", "standing_water", "column"
+  std::string_view zone;
   Balance water, salt;
 };
 
 struct StepBudget {
   int step = 0;
-  std::array<ZoneBudget, 4> zones{};
+  Balances balances = Balances::kSpecified;  // the mode the step was computed in
+  std::array<ZoneBudget, 5> zones{};
   const ZoneBudget& Zone(std::string_view name) const;
 };
 
@@ -150,13 +152,15 @@ double WaterTableTolerance(const TStepValues& end);
 std::optional<double> MaxWaterDiscrepancyPct(const StepBudget& budget);
 std::optional<double> MaxSaltDiscrepancyPct(const StepBudget& budget);
 
-// The CSV of a run's budgets: a header of `step` and `<zone>_<term>`
-// columns, one row per step; ',' and '.', empty cells where a percentage has
+// The CSV of a run's budgets: a header of `step`, `balances` (the mode that
+// computed the step: "specified" or "closed") and `<zone>_<term>` columns,
+// one row per step; ',' and '.', empty cells where a percentage has
 // no value, numbers that read back to the same double, CR LF.
 std::string BudgetCsvHeader();
 void AppendBudgetCsvRow(const StepBudget& budget, std::string& out);
 std::string BudgetCsv(const std::vector<StepBudget>& budgets);
-// The column names, in order (step first).
+// The numeric column names, in order (step first; the CSV's `balances`
+// column is not among them).
 std::vector<std::string> BudgetColumns();
 // The cells of a row, in the order of BudgetColumns ("" for no value).
 std::vector<std::string> BudgetCells(const StepBudget& budget);

@@ -128,10 +128,9 @@ struct TStepValues {
   // The salt a layer's floor added: where the balance of the step would
   // leave a layer with no salt or less, its new salinity is taken as a tenth
   // of its start salinity. Per m² of the land for the root zones, per m² of
-  // the total area for the others; SaltFloorSw is what the bounds of the
-  // standing water's salinity added (negative: took away).
+  // the total area for the others.
   double SaltFloorA = 0, SaltFloorB = 0, SaltFloorU = 0;
-  double SaltFloorXf = 0, SaltFloorXa = 0, SaltFloorXb = 0, SaltFloorQ = 0, SaltFloorSw = 0;
+  double SaltFloorXf = 0, SaltFloorXa = 0, SaltFloorXb = 0, SaltFloorQ = 0;
   // The standing water's salt over the step (m.dS/m over the total area):
   // at the start, and what its balance took in with the irrigation, with
   // the surface inflow of U land and from the root zones below, and gave to

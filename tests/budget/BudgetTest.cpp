@@ -23,6 +23,7 @@ constexpr double kTight = 1e-12;
 struct OneStep {
   TDataMod dm;
   TEngine e;
+  ModelOptions model;
 
   OneStep() {
     const int s = 1;
@@ -55,7 +56,7 @@ struct OneStep {
     dm.NewRun = 1;
     dm.StepCounter = 1;
     MemorySink sink;
-    ComputeTimeStep(e, dm, sink);
+    ComputeTimeStep(e, dm, sink, model);
     EXPECT_EQ(sink.records.size(), 2u);
     record = sink.records.back();
     return ComputeStepBudget(record);
@@ -164,14 +165,44 @@ TEST(StepBudget, StandingWaterDrainedOverTheSurface) {
   EXPECT_NEAR(x.LrTPass, -0.0205, kTight);
   const Balance& col = b.Zone("column").water;
   EXPECT_NEAR(col.Value("surface_drainage"), 0.0205, kTight);
-  EXPECT_NEAR(col.Value("storage_standing_water"), -0.0205, kTight);
-  EXPECT_NEAR(col.Value("storage_water_table"), -0.020, 1e-9);
+  // The standing water falls from 0.05 to 0.0095: by the drainage before
+  // the iteration and by the 20 moves, all above the surface.
+  EXPECT_NEAR(col.Value("storage_standing_water"), -0.0405, 1e-9);
+  EXPECT_NEAR(col.Value("storage_water_table"), 0, 1e-9);
   EXPECT_NEAR(col.Discrepancy(), 0.020, 1e-9);
   EXPECT_FALSE(col.DiscrepancyPct().has_value());  // nothing came in
-  // The root zone books the percolation as the clamp left it (0) and so
-  // shows the drained water it took from the standing water.
-  EXPECT_NEAR(b.Zone("root_zone").water.Discrepancy(), -0.0205, kTight);
-  EXPECT_NEAR(b.Zone("transition_zone").water.Discrepancy(), 0.020, 1e-9);
+  const Balance& pond = b.Zone("standing_water").water;
+  EXPECT_NEAR(pond.Value("surface_drainage"), 0.0205, kTight);
+  EXPECT_NEAR(pond.Value("to_water_table"), 0.020, 1e-9);
+  EXPECT_NEAR(pond.Discrepancy(), 0, 1e-9);
+  // The root zone books the percolation as the clamp left it (0) and what
+  // it took from the standing water as a term of its own; the transition
+  // zone, holding the water table, gave it.
+  EXPECT_NEAR(b.Zone("root_zone").water.Value("evaporation_standing_water"), 0.0205, kTight);
+  EXPECT_NEAR(b.Zone("root_zone").water.Discrepancy(), 0, kTight);
+  EXPECT_NEAR(b.Zone("transition_zone").water.Discrepancy(), -0.0005, 1e-9);
+  // The column's discrepancy is the drainage taken a second time.
+}
+
+// The same step with closed balances: the surface drainage leaves once,
+// through the iteration, which lowers the standing water 20 moves of 1 mm
+// from 0.05 (R - S = -0.0005); every zone closes.
+TEST(StepBudget, StandingWaterDrainedOnceWithClosedBalances) {
+  OneStep t;
+  t.dm.Dw0 = -0.05;
+  t.dm.SoA[1] = 0.0205;
+  t.model.balances = Balances::kClosed;
+  const StepBudget b = t.Run();
+  const TStepValues& x = t.record.End;
+  EXPECT_NEAR(x.DwStart, -0.05, kTight);
+  EXPECT_NEAR(x.Dw, -0.030, 1e-9);
+  const Balance& col = b.Zone("column").water;
+  EXPECT_NEAR(col.Value("surface_drainage"), 0.0205, kTight);
+  EXPECT_NEAR(col.Value("storage_standing_water"), -0.020, 1e-9);
+  EXPECT_NEAR(col.Discrepancy(), -0.0005, 1e-9);
+  EXPECT_NEAR(b.Zone("standing_water").water.Value("surface_drainage"), 0, kTight);
+  for (const ZoneBudget& z : b.zones)
+    EXPECT_LE(std::fabs(z.water.Discrepancy()), WaterTableTolerance(x)) << z.zone;
 }
 
 TEST(StepBudget, AquiferFeedsCapillaryRise) {
@@ -228,8 +259,11 @@ TEST(BudgetCsv, HeaderAndRowsAgreeAndEmptyPercentagesStayEmpty) {
     at = end + 2;
   }
   ASSERT_EQ(lines.size(), 3u);
+  // The numeric columns and, after the step, the balances that made it.
   for (const auto& line : lines)
-    EXPECT_EQ(std::count(line.begin(), line.end(), ','), static_cast<long>(columns.size() - 1));
+    EXPECT_EQ(std::count(line.begin(), line.end(), ','), static_cast<long>(columns.size()));
+  EXPECT_EQ(lines[0].substr(0, 14), "step,balances,");
+  EXPECT_EQ(lines[1].substr(0, 12), "1,specified,");
   const auto cells = BudgetCells(b);
   const auto at = [&](const char* name) {
     return cells[static_cast<std::size_t>(std::find(columns.begin(), columns.end(), name) - columns.begin())];
