@@ -67,17 +67,17 @@ struct Setup {
 // step from the same carried state.
 void ComputeTimeStepBench(benchmark::State& state, void (*fill)(TDataMod&)) {
   Setup s(fill);
-  StartSeries(s.dm, s.e, s.input);
+  Series(s.dm, s.e).Start(s.input);
   {
     ResultFileSink sink;
-    RunStep(s.dm, s.e, sink);
+    Series(s.dm, s.e).Step(sink);
   }
   s.dm.StepCounter = 2;
   const TEngine carried = s.e;
   for (auto _ : state) {
     s.e = carried;
     ResultFileSink sink;
-    const StepOutcome step = RunStep(s.dm, s.e, sink);
+    const StepOutcome step = Series(s.dm, s.e).Step(sink);
     sink.Close();
     benchmark::DoNotOptimize(WarningListLines(step.warnings));
     benchmark::DoNotOptimize(s.e.Dw);
@@ -89,7 +89,7 @@ void ComputeTimeStepBench(benchmark::State& state, void (*fill)(TDataMod&)) {
 // irrigation efficiencies, without files.
 void BalancesBench(benchmark::State& state, void (*fill)(TDataMod&)) {
   Setup s(fill);
-  StartSeries(s.dm, s.e, s.input);
+  Series(s.dm, s.e).Start(s.input);
   NullSink sink;
   ComputeTimeStep(s.e, s.dm, sink);
   // The state at the start of step 2, put back before every pass.

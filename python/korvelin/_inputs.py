@@ -6,13 +6,17 @@ import os
 from . import _korvelin
 from ._errors import InputError
 
-# The inputs that are not real numbers, in the input file's order.
-TEXT_INPUTS = ("Title1", "Title2", "Tstep")
-INT_INPUTS = ("Ntst", "Kd", "RcA", "RcB")
-REAL_INPUTS = tuple(_korvelin.DataSet.real_symbols())
-SYMBOLS = ("Title1", "Title2", "Area", "Ntst", "Kd", "Tstep", "RcA", "RcB") + tuple(
-    s for s in REAL_INPUTS if s != "Area"
-)
+# The program's table of the inputs: per symbol its kind, unit, meaning,
+# file field, range, scope and role (the titles first, then the input
+# file's order).
+INPUT_TABLE = tuple(_korvelin.input_table())
+TEXT_INPUTS = tuple(e["symbol"] for e in INPUT_TABLE if e["kind"] in ("text", "time step"))
+INT_INPUTS = tuple(e["symbol"] for e in INPUT_TABLE if e["kind"] in ("integer", "key"))
+REAL_INPUTS = tuple(e["symbol"] for e in INPUT_TABLE if e["kind"] == "real")
+# The titles, the area with the keys and counts, then the real inputs.
+SYMBOLS = tuple(e["symbol"] for e in INPUT_TABLE if e["kind"] == "text") + tuple(
+    e["symbol"] for e in INPUT_TABLE if e["kind"] != "text" and (e["kind"] != "real" or e["symbol"] == "Area")
+) + tuple(s for s in REAL_INPUTS if s != "Area")
 
 
 class Inputs:
@@ -75,6 +79,18 @@ class Inputs:
         raise AttributeError(_unknown(name))
 
     def __setattr__(self, name, value):
+        self._store(name, value, True)
+
+    def applies(self, name):
+        """Whether the input means something in this data set (the Input
+        page shows -1 in the inputs that do not)."""
+        if name not in SYMBOLS:
+            raise AttributeError(_unknown(name))
+        return self._data.applies(name)
+
+    # `refuse`: a value the Input page refuses raises InputError with the
+    # page's message; a restored pickle stores what it holds.
+    def _store(self, name, value, refuse):
         if name in TEXT_INPUTS:
             if not isinstance(value, str):
                 raise TypeError(f"{name} is a text, not {type(value).__name__}")
@@ -85,11 +101,11 @@ class Inputs:
                     value = int(value)
                 else:
                     raise TypeError(f"{name} is a whole number, not {value!r}")
-            self._data.set_int(name, int(value))
+            self._data.set_int(name, int(value), refuse)
         elif name in REAL_INPUTS:
             if isinstance(value, bool) or not isinstance(value, numbers.Real):
                 raise TypeError(f"{name} is a number, not {value!r}")
-            self._data.set_real(name, float(value))
+            self._data.set_real(name, float(value), refuse)
         else:
             raise AttributeError(_unknown(name))
 
@@ -111,7 +127,7 @@ class Inputs:
         object.__setattr__(self, "_data", _korvelin.DataSet())
         object.__setattr__(self, "messages", list(state.get("messages", [])))
         for name, value in state["inputs"].items():
-            setattr(self, name, value)
+            self._store(name, value, False)
 
 
 def _unknown(name):

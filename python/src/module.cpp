@@ -32,6 +32,7 @@
 #include "engine/StepRecord.h"
 #include "graphics/Canvas.h"
 #include "graphics/DrawGraph.h"
+#include "graphics/GraphLayout.h"
 #include "graphics/ScaleGraph.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -49,12 +50,6 @@ namespace rf = korvelin::result_format;
 
 namespace korvelin::python {
 namespace {
-
-// The drainage key as the Input page can hand it over; the batch runner
-// refuses any other value read from a file with the same words.
-std::string DrainageKeyMessage(const std::string& name, int kd) {
-  return name + ": the drainage key Kd is " + std::to_string(kd) + ", it must be 0 or 1";
-}
 
 // A data set the programs refuse as it stands (korvelin.InputError, a
 // ValueError, with the program's lines), and a file that cannot be read or
@@ -80,19 +75,35 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-// The integer inputs of season 1 and of the data set, by symbol.
-int* IntInput(TDataMod& dm, const std::string& symbol) {
-  if (symbol == "Kd") return &dm.Kd;
-  if (symbol == "Ntst") return &dm.Ntst;
-  if (symbol == "RcA") return &dm.RcA[1];
-  if (symbol == "RcB") return &dm.RcB[1];
-  return nullptr;
-}
-std::string* TextInput(TDataMod& dm, const std::string& symbol) {
-  if (symbol == "Title1") return &dm.Title1;
-  if (symbol == "Title2") return &dm.Title2;
-  if (symbol == "Tstep") return &dm.Tstep;
-  return nullptr;
+// The input table as Python reads it: one dict per input, the titles
+// first, then the inputs in the input file's order.
+py::list InputTable() {
+  static const char* const kKinds[] = {"real", "integer", "key", "time step", "text"};
+  static const char* const kScopes[] = {"always", "A land", "B land", "U land",
+                                        "wells", "inflow", "drains", "no drains"};
+  static const char* const kRoles[] = {"step", "carried", "run key", "fixed"};
+  py::list table;
+  for (const auto& list : {TitleSymbols(), InputSymbols()})
+    for (const InputSymbol& s : list) {
+      py::dict d;
+      d["symbol"] = std::string(s.symbol);
+      d["kind"] = kKinds[static_cast<int>(s.kind)];
+      d["unit"] = std::string(s.unit);
+      d["description"] = std::string(s.description);
+      d["per_season"] = s.PerSeason();
+      d["per_step"] = s.perStep;
+      d["width"] = s.field.width;
+      d["decimals"] = s.field.decimals;
+      d["low"] = s.range.low;
+      d["high"] = s.range.high;
+      d["low_open"] = s.range.lowOpen;
+      d["high_open"] = s.range.highOpen;
+      d["scope"] = kScopes[static_cast<int>(s.scope)];
+      d["role"] = kRoles[static_cast<int>(s.role)];
+      d["drainage"] = s.drainage;
+      table.append(d);
+    }
+  return table;
 }
 
 // A data set of its own, in the state of the programs after start-up.
@@ -125,7 +136,7 @@ class DataSet {
     if (!read) throw FileProblem(messages.empty() ? path : messages.back(), path, false);
     // The Input page can only hand over "yes" or "no" for the drains; any
     // other key is a damaged file.
-    if (d.dm_->Kd != 0 && d.dm_->Kd != 1) throw Refused(DrainageKeyMessage(path, d.dm_->Kd));
+    if (auto why = DrainageKeyRefusal(path, d.dm_->Kd)) throw Refused(*why);
     d.dm_->FileName.clear();
     return {std::move(d), std::move(messages)};
   }
@@ -149,25 +160,38 @@ class DataSet {
 
   py::object Get(const std::string& symbol) {
     if (const double* v = RealInput(*dm_, symbol)) return py::float_(*v);
-    if (const int* v = IntInput(*dm_, symbol)) return py::int_(*v);
+    if (const int* v = IntegerInput(*dm_, symbol)) return py::int_(*v);
     if (const std::string* v = TextInput(*dm_, symbol)) return py::str(*v);
     throw py::key_error(symbol);
   }
 
-  void SetReal(const std::string& symbol, double value) {
+  // `refuse`: a value the Input page refuses raises Refused with the
+  // page's message (a restored pickle stores what it holds).
+  void SetReal(const std::string& symbol, double value, bool refuse) {
     double* v = RealInput(*dm_, symbol);
     if (!v) throw py::key_error(symbol);
     if (!std::isfinite(value)) throw py::value_error(symbol + " must be a finite number");
+    if (refuse)
+      if (auto why = InputRefusal(*dm_, *FindInputSymbol(symbol), value)) throw Refused(*why);
     *v = value;
   }
-  void SetInt(const std::string& symbol, long long value) {
-    int* v = IntInput(*dm_, symbol);
+  void SetInt(const std::string& symbol, long long value, bool refuse) {
+    int* v = IntegerInput(*dm_, symbol);
     if (!v) throw py::key_error(symbol);
     if (value < -2147483647LL || value > 2147483647LL)
       throw py::value_error(symbol + " is out of range");
-    if (symbol == "Kd" && value != 0 && value != 1)
-      throw py::value_error(DrainageKeyMessage("Kd", static_cast<int>(value)));
+    if (symbol == "Kd")
+      if (auto why = DrainageKeyRefusal("Kd", static_cast<int>(value))) throw py::value_error(*why);
+    if (refuse)
+      if (auto why = InputRefusal(*dm_, *FindInputSymbol(symbol), static_cast<double>(value)))
+        throw Refused(*why);
     *v = static_cast<int>(value);
+  }
+  // Whether the input means something in this data set (False: -1).
+  bool InputApplies(const std::string& symbol) const {
+    const InputSymbol* input = FindInputOrTitle(symbol);
+    if (!input) throw py::key_error(symbol);
+    return Applies(*dm_, *input);
   }
   void SetText(const std::string& symbol, const std::string& value) {
     std::string* v = TextInput(*dm_, symbol);
@@ -186,7 +210,7 @@ class DataSet {
   // before the first step.
   std::vector<std::string> Check() const {
     std::vector<std::string> out;
-    if (dm_->Kd != 0 && dm_->Kd != 1) out.push_back(DrainageKeyMessage("Kd", dm_->Kd));
+    if (auto why = DrainageKeyRefusal("Kd", dm_->Kd)) out.push_back(*why);
     for (auto& m : QuickCheckMessages(*dm_)) out.push_back(m);
     TDataMod probe = *dm_;
     probe.StepCounter = 1;
@@ -264,10 +288,9 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName,
   if (steps != 0)
     if (const std::string why = RunStepsRefusal(steps); !why.empty()) throw py::value_error("steps: " + why);
   RunResult out;
-  const int kd = inputs.dm().Kd;
-  if (kd != 0 && kd != 1) {
+  if (auto why = DrainageKeyRefusal(inputName, inputs.dm().Kd)) {
     out.status = "rejected";
-    out.errors = {DrainageKeyMessage(inputName, kd)};
+    out.errors = {*why};
     out.refusedBeforeFirstStep = true;
     out.failedStep = 1;
     return out;
@@ -535,22 +558,30 @@ std::vector<std::string_view> GroupSlots(const std::string& extractionKey) {
   return {};
 }
 
-// Keeps the texts of a drawing with the font colour they were drawn in.
-class TextCanvas : public NullCanvas {
- public:
-  struct Text {
-    int x, y;
-    std::string text;
-    Rgb colour;
-  };
-  std::vector<Text> texts;
+py::tuple Colour(Rgb c) { return py::make_tuple(int{c.r}, int{c.g}, int{c.b}); }
 
-  void SetFontColour(Rgb c) override { font_ = c; }
-  void TextOut(int x, int y, const std::string& t) override { texts.push_back({x, y, t, font_}); }
+const char* RoleName(GraphTextRole role) {
+  switch (role) {
+    case GraphTextRole::kTitle: return "title";
+    case GraphTextRole::kValueLabel: return "value_label";
+    case GraphTextRole::kUnit: return "unit";
+    case GraphTextRole::kTimeLabel: return "time_label";
+    case GraphTextRole::kHeading: return "heading";
+    case GraphTextRole::kNote: return "note";
+    case GraphTextRole::kLegend: return "legend";
+    case GraphTextRole::kFooter: return "footer";
+  }
+  return "";
+}
 
- private:
-  Rgb font_{};
-};
+const char* CurveName(CurveKind kind) {
+  switch (kind) {
+    case CurveKind::kLine: return "line";
+    case CurveKind::kSteps: return "steps";
+    case CurveKind::kBars: return "bars";
+  }
+  return "";
+}
 
 py::dict GroupGraph(const RunResult& r, const std::string& key, const std::string& resultName) {
   const OutputCategory* category = FindCategory(key);
@@ -579,28 +610,44 @@ py::dict GroupGraph(const RunResult& r, const std::string& key, const std::strin
     for (int s = 1; s <= dm.SeriesCount; ++s)
       for (double& v : dm.Series[s]) v *= 100;
 
-  TextCanvas canvas;
+  NullCanvas measure;
   GraphScale scale;
-  const DrawOutcome outcome = DrawGraph(dm, group, canvas, scale);
+  const GraphLayout layout = LayoutGraph(dm, group, measure, scale);
 
   py::dict out;
-  out["complete"] = outcome.Complete;
-  out["messages"] = outcome.Message.empty() ? std::vector<std::string>{}
-                                            : std::vector<std::string>{outcome.Message};
+  out["complete"] = layout.outcome.Complete;
+  out["messages"] = layout.outcome.Message.empty() ? std::vector<std::string>{}
+                                                   : std::vector<std::string>{layout.outcome.Message};
   py::list texts;
-  for (const auto& t : canvas.texts)
-    texts.append(py::make_tuple(t.x, t.y, t.text, py::make_tuple(int{t.colour.r}, int{t.colour.g}, int{t.colour.b})));
-  out["texts"] = texts;
-  py::dict series;
-  for (int i = 1; i <= 7; ++i) {
-    if (!PresentGraphed(dm.GroupKey, group.SeriesPresent, i)) continue;
-    series[py::int_(i)] = py::make_tuple(scale.Values[static_cast<std::size_t>(i)],
-                                         scale.ScaleFactor[static_cast<std::size_t>(i)]);
+  for (const GraphText& t : layout.texts) {
+    py::dict text;
+    text["role"] = RoleName(t.role);
+    text["text"] = t.text;
+    text["colour"] = Colour(t.colour);
+    text["bold"] = t.bold;
+    texts.append(text);
   }
-  out["series"] = series;
-  out["plot_low"] = scale.PlotLow;
-  out["plot_high"] = scale.PlotHigh;
-  out["has_value_scale"] = scale.HasValueScale;
+  out["texts"] = texts;
+  py::list curves;
+  for (const GraphCurve& c : layout.curves) {
+    py::dict curve;
+    curve["series"] = c.series;
+    curve["symbol"] = c.symbol;
+    curve["legend"] = c.legend >= 0 ? py::object(py::str(layout.texts[static_cast<std::size_t>(c.legend)].text))
+                                    : py::object(py::none());
+    curve["colour"] = Colour(c.colour);
+    curve["fill"] = Colour(c.fill);
+    curve["curve"] = CurveName(c.curve);
+    curve["pen_width"] = c.penWidth;
+    curve["scale_factor"] = c.scaleFactor;
+    curve["values"] = py::array_t<double>(static_cast<py::ssize_t>(c.values.size()), c.values.data());
+    curves.append(curve);
+  }
+  out["curves"] = curves;
+  out["values"] = layout.values;
+  out["has_value_scale"] = layout.hasValueScale;
+  out["plot_low"] = layout.plotLow;
+  out["plot_high"] = layout.plotHigh;
   return out;
 }
 
@@ -648,8 +695,9 @@ PYBIND11_MODULE(_korvelin, m) {
       .def("write", &DataSet::Write)
       .def_static("real_symbols", &DataSet::RealSymbols)
       .def("get", &DataSet::Get)
-      .def("set_real", &DataSet::SetReal)
-      .def("set_int", &DataSet::SetInt)
+      .def("set_real", &DataSet::SetReal, py::arg("symbol"), py::arg("value"), py::arg("refuse") = true)
+      .def("set_int", &DataSet::SetInt, py::arg("symbol"), py::arg("value"), py::arg("refuse") = true)
+      .def("applies", &DataSet::InputApplies)
       .def("set_text", &DataSet::SetText)
       .def("check", &DataSet::Check)
       .def("text", &DataSet::Text);
@@ -673,6 +721,7 @@ PYBIND11_MODULE(_korvelin, m) {
       .def("budget_table", &BudgetTable)
       .def("group_graph", &GroupGraph);
 
+  m.def("input_table", &InputTable);
   m.def("run", &RunDataSet, py::arg("inputs"), py::arg("input_name"), py::arg("series_text") = py::none(),
         py::arg("series_name") = std::string(), py::arg("steps") = 0);
   m.def("sweep", &RunSweepTable, py::arg("base_text"), py::arg("base_name"), py::arg("table_text"),

@@ -120,3 +120,49 @@ def test_graph_names_the_files_written(runs, tmp_path):
 def test_unknown_key(runs):
     with pytest.raises(ValueError, match="CrA Cxf Zs Gd Dw LrA RrA It FfA EaU A"):
         runs[0].plot("Cr")
+
+
+def _hex(colour):
+    return "#%02x%02x%02x" % tuple(colour)
+
+
+@pytest.mark.parametrize("key", ["CrA", "Cxf", "Zs", "Gd", "Dw", "LrA", "RrA", "It", "FfA", "EaU", "A"])
+def test_figure_is_drawn_from_the_programs_layout(runs, key):
+    # The program's layout of the graph, as the canvas painter reads it.
+    import matplotlib.colors as mcolors
+
+    for result in runs:
+        layout = result._outcome.group_graph(key, result._result_file or "korvelin.res")
+        if not layout["complete"]:
+            continue
+        fig = result.plot(key)
+        ax = fig.axes[0]
+        by_role = {}
+        for text in layout["texts"]:
+            by_role.setdefault(text["role"], []).append(text)
+        heading = by_role["heading"][0]
+        assert ax.get_title(loc="left") == heading["text"]
+        assert mcolors.to_hex(ax._left_title.get_color()) == _hex(heading["colour"])
+        assert ax.get_xlabel() == by_role["unit"][0]["text"]
+        assert fig._suptitle.get_text() == "\n".join(t["text"] for t in by_role["title"] if t["text"])
+        assert [t.get_text() for t in fig.texts if t is not fig._suptitle] == [by_role["footer"][0]["text"]]
+        notes = [t.get_text() for t in ax.texts]
+        assert notes == [t["text"] for t in by_role.get("note", [])]
+
+        curves = [c for c in layout["curves"] if c["curve"] != "bars"]
+        lines = [line for line in ax.get_lines() if not line.get_label().startswith("_")]
+        assert [line.get_label() for line in lines] == [c["legend"] for c in curves]
+        assert [t["text"] for t in by_role.get("legend", [])] == [c["legend"] for c in curves]
+        for line, curve in zip(lines, curves):
+            assert mcolors.to_hex(line.get_color()) == _hex(curve["colour"])
+            assert line.get_linewidth() == curve["pen_width"]
+            assert line.get_drawstyle() == ("steps-pre" if curve["curve"] == "steps" else "default")
+            y = np.asarray(line.get_ydata(), dtype=float)
+            assert np.array_equal(y[1:], np.asarray(curve["values"])[1:])
+        bars = [c for c in layout["curves"] if c["curve"] == "bars"]
+        assert len(ax.patches) == sum(len(c["values"]) for c in bars)
+        for bar in bars:
+            assert [p.get_height() for p in ax.patches] == list(bar["values"])
+            assert all(mcolors.to_hex(p.get_facecolor()) == _hex(bar["fill"]) for p in ax.patches)
+        if layout["has_value_scale"]:
+            assert ax.get_ylim() == (layout["plot_low"], layout["plot_high"])

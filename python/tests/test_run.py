@@ -131,7 +131,7 @@ BAD_INPUTS = [
     # (changes, what the batch is expected to refuse)
     ({"A": 0.7, "B": 0.5}, "save-time"),
     ({"Dd": 0.2}, "save-time"),
-    ({"Ntst": 500}, "full"),
+    ({"Ntst": 0}, "full"),
     ({"Per": 0.9}, "full"),
     ({"FsA": 2.5, "Dw0": -3}, "full"),
 ]

@@ -16,9 +16,6 @@ inline double LandUseSum(double A, double B) {
   return A + B;
 }
 
-// The inputs that exist only with subsurface drains (Kd = 1).
-inline constexpr std::array<std::string_view, 5> kDrainageInputs = {"Dd", "QH1", "QH2", "Frd", "Gu"};
-
 // Stores -1 (not applicable) in every input of season 1 that the input
 // table marks so and that does not apply given A, B, Gw and Kd: the inputs
 // of a land type that is absent or fully covered by the other irrigated

@@ -295,7 +295,7 @@ int TimeStepLimit(std::string_view tstep) {
 std::optional<RefusedValue> RefuseValue(const InputSymbol& input, double value,
                                         std::string_view tstep) {
   for (const InputRefusalRule& rule : input.refusals) {
-    if (rule.message.empty() && !rule.stepLimit) continue;
+    if (rule.message.empty() && !rule.stepLimit) continue;  // an unused slot
     const double bound = rule.stepLimit ? TimeStepLimit(tstep) : rule.bound;
     if (rule.above ? !(value > bound) : !(value < bound)) continue;
     std::string message(rule.message);

@@ -108,6 +108,12 @@ struct InputSymbol {
   InputRefusalRule refusals[2] = {};
 
   bool PerSeason() const { return seasonReal != nullptr || seasonInt != nullptr; }
+  // Whether the Input page refuses some values of the input.
+  bool HasRefusals() const {
+    for (const InputRefusalRule& r : refusals)
+      if (!r.message.empty() || r.stepLimit) return true;
+    return false;
+  }
 };
 
 // Every input of the input file, in the file's order (the titles aside).

@@ -113,64 +113,106 @@ int DrawnValues(const TOutputGroup& group, const GraphScale& scale) {
   return std::max(0, std::min<int>({group.Blocks, scale.Length, static_cast<int>(scale.XPixels.size())}));
 }
 
-void DrawValueAxis(Canvas& canvas, const std::string& key, const GraphScale& scale) {
+int AddText(GraphLayout& layout, GraphTextRole role, int x, int y, std::string text, Rgb colour,
+            bool bold = true) {
+  layout.texts.push_back({role, x, y, std::move(text), colour, bold});
+  return static_cast<int>(layout.texts.size()) - 1;
+}
+
+void LayValueAxis(GraphLayout& layout, Canvas& measure, const std::string& key, const GraphScale& scale) {
   if (!scale.HasValueScale) return;
   // The percentages have no tick at 120; every other axis starts at its top.
   const int k0 = (key == "FfA" || key == "A") ? 1 : 0;
   for (int k = k0; k <= scale.PlotSteps; ++k) {
     const double fraction = static_cast<double>(k) / scale.PlotSteps;
     const int y = RoundToInt(fraction * 300 + 70);
-    canvas.MoveTo(70, y);
-    canvas.LineTo(66, y);
+    GraphTick tick{70, y, 66, y};
     const double value = scale.PlotHigh - fraction * (scale.PlotHigh - scale.PlotLow);
-    const std::string label =
-        WithSeparator(FormatFixed(value, scale.PlotDecimals + 2, scale.PlotDecimals));
+    std::string label = WithSeparator(FormatFixed(value, scale.PlotDecimals + 2, scale.PlotDecimals));
     // The bottom label would stand on the time axis; only the water level,
     // whose axis ends below the surface, shows it.
-    if (k < scale.PlotSteps || key == "Dw")
-      canvas.TextOut(64 - canvas.TextWidth(label), y - RoundToInt(canvas.TextHeight(label) * 0.5),
-                     label);
+    if (k < scale.PlotSteps || key == "Dw") {
+      const int x = 64 - measure.TextWidth(label);
+      const int top = y - RoundToInt(measure.TextHeight(label) * 0.5);
+      tick.label = AddText(layout, GraphTextRole::kValueLabel, x, top, std::move(label), kMaroon);
+    }
+    layout.valueTicks.push_back(tick);
   }
 }
 
 // Every how many values the time axis is labelled: every value while the
 // labels fit side by side; otherwise every 2nd, 5th, 10th, 20th, 50th ...
-int LabelStride(Canvas& canvas, int values, int blocks) {
+int LabelStride(Canvas& measure, int values, int blocks) {
   if (values <= 1) return 1;
   const double spacing = 600.0 / blocks;
-  const int widest = canvas.TextWidth(FormatInt(values)) + 4;
+  const int widest = measure.TextWidth(FormatInt(values)) + 4;
   for (int k = 1;; k *= 10)
     for (int m : {1, 2, 5})
       if (k * m * spacing >= widest || k * m >= values) return k * m;
 }
 
-void DrawTimeAxis(Canvas& canvas, const TOutputGroup& group, const GraphScale& scale) {
+void LayTimeAxis(GraphLayout& layout, Canvas& measure, const TOutputGroup& group, const GraphScale& scale) {
   // One season: every value has a labelled tick, value j labelled j + 1.
   // With many steps the labels would run into each other: then only the
   // first and every stride-th are labelled, and the others get the short
   // tick of an unlabelled step.
   const int n = DrawnValues(group, scale);
-  const int stride = LabelStride(canvas, n, group.Blocks);
+  const int stride = LabelStride(measure, n, group.Blocks);
   int freeFrom = -1000000;
   for (int j = 0; j < n; ++j) {
     const int x = scale.XPixels[j];
-    const std::string label = FormatInt(j + 1);
+    std::string label = FormatInt(j + 1);
     const bool labelled = (j == 0 || (j + 1) % stride == 0) && x - 5 >= freeFrom;
+    GraphTick tick{x, 370, x, labelled ? 376 : 374};
     if (labelled) {
-      canvas.TextOut(x - 5, 380, label);
-      freeFrom = x - 5 + canvas.TextWidth(label) + 2;
+      freeFrom = x - 5 + measure.TextWidth(label) + 2;
+      tick.label = AddText(layout, GraphTextRole::kTimeLabel, x - 5, 380, std::move(label), kMaroon);
     }
-    canvas.MoveTo(x, 370);
-    canvas.LineTo(x, labelled ? 376 : 374);
+    layout.timeTicks.push_back(tick);
   }
 }
 
-void DrawCurve(Canvas& canvas, const SeriesStyle& series, int offset, int n, const GraphScale& scale) {
+void LayGroupPart(GraphLayout& layout, const TDataMod& dm, const GroupStyle& style, const TOutputGroup& group,
+                  const GraphScale& scale, bool withCurves) {
+  layout.groupPart = true;
+  AddText(layout, GraphTextRole::kHeading, 80, style.headingY, style.heading, style.headingColour);
+  if (style.note) AddText(layout, GraphTextRole::kNote, style.noteX, 45, style.note, style.headingColour, false);
+  int drawn = 0;
+  for (const SeriesStyle& series : style.series) {
+    if (!withCurves || !PresentGraphed(dm.GroupKey, group.SeriesPresent, series.index)) continue;
+    GraphCurve curve;
+    curve.series = series.index;
+    curve.symbol = series.symbol;
+    curve.colour = series.colour;
+    curve.scaleFactor = scale.ScaleFactor[series.index];
+    curve.values = scale.Values[series.index];
+    curve.values.resize(std::min<std::size_t>(curve.values.size(), static_cast<std::size_t>(layout.values)));
+    if (series.curve == Curve::kBars) {
+      curve.curve = CurveKind::kBars;
+      curve.fill = kPaleGreen;  // one season: the first sub-step's colour
+      layout.curves.push_back(std::move(curve));
+      continue;
+    }
+    ++drawn;
+    curve.curve = series.curve == Curve::kLine ? CurveKind::kLine : CurveKind::kSteps;
+    curve.penWidth = style.penWidth;
+    curve.offset = series.offset == kDefaultOffset ? series.index - 1 : series.offset;
+    if (style.legend != Legend::kNone)
+      curve.legend = AddText(layout, GraphTextRole::kLegend, 85 + 50 * (drawn - 1), 70,
+                             LegendText(style, series, curve.scaleFactor), series.colour);
+    layout.curves.push_back(std::move(curve));
+  }
+  // The salt storage and the fallow evaporation keep their navy pen for the axes.
+  layout.axisPen = dm.GroupKey == "Zs" || dm.GroupKey == "EaU" ? kNavy : kBlue;
+}
+
+void PaintCurve(Canvas& canvas, const GraphCurve& curve, int n, const GraphScale& scale) {
   const std::vector<int>& x = scale.XPixels;
-  const std::vector<int>& y = scale.YPixels[series.index];
+  const std::vector<int>& y = scale.YPixels[curve.series];
   n = std::min<int>(n, static_cast<int>(y.size()));
+  const int offset = curve.offset;
   for (int j = 1; j < n; ++j) {
-    if (series.curve == Curve::kLine) {
+    if (curve.curve == CurveKind::kLine) {
       canvas.MoveTo(x[j - 1], y[j - 1]);
       canvas.LineTo(x[j], y[j]);
     } else {
@@ -182,18 +224,18 @@ void DrawCurve(Canvas& canvas, const SeriesStyle& series, int offset, int n, con
 
 // The water-level bars: from the surface line down to the water table, or
 // up from it to a level above the surface.
-void DrawBars(Canvas& canvas, int n, const GraphScale& scale) {
+void PaintBars(Canvas& canvas, const GraphCurve& curve, int n, const GraphScale& scale) {
   const std::vector<int>& x = scale.XPixels;
-  const std::vector<int>& y = scale.YPixels[5];
+  const std::vector<int>& y = scale.YPixels[curve.series];
   n = std::min<int>(n, static_cast<int>(y.size()));
   if (n > 0) {
-    const int r = scale.SeriesMax[5] <= 0
+    const int r = scale.SeriesMax[curve.series] <= 0
                       ? 70
                       : 370 - RoundToInt((0 - scale.PlotLow) * 300 / (scale.PlotHigh - scale.PlotLow));
-    canvas.SetBrushColour(kPaleGreen);  // one season: the first sub-step's colour
+    canvas.SetBrushColour(curve.fill);
     canvas.FillRect(70, r, x[0] - 1, y[0] + 2);
     for (int j = 1; j < n; ++j) {
-      const double v = scale.Values[5][j];
+      const double v = scale.Values[curve.series][j];
       if (v <= 0)
         canvas.FillRect(x[j - 1], r, x[j] - 1, y[j] + 2);
       else
@@ -205,42 +247,26 @@ void DrawBars(Canvas& canvas, int n, const GraphScale& scale) {
   canvas.SetPenColour(kBlue);
 }
 
-void DrawGroupPart(Canvas& canvas, const TDataMod& dm, const GroupStyle& style, const TOutputGroup& group,
-                   const GraphScale& scale, bool withCurves) {
-  canvas.SetFontColour(style.headingColour);
-  canvas.TextOut(80, style.headingY, style.heading);
-  if (style.note) {
-    canvas.SetFontBold(false);
-    canvas.TextOut(style.noteX, 45, style.note);
-    canvas.SetFontBold(true);
-  }
-  const int n = DrawnValues(group, scale);
-  int drawn = 0;
-  for (const SeriesStyle& series : style.series) {
-    if (!withCurves || !PresentGraphed(dm.GroupKey, group.SeriesPresent, series.index)) continue;
-    if (series.curve == Curve::kBars) {
-      DrawBars(canvas, n, scale);
-      continue;
-    }
-    ++drawn;
-    canvas.SetPenColour(series.colour);
-    canvas.SetPenWidth(style.penWidth);
-    canvas.SetFontColour(series.colour);
-    if (style.legend != Legend::kNone)
-      canvas.TextOut(85 + 50 * (drawn - 1), 70, LegendText(style, series, scale.ScaleFactor[series.index]));
-    const int offset = series.offset == kDefaultOffset ? series.index - 1 : series.offset;
-    DrawCurve(canvas, series, offset, n, scale);
-  }
-  canvas.SetFontColour(kMaroon);
-  // The salt storage and the fallow evaporation keep their navy pen for the axes.
-  canvas.SetPenColour(dm.GroupKey == "Zs" || dm.GroupKey == "EaU" ? kNavy : kBlue);
-  canvas.SetPenWidth(1);
-}
+void PaintText(Canvas& canvas, const GraphText& text) { canvas.TextOut(text.x, text.y, text.text); }
 
 }  // namespace
 
-DrawOutcome DrawGraph(TDataMod& dm, const TOutputGroup& group, Canvas& canvas, GraphScale& scale) {
-  DrawOutcome outcome;
+std::vector<const GraphText*> GraphLayout::Texts(GraphTextRole role) const {
+  std::vector<const GraphText*> out;
+  for (const GraphText& t : texts)
+    if (t.role == role) out.push_back(&t);
+  return out;
+}
+
+const GraphText* GraphLayout::Text(GraphTextRole role) const {
+  for (const GraphText& t : texts)
+    if (t.role == role) return &t;
+  return nullptr;
+}
+
+GraphLayout LayoutGraph(const TDataMod& dm, const TOutputGroup& group, Canvas& measure, GraphScale& scale) {
+  GraphLayout layout;
+  DrawOutcome& outcome = layout.outcome;
   const std::string& key = dm.GroupKey;
   const GroupStyle* style = FindStyle(key);
   // A group without time steps has nothing to plot, but is no error: its
@@ -250,23 +276,14 @@ DrawOutcome DrawGraph(TDataMod& dm, const TOutputGroup& group, Canvas& canvas, G
   if (!empty && (key == "Zs" || key == "EaU") && !group.SeriesPresent[6]) {
     outcome.NoGraph = true;
     outcome.Message = kNoDataMessage;
-    return outcome;
+    return layout;
   }
 
   ScaleGraph(dm, group.SeriesPresent, group.Blocks, scale);
   outcome.PictureTouched = true;
-
-  canvas.SetBrushColour(kWhite);
-  canvas.FillRect(0, 0, canvas.Width(), canvas.Height());
-  canvas.SetFontBold(true);
-  canvas.SetFontColour(kTeal);
   const int titleY = key == "Dw" ? 10 : 15;
-  canvas.TextOut(120, titleY, dm.GroupHeading1);
-  canvas.TextOut(120, titleY + 15, dm.GroupHeading2);
-
-  canvas.SetBrushColour(kTextBackground);
-  canvas.SetFontColour(kMaroon);
-  canvas.SetPenColour(kBlue);
+  AddText(layout, GraphTextRole::kTitle, 120, titleY, dm.GroupHeading1, kTeal);
+  AddText(layout, GraphTextRole::kTitle, 120, titleY + 15, dm.GroupHeading2, kTeal);
 
   if (!empty && style && style->check != DataCheck::kNone) {
     bool any = false;
@@ -278,14 +295,79 @@ DrawOutcome DrawGraph(TDataMod& dm, const TOutputGroup& group, Canvas& canvas, G
         outcome.NoGraph = true;
       else
         outcome.ShowOutputPage = true;
-      return outcome;
+      return layout;
     }
   }
 
-  DrawValueAxis(canvas, key, scale);
-  canvas.TextOut(625, 395, GroupTimeUnit(dm, group));
-  DrawTimeAxis(canvas, group, scale);
-  if (style) DrawGroupPart(canvas, dm, *style, group, scale, !empty);
+  layout.framed = true;
+  layout.values = DrawnValues(group, scale);
+  layout.hasValueScale = scale.HasValueScale;
+  layout.plotLow = scale.PlotLow;
+  layout.plotHigh = scale.PlotHigh;
+  layout.plotSteps = scale.PlotSteps;
+  layout.plotDecimals = scale.PlotDecimals;
+  layout.axisPen = kBlue;
+  // The axis labels are measured in the bold face they are drawn in.
+  measure.SetFontBold(true);
+  LayValueAxis(layout, measure, key, scale);
+  AddText(layout, GraphTextRole::kUnit, 625, 395, GroupTimeUnit(dm, group), kMaroon);
+  LayTimeAxis(layout, measure, group, scale);
+  if (style) LayGroupPart(layout, dm, *style, group, scale, !empty);
+  AddText(layout, GraphTextRole::kFooter, 70, 415, "Vandrel: " + dm.FileName, kMaroon);
+  outcome.Complete = true;
+  return layout;
+}
+
+void PaintGraph(const GraphLayout& layout, const GraphScale& scale, Canvas& canvas) {
+  if (!layout.outcome.PictureTouched) return;
+  canvas.SetBrushColour(kWhite);
+  canvas.FillRect(0, 0, canvas.Width(), canvas.Height());
+  canvas.SetFontBold(true);
+  canvas.SetFontColour(kTeal);
+  for (const GraphText* title : layout.Texts(GraphTextRole::kTitle)) PaintText(canvas, *title);
+
+  canvas.SetBrushColour(kTextBackground);
+  canvas.SetFontColour(kMaroon);
+  canvas.SetPenColour(kBlue);
+  if (!layout.framed) return;
+
+  for (const GraphTick& tick : layout.valueTicks) {
+    canvas.MoveTo(tick.x0, tick.y0);
+    canvas.LineTo(tick.x1, tick.y1);
+    if (tick.label >= 0) PaintText(canvas, layout.texts[static_cast<std::size_t>(tick.label)]);
+  }
+  if (const GraphText* unit = layout.Text(GraphTextRole::kUnit)) PaintText(canvas, *unit);
+  for (const GraphTick& tick : layout.timeTicks) {
+    if (tick.label >= 0) PaintText(canvas, layout.texts[static_cast<std::size_t>(tick.label)]);
+    canvas.MoveTo(tick.x0, tick.y0);
+    canvas.LineTo(tick.x1, tick.y1);
+  }
+
+  if (layout.groupPart) {
+    if (const GraphText* heading = layout.Text(GraphTextRole::kHeading)) {
+      canvas.SetFontColour(heading->colour);
+      PaintText(canvas, *heading);
+    }
+    if (const GraphText* note = layout.Text(GraphTextRole::kNote)) {
+      canvas.SetFontBold(false);
+      PaintText(canvas, *note);
+      canvas.SetFontBold(true);
+    }
+    for (const GraphCurve& curve : layout.curves) {
+      if (curve.curve == CurveKind::kBars) {
+        PaintBars(canvas, curve, layout.values, scale);
+        continue;
+      }
+      canvas.SetPenColour(curve.colour);
+      canvas.SetPenWidth(curve.penWidth);
+      canvas.SetFontColour(curve.colour);
+      if (curve.legend >= 0) PaintText(canvas, layout.texts[static_cast<std::size_t>(curve.legend)]);
+      PaintCurve(canvas, curve, layout.values, scale);
+    }
+    canvas.SetFontColour(kMaroon);
+    canvas.SetPenColour(layout.axisPen);
+    canvas.SetPenWidth(1);
+  }
 
   canvas.SetPenWidth(1);
   canvas.MoveTo(70, 374);
@@ -295,10 +377,13 @@ DrawOutcome DrawGraph(TDataMod& dm, const TOutputGroup& group, Canvas& canvas, G
 
   canvas.SetFontColour(kMaroon);
   canvas.SetFontBold(true);
-  canvas.TextOut(70, 415, "Vandrel: " + dm.FileName);
+  if (const GraphText* footer = layout.Text(GraphTextRole::kFooter)) PaintText(canvas, *footer);
+}
 
-  outcome.Complete = true;
-  return outcome;
+DrawOutcome DrawGraph(TDataMod& dm, const TOutputGroup& group, Canvas& canvas, GraphScale& scale) {
+  const GraphLayout layout = LayoutGraph(dm, group, canvas, scale);
+  PaintGraph(layout, scale, canvas);
+  return layout.outcome;
 }
 
 }  // namespace korvelin

@@ -6,6 +6,7 @@
 
 #include "data/DataMod.h"
 #include "graphics/Canvas.h"
+#include "graphics/GraphLayout.h"
 #include "graphics/ScaleGraph.h"
 #include "results/OutputGroup.h"
 
@@ -38,16 +39,8 @@ class NullCanvas : public Canvas {
 
 inline constexpr const char* kNoDataMessage = "Only zero data present. Graph is not made";
 
-// What became of one drawing, for the Graphics page.
-struct DrawOutcome {
-  bool NoGraph = false;         // nothing to draw: the See graph handler returns to the Output page
-  bool ShowOutputPage = false;  // "FfA" and "A" without data: switch to the Output page at once
-  bool Complete = false;        // the graph is drawn: show the image, enable Save graph and Symbols
-  bool PictureTouched = false;  // false only when the picture was left as it was
-  std::string Message;          // for the front's message box; empty when there is none
-};
-
-// Draws the group of `dm` on `canvas`, scaling it into `scale` first. Besides
+// Draws the group of `dm` on `canvas`, scaling it into `scale` first: its
+// layout (LayoutGraph), painted (PaintGraph). Besides
 // the data module's series the drawing reads the output side's presence
 // flags, the group's own number of blocks (the time axis) and its unit. The
 // no-data message is returned in the outcome, for the front to show. The caller

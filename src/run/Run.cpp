@@ -1,6 +1,7 @@
 #include "run/Run.h"
 
 #include "checks/InputChecks.h"
+#include "platform/Files.h"
 
 namespace korvelin {
 
@@ -12,62 +13,72 @@ void SetStartUpState(TDataMod& dm) {
   dm.StepCounter = 0;
 }
 
-void StartSeries(TDataMod& dm, TEngine& e, const std::string& inputName) {
-  dm.RunInputName = inputName;
-  dm.FileName = inputName;
-  dm.RunEnded = false;
-  dm.NewRun = 1;
-  dm.StepCounter = 1;
-  e.StepsDone = 0;
-  e.StepsDoneSaved = 0;
-  e.RunBaseName = inputName;
-}
-
-void EndSeries(TDataMod& dm, TEngine& e) {
-  e.StepsDone = 0;
-  e.StepsDoneSaved = 0;
-  dm.StepCounter = 1;
-  dm.RunEnded = true;
-}
-
 std::string RunStepsRefusal(long long steps) {
   if (steps >= 1 && steps <= kMaxRunSteps) return "";
   return "the number of time steps must be a whole number from 1 to 1000000, not " +
          std::to_string(steps);
 }
 
-StepOutcome RunStep(TDataMod& dm, TEngine& e, StepSink& sink, int runSteps,
-                    const ModelOptions& model) {
+void Series::Start(const std::string& inputName, bool fresh) {
+  dm_.RunInputName = inputName;
+  dm_.FileName = inputName;
+  dm_.RunEnded = false;
+  if (fresh) dm_.NewRun = 1;
+  dm_.StepCounter = 1;
+  e_.StepsDone = 0;
+  e_.StepsDoneSaved = 0;
+  e_.RunBaseName = inputName;
+}
+
+void Series::End() {
+  e_.StepsDone = 0;
+  e_.StepsDoneSaved = 0;
+  dm_.StepCounter = 1;
+  dm_.RunEnded = true;
+}
+
+StepOutcome Series::Step(StepSink& sink) {
   StepOutcome outcome;
-  outcome.step = dm.StepCounter;
-  const TransitionSalinities reached{e.Cxf, e.Cxa, e.Cxb};
-  if (!FullCheckPasses(dm, reached, runSteps)) {
+  outcome.step = dm_.StepCounter;
+  const TransitionSalinities reached{e_.Cxf, e_.Cxa, e_.Cxb};
+  if (!FullCheckPasses(dm_, reached, runSteps_)) {
     outcome.status = StepStatus::kRejected;
-    outcome.errors = FullCheckErrors(dm, reached, runSteps);
+    outcome.errors = FullCheckErrors(dm_, reached, runSteps_);
+    RemoveStaleFiles();
     return outcome;
   }
-  e.AquiferBottomReached = false;
-  ComputeTimeStep(e, dm, sink, model);
-  outcome.warnings = e.Warnings;
-  if (e.AquiferBottomReached) outcome.status = StepStatus::kAquiferBottom;
+  e_.AquiferBottomReached = false;
+  ComputeTimeStep(e_, dm_, sink, model_);
+  outcome.warnings = e_.Warnings;
+  if (e_.AquiferBottomReached) outcome.status = StepStatus::kAquiferBottom;
   return outcome;
 }
 
-bool AdvanceStep(TDataMod& dm, TEngine& e, int runSteps) {
-  dm.StepCounter += 1;
-  if (dm.StepCounter <= RunLength(dm, runSteps)) return true;
-  EndSeries(dm, e);
+bool Series::Advance() {
+  dm_.StepCounter += 1;
+  if (dm_.StepCounter <= RunLength(dm_, runSteps_)) return true;
+  End();
   return false;
+}
+
+void Series::RemoveStaleFiles() const {
+  // Once steps are written they are the run's results, and the run goes
+  // on after the input is mended.
+  if (!files_ || e_.StepsDone != 0) return;
+  DeleteFileIfExists(ChangeFileExt(dm_.RunInputName, ".res"));
+  DeleteFileIfExists(ChangeFileExt(dm_.RunInputName, ".frq"));
 }
 
 RunOutcome RunSeries(TDataMod& dm, TEngine& e, StepSink& sink, const std::string& inputName,
                      const RunOptions& options) {
-  StartSeries(dm, e, inputName);
+  Series(dm, e).Start(inputName);
   return ContinueSeries(dm, e, sink, options);
 }
 
 RunOutcome ContinueSeries(TDataMod& dm, TEngine& e, StepSink& sink, const RunOptions& options) {
   RunOutcome out;
+  Series series(dm, e);
+  series.WithResultFiles(options.resultFiles).WithSteps(options.steps).WithModel(options.model);
   Feedback* const feedback = options.feedback;
   const auto refuse = [&](RunMessages errors, bool saveCheck) {
     out.status = RunStatus::kRejected;
@@ -87,7 +98,7 @@ RunOutcome ContinueSeries(TDataMod& dm, TEngine& e, StepSink& sink, const RunOpt
   for (;;) {
     if (feedback && feedback->Cancelled()) {
       out.status = RunStatus::kCancelled;
-      EndSeries(dm, e);
+      series.End();
       return out;
     }
     // Input changes are checked as Save / run checks what the user typed;
@@ -96,14 +107,20 @@ RunOutcome ContinueSeries(TDataMod& dm, TEngine& e, StepSink& sink, const RunOpt
     if (options.beforeStep) {
       std::vector<std::string> refused;
       changed = options.beforeStep(dm.StepCounter, dm, refused);
-      if (!refused.empty()) return refuse(errorsOf(std::move(refused)), true);
+      if (!refused.empty()) {
+        series.RemoveStaleFiles();
+        return refuse(errorsOf(std::move(refused)), true);
+      }
     }
     if (changed || dm.StepCounter == 1) {
       auto messages = QuickCheckMessages(dm);
-      if (!messages.empty()) return refuse(errorsOf(std::move(messages)), true);
+      if (!messages.empty()) {
+        series.RemoveStaleFiles();
+        return refuse(errorsOf(std::move(messages)), true);
+      }
     }
 
-    StepOutcome step = RunStep(dm, e, sink, options.steps, options.model);
+    StepOutcome step = series.Step(sink);
     if (step.status == StepStatus::kRejected) return refuse(std::move(step.errors), false);
     ++out.computed;
     if (feedback) {
@@ -115,7 +132,7 @@ RunOutcome ContinueSeries(TDataMod& dm, TEngine& e, StepSink& sink, const RunOpt
       out.status = RunStatus::kAquiferBottom;
       return out;
     }
-    if (!AdvanceStep(dm, e, options.steps)) return out;
+    if (!series.Advance()) return out;
   }
 }
 

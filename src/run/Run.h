@@ -21,14 +21,6 @@ namespace korvelin {
 // rotation and no farmers' responses, no run prepared.
 void SetStartUpState(TDataMod& dm);
 
-// A new series from the data set's initial values, its result files named
-// after `inputName` (the input file of its first step).
-void StartSeries(TDataMod& dm, TEngine& e, const std::string& inputName);
-
-// The end of a series (its last step done, or discontinued): the next
-// Save / run starts a new one.
-void EndSeries(TDataMod& dm, TEngine& e);
-
 enum class StepStatus {
   kComputed,       // the step was computed and handed to the sink
   kRejected,       // the full check found errors; nothing was computed
@@ -49,16 +41,64 @@ inline int RunLength(const TDataMod& dm, int runSteps) { return runSteps > 0 ? r
 // Why `steps` cannot be the length of a run of any length ("" when it can).
 std::string RunStepsRefusal(long long steps);
 
-// The full check of the data set against the run's state, then, when it
-// passes, one engine call into `sink`. `runSteps` as for FullCheckErrors;
-// `model` says how the balances keep their books.
-StepOutcome RunStep(TDataMod& dm, TEngine& e, StepSink& sink, int runSteps = 0,
-                    const ModelOptions& model = {});
+// A series of time steps computed from one data set (with input changes
+// between steps): its start, its steps one by one, the advance to the next
+// step and its end. Every front drives its series through this, the
+// desktop program's step-by-step dialogue as well as the runs without
+// questions below.
+class Series {
+ public:
+  Series(TDataMod& dm, TEngine& e) : dm_(dm), e_(e) {}
 
-// After a computed step, goes on to the next: true when another step
-// follows, false when the series is at its end (and then ended). The series
-// has RunLength(dm, runSteps) steps.
-bool AdvanceStep(TDataMod& dm, TEngine& e, int runSteps = 0);
+  // The series writes result files named after its input file: a step
+  // refused before the series has written anything leaves no result or
+  // frequency file of that name behind, so that old files of an earlier
+  // run of the same name cannot pass for this one's.
+  Series& WithResultFiles(bool files = true) {
+    files_ = files;
+    return *this;
+  }
+  // A run of any length: `runSteps` steps in place of the data set's Ntst
+  // (0: Ntst steps).
+  Series& WithSteps(int runSteps) {
+    runSteps_ = runSteps;
+    return *this;
+  }
+  // How the balances keep their books.
+  Series& WithModel(const ModelOptions& model) {
+    model_ = model;
+    return *this;
+  }
+
+  // A new series, its result files named after `inputName` (the input file
+  // of its first step). `fresh`: it starts from the data set's initial
+  // values; otherwise the first step goes on from the state the last
+  // series carried (a Save / run after a run ended, without a newly opened
+  // input file).
+  void Start(const std::string& inputName, bool fresh = true);
+  // The full check of the data set against the run's state, then, when it
+  // passes, one engine call into `sink`.
+  StepOutcome Step(StepSink& sink);
+  // After a computed step, goes on to the next: true when another step
+  // follows, false when the series is at its end (and then ended). The
+  // series has RunLength(dm, runSteps) steps.
+  bool Advance();
+  // The end of a series (its last step done, or discontinued): the next
+  // Save / run starts a new one.
+  void End();
+
+  // With result files: removes the result and frequency files of the
+  // series' name when it has written nothing yet (a refused step does so
+  // itself).
+  void RemoveStaleFiles() const;
+
+ private:
+  TDataMod& dm_;
+  TEngine& e_;
+  bool files_ = false;
+  int runSteps_ = 0;
+  ModelOptions model_;
+};
 
 // --- a whole series without questions ---
 
@@ -72,6 +112,7 @@ using BeforeStep = std::function<bool(int step, TDataMod& dm, std::vector<std::s
 
 struct RunOptions {
   BeforeStep beforeStep;                               // none: the input file's values throughout
+  bool resultFiles = false;                            // the sink writes result files (Series::WithResultFiles)
   std::function<void(const StepOutcome&)> afterStep;   // every computed step
   // Hears every message and the progress of the series, and stops it
   // before its next step when cancelled; none: the outcome alone tells.

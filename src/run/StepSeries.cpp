@@ -8,42 +8,13 @@
 #include <sstream>
 
 #include "data/DataRules.h"
+#include "data/InputSymbols.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 
 namespace korvelin {
 
 namespace {
-
-struct SeriesSlotEntry {
-  std::string_view symbol;
-  SeasonReal TDataMod::*season = nullptr;
-  double TDataMod::*scalar = nullptr;
-};
-
-const SeriesSlotEntry kSlots[] = {
-    {"Pp", &TDataMod::Pp},   {"EpA", &TDataMod::EpA}, {"EpB", &TDataMod::EpB},
-    {"EpU", &TDataMod::EpU}, {"IaA", &TDataMod::IaA}, {"IaB", &TDataMod::IaB},
-    {"Lc", &TDataMod::Lc},   {"Io", &TDataMod::Io},   {"Gi", &TDataMod::Gi},
-    {"Go", &TDataMod::Go},   {"Gw", &TDataMod::Gw},   {"Fw", &TDataMod::Fw},
-    {"SoA", &TDataMod::SoA}, {"SoB", &TDataMod::SoB}, {"SiU", &TDataMod::SiU},
-    {"SoU", &TDataMod::SoU}, {"FsA", &TDataMod::FsA}, {"FsB", &TDataMod::FsB},
-    {"FsU", &TDataMod::FsU}, {"Frd", &TDataMod::Frd}, {"Gu", &TDataMod::Gu},
-    {"Cic", nullptr, &TDataMod::Cic}, {"Ch", nullptr, &TDataMod::Ch},
-    {"Cp", nullptr, &TDataMod::Cp},
-};
-
-template <std::size_t N>
-bool In(std::string_view s, const std::string_view (&list)[N]) {
-  return std::find(std::begin(list), std::end(list), s) != std::end(list);
-}
-
-const std::string_view kCarriedState[] = {"Dw0", "CA0", "CB0", "CU0", "Cx0", "Cq0",
-                                          "Cxa0", "Cxb0", "A", "B", "Dd"};
-const std::string_view kRunKeys[] = {"Kd", "Tstep", "Ntst"};
-const std::string_view kFixedInputs[] = {"Dr",  "Dx",  "Dq",  "Ptr", "Ptx", "Ptq",
-                                         "Per", "Pex", "Peq", "Flr", "Flx", "Flq",
-                                         "QH1", "QH2", "Dc",  "Area", "RcA", "RcB"};
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -70,21 +41,25 @@ std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 }  // namespace
 
 bool IsSeriesSymbol(std::string_view symbol) {
-  return std::find(kSeriesSymbols.begin(), kSeriesSymbols.end(), symbol) != kSeriesSymbols.end();
+  const InputSymbol* input = FindInputSymbol(symbol);
+  return input && input->role == InputRole::kStepInput;
 }
 
 std::string SeriesColumnRefusal(std::string_view symbol) {
   if (IsSeriesSymbol(symbol)) return "";
   const std::string name(symbol);
-  if (In(symbol, kCarriedState))
-    return "the column " + name +
-           " cannot change during a run: a continued run carries it over from step to step";
-  if (In(symbol, kRunKeys))
-    return "the column " + name + " cannot change during a run: the run keeps it from its first step";
-  if (In(symbol, kFixedInputs))
-    return "the column " + name +
-           " cannot be in a step series: the soil, aquifer, drain and area inputs stay as the "
-           "input file gives them";
+  if (const InputSymbol* input = FindInputSymbol(symbol)) switch (input->role) {
+      case InputRole::kStepInput: break;
+      case InputRole::kCarriedState:
+        return "the column " + name +
+               " cannot change during a run: a continued run carries it over from step to step";
+      case InputRole::kRunKey:
+        return "the column " + name + " cannot change during a run: the run keeps it from its first step";
+      case InputRole::kFixed:
+        return "the column " + name +
+               " cannot be in a step series: the soil, aquifer, drain and area inputs stay as the "
+               "input file gives them";
+    }
   if (!symbol.empty() && symbol.back() == '#' && IsSeriesSymbol(symbol.substr(0, symbol.size() - 1)))
     return "unknown column " + Quoted(symbol) + ": name it " +
            std::string(symbol.substr(0, symbol.size() - 1)) + ", as the input file does";
@@ -92,36 +67,38 @@ std::string SeriesColumnRefusal(std::string_view symbol) {
 }
 
 std::string SeriesColumnNotApplicable(std::string_view symbol, const TDataMod& dm) {
-  const double A = dm.A[1], B = dm.B[1];
-  const bool aLand = A > 0 && B < 1;   // A exists and is not covered by B
-  const bool bLand = B > 0;
-  const bool uLand = A + B < 1;
+  // Only what holds for the whole run: the land fractions and the drains.
+  // Pumping and inflow may start at a later step, so Fw and Ch stay.
+  const InputSymbol* input = FindInputSymbol(symbol);
+  if (!input || !ScopeFixedDuringRun(input->scope) || Applies(dm, *input)) return "";
   const std::string name(symbol);
   auto absent = [&](const char* land) {
     return "the column " + name + " does not apply to this data set: it is an input of the " +
            land + ", which the data set does not have";
   };
-  if ((symbol == "IaA" || symbol == "EpA" || symbol == "SoA") && !aLand) return absent("irrigated land A");
-  if (symbol == "FsA" && !(A > 0)) return absent("irrigated land A");
-  if (symbol == "IaB" && !(B > 0 && A < 1)) return absent("irrigated land B");
-  if ((symbol == "EpB" || symbol == "FsB" || symbol == "SoB") && !bLand) return absent("irrigated land B");
-  if ((symbol == "EpU" || symbol == "FsU" || symbol == "SiU" || symbol == "SoU") && !uLand)
-    return absent("unirrigated land U");
-  if ((symbol == "Frd" || symbol == "Gu") && dm.Kd == 0)
-    return "the column " + name + " does not apply to this data set: it has no subsurface drains (Kd = 0)";
-  return "";
+  switch (input->scope) {
+    case InputScope::kLandA: return absent("irrigated land A");
+    case InputScope::kLandB: return absent("irrigated land B");
+    case InputScope::kLandU: return absent("unirrigated land U");
+    case InputScope::kDrains:
+      return "the column " + name + " does not apply to this data set: it has no subsurface drains (Kd = 0)";
+    case InputScope::kNoDrains:
+      return "the column " + name + " does not apply to this data set: it has subsurface drains (Kd = 1)";
+    default: return "";
+  }
 }
 
 std::string SeriesValueRefusal(std::string_view symbol, double value) {
-  // The Input page resets these to 0 with its message when they are typed.
-  if (symbol == "Gi" && value < 0) return "The ground water inflow cannot be negative";
-  if (symbol == "Gw" && value < 0) return "The Pumping from wells cannot be negative";
-  return "";
+  const InputSymbol* input = FindInputSymbol(symbol);
+  if (!input) return "";
+  // No step input's refusal depends on the time-step unit.
+  const auto refused = RefuseValue(*input, value, {});
+  return refused ? refused->message : "";
 }
 
 double& SeriesSlot(TDataMod& dm, std::string_view symbol) {
-  for (const SeriesSlotEntry& s : kSlots)
-    if (s.symbol == symbol) return s.season ? (dm.*s.season)[1] : dm.*s.scalar;
+  if (IsSeriesSymbol(symbol))
+    if (double* slot = RealInput(dm, symbol)) return *slot;
   throw std::logic_error("no step-series slot for " + std::string(symbol));
 }
 

@@ -22,7 +22,9 @@
 namespace korvelin {
 
 // The inputs a step series may change: the water management, climate and
-// salinity inputs of a step, named as the input file names them.
+// salinity inputs of a step, named as the input file names them, in the
+// order the desktop's series window offers them. They are the input
+// table's step inputs (InputRole::kStepInput), which decides.
 inline constexpr std::array<std::string_view, 24> kSeriesSymbols = {
     "Pp",  "EpA", "EpB", "EpU", "IaA", "IaB", "Lc",  "Io",  "Gi",  "Go",  "Gw", "Fw",
     "SoA", "SoB", "SiU", "SoU", "FsA", "FsB", "FsU", "Frd", "Gu",  "Cic", "Ch", "Cp"};

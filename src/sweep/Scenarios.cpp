@@ -99,7 +99,7 @@ bool ParseInputValue(const InputSymbol& input, std::string_view text, InputValue
       error = symbol + ": \"" + std::string(text) + "\" is not a whole number";
       return false;
     }
-    if (input.kind == InputKind::kKey && *number != 0 && *number != 1) {
+    if (input.kind == InputKind::kKey && !IsDrainageKey(*number)) {
       error = symbol + ": \"" + std::string(text) + "\" must be 0 or 1";
       return false;
     }

@@ -139,17 +139,12 @@ class Worker {
     CancelFlagFeedback feedback(cancel);
     RunOptions options;
     options.feedback = &feedback;
+    // A run rejected before its first step leaves no result files, as `run` leaves none.
+    options.resultFiles = files.has_value();
     options.steps = setup_.steps;
     if (setup_.seriesFor) options.beforeStep = setup_.seriesFor(number);
     const RunOutcome outcome = RunSeries(dm_, *engine_, tee, inputName, options);
-    if (files) {
-      files->Close();
-      // A run rejected before its first step leaves no result files, as `run` leaves none.
-      if (outcome.status == RunStatus::kRejected && outcome.computed == 0) {
-        DeleteFileIfExists(ChangeFileExt(inputName, ".res"));
-        DeleteFileIfExists(ChangeFileExt(inputName, ".frq"));
-      }
-    }
+    if (files) files->Close();
     if (outcome.status == RunStatus::kCancelled) return std::nullopt;
 
     std::string row = std::to_string(number);
@@ -301,9 +296,7 @@ std::string CheckSweep(const SweepSetup& setup) {
     const std::string what = e.what();
     return what.find(setup.baseName) == std::string::npos ? setup.baseName + ": " + what : what;
   }
-  if (p->base.Kd != 0 && p->base.Kd != 1)
-    return setup.baseName + ": the drainage key Kd is " + std::to_string(p->base.Kd) +
-           ", it must be 0 or 1";
+  if (auto why = DrainageKeyRefusal(setup.baseName, p->base.Kd)) return *why;
   for (const VariedInput& v : setup.plan.inputs())
     for (const std::string& s : setup.seriesSymbols)
       if (v.input->symbol == s)
@@ -314,8 +307,17 @@ std::string CheckSweep(const SweepSetup& setup) {
   TDataMod scratch, read;
   for (std::int64_t n = 1; n <= setup.plan.count(); ++n) {
     const std::string text = ScenarioText(setup, p->base, n, scratch);
-    ReadDataSet(read, p->startUp, text, setup.baseName);
     const auto values = setup.plan.Values(n);
+    // A value the Input page refuses, in the scenario's data set (the
+    // number of steps against the scenario's time-step unit).
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const InputSymbol& input = *setup.plan.inputs()[i].input;
+      if (input.kind == InputKind::kTimeStep) continue;
+      if (auto why = InputRefusal(scratch, input, values[i].number))
+        return "scenario " + std::to_string(n) + ": " + std::string(input.symbol) + " = " +
+               ValueText(values[i]) + ": " + *why;
+    }
+    ReadDataSet(read, p->startUp, text, setup.baseName);
     for (std::size_t i = 0; i < values.size(); ++i) {
       const InputSymbol& input = *setup.plan.inputs()[i].input;
       const bool same = input.kind == InputKind::kTimeStep

@@ -34,11 +34,22 @@ const char* const kMemo1Lines[] = {
     " timestep.",                          "",
 };
 
-// The members of the field groups that the "not applicable" rules switch.
-const std::string_view kALand[] = {"A", "IaA", "RcA", "EpA", "FsA", "SoA", "CA0"};
-const std::string_view kBLand[] = {"B", "IaB", "RcB", "EpB", "FsB", "SoB", "CB0"};
-const std::string_view kULand[] = {"EpU", "FsU", "SiU", "SoU", "CU0"};
-constexpr const auto& kDrainage = kDrainageInputs;
+// The members of the field groups that the "not applicable" rules switch:
+// the inputs of each land type as the input table gives them, with the
+// fraction field of A and B land; the drainage group is the drain inputs
+// that the data set stores as -1 without drains.
+std::vector<std::string_view> GroupMembers(InputScope scope, std::string_view fraction) {
+  std::vector<std::string_view> members;
+  if (!fraction.empty()) members.push_back(fraction);
+  for (const InputSymbol& input : InputSymbols())
+    if (input.scope == scope && (scope != InputScope::kDrains || input.minusOneWhenNotApplicable))
+      members.push_back(input.symbol);
+  return members;
+}
+const std::vector<std::string_view> kALand = GroupMembers(InputScope::kLandA, "A");
+const std::vector<std::string_view> kBLand = GroupMembers(InputScope::kLandB, "B");
+const std::vector<std::string_view> kULand = GroupMembers(InputScope::kLandU, {});
+const std::vector<std::string_view> kDrainage = GroupMembers(InputScope::kDrains, {});
 
 double& Slot(TDataMod& dm, std::string_view symbol) {
   if (double* slot = RealInput(dm, symbol)) return *slot;
@@ -385,7 +396,31 @@ void TMainForm::FieldExit(QWidget* control) {
   else if (name == QLatin1String("WellsPumpEdit")) EditPumpingExit();
   else if (name == QLatin1String("MonthsEdit")) EditNrOfYearsExit();
   else if (name == QLatin1String("TimeStepCombo")) TimeStepComboExit();
+  else if (const InputFieldEntry* entry = FindFieldByControl(S(name)); entry && entry->kind == FieldKind::kEdit)
+    RefusedValueExit(entry->symbol);
   inFieldExit_ = false;
+}
+
+// A field without a handler of its own whose input the table refuses some
+// values of: the page's message and the bound, as for the fields above.
+void TMainForm::RefusedValueExit(std::string_view symbol) {
+  const InputSymbol* input = FindInputSymbol(symbol);
+  if (!input || !input->HasRefusals()) return;
+  double v = 0;
+  if (Normalise(Edit(symbol), v)) TakeFieldValue(symbol, v);
+}
+
+// The value typed into `symbol`'s field against the input table: a value
+// the table refuses shows the page's message and puts the bound into the
+// field. False when the handler ends there; otherwise `value` is the one
+// to take (the bound for a value above it).
+bool TMainForm::TakeFieldValue(std::string_view symbol, double& value) {
+  const auto refused = RefuseValue(*FindInputSymbol(symbol), value, dataMod_->Tstep);
+  if (!refused) return true;
+  dialogs_->Message(refused->message);
+  Edit(symbol)->setText(QString::number(refused->bound));
+  value = refused->bound;
+  return refused->keepsBound;
 }
 
 // --- enabling and disabling ---
@@ -458,19 +493,9 @@ void TMainForm::EditIrrAreaBExit() { AreaFractionExit('B'); }
 // fields mirror each other.
 void TMainForm::AreaFractionExit(char land) {
   const char other = land == 'A' ? 'B' : 'A';
-  QLineEdit* edit = Edit(land == 'A' ? "A" : "B");
+  const std::string_view symbol = land == 'A' ? "A" : "B";
   double v = 0;
-  if (!Normalise(edit, v)) return;
-  if (v < 0) {
-    dialogs_->Message("The irrigated area fraction cannot be negative");
-    edit->setText(QStringLiteral("0"));
-    return;
-  }
-  if (v > 1) {
-    dialogs_->Message("The irrigated area fraction cannot be greater than unity");
-    edit->setText(QStringLiteral("1"));
-    v = 1;
-  }
+  if (!Normalise(Edit(symbol), v) || !TakeFieldValue(symbol, v)) return;
   TDataMod& dm = *dataMod_;
   SeasonReal& mine = land == 'A' ? dm.A : dm.B;
   const SeasonReal& theirs = land == 'A' ? dm.B : dm.A;
@@ -482,28 +507,16 @@ void TMainForm::AreaFractionExit(char land) {
 }
 
 void TMainForm::GrwtInEditExit() {
-  QLineEdit* edit = Edit("Gi");
   double v = 0;
-  if (!Normalise(edit, v)) return;
-  if (v < 0) {
-    dialogs_->Message("The ground water inflow cannot be negative");
-    edit->setText(QStringLiteral("0"));
-    return;
-  }
+  if (!Normalise(Edit("Gi"), v) || !TakeFieldValue("Gi", v)) return;
   dataMod_->Gi[1] = v;
   if (v == 0) DisableWithMinusOne("Ch");
   else EnableMember("Ch");
 }
 
 void TMainForm::EditPumpingExit() {
-  QLineEdit* edit = Edit("Gw");
   double v = 0;
-  if (!Normalise(edit, v)) return;
-  if (v < 0) {
-    dialogs_->Message("The Pumping from wells cannot be negative");
-    edit->setText(QStringLiteral("0"));
-    return;
-  }
+  if (!Normalise(Edit("Gw"), v) || !TakeFieldValue("Gw", v)) return;
   dataMod_->Gw[1] = v;
   // Without pumping Fw is greyed out; its text is left as it stands.
   SetMemberEnabled("Fw", v != 0);
@@ -529,23 +542,9 @@ void TMainForm::EditNrOfYearsExit() {
     dialogs_->Message("'" + text + "' is not a valid integer value");
     return;
   }
-  TDataMod& dm = *dataMod_;
-  dm.Ntst = *n;
-  int limit = 120;
-  std::string unit = "months";
-  if (dm.Tstep == "Week") {
-    limit = 132;
-    unit = "weeks";
-  } else if (dm.Tstep == "Day") {
-    limit = 365;
-    unit = "days";
-  }
-  if (dm.Ntst > limit) {
-    dialogs_->Message("The number of " + unit + " for calculations cannot be more than " +
-                      std::to_string(limit));
-    edit->setText(QString::number(limit));
-    dm.Ntst = limit;
-  }
+  double steps = *n;
+  TakeFieldValue("Ntst", steps);  // more steps than the unit allows become its limit
+  dataMod_->Ntst = static_cast<int>(steps);
 }
 
 void TMainForm::TimeStepComboExit() {
@@ -611,7 +610,9 @@ void TMainForm::Input_TabSheetShow() {
 void TMainForm::DataToFields() {
   TDataMod& dm = *dataMod_;
   const double A = dm.A[1], B = dm.B[1];
-  const double S = LandUseSum(A, B);
+  // Which land types, wells, inflow and drains the data set has, by the
+  // input table's scopes.
+  const bool uLand = ScopeApplies(dm, InputScope::kLandU);
   auto number = [&](std::string_view symbol) { SetFieldNumber(symbol, Slot(dm, symbol)); };
 
   // 1.
@@ -622,16 +623,16 @@ void TMainForm::DataToFields() {
   SelectEntry("RcA", dm.RcA[1]);
   SelectEntry("RcB", dm.RcB[1]);
   // 2.
-  if (S >= 1) {
+  if (!uLand) {
     SetFieldText("EpU", QStringLiteral("-1"));
     SetMemberEnabled("EpU", false);
   } else {
     EnableMember("EpU");
   }
   // 3. and 4.: the land of one crop group where the other covers everything.
-  auto cropLand = [&](double own, double other, const char* Ia, const char* frac, const char* Ep,
+  auto cropLand = [&](InputScope land, double other, const char* Ia, const char* frac, const char* Ep,
                       const char* Rc, const char* C0) {
-    if (other >= 1 || own <= 0) {
+    if (!ScopeApplies(dm, land)) {
       for (auto s : {Ia, frac, Ep}) SetFieldText(s, QStringLiteral("-1"));
       SelectEntry(Rc, 0);
       if (other >= 1) {
@@ -643,18 +644,18 @@ void TMainForm::DataToFields() {
       for (auto s : {Ia, frac, Ep, Rc, C0, "CU0"}) EnableMember(s);
     }
   };
-  cropLand(B, A, "IaB", "B", "EpB", "RcB", "CB0");
-  cropLand(A, B, "IaA", "A", "EpA", "RcA", "CA0");
+  cropLand(InputScope::kLandB, A, "IaB", "B", "EpB", "RcB", "CB0");
+  cropLand(InputScope::kLandA, B, "IaA", "A", "EpA", "RcA", "CA0");
   // 5.-8.
   for (auto s : {"Pp", "FsA", "FsB", "FsU"}) number(s);
-  if (S >= 1) {
+  if (!uLand) {
     DisableWithMinusOne("FsU");
     DisableWithMinusOne("CU0");
   } else {
     EnableMember("FsU");
   }
-  auto storage = [&](double own, double other, const char* Fs, const char* C0) {
-    if (other >= 1 || own <= 0) {
+  auto storage = [&](InputScope land, double other, const char* Fs, const char* C0) {
+    if (!ScopeApplies(dm, land)) {
       SetFieldText(Fs, QStringLiteral("-1"));
       if (other >= 1) {
         SetMemberEnabled(Fs, false);
@@ -665,11 +666,11 @@ void TMainForm::DataToFields() {
       for (auto s : {Fs, C0, "CU0"}) EnableMember(s);
     }
   };
-  storage(B, A, "FsB", "CB0");
-  storage(A, B, "FsA", "CA0");
+  storage(InputScope::kLandB, A, "FsB", "CB0");
+  storage(InputScope::kLandA, B, "FsA", "CA0");
   // 9.-10.
   for (auto s : {"Gi", "Go", "SoA", "SoB", "SiU", "SoU"}) number(s);
-  if (S >= 1) {
+  if (!uLand) {
     for (auto s : {"SiU", "SoU", "CU0"}) DisableWithMinusOne(s);
   } else {
     for (auto s : {"CU0", "SiU", "SoU"}) EnableMember(s);
@@ -677,17 +678,17 @@ void TMainForm::DataToFields() {
   // 11.
   number("Gw");
   number("Fw");
-  if (dm.Gw[1] <= 0) DisableWithMinusOne("Fw");
+  if (!ScopeApplies(dm, InputScope::kWellWater)) DisableWithMinusOne("Fw");
   else EnableMember("Fw");
   // 12.-13.
   for (auto s : {"Dr", "Dx", "Dq", "Ptr", "Ptx", "Ptq", "Per", "Pex", "Peq", "Flr", "Flx", "Flq",
                  "Cx0", "Cxa0", "Cxb0", "Cq0", "Cic", "Ch"})
     number(s);
-  if (dm.Gi[1] <= 0) DisableWithMinusOne("Ch");
+  if (!ScopeApplies(dm, InputScope::kInflow)) DisableWithMinusOne("Ch");
   else EnableMember("Ch");
   for (auto s : {"Cp", "Dw0", "Dc"}) number(s);
   // 14.
-  if (dm.Kd > 0) {
+  if (ScopeApplies(dm, InputScope::kDrains)) {
     Line14Label->setEnabled(true);
     DisableWithMinusOne("Cx0");
     EnableMember("Cxa0");

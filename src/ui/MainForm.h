@@ -312,6 +312,8 @@ class TMainForm : public TBaseForm, public RunControlView {
   void SetFieldText(std::string_view symbol, const QString& text);
   void SelectEntry(std::string_view symbol, int index);
   void SetLandGroup(char land, bool enabled);  // 'A', 'B', 'U'
+  bool TakeFieldValue(std::string_view symbol, double& value);
+  void RefusedValueExit(std::string_view symbol);
   void SetDrainageGroup(bool enabled);
   // Normalises a field: false (after its message) when the text is no number.
   bool Normalise(QLineEdit* edit, double& value);

@@ -170,15 +170,6 @@ void TRunControl::SaveAndRun() {
 
     view_.HideWarningWindow();
 
-    // A new series: the result file is named after the input file saved now.
-    if (dm_.StepCounter < 2) {
-      dm_.RunInputName = dm_.FileName;
-      e_.RunBaseName = dm_.FileName;
-      e_.StepsDone = 0;
-      e_.StepsDoneSaved = 0;
-      if (dm_.StepCounter == 0) dm_.StepCounter = 1;
-    }
-
     state_.LastDir = ExtractFilePath(dm_.FileName);
     if (dm_.StepCounter < 2) state_.RunDir = state_.LastDir;
 
@@ -199,11 +190,11 @@ void TRunControl::SaveAndRun() {
 
   state_.SetDialogFolders(state_.LastDir);
   dm_.RunEnded = false;
-  if (state_.NewFilePending) {
-    dm_.NewRun = 1;
-    dm_.StepCounter = 1;
+  // A new series, named after the input file saved now; only a newly
+  // opened input file starts it from the input's initial values.
+  if (dm_.StepCounter < 2) {
+    Series(dm_, e_).Start(dm_.FileName, state_.NewFilePending);
     state_.NewFilePending = false;
-    e_.RunBaseName = dm_.FileName;
   }
 
   std::vector<std::string> messages;
@@ -263,7 +254,7 @@ void TRunControl::RunTimeStep() {
   ResultFileSink files;
   // The window's observer (the Budget view) sees every block as the files do.
   TeeSink sink(files, state_.StepObserver);
-  const StepOutcome outcome = RunStep(dm_, e_, sink);
+  const StepOutcome outcome = Series(dm_, e_).WithResultFiles().Step(sink);
   files.Close();
   state_.InputErrors = false;
   if (outcome.status == StepStatus::kRejected) {
@@ -306,33 +297,57 @@ void TRunControl::ShowInputErrors(const RunMessages& errors) {
   view_.SetOutputButtonVisible(OutputButton::OutputSymbols, false);
   view_.ShowOutputPage();
   view_.HideWaitPanel();
-  // The files of a series that has not written a step yet are stale; once
-  // steps are written they are the run's results and the run goes on
-  // after the input is mended.
-  if (e_.StepsDone == 0) {
-    DeleteFileIfExists(ChangeFileExt(dm_.RunInputName, ".res"));
-    DeleteFileIfExists(ChangeFileExt(dm_.RunInputName, ".frq"));
-  }
   // A warning list left in the list folder (by an earlier program) would
   // pass for this run's.
   DeleteFileIfExists(ListPath(kWarningListName));
 }
 
 bool TRunControl::RunTimeStepAndFollowUp() {
-  RunTimeStep();
-  if (state_.InputErrors) return false;
-  view_.AddWaitLine(kFinalizing);
-  dialogs_.Pause(kPauseMilliseconds);
-  view_.HideWaitPanel();
-  if (!e_.AquiferBottomReached) TimeStepDialogue();
-  if (state_.RuntimeWarnings) {
-    dialogs_.Message(kRuntimeWarnings);
-    view_.ShowWarningWindow(WarningWindowLines());
+  // Every step answered "continue without input changes" is one more
+  // level of the dialogue: when the last step's dialogue has finished,
+  // each level still makes its own end test and announces the warnings
+  // (of the most recent step), innermost first.
+  int levels = 0;
+  for (;;) {
+    RunTimeStep();
+    if (state_.InputErrors) {
+      if (levels == 0) return false;
+      break;
+    }
+    view_.AddWaitLine(kFinalizing);
+    dialogs_.Pause(kPauseMilliseconds);
+    view_.HideWaitPanel();
+    if (!e_.AquiferBottomReached && TimeStepDialogue()) {
+      ++levels;
+      continue;
+    }
+    AnnounceWarnings();
+    break;
+  }
+  for (; levels > 0; --levels) {
+    EndIfPastLastStep();
+    AnnounceWarnings();
   }
   return true;
 }
 
-void TRunControl::EndSeries() { korvelin::EndSeries(dm_, e_); }
+void TRunControl::AnnounceWarnings() {
+  if (!state_.RuntimeWarnings) return;
+  dialogs_.Message(kRuntimeWarnings);
+  view_.ShowWarningWindow(WarningWindowLines());
+}
+
+void TRunControl::EndIfPastLastStep() {
+  // Also ends a series whose Ntst was lowered below the step reached.
+  if (dm_.StepCounter <= dm_.Ntst) return;
+  dialogs_.Message(EndOfSeriesMessage());
+  Series(dm_, e_).End();
+}
+
+std::string TRunControl::EndOfSeriesMessage() const {
+  return "The end of the time series is reached. The results can be seen in  " +
+         ChangeFileExt(dm_.RunInputName, ".res");
+}
 
 // --- all steps without questions ---
 
@@ -357,6 +372,7 @@ void TRunControl::RunWithoutQuestions() {
   const int first = dm_.StepCounter;
 
   RunOptions options;
+  options.resultFiles = true;
   if (auto series = state_.Series) {
     // A value holds from its step on: a run taken over after steps done
     // one by one starts with every row up to its step.
@@ -420,10 +436,6 @@ void TRunControl::RunWithoutQuestions() {
         std::string text = "The input of time step " + step + " of the step series cannot be used:";
         for (const auto& m : outcome.errors) text += "\n" + m.text;
         dialogs_.Message(text);
-        if (e_.StepsDone == 0) {
-          DeleteFileIfExists(resfile);
-          DeleteFileIfExists(ChangeFileExt(dm_.RunInputName, ".frq"));
-        }
         showOutput = outcome.computed > 0;
       } else {
         ShowInputErrors(outcome.errors);
@@ -431,7 +443,7 @@ void TRunControl::RunWithoutQuestions() {
       }
       // The series stops here; Save / run starts it again from its first
       // step once the series or the input is mended.
-      korvelin::EndSeries(dm_, e_);
+      Series(dm_, e_).End();
       break;
     }
     case RunStatus::kCancelled:
@@ -443,8 +455,7 @@ void TRunControl::RunWithoutQuestions() {
     case RunStatus::kAquiferBottom:
       break;
     case RunStatus::kOk:
-      dialogs_.Message("The end of the time series is reached. The results can be seen in  " +
-                       resfile);
+      dialogs_.Message(EndOfSeriesMessage());
       break;
   }
   state_.RuntimeWarnings = !feedback.warnings.empty();
@@ -461,42 +472,38 @@ void TRunControl::RunWithoutQuestions() {
   }
 }
 
-void TRunControl::TimeStepDialogue() {
+bool TRunControl::TimeStepDialogue() {
   const std::string done = std::to_string(dm_.StepCounter);
-  dm_.StepCounter += 1;
-  const std::string next = std::to_string(dm_.StepCounter);
   const std::string resfile = ChangeFileExt(dm_.RunInputName, ".res");
   const std::string total = std::to_string(dm_.Ntst);
-
-  if (dm_.StepCounter <= dm_.Ntst) {
-    dialogs_.Message(std::string("KorvelinD calculations using the input file  ") +
-                     ChangeFileExt(dm_.FileName, ".INP") + "  for a time series of  " + total +
-                     "  time steps with" +
-                     " the option to introduce input changes each timestep.  The end of the" +
-                     " intermediate calculations of time step  " + done + "  is" +
-                     " reached. The intermediate results can be seen in output file  " + resfile);
-    if (!dialogs_.AskYesNo("Do you wish to continue with the next time step " + next)) {
-      dialogs_.Message(
-          "The calculations for the time series are discontinued. Yet the intermediate results "
-          "can be seen in  " +
-          resfile);
-      EndSeries();
-      return;
-    }
-    if (dialogs_.AskYesNo("Do you wish to make input changes? If not, the program does the "
-                          "calculations for the next time step straightaway.")) {
-      dialogs_.Message(kInputChangesHint);
-    } else {
-      view_.HideOutGrid();
-      RunTimeStepAndFollowUp();
-    }
+  Series series(dm_, e_);
+  if (!series.Advance()) {
+    // The series has ended with its last step.
+    dialogs_.Message(EndOfSeriesMessage());
+    return false;
   }
-  // Also ends a series whose Ntst was lowered below the step reached.
-  if (dm_.StepCounter > dm_.Ntst) {
-    dialogs_.Message("The end of the time series is reached. The results can be seen in  " +
-                     resfile);
-    EndSeries();
+  const std::string next = std::to_string(dm_.StepCounter);
+  dialogs_.Message(std::string("KorvelinD calculations using the input file  ") +
+                   ChangeFileExt(dm_.FileName, ".INP") + "  for a time series of  " + total +
+                   "  time steps with" +
+                   " the option to introduce input changes each timestep.  The end of the" +
+                   " intermediate calculations of time step  " + done + "  is" +
+                   " reached. The intermediate results can be seen in output file  " + resfile);
+  if (!dialogs_.AskYesNo("Do you wish to continue with the next time step " + next)) {
+    dialogs_.Message(
+        "The calculations for the time series are discontinued. Yet the intermediate results "
+        "can be seen in  " +
+        resfile);
+    series.End();
+    return false;
   }
+  if (dialogs_.AskYesNo("Do you wish to make input changes? If not, the program does the "
+                        "calculations for the next time step straightaway.")) {
+    dialogs_.Message(kInputChangesHint);
+    return false;
+  }
+  view_.HideOutGrid();
+  return true;
 }
 
 void TRunControl::StartFromInitialValues() {

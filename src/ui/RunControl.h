@@ -101,10 +101,14 @@ class TRunControl {
   bool ChooseGroupSaveFile();
 
   // The step machinery, public for the Output page and for tests.
-  // RunTimeStepAndFollowUp is false when the input of the step was refused.
+  // RunTimeStepAndFollowUp computes the step and, while the user answers
+  // "continue without input changes", the steps after it; false when the
+  // input of its first step was refused.
   void RunTimeStep();
   bool RunTimeStepAndFollowUp();
-  void TimeStepDialogue();
+  // The dialogue after a computed step: true when the next step is to be
+  // computed straightaway.
+  bool TimeStepDialogue();
 
   // Save / run takes every remaining step without questions: a step
   // series is attached or "Run all steps without questions" is on.
@@ -128,8 +132,13 @@ class TRunControl {
   void SaveAndRun();
   bool OpenInput();
   bool OpenInputFile(const std::string& path);
-  void EndSeries();
   void RunWithoutQuestions();
+  // "One or more runtime warnings are given." and the warning window, when
+  // the most recent step gave warnings.
+  void AnnounceWarnings();
+  // The end of the series when the step counter has passed its last step.
+  void EndIfPastLastStep();
+  std::string EndOfSeriesMessage() const;
   // The errors of a refused step on the Output page, from Error.lst.
   void ShowInputErrors(const RunMessages& errors);
   // The lines of the warning list, kept for the Output page and the

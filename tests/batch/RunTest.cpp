@@ -299,7 +299,7 @@ TEST(Run, UsageErrors) {
     SCOPED_TRACE(args);
     const Outcome o = RunBatch(folder, args);
     EXPECT_EQ(o.code, 2);
-    EXPECT_NE(o.err.find("usage: korvelin-batch run FILE.inp [--quiet]"), std::string::npos);
+    EXPECT_NE(o.err.find("Usage: korvelin-batch run FILE.inp [--quiet]"), std::string::npos) << o.err;
   }
 }
 

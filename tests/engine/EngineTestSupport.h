@@ -61,7 +61,7 @@ class EngineRun {
 
   // What the run control does before the first step of a run.
   void StartRun() {
-    StartSeries(dm, e, e.RunBaseName);
+    Series(dm, e).Start(e.RunBaseName);
     e.AquiferBottomReached = false;
   }
   // One engine call into the result files, then what the run control does

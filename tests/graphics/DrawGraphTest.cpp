@@ -389,5 +389,80 @@ TEST(DrawGraph, TimeAxisFollowsTheGroupNotThePastValues) {
   EXPECT_EQ(df.canvas.FindText("3")->x1, 670 - 5);
 }
 
+// The picture is painted from the layout: every text drawn is a text of the
+// layout, in its order, place, colour and weight, and every curve of the
+// layout is drawn in its colour and pen width, its legend beside it.
+TEST(GraphLayout, ThePictureIsPaintedFromTheLayout) {
+  GroupFixture groups[] = {
+      GroupFixture("CrA", {{1, 2, 3}, {0, 0, 0}, {0.5, 0.02, 0.01}}),
+      GroupFixture("Cxf", {{1, 2, 3}, {2, 1, 0}, {0, 0, 0}, {0.1, 0.2, 0.3}, {3, 3, 3}}),
+      GroupFixture("Gd", {{0.01, 0.02, 0.01}, {0, 0, 0}, {0, 0, 0}, {0.1, 0, 0.2}}),
+      GroupFixture("A", {{50, 60, 70}, {20, 20, 20}, {30, 20, 10}}),
+      GroupFixture("Dw", {{-0.4, -1.6, -1.0}}, 5),
+      GroupFixture("Zs", {{0.2, 0.4, 0.1}}, 6),
+      GroupFixture("It", {{0.1, 0.2, 0.3}, {0.01, 0.02, 0.03}}),
+  };
+  for (GroupFixture& f : groups) {
+    SCOPED_TRACE(f.dm.GroupKey);
+    test::RecordingCanvas measure;
+    GraphScale scale;
+    const GraphLayout layout = LayoutGraph(f.dm, f.group, measure, scale);
+    ASSERT_TRUE(layout.outcome.Complete);
+    Drawn d = Draw(f);
+    const auto drawn = d.canvas.Texts();
+    ASSERT_EQ(drawn.size(), layout.texts.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      const GraphText& t = layout.texts[i];
+      SCOPED_TRACE(t.text);
+      EXPECT_EQ(drawn[i].text, t.text);
+      EXPECT_EQ(drawn[i].x1, t.x);
+      EXPECT_EQ(drawn[i].y1, t.y);
+      EXPECT_EQ(drawn[i].font, t.colour);
+      EXPECT_EQ(drawn[i].bold, t.bold);
+    }
+    for (const GraphCurve& c : layout.curves) {
+      SCOPED_TRACE(c.symbol);
+      EXPECT_TRUE(f.group.SeriesPresent[c.series] || c.curve == CurveKind::kBars);
+      EXPECT_EQ(c.values, std::vector<double>(scale.Values[c.series].begin(),
+                                              scale.Values[c.series].begin() + layout.values));
+      if (c.curve == CurveKind::kBars) {
+        EXPECT_EQ(d.canvas.Fills().size(), 1u + layout.values);  // the background, one bar a value
+        continue;
+      }
+      EXPECT_GE(LinesOf(d.canvas, c.colour, c.penWidth).size(), static_cast<std::size_t>(layout.values - 1));
+      ASSERT_GE(c.legend, 0);
+      const GraphText& legend = layout.texts[static_cast<std::size_t>(c.legend)];
+      EXPECT_EQ(legend.role, GraphTextRole::kLegend);
+      EXPECT_EQ(legend.colour, c.colour);
+      EXPECT_EQ(legend.text.substr(0, c.symbol.size()), c.symbol);
+      EXPECT_EQ(legend.text.size() > c.symbol.size(), c.scaleFactor != 1);
+    }
+    ASSERT_NE(layout.Text(GraphTextRole::kHeading), nullptr);
+    EXPECT_EQ(layout.Text(GraphTextRole::kFooter)->text, "Vandrel: /tmp/run.res");
+    EXPECT_EQ(layout.Text(GraphTextRole::kUnit)->text, "Month");
+    EXPECT_EQ(layout.Texts(GraphTextRole::kTitle).size(), 2u);
+    EXPECT_EQ(layout.Texts(GraphTextRole::kTimeLabel).size(), 3u);
+  }
+}
+
+// Nothing to draw: the layout says so and painting it leaves the picture.
+TEST(GraphLayout, NoDataLeavesThePictureOrTheTitlesOnly) {
+  GroupFixture zs("Zs", {{0, 0, 0}}, 6);
+  test::RecordingCanvas canvas;
+  GraphScale scale;
+  const GraphLayout none = LayoutGraph(zs.dm, zs.group, canvas, scale);
+  EXPECT_FALSE(none.outcome.PictureTouched);
+  EXPECT_TRUE(none.texts.empty());
+  PaintGraph(none, scale, canvas);
+  EXPECT_TRUE(canvas.ops.empty());
+
+  GroupFixture cra("CrA", {{0, 0, 0}});
+  const GraphLayout titles = LayoutGraph(cra.dm, cra.group, canvas, scale);
+  EXPECT_TRUE(titles.outcome.NoGraph && titles.outcome.PictureTouched && !titles.framed);
+  EXPECT_EQ(titles.texts.size(), 2u);
+  PaintGraph(titles, scale, canvas);
+  EXPECT_EQ(canvas.Texts().size(), 2u);
+}
+
 }  // namespace
 }  // namespace korvelin

@@ -3,7 +3,7 @@
 # targets share the include root src/, so the compiler alone would accept an
 # include upwards; this keeps the layers of the core as the libraries link
 # them:
-#   platform <- data <- engine <- checks <- run <- sweep
+#   platform <- data <- engine <- checks <- run <- sweep <- calibrate
 #                       engine <- results <- graphics <- qtgui <- ui <- app
 #                       engine <- budget
 # Usage: cmake -DSOURCE_DIR=<src> -P CheckIncludes.cmake
@@ -19,12 +19,13 @@ set(allowed_checks platform data engine)
 set(allowed_run platform data engine checks)
 set(allowed_budget platform data engine)
 set(allowed_sweep platform data engine checks run budget)
+set(allowed_calibrate platform data engine checks run budget sweep results graphics)
 set(allowed_results platform data engine)
 set(allowed_graphics platform data engine results)
 set(allowed_qtgui platform data engine results graphics)
-set(allowed_ui platform data engine checks run budget sweep results graphics qtgui)
-set(allowed_app platform data engine checks run budget sweep results graphics qtgui ui)
-set(known platform data engine checks run budget sweep results graphics qtgui ui app)
+set(allowed_ui platform data engine checks run budget sweep calibrate results graphics qtgui)
+set(allowed_app platform data engine checks run budget sweep calibrate results graphics qtgui ui)
+set(known platform data engine checks run budget sweep calibrate results graphics qtgui ui app)
 
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
 set(failures 0)

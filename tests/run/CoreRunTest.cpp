@@ -111,10 +111,10 @@ TEST(CoreRun, CopiedStateGoesOnExactlyAsTheOriginal) {
   MakeDaily(m.dm);
   m.dm.Ntst = 60;
   NullSink none;
-  StartSeries(m.dm, m.e, "copy.inp");
+  Series(m.dm, m.e).Start("copy.inp");
   for (int step = 0; step < 20; ++step) {
-    ASSERT_EQ(RunStep(m.dm, m.e, none).status, StepStatus::kComputed);
-    ASSERT_TRUE(AdvanceStep(m.dm, m.e));
+    ASSERT_EQ(Series(m.dm, m.e).Step(none).status, StepStatus::kComputed);
+    ASSERT_TRUE(Series(m.dm, m.e).Advance());
   }
   // The copy lives on its own data set and state from here.
   Model copy;
@@ -122,12 +122,12 @@ TEST(CoreRun, CopiedStateGoesOnExactlyAsTheOriginal) {
   copy.e = m.e;
   MemorySink a, b;
   for (int step = 20; step < 60; ++step) {
-    const StepOutcome oa = RunStep(m.dm, m.e, a);
-    const StepOutcome ob = RunStep(copy.dm, copy.e, b);
+    const StepOutcome oa = Series(m.dm, m.e).Step(a);
+    const StepOutcome ob = Series(copy.dm, copy.e).Step(b);
     ASSERT_EQ(oa.status, ob.status);
     EXPECT_EQ(oa.warnings, ob.warnings);
-    AdvanceStep(m.dm, m.e);
-    AdvanceStep(copy.dm, copy.e);
+    Series(m.dm, m.e).Advance();
+    Series(copy.dm, copy.e).Advance();
   }
   ASSERT_EQ(a.records.size(), 40u);
   ASSERT_EQ(b.records.size(), 40u);
@@ -184,6 +184,54 @@ TEST(CoreRun, RejectedStepsComputeNothingAndKeepEarlierSteps) {
     }
     EXPECT_EQ(out.errors[0].text, " The porespace Ptr must be > 0 and < 1.");
   }
+}
+
+// A refused series that has written nothing leaves no result or frequency
+// file of its name, whichever check refused it; one that has written steps
+// keeps them, and a series without result files touches no file.
+TEST(CoreRun, RefusedSeriesRemovesOnlyItsStaleFiles) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("korvelin_core_stale_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string input = (dir / "stale.INP").string();
+  struct Case {
+    const char* what;
+    bool resultFiles;
+    int refusedStep;   // 1: before anything is written
+    bool saveCheck;    // refused by the save-time check, else by the full check
+    bool kept;
+  };
+  const Case cases[] = {
+      {"full check, first step", true, 1, false, false},
+      {"save-time check, first step", true, 1, true, false},
+      {"full check, third step", true, 3, false, true},
+      {"no result files", false, 1, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* ext : {".res", ".frq"}) {
+      std::FILE* f = std::fopen(ChangeFileExt(input, ext).c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fputs("old\r\n", f);
+      std::fclose(f);
+    }
+    Model m;
+    RunOptions options;
+    options.resultFiles = c.resultFiles;
+    options.beforeStep = [&c](int step, TDataMod& dm, std::vector<std::string>&) {
+      if (step != c.refusedStep) return false;
+      if (c.saveCheck) dm.A[1] = 2;  // areas the save-time check refuses
+      else dm.Ptr = 0;               // no pore space: the full check refuses
+      return true;
+    };
+    NullSink sink;
+    const RunOutcome out = RunSeries(m.dm, m.e, sink, input, options);
+    ASSERT_EQ(out.status, RunStatus::kRejected);
+    EXPECT_EQ(out.saveCheckFailed, c.saveCheck);
+    EXPECT_EQ(std::filesystem::exists(ChangeFileExt(input, ".res")), c.kept);
+    EXPECT_EQ(std::filesystem::exists(ChangeFileExt(input, ".frq")), c.kept);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(CoreRun, WarningsBelongToTheirStep) {

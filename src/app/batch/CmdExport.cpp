@@ -8,22 +8,9 @@
 
 namespace korvelin::batch {
 
-int CmdExport(const Args& args) {
-  std::string resultFile, outFile;
-  bool usage = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "-o" && i + 1 < args.size() && outFile.empty()) {
-      outFile = args[++i];
-    } else if (resultFile.empty() && !args[i].empty() && args[i] != "-o") {
-      resultFile = args[i];
-    } else {
-      usage = true;
-    }
-  }
-  if (usage || resultFile.empty()) {
-    std::cerr << "Usage: korvelin-batch export FILE.res [-o OUT.csv]\n";
-    return 2;
-  }
+int CmdExport(const Invocation& args) {
+  const std::string& resultFile = args.Argument(0);
+  const std::string outFile = args.Value("-o");
 
   std::vector<std::string> messages;
   const auto said = [&messages] {
@@ -32,14 +19,14 @@ int CmdExport(const Args& args) {
   if (!outFile.empty()) {
     const bool written = ExportResultCsv(resultFile, outFile, messages);
     said();
-    return written ? 0 : 2;
+    return written ? exit_code::kDone : exit_code::kUsageOrFile;
   }
   const auto table = ReadResultTable(resultFile, messages);
   said();
-  if (!table) return 2;
+  if (!table) return exit_code::kUsageOrFile;
   std::cout << ResultTableCsv(*table);
   std::cout.flush();
-  return std::cout ? 0 : 2;
+  return std::cout ? exit_code::kDone : exit_code::kUsageOrFile;
 }
 
 }  // namespace korvelin::batch

@@ -26,8 +26,6 @@ namespace korvelin::batch {
 
 namespace {
 
-constexpr const char* kUsage = "Usage: korvelin-batch graph KEY FILE.res OUT.{bmp,png,svg} [--scale F]\n";
-
 // A scale is a plain decimal number with '.', from 0.1 up to the largest
 // picture a graph file is drawn at.
 bool ParseScale(const std::string& text, double& scale) {
@@ -38,39 +36,26 @@ bool ParseScale(const std::string& text, double& scale) {
 
 }  // namespace
 
-int CmdGraph(const Args& args) {
-  Args positional;
+int CmdGraph(const Invocation& args) {
+  const std::vector<std::string>& positional = args.Arguments();
   double scale = 1;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--scale") {
-      if (i + 1 >= args.size() || !ParseScale(args[i + 1], scale)) {
-        std::cerr << "korvelin-batch: --scale takes a number from 0.1 to 40\n" << kUsage;
-        return 2;
-      }
-      ++i;
-    } else {
-      positional.push_back(args[i]);
-    }
-  }
-  if (positional.size() != 3) {
-    std::cerr << kUsage;
-    return 2;
-  }
+  if (args.Has("--scale") && !ParseScale(args.Value("--scale"), scale))
+    args.Refuse("--scale takes a number from 0.1 to 40");
   const OutputCategory* category = FindCategory(positional[0]);
   if (!category || category->frequency) {
     std::cerr << "korvelin-batch: unknown output group key '" << positional[0]
               << "' (one of " << GroupKeyList() << ")\n";
-    return 2;
+    return exit_code::kUsageOrFile;
   }
 #ifndef KORVELIN_HAVE_QTGUI
   std::cerr << "korvelin-batch: graphs need QtGui, which this build lacks\n";
-  return 2;
+  return exit_code::kUsageOrFile;
 #else
   const std::string& out = positional[2];
   const auto format = GraphFormatOf(out);
   if (!format) {
     std::cerr << "korvelin-batch: " << UnknownGraphFormatMessage(out) << '\n';
-    return 2;
+    return exit_code::kUsageOrFile;
   }
   ConsoleDialogs dialogs;
   TDataMod dm;
@@ -81,7 +66,7 @@ int CmdGraph(const Args& args) {
   std::vector<std::string> messages;
   const bool selected = SelectOutputGroup(dm, group, *category, messages);
   ShowMessages(dialogs, messages);
-  if (!selected) return 2;
+  if (!selected) return exit_code::kUsageOrFile;
 
   // "See graph": drawn once (its message, if any, shown once), then drawn
   // again from the recording at the scale or as a vector drawing.
@@ -91,9 +76,9 @@ int CmdGraph(const Args& args) {
   GraphScale graphScale;
   const DrawOutcome outcome = DrawGraph(dm, group, drawing, graphScale);
   if (!outcome.Message.empty()) dialogs.Message(outcome.Message);
-  if (!outcome.Complete) return 1;  // the no-data message has been shown
+  if (!outcome.Complete) return exit_code::kRefused;  // the no-data message has been shown
   SaveGraph(out, *format, canvas.image(), &drawing, scale);
-  return 0;
+  return exit_code::kDone;
 #endif
 }
 

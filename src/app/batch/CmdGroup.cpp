@@ -1,4 +1,4 @@
-// korvelin-batch group KEY FILE.res [-o OUT.prn]: the group file that
+// korvelin-batch group KEY FILE.res: the group file that
 // "Save group" writes after "Go" with the category of KEY.
 #include <fstream>
 #include <iostream>
@@ -7,30 +7,17 @@
 #include "data/DataMod.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "results/OutputGroup.h"
 #include "results/OutputSide.h"
 
 namespace korvelin::batch {
 
-int CmdGroup(const Args& args) {
-  std::string key, resultFile, outFile;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "-o" && i + 1 < args.size()) {
-      outFile = args[++i];
-    } else if (key.empty()) {
-      key = args[i];
-    } else if (resultFile.empty()) {
-      resultFile = args[i];
-    } else {
-      key.clear();
-      break;
-    }
-  }
+int CmdGroup(const Invocation& args) {
+  const std::string& key = args.Argument(0);
+  const std::string& resultFile = args.Argument(1);
+  const std::string outFile = args.Value("-o");
   const OutputCategory* category = FindCategory(key);
-  if (!category || resultFile.empty()) {
-    std::cerr << "Usage: korvelin-batch group KEY FILE.res [-o OUT.prn]\n"
-                 "  KEY: " << GroupKeyList() << "\n";
-    return 2;
-  }
+  if (!category) args.Refuse("unknown output group key '" + key + "' (one of " + GroupKeyList() + ")");
 
   ConsoleDialogs dialogs;
   TDataMod dm;
@@ -39,17 +26,17 @@ int CmdGroup(const Args& args) {
   std::vector<std::string> messages;
   const bool selected = SelectOutputGroup(dm, group, *category, messages);
   ShowMessages(dialogs, messages);
-  if (!selected) return 2;
+  if (!selected) return exit_code::kUsageOrFile;
 
   if (outFile.empty()) {
     for (const auto& line : GroupFileLines(dm, group)) std::cout << line << kCrLf;
     std::cout.flush();
-    return std::cout ? 0 : 2;
+    return std::cout ? exit_code::kDone : exit_code::kUsageOrFile;
   }
   messages.clear();
   const bool written = WriteGroupFile(dm, group, outFile, messages);
   ShowMessages(dialogs, messages);
-  return written ? 0 : 2;
+  return written ? exit_code::kDone : exit_code::kUsageOrFile;
 }
 
 }  // namespace korvelin::batch

@@ -1,18 +1,19 @@
-// korvelin-batch run FILE.inp [--quiet] [--steps N] [--series STEPS.csv [--save-inputs DIR]]
-// [--budget OUT.csv]:
-// the run of a whole time series as the desktop program makes it when the
-// user saves the input, agrees to the calculations and, after every step,
-// goes on without input changes, or with the changes of a step series typed
-// before the steps it names.
+// korvelin-batch run FILE.inp: the run of a whole time series as the
+// desktop program makes it when the user saves the input, agrees to the
+// calculations and, after every step, goes on without input changes, or
+// with the changes of a step series typed before the steps it names. Read
+// the command line, read the input (and the step series), run, report.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/batch/Commands.h"
 #include "budget/Budget.h"
 #include "checks/ListFiles.h"
+#include "data/InputSymbols.h"
 #include "engine/Engine.h"
 #include "engine/StepRecord.h"
 #include "platform/AtomicFile.h"
@@ -26,10 +27,6 @@
 namespace korvelin::batch {
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: korvelin-batch run FILE.inp [--quiet] [--steps N] [--series STEPS.csv [--save-inputs DIR]] "
-    "[--budget OUT.csv]";
 
 // The Output page's notice when the engine stopped the run.
 constexpr const char* kAquiferBottom =
@@ -62,57 +59,51 @@ bool ParseRunSteps(const std::string& text, int& steps) {
   return true;
 }
 
-int CmdRun(const Args& args) {
+namespace {
+
+// What the command line asks of the run.
+struct RunRequest {
   std::string inputName;
   bool quiet = false;
+  int steps = 0;  // 0: the input file's Ntst
   std::string seriesName, saveInputsDir, budgetName;
-  int steps = 0;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--quiet") {
-      quiet = true;
-    } else if (a == "--steps" && i + 1 < args.size() && steps == 0) {
-      if (!ParseRunSteps(args[++i], steps)) return 2;
-    } else if ((a == "--series" || a == "--save-inputs") && i + 1 < args.size()) {
-      (a == "--series" ? seriesName : saveInputsDir) = args[++i];
-    } else if (a == "--budget" && i + 1 < args.size() && budgetName.empty()) {
-      budgetName = args[++i];
-    } else if (inputName.empty() && !a.empty() && a[0] != '-') {
-      inputName = a;
-    } else {
-      std::cerr << kUsage << '\n';
-      return 2;
-    }
-  }
-  if (inputName.empty() || (!saveInputsDir.empty() && seriesName.empty())) {
-    std::cerr << kUsage << '\n';
-    return 2;
-  }
+  // The files are named after the input file exactly as given, so a
+  // relative name stays relative in the result file.
+  std::string ResultName() const { return ChangeFileExt(inputName, ".res"); }
+  std::string FrequencyName() const { return ChangeFileExt(inputName, ".frq"); }
+};
 
-  ConsoleDialogs dialogs;
-  auto data = std::make_unique<TDataMod>();
-  auto engine = std::make_unique<TEngine>();
-  TDataMod& dm = *data;
-  TEngine& e = *engine;
-  SetStartUpState(dm);
+// The request; nothing when a value is refused (the reason printed).
+std::optional<RunRequest> ReadRunArguments(const Invocation& args) {
+  RunRequest request;
+  if (args.Has("--steps") && !ParseRunSteps(args.Value("--steps"), request.steps)) return std::nullopt;
+  request.inputName = args.Argument(0);
+  request.quiet = args.Has("--quiet");
+  request.seriesName = args.Value("--series");
+  request.saveInputsDir = args.Value("--save-inputs");
+  request.budgetName = args.Value("--budget");
+  return request;
+}
 
-  // Opening the input file.
+// Opens the input file as "Open" does; the exit code when it cannot be run.
+std::optional<int> ReadInput(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod& dm) {
+  const std::string& inputName = request.inputName;
   if (!FileExists(inputName)) {
     std::cerr << "korvelin-batch: " << inputName << ": no such input file\n";
-    return 2;
+    return exit_code::kUsageOrFile;
   }
   // The run rewrites its result and frequency files and, when rejected, the
   // error list: an input file that is one of them would be lost before it
   // is used. The desktop program's warning list is refused alike, so that
   // an input file the desktop program would lose is never taken here.
   for (const std::string& written :
-       {ChangeFileExt(inputName, ".res"), ChangeFileExt(inputName, ".frq"),
-        ListFilePath(kListFolder, kErrorListName), ListFilePath(kListFolder, kWarningListName)}) {
+       {request.ResultName(), request.FrequencyName(), ListFilePath(kListFolder, kErrorListName),
+        ListFilePath(kListFolder, kWarningListName)}) {
     std::error_code ec;
     if (written == inputName || std::filesystem::equivalent(written, inputName, ec)) {
       std::cerr << "korvelin-batch: " << inputName
                 << ": the run would overwrite its own input file; use a name ending in .inp\n";
-      return 2;
+      return exit_code::kUsageOrFile;
     }
   }
   dm.FileName = inputName;
@@ -122,7 +113,7 @@ int CmdRun(const Args& args) {
     ShowMessages(dialogs, messages);
     if (!read) {
       std::cerr << "korvelin-batch: " << inputName << ": the input file could not be read\n";
-      return 2;
+      return exit_code::kUsageOrFile;
     }
   } catch (const FileError& err) {
     ShowMessages(dialogs, messages);
@@ -131,54 +122,58 @@ int CmdRun(const Args& args) {
     std::cerr << "korvelin-batch: "
               << (what.find(inputName) == std::string::npos ? inputName + ": " : "") << what
               << '\n';
-    return 2;
+    return exit_code::kUsageOrFile;
   }
   // The Input page can only hand over "yes" or "no" for the drains; any
   // other key is a damaged file, not an input the checks know.
-  if (dm.Kd != 0 && dm.Kd != 1) {
-    std::cerr << "korvelin-batch: " << inputName << ": the drainage key Kd is " << dm.Kd
-              << ", it must be 0 or 1\n";
-    return 2;
+  if (auto why = DrainageKeyRefusal(inputName, dm.Kd)) {
+    std::cerr << "korvelin-batch: " << *why << '\n';
+    return exit_code::kUsageOrFile;
   }
+  return std::nullopt;
+}
 
-  // The files are named after the input file exactly as given, so a
-  // relative name stays relative in the result file.
-  const std::string resultName = ChangeFileExt(inputName, ".res");
-  const std::string frequencyName = ChangeFileExt(inputName, ".frq");
-  const std::string errorList = ListFilePath(kListFolder, kErrorListName);
-
-  // The step series is read and checked whole before anything is written.
-  std::shared_ptr<StepSeries> series;
-  if (!seriesName.empty()) {
-    SeriesRead read = ReadStepSeriesFile(seriesName);
-    for (auto& p : CheckStepSeries(read.series, dm, seriesName, steps)) read.problems.push_back(std::move(p));
-    std::stable_sort(read.problems.begin(), read.problems.end(), [](const auto& a, const auto& b) {
-      return std::pair(a.line, a.column) < std::pair(b.line, b.column);
-    });
-    if (!read.problems.empty()) {
-      for (const auto& p : read.problems) std::cerr << "korvelin-batch: " << p.Text() << '\n';
-      return 2;
-    }
-    series = std::make_shared<StepSeries>(std::move(read.series));
-    if (!saveInputsDir.empty()) {
-      std::error_code ec;
-      std::filesystem::create_directories(saveInputsDir, ec);
-      if (!std::filesystem::is_directory(saveInputsDir)) {
-        std::cerr << "korvelin-batch: " << saveInputsDir << ": the folder cannot be created\n";
-        return 2;
-      }
+// The step series, read and checked whole before anything is written; the
+// exit code when it is refused.
+std::optional<int> ReadSeries(const RunRequest& request, const TDataMod& dm,
+                              std::shared_ptr<StepSeries>& series) {
+  if (request.seriesName.empty()) return std::nullopt;
+  SeriesRead read = ReadStepSeriesFile(request.seriesName);
+  for (auto& p : CheckStepSeries(read.series, dm, request.seriesName, request.steps)) read.problems.push_back(std::move(p));
+  std::stable_sort(read.problems.begin(), read.problems.end(), [](const auto& a, const auto& b) {
+    return std::pair(a.line, a.column) < std::pair(b.line, b.column);
+  });
+  if (!read.problems.empty()) {
+    for (const auto& p : read.problems) std::cerr << "korvelin-batch: " << p.Text() << '\n';
+    return exit_code::kUsageOrFile;
+  }
+  series = std::make_shared<StepSeries>(std::move(read.series));
+  if (!request.saveInputsDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(request.saveInputsDir, ec);
+    if (!std::filesystem::is_directory(request.saveInputsDir)) {
+      std::cerr << "korvelin-batch: " << request.saveInputsDir << ": the folder cannot be created\n";
+      return exit_code::kUsageOrFile;
     }
   }
+  return std::nullopt;
+}
 
+// Every time step, with the step series' rows applied before their steps;
+// the result and frequency files and the budgets of the steps computed are
+// written whatever ended the run.
+RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod& dm, TEngine& e,
+                    const std::shared_ptr<StepSeries>& series) {
   ResultFileSink files;
   BudgetSink budgets;
-  TeeSink sink(files, budgetName.empty() ? nullptr : &budgets);
+  TeeSink sink(files, request.budgetName.empty() ? nullptr : &budgets);
   RunOptions options;
-  options.steps = steps;
+  options.resultFiles = true;
+  options.steps = request.steps;
   if (series) {
-    const std::string stem = std::filesystem::path(inputName).stem().string();
-    options.beforeStep = [series, stem, saveInputsDir, &dialogs](int step, TDataMod& d,
-                                                                 std::vector<std::string>& refused) {
+    const std::string stem = std::filesystem::path(request.inputName).stem().string();
+    options.beforeStep = [series, stem, saveInputsDir = request.saveInputsDir, &dialogs](
+                             int step, TDataMod& d, std::vector<std::string>& refused) {
       const StepSeries::Row* row = series->RowOf(step);
       if (!row || !ApplySeriesRow(*series, *row, d)) return false;
       // One input file per change, as the desktop program keeps them.
@@ -199,48 +194,66 @@ int CmdRun(const Args& args) {
   options.afterStep = [](const StepOutcome& step) {
     PrintMessages(step.warnings, "step " + std::to_string(step.step) + ":");
   };
-  const RunOutcome outcome = RunSeries(dm, e, sink, inputName, options);
+  const RunOutcome outcome = RunSeries(dm, e, sink, request.inputName, options);
   files.Close();
-  // The budgets of the steps computed, whatever ended the run.
-  if (!budgetName.empty()) WriteFileReplacing(budgetName, BudgetCsv(budgets.budgets));
+  if (!request.budgetName.empty()) WriteFileReplacing(request.budgetName, BudgetCsv(budgets.budgets));
+  return outcome;
+}
 
+// What ended the run, told as the desktop program tells it; the exit code.
+int Report(const RunRequest& request, const RunOutcome& outcome, bool withSeries) {
+  const std::string resultName = request.ResultName(), frequencyName = request.FrequencyName();
+  const std::string errorList = ListFilePath(kListFolder, kErrorListName);
   switch (outcome.status) {
     case RunStatus::kRejected:
-      if (series)
+      if (withSeries)
         std::cerr << "The input of time step " << outcome.failedStep << " was refused.\n";
       if (outcome.saveCheckFailed) {
         // Save / run: the save-time check shows its own messages.
         PrintMessages(outcome.errors, "");
-        return 1;
+        return exit_code::kRefused;
       }
       PrintMessages(outcome.errors, "");
       WriteErrorList(errorList, outcome.errors);
       std::cerr << "One or more errors in the input were detected. The list is in "
                 << errorList << ".\n";
-      // Steps already written are the user's results and stay; only a run
-      // that wrote nothing yet loses its (then stale) files.
-      if (outcome.computed == 0) {
-        DeleteFileIfExists(resultName);
-        DeleteFileIfExists(frequencyName);
-      } else {
+      // Steps already written are the user's results and stay (the series
+      // removed the stale files of a run that wrote nothing).
+      if (outcome.computed > 0) {
         std::cerr << "The results of time steps 1 to " << outcome.computed << " are kept in "
                   << resultName << ".\n";
       }
-      return 1;
+      return exit_code::kRefused;
     case RunStatus::kAquiferBottom:
       std::cerr << kAquiferBottom << '\n';
       std::cerr << "Time steps computed: " << outcome.computed << "; results in " << resultName
                 << " and " << frequencyName << ".\n";
-      return 3;
+      return exit_code::kStoppedEarly;
     case RunStatus::kOk:
     case RunStatus::kCancelled:
       break;
   }
-
-  if (!quiet)
+  if (!request.quiet)
     std::cout << outcome.computed << " time steps computed; results in " << resultName << " and "
               << frequencyName << '\n';
-  return 0;
+  return exit_code::kDone;
+}
+
+}  // namespace
+
+int CmdRun(const Invocation& args) {
+  const auto asked = ReadRunArguments(args);
+  if (!asked) return exit_code::kUsageOrFile;
+  const RunRequest& request = *asked;
+  ConsoleDialogs dialogs;
+  auto data = std::make_unique<TDataMod>();
+  auto engine = std::make_unique<TEngine>();
+  SetStartUpState(*data);
+  if (const auto failed = ReadInput(request, dialogs, *data)) return *failed;
+  std::shared_ptr<StepSeries> series;
+  if (const auto failed = ReadSeries(request, *data, series)) return *failed;
+  const RunOutcome outcome = RunSteps(request, dialogs, *data, *engine, series);
+  return Report(request, outcome, series != nullptr);
 }
 
 }  // namespace korvelin::batch

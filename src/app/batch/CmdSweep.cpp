@@ -1,6 +1,5 @@
-// korvelin-batch sweep BASE.inp [--set SYM=LIST]... [--scenarios TABLE.csv] [--steps N]
-//   [-j N] [-o OUT.csv] [--keep DIR] [--shard K/N|slurm] [--quiet]
-// and korvelin-batch merge OUT.csv PART.csv...: many runs of one data set
+// korvelin-batch sweep BASE.inp and korvelin-batch merge OUT.csv
+// PART.csv...: many runs of one data set
 // with some inputs varied, one table row per scenario.
 #include <signal.h>
 #include <unistd.h>
@@ -26,11 +25,6 @@
 namespace korvelin::batch {
 
 namespace {
-
-constexpr const char* kSweepUsage =
-    "usage: korvelin-batch sweep BASE.inp [--set SYM=LIST]... [--scenarios TABLE.csv] "
-    "[--series STEPS.csv] [--steps N] [-j N] [-o OUT.csv] [--keep DIR] [--shard K/N|slurm] [--quiet]";
-constexpr const char* kMergeUsage = "usage: korvelin-batch merge OUT.csv PART.csv...";
 
 std::atomic<bool> gStop{false};
 volatile sig_atomic_t gSignal = 0;
@@ -69,7 +63,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 
 int Refuse(const std::string& message) {
   std::cerr << "korvelin-batch: sweep: " << message << '\n';
-  return 2;
+  return exit_code::kUsageOrFile;
 }
 
 std::string Clock(double seconds) {
@@ -123,61 +117,20 @@ class Progress {
 
 }  // namespace
 
-int CmdSweep(const Args& args) {
+int CmdSweep(const Invocation& args) {
   sweep::SweepSetup setup;
-  std::vector<std::string> sets;
-  std::string tableName, seriesName, outName, shardText;
-  std::string threadsText;
-  bool quiet = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= args.size()) return false;
-      into = args[++i];
-      return true;
-    };
-    std::string v;
-    bool ok = true;
-    if (a == "--set") {
-      ok = value(v);
-      sets.push_back(v);
-    } else if (a == "--scenarios") {
-      ok = tableName.empty() && value(tableName);
-    } else if (a == "--series") {
-      ok = seriesName.empty() && value(seriesName);
-    } else if (a == "--steps") {
-      ok = setup.steps == 0 && value(v);
-      if (ok && !ParseRunSteps(v, setup.steps)) return 2;
-    } else if (a == "-j") {
-      ok = threadsText.empty() && value(threadsText);
-    } else if (a.size() > 2 && a.compare(0, 2, "-j") == 0) {
-      ok = threadsText.empty();
-      threadsText = a.substr(2);
-    } else if (a == "-o") {
-      ok = outName.empty() && value(outName);
-    } else if (a == "--keep") {
-      ok = setup.keepDir.empty() && value(setup.keepDir) && !setup.keepDir.empty();
-    } else if (a == "--shard") {
-      ok = shardText.empty() && value(shardText);
-    } else if (a == "--quiet") {
-      quiet = true;
-    } else if (setup.baseName.empty() && !a.empty() && a[0] != '-') {
-      setup.baseName = a;
-    } else {
-      ok = false;
-    }
-    if (!ok) {
-      std::cerr << kSweepUsage << '\n';
-      return 2;
-    }
-  }
-  if (setup.baseName.empty()) {
-    std::cerr << kSweepUsage << '\n';
-    return 2;
-  }
+  setup.baseName = args.Argument(0);
+  const std::vector<std::string>& sets = args.Values("--set");
+  const std::string tableName = args.Value("--scenarios"), seriesName = args.Value("--series");
+  const std::string outName = args.Value("-o"), shardText = args.Value("--shard");
+  const std::string threadsText = args.Value("-j");
+  const bool quiet = args.Has("--quiet");
+  if (args.Has("--steps") && !ParseRunSteps(args.Value("--steps"), setup.steps)) return exit_code::kUsageOrFile;
+  setup.keepDir = args.Value("--keep");
+  if (args.Has("--keep") && setup.keepDir.empty()) args.Refuse("--keep needs a folder name");
   if (!sets.empty() && !tableName.empty()) return Refuse("--set and --scenarios exclude each other");
 
-  if (!threadsText.empty()) {
+  if (args.Has("-j")) {
     char* end = nullptr;
     const long n = std::strtol(threadsText.c_str(), &end, 10);
     if (*end || end == threadsText.c_str() || n < 1 || n > 4096)
@@ -214,7 +167,7 @@ int CmdSweep(const Args& args) {
     SeriesRead read = ReadStepSeriesFile(seriesName);
     if (!read.problems.empty()) {
       for (const SeriesProblem& p : read.problems) std::cerr << p.Text() << '\n';
-      return 2;
+      return exit_code::kUsageOrFile;
     }
     const auto text = ReadWholeFile(seriesName);
     sweep::AttachSeries(setup, std::make_shared<const StepSeries>(std::move(read.series)),
@@ -254,32 +207,29 @@ int CmdSweep(const Args& args) {
     progress.End(result.written, sweep::ShardCount(setup), 0);
     std::cerr << "korvelin-batch: sweep stopped; " << result.written << " of "
               << sweep::ShardCount(setup) << " scenarios written\n";
-    return 128 + (gSignal ? static_cast<int>(gSignal) : SIGINT);
+    return gSignal == SIGTERM ? exit_code::kTerminated : exit_code::kInterrupted;
   }
-  return 0;
+  return exit_code::kDone;
 }
 
-int CmdMerge(const Args& args) {
-  if (args.size() < 2) {
-    std::cerr << kMergeUsage << '\n';
-    return 2;
-  }
+int CmdMerge(const Invocation& args) {
+  const std::vector<std::string>& files = args.Arguments();
   std::vector<sweep::TablePart> parts;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const auto text = ReadWholeFile(args[i]);
+  for (std::size_t i = 1; i < files.size(); ++i) {
+    const auto text = ReadWholeFile(files[i]);
     if (!text) {
-      std::cerr << "korvelin-batch: merge: " << args[i] << ": no such file, or it cannot be read\n";
-      return 2;
+      std::cerr << "korvelin-batch: merge: " << files[i] << ": no such file, or it cannot be read\n";
+      return exit_code::kUsageOrFile;
     }
-    parts.push_back({args[i], *text});
+    parts.push_back({files[i], *text});
   }
   std::string merged;
   if (const std::string why = sweep::MergeTables(parts, merged); !why.empty()) {
     std::cerr << "korvelin-batch: merge: " << why << '\n';
-    return 2;
+    return exit_code::kUsageOrFile;
   }
-  WriteFileReplacing(args[0], merged);
-  return 0;
+  WriteFileReplacing(files[0], merged);
+  return exit_code::kDone;
 }
 
 }  // namespace korvelin::batch

@@ -8,15 +8,11 @@
 
 namespace korvelin::batch {
 
-int CmdSymbols(const Args& args) {
-  if (!args.empty()) {
-    std::cerr << "Usage: korvelin-batch symbols\n";
-    return 2;
-  }
+int CmdSymbols(const Invocation&) {
   std::cout << CsvRow({"symbol", "description", "unit"});
   for (const CsvColumn& c : CsvColumns()) std::cout << CsvRow({c.symbol, c.description, c.unit});
   std::cout.flush();
-  return std::cout ? 0 : 2;
+  return std::cout ? exit_code::kDone : exit_code::kUsageOrFile;
 }
 
 }  // namespace korvelin::batch

@@ -1,21 +1,23 @@
 #pragma once
-// The commands of korvelin-batch. Each takes the arguments after its name
-// and returns the process exit code.
-#include <string>
-#include <vector>
+// The commands of korvelin-batch. Each takes its command line, read against
+// its description in CommandTable.cpp, and returns the process exit code
+// (ExitCodes.h).
+#include "app/batch/CommandLine.h"
+#include "app/batch/ExitCodes.h"
 
 namespace korvelin::batch {
 
-using Args = std::vector<std::string>;
-
-int CmdDefaults(const Args& args);  // defaults OUT.inp [--title1 TEXT] [--title2 TEXT]
-int CmdRun(const Args& args);       // run FILE.inp [--quiet] [--steps N] [--series ...] [--budget OUT.csv]
-int CmdGroup(const Args& args);     // group KEY FILE.res [-o OUT.prn]
-int CmdGraph(const Args& args);     // graph KEY FILE.res OUT.{bmp,png,svg} [--scale F]
-int CmdExport(const Args& args);    // export FILE.res [-o OUT.csv]
-int CmdSymbols(const Args& args);   // symbols
-int CmdSweep(const Args& args);     // sweep BASE.inp [--set SYM=LIST]... [options]
-int CmdMerge(const Args& args);     // merge OUT.csv PART.csv...
+int CmdDefaults(const Invocation& args);
+int CmdRun(const Invocation& args);
+int CmdGroup(const Invocation& args);
+int CmdGraph(const Invocation& args);
+int CmdExport(const Invocation& args);
+int CmdSymbols(const Invocation& args);
+int CmdSweep(const Invocation& args);
+int CmdMerge(const Invocation& args);
+int CmdHelp(const Invocation& args);
+int CmdCalibrate(const Invocation& args);
+int CmdSensitivity(const Invocation& args);
 
 // The value of --steps: a run of any length, 1 to 1000000 time steps. On a
 // bad value prints why and returns false.

@@ -12,20 +12,32 @@
 #include "ui/QtDialogs.h"
 #include "ui/SecondaryForms.h"
 
+namespace {
+
+// --help and --version answer on standard output and end the program; they
+// need no display, so they are answered before Qt starts when given alone.
+bool AnsweredOption(const QString& option) {
+  if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
+    std::printf("Usage: korvelin [FILE]\n  FILE: an input file (opened on the Input page) or a result file\n"
+                "  (opened on the Output page), told apart by their content.\n");
+    return true;
+  }
+  if (option == QLatin1String("--version")) {
+    std::printf("korvelin %s\n", KORVELIN_VERSION);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace korvelin;
+  if (argc == 2 && AnsweredOption(QString::fromLocal8Bit(argv[1]))) return 0;
   QApplication app(argc, argv);
   // Qt has taken its own options (-platform, -style ...) out of the list.
   const QStringList files = app.arguments().mid(1);
-  if (files.size() == 1 && (files[0] == QLatin1String("--help") || files[0] == QLatin1String("-h"))) {
-    std::printf("Usage: korvelin [FILE]\n  FILE: an input file (opened on the Input page) or a result file\n"
-                "  (opened on the Output page), told apart by their content.\n");
-    return 0;
-  }
-  if (files.size() == 1 && files[0] == QLatin1String("--version")) {
-    std::printf("korvelin %s\n", KORVELIN_VERSION);
-    return 0;
-  }
+  if (files.size() == 1 && AnsweredOption(files[0])) return 0;
   SetApplicationTitle();
   QGuiApplication::setDesktopFileName(QStringLiteral("korvelin"));
   QApplication::setWindowIcon(QIcon(LogoPicture(64)));

@@ -1,0 +1,392 @@
+// korvelin-batch calibrate BASE.inp --observed OBS.csv --fit SYM=LOW:HIGH...
+// and korvelin-batch sensitivity BASE.inp --vary SYM=LOW:HIGH... --method
+// morris|sobol -o OUT.csv: fitting inputs to observed values, and finding
+// which inputs matter.
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <thread>
+
+#include "app/batch/Commands.h"
+#include "calibrate/Calibrate.h"
+#include "calibrate/Model.h"
+#include "calibrate/Report.h"
+#include "calibrate/Sensitivity.h"
+#include "data/DataRules.h"
+#include "data/InputFileText.h"
+#include "platform/AtomicFile.h"
+#include "platform/Csv.h"
+#include "platform/Errors.h"
+#include "platform/Numbers.h"
+#include "results/SymbolTable.h"
+
+#ifdef KORVELIN_HAVE_QTGUI
+#include "graphics/CanvasRecorder.h"
+#include "qtgui/GraphFile.h"
+#include "qtgui/GuiApplication.h"
+#include "qtgui/ImageCanvas.h"
+#endif
+
+namespace korvelin::batch {
+
+namespace {
+
+std::atomic<bool> gStop{false};
+volatile sig_atomic_t gSignal = 0;
+
+extern "C" void OnCalibrationSignal(int signal) {
+  gSignal = signal;
+  gStop.store(true);
+}
+
+// Ctrl+C and SIGTERM stop the search cleanly while it lives.
+class StopSignals {
+ public:
+  StopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnCalibrationSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &oldInt_);
+    sigaction(SIGTERM, &action, &oldTerm_);
+  }
+  ~StopSignals() {
+    sigaction(SIGINT, &oldInt_, nullptr);
+    sigaction(SIGTERM, &oldTerm_, nullptr);
+  }
+
+ private:
+  struct sigaction oldInt_ {}, oldTerm_ {};
+};
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int Refuse(const char* command, const std::string& message) {
+  std::cerr << "korvelin-batch: " << command << ": " << message << '\n';
+  return exit_code::kUsageOrFile;
+}
+
+bool ParseCount(const std::string& text, long long low, long long high, long long& out) {
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text.c_str(), &end, 10);
+  if (errno || end == text.c_str() || *end || v < low || v > high) return false;
+  out = v;
+  return true;
+}
+
+// The options both commands share.
+struct Common {
+  std::string base, series;
+  int threads = 0;
+  int steps = 0;
+  std::uint64_t seed = 1;
+  bool quiet = false;
+};
+
+// Reads the shared options; false when one is malformed (the reason printed).
+bool ReadCommon(const Invocation& args, Common& c, const char* command) {
+  c.base = args.Argument(0);
+  c.series = args.Value("--series");
+  c.quiet = args.Has("--quiet");
+  long long n = 0;
+  if (args.Has("-j")) {
+    if (!ParseCount(args.Value("-j"), 1, 4096, n)) {
+      Refuse(command, "-j " + args.Value("-j") + ": expected a number of threads from 1 to 4096");
+      return false;
+    }
+    c.threads = static_cast<int>(n);
+  } else {
+    c.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  }
+  if (args.Has("--seed")) {
+    if (!ParseCount(args.Value("--seed"), 0, INT64_MAX, n)) {
+      Refuse(command, "--seed " + args.Value("--seed") + ": expected a whole number from 0 on");
+      return false;
+    }
+    c.seed = static_cast<std::uint64_t>(n);
+  }
+  if (args.Has("--steps") && !ParseRunSteps(args.Value("--steps"), c.steps)) return false;
+  return true;
+}
+
+// The base data set and its series, read and checked before any run.
+std::optional<sweep::BaseData> ReadBase(const Common& c, const char* command) {
+  const auto text = ReadWholeFile(c.base);
+  if (!text) {
+    Refuse(command, c.base + ": no such input file, or it cannot be read");
+    return std::nullopt;
+  }
+  sweep::BaseData data;
+  try {
+    data = sweep::ReadBaseData(*text, c.base);
+  } catch (const FileError& e) {
+    Refuse(command, e.what());
+    return std::nullopt;
+  }
+  data.steps = c.steps;
+  if (!c.series.empty()) {
+    SeriesRead read = ReadStepSeriesFile(c.series);
+    if (read.problems.empty())
+      for (const SeriesProblem& p : CheckStepSeries(read.series, data.base, c.series, c.steps)) read.problems.push_back(p);
+    if (!read.problems.empty()) {
+      for (const SeriesProblem& p : read.problems) std::cerr << p.Text() << '\n';
+      return std::nullopt;
+    }
+    data.series = std::make_shared<const StepSeries>(std::move(read.series));
+    data.seriesName = c.series;
+  }
+  return data;
+}
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+  return (std::filesystem::path(dir) / name).string();
+}
+
+std::string StepName(const std::string& Tstep) {
+  if (Tstep == "Day") return "day";
+  if (Tstep == "Week") return "week";
+  return "month";
+}
+
+std::string UnitOf(const std::string& symbol) {
+  for (const CsvColumn& c : CsvColumns())
+    if (c.symbol == symbol) return c.unit;
+  return "";
+}
+
+// Progress on standard error: redrawn in place on a terminal, a line every
+// five seconds otherwise.
+class Progress {
+ public:
+  explicit Progress(bool quiet) : quiet_(quiet), terminal_(::isatty(STDERR_FILENO) == 1), started_(Now()) {}
+  void Show(const std::string& text, bool last = false) {
+    if (quiet_) return;
+    const double now = Now();
+    if (terminal_) {
+      std::fprintf(stderr, "\r%s   ", text.c_str());
+      if (last) std::fprintf(stderr, "\n");
+      std::fflush(stderr);
+      return;
+    }
+    if (!last && now - lastLine_ < 5) return;
+    lastLine_ = now;
+    std::fprintf(stderr, "%s\n", text.c_str());
+  }
+  double Seconds() const { return Now() - started_; }
+
+ private:
+  static double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  }
+  bool quiet_, terminal_;
+  double started_;
+  double lastLine_ = -1e9;
+};
+
+#ifdef KORVELIN_HAVE_QTGUI
+void SaveDrawing(const std::string& stem, int width, int height, const std::function<void(Canvas&)>& draw) {
+  EnsureGuiApplication();
+  ImageCanvas canvas(width, height);
+  CanvasRecorder drawing(canvas);
+  draw(drawing);
+  SaveGraph(stem + ".png", GraphFormat::kPng, canvas.image(), &drawing);
+  SaveGraph(stem + ".svg", GraphFormat::kSvg, canvas.image(), &drawing);
+}
+#endif
+
+}  // namespace
+
+int CmdCalibrate(const Invocation& args) {
+  constexpr const char* kName = "calibrate";
+  Common common;
+  if (!ReadCommon(args, common, kName)) return exit_code::kUsageOrFile;
+  const std::string observedName = args.Value("--observed"), bestName = args.Value("-o");
+  const std::string reportDir = args.Value("--report"), methodText = args.Value("--method");
+  const std::vector<std::string>& fits = args.Values("--fit");
+  const std::vector<std::string>& weights = args.Values("--weight");
+  if (args.Has("--report") && reportDir.empty()) args.Refuse("--report needs a folder name");
+  if (observedName.empty()) args.Refuse("--observed OBS.csv is needed: the observed values to fit");
+  long long evaluations = 2000;
+  if (args.Has("--evaluations") && !ParseCount(args.Value("--evaluations"), 1, 100'000'000, evaluations))
+    return Refuse(kName, "--evaluations " + args.Value("--evaluations") + ": expected a whole number from 1 to 100000000");
+  calibrate::CalibrationSettings settings;
+  if (methodText.empty() || methodText == "both") settings.method = calibrate::Method::kBoth;
+  else if (methodText == "global") settings.method = calibrate::Method::kGlobal;
+  else if (methodText == "local") settings.method = calibrate::Method::kLocal;
+  else return Refuse(kName, "--method " + methodText + ": expected global, local or both");
+  settings.evaluations = evaluations;
+  settings.seed = common.seed;
+  settings.threads = common.threads;
+
+  std::string error;
+  auto fit = calibrate::ParseParameters(fits, "--fit", false, error);
+  if (!fit) return Refuse(kName, error);
+  settings.fit = std::move(*fit);
+  for (const std::string& w : weights) {
+    const std::size_t eq = w.find('=');
+    const auto number = eq == std::string::npos ? std::nullopt : ParseNumber(w.substr(eq + 1), '.');
+    if (!number) return Refuse(kName, "--weight " + w + ": expected SYM=W with a number W");
+    settings.weights[w.substr(0, eq)] = *number;
+  }
+
+  const auto data = ReadBase(common, kName);
+  if (!data) return exit_code::kUsageOrFile;
+  if (const std::string why = calibrate::CheckParameters(settings.fit, *data); !why.empty())
+    return Refuse(kName, why);
+  calibrate::ObservationsRead observed = calibrate::ReadObservationsFile(observedName);
+  if (observed.problems.empty())
+    observed.problems = calibrate::CheckObservations(observed.observations, RunLength(data->base, data->steps), observedName);
+  if (!observed.problems.empty()) {
+    for (const SeriesProblem& p : observed.problems) std::cerr << p.Text() << '\n';
+    return exit_code::kUsageOrFile;
+  }
+  const calibrate::Observations& obs = observed.observations;
+  if (const std::string why = calibrate::CheckSettings(settings, obs); !why.empty()) return Refuse(kName, why);
+  if (!reportDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(reportDir, ec);
+    if (!std::filesystem::is_directory(reportDir)) return Refuse(kName, "--report " + reportDir + ": the folder cannot be made");
+  }
+
+  Progress progress(common.quiet);
+  calibrate::CalibrationResult result;
+  {
+    StopSignals stopSignals;
+    result = calibrate::Calibrate(*data, obs, settings, gStop, [&](const calibrate::CalibrationProgress& p) {
+      char text[160];
+      std::snprintf(text, sizeof text, "calibrate: %lld of at most %lld evaluations (%s), best objective %.6g",
+                    static_cast<long long>(p.evaluations), static_cast<long long>(p.budget), p.stage, p.best);
+      progress.Show(text);
+    });
+  }
+  {
+    char text[160];
+    std::snprintf(text, sizeof text, "calibrate: %zu evaluations in %.1f s, best objective %.6g%s",
+                  result.evaluations.size(), progress.Seconds(), result.objective,
+                  result.cancelled ? " (stopped)" : "");
+    progress.Show(text, true);
+  }
+
+  // The best values into the base input file.
+  std::vector<double> best;
+  for (const auto& p : result.parameters) best.push_back(p.best);
+  if (!bestName.empty()) {
+    TDataMod dm = data->base;
+    calibrate::ApplyValues(settings.fit, best, dm);
+    WriteFileReplacing(bestName, InputFileText(dm));
+  }
+  if (!reportDir.empty()) {
+    WriteFileReplacing(JoinPath(reportDir, "parameters.csv"), calibrate::ParametersCsv(result));
+    WriteFileReplacing(JoinPath(reportDir, "correlation.csv"), calibrate::CorrelationCsv(result));
+    WriteFileReplacing(JoinPath(reportDir, "fit.csv"), calibrate::FitCsv(result));
+    WriteFileReplacing(JoinPath(reportDir, "evaluations.csv"), calibrate::EvaluationsCsv(result));
+    WriteFileReplacing(JoinPath(reportDir, "residuals.csv"), calibrate::ResidualsCsv(result));
+#ifdef KORVELIN_HAVE_QTGUI
+    calibrate::ObservedModel model(*data, settings.fit, obs, 1);
+    for (std::size_t q = 0; q < obs.quantities.size(); ++q) {
+      calibrate::ObservedGraph graph;
+      graph.quantity = obs.quantities[q];
+      graph.unit = UnitOf(graph.quantity);
+      graph.stepName = StepName(data->base.Tstep);
+      graph.simulated = model.Line(best, graph.quantity);
+      for (const calibrate::Observation* o : obs.Of(static_cast<int>(q))) graph.observed.emplace_back(o->step, o->value);
+      SaveDrawing(JoinPath(reportDir, graph.quantity), calibrate::kReportGraphWidth, calibrate::kReportGraphHeight,
+                  [&](Canvas& c) { calibrate::DrawObservedGraph(graph, c); });
+    }
+#else
+    std::cerr << "korvelin-batch: calibrate: the graphs need QtGui, which this build lacks\n";
+#endif
+  }
+  if (!common.quiet) {
+    std::cerr << "calibrate: residuals divided by the observed standard deviation of their quantity";
+    for (const auto& f : result.fits) std::cerr << ", " << f.quantity << " " << ShortestNumber(f.scale);
+    std::cerr << "\ncalibrate: " << result.note << '\n';
+    for (const auto& p : result.parameters)
+      std::cerr << "  " << p.symbol << " = " << ShortestNumber(p.best) << "  [" << ShortestNumber(p.lower) << ", "
+                << ShortestNumber(p.upper) << "]" << (p.atBound ? "  at a bound" : "") << '\n';
+    if (!bestName.empty())
+      std::cerr << "calibrate: " << bestName << " holds the best values to the decimals of their fields\n";
+  }
+  if (result.cancelled) return gSignal == SIGTERM ? exit_code::kTerminated : exit_code::kInterrupted;
+  return 0;
+}
+
+int CmdSensitivity(const Invocation& args) {
+  constexpr const char* kName = "sensitivity";
+  Common common;
+  if (!ReadCommon(args, common, kName)) return exit_code::kUsageOrFile;
+  const std::string methodText = args.Value("--method"), outName = args.Value("-o");
+  const std::string outputsText = args.Value("--outputs");
+  const std::vector<std::string>& vary = args.Values("--vary");
+  if (methodText.empty()) args.Refuse("--method morris|sobol is needed");
+  if (outName.empty()) args.Refuse("-o OUT.csv is needed: the table to write");
+  long long n = 0;
+  if (args.Has("-n") && !ParseCount(args.Value("-n"), 2, 10'000'000, n))
+    return Refuse(kName, "-n " + args.Value("-n") + ": expected a whole number from 2 to 10000000");
+  calibrate::SensitivitySettings settings;
+  if (methodText == "morris") settings.method = calibrate::SensitivityMethod::kMorris;
+  else if (methodText == "sobol") settings.method = calibrate::SensitivityMethod::kSobol;
+  else return Refuse(kName, "--method " + methodText + ": expected morris or sobol");
+  settings.n = n;
+  settings.seed = common.seed;
+  settings.threads = common.threads;
+  for (std::size_t at = 0; !outputsText.empty() && at <= outputsText.size();) {
+    const std::size_t comma = std::min(outputsText.find(',', at), outputsText.size());
+    settings.outputs.push_back(outputsText.substr(at, comma - at));
+    at = comma + 1;
+  }
+  std::string error;
+  auto parameters = calibrate::ParseParameters(vary, "--vary", true, error);
+  if (!parameters) return Refuse(kName, error);
+  settings.vary = std::move(*parameters);
+  const auto data = ReadBase(common, kName);
+  if (!data) return exit_code::kUsageOrFile;
+  if (const std::string why = calibrate::CheckParameters(settings.vary, *data); !why.empty()) return Refuse(kName, why);
+  {
+    std::string why;
+    if (!calibrate::ColumnModel::Make(*data, settings.vary, settings.outputs.empty() ? calibrate::DefaultOutputs() : settings.outputs, 1, why))
+      return Refuse(kName, why);
+  }
+
+  Progress progress(common.quiet);
+  calibrate::SensitivityResult result;
+  {
+    StopSignals stopSignals;
+    result = calibrate::Sensitivity(*data, settings, gStop, [&](std::int64_t done, std::int64_t total) {
+      char text[120];
+      std::snprintf(text, sizeof text, "sensitivity: %lld of %lld runs", static_cast<long long>(done),
+                    static_cast<long long>(total));
+      progress.Show(text, done >= total);
+    });
+  }
+  if (result.cancelled) {
+    std::cerr << "korvelin-batch: sensitivity stopped; nothing written\n";
+    return gSignal == SIGTERM ? exit_code::kTerminated : exit_code::kInterrupted;
+  }
+  if (!common.quiet)
+    std::fprintf(stderr, "sensitivity: %lld runs in %.1f s%s\n", static_cast<long long>(result.evaluations),
+                 progress.Seconds(),
+                 result.failed ? (", " + std::to_string(result.failed) + " of them gave no value of some output").c_str() : "");
+  WriteFileReplacing(outName, calibrate::SensitivityCsv(result));
+#ifdef KORVELIN_HAVE_QTGUI
+  const std::string stem = std::filesystem::path(outName).replace_extension().string();
+  SaveDrawing(stem, 742, calibrate::SensitivityChartHeight(result),
+              [&](Canvas& c) { calibrate::DrawSensitivityChart(result, c); });
+#endif
+  return 0;
+}
+
+}  // namespace korvelin::batch

@@ -1,0 +1,206 @@
+// THE description of korvelin-batch's commands. The parser, every --help
+// text, the manual page, the README's command list and the manual's chapter
+// on the commands are made from it (tests/batch/CommandLineTest.cpp checks
+// the README and the manual against it).
+//
+// To add an option: add one OptionSpec line to its command below (name,
+// value placeholder or "" for a switch, meaning, default or "", repeats,
+// the option it needs or ""), then read it in the command with
+// args.Has("--name") / args.Value("--name") / args.Values("--name"), and
+// run tools/command-docs to write the README's list and the manual's
+// sections anew. The parser refuses what the description does not name.
+// To add a command: add a CommandSpec here with its function (declared in
+// Commands.h, in a CmdName.cpp file of its own), then tools/command-docs.
+// Exit codes: only those of ExitCodes.h, listed in ExitCodeTable() below.
+#include "app/batch/Commands.h"
+#include "results/OutputGroup.h"
+
+// The entries leave out the fields they do not need.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace korvelin::batch {
+
+const std::vector<CommandSpec>& Commands() {
+  static const std::vector<CommandSpec> commands = {
+      {"defaults",
+       "write the Input page's default data set as an input file",
+       "",
+       {{"OUT.inp", "the input file to write"}},
+       {
+           {"--title1", "TEXT", "the first title line of the file", "empty"},
+           {"--title2", "TEXT", "the second title line of the file", "empty"},
+       },
+       CmdDefaults},
+      {"run",
+       "check the input and run every time step, writing FILE.res and FILE.frq",
+       "The result and frequency files are written beside the input file and replace those of an "
+       "earlier run, as the desktop program does. A summary line goes to standard output, the "
+       "warnings of each step and every error to standard error. A refused input writes Error.lst "
+       "in the working folder.",
+       {{"FILE.inp", "the input file"}},
+       {
+           {"--quiet", "", "no summary line on standard output"},
+           {"--steps", "N", "run N time steps (1 to 1000000) in place of the input file's Ntst",
+            "the input file's Ntst"},
+           {"--series", "STEPS.csv",
+            "before each step, apply that step's row of the step series (header step,Pp,EpA,...; a "
+            "value holds until a later row changes it) and check the changed input as Save / run "
+            "does",
+            "no step series"},
+           {"--save-inputs", "DIR",
+            "write DIR/FILE_step007.inp for every step a row changed; the input file's fixed "
+            "decimals round some values, so these files document the run rather than repeat it "
+            "exactly",
+            "", false, "--series"},
+           {"--budget", "OUT.csv", "write the water and salt budget of every computed step", "no budget"},
+       },
+       CmdRun},
+      {"group",
+       "write the group file of an output group of a result file",
+       "",
+       {{"KEY", "the output group's key (see the keys below the command list of korvelin-batch --help)"},
+        {"FILE.res", "the result file"}},
+       {
+           {"-o", "OUT.prn", "the group file to write", "standard output"},
+       },
+       CmdGroup},
+      {"graph",
+       "draw the graph of an output group of a result file as a bitmap, PNG or SVG file",
+       "",
+       {{"KEY", "the output group's key (see the keys below the command list of korvelin-batch --help)"},
+        {"FILE.res", "the result file"},
+        {"OUT.{bmp,png,svg}", "the graph file; its extension chooses the format"}},
+       {
+           {"--scale", "F",
+            "draw F times the 742 x 447 size with the same layout (bitmap and PNG), F from 0.1 to 40",
+            "1"},
+       },
+       CmdGraph},
+      {"export",
+       "write every block of a result file as a CSV row (standard output without -o)",
+       "One row per block, step 0 to n: step, every symbol of the block's value lines in block order "
+       "(It ... Cw), then the frequency values CrA_20 ... CrU_80. A damaged result file gives the "
+       "Output page's message and exit code 2; a last block cut by a stopped run ends the table, "
+       "with the message.",
+       {{"FILE.res", "the result file"}},
+       {
+           {"-o", "OUT.csv", "the CSV file to write", "standard output"},
+       },
+       CmdExport},
+      {"symbols",
+       "list every column of the CSV files as CSV: symbol, description, unit",
+       "Every column of the export, sweep and budget tables, with its unit (water amounts per time "
+       "step).",
+       {},
+       {},
+       CmdSymbols},
+      {"sweep",
+       "run the base data set once per scenario, one CSV row per scenario",
+       "The scenarios are the product of the --set lists, or the rows of a scenario table.",
+       {{"BASE.inp", "the base data set"}},
+       {
+           {"--set", "SYM=LIST", "vary the input SYM over LIST: v1,v2,... or from:to:step", "", true},
+           {"--scenarios", "TABLE.csv", "take the scenarios from the rows of TABLE.csv instead of --set"},
+           {"--series", "STEPS.csv", "apply the step series in every scenario, as run --series does",
+            "no step series"},
+           {"--steps", "N", "every scenario runs N time steps in place of its Ntst", "each scenario's Ntst"},
+           {"-j", "N", "run N scenarios at a time", "the number of processors"},
+           {"-o", "OUT.csv", "the table to write", "standard output"},
+           {"--keep", "DIR", "keep every scenario's input, result and frequency file in DIR",
+            "nothing kept"},
+           {"--shard", "K/N|slurm",
+            "run only the K-th of N shares of the scenarios (slurm: the share of this Slurm array task)",
+            "all scenarios"},
+           {"--quiet", "", "no progress on standard error"},
+       },
+       CmdSweep},
+      {"merge",
+       "join the tables of the shards of one sweep into the table of the whole sweep",
+       "",
+       {{"OUT.csv", "the table of the whole sweep to write"}, {"PART.csv", "the shards' tables", true}},
+       {},
+       CmdMerge},
+      {"calibrate",
+       "fit inputs within their bounds to observed values",
+       "The observations are a CSV file with a step column and one column per output quantity, named as "
+       "export names them (Dw, CrA, Cqf, Gd, ...); an empty cell is a value not observed. Each residual is "
+       "divided by the observed standard deviation of its quantity, so that metres and dS/m weigh alike, "
+       "and multiplied by its --weight. The default search, both, is a global search (a Sobol sample of the "
+       "box, then NLopt's BOBYQA from its best points) followed by a Levenberg-Marquardt refinement (Eigen); "
+       "the 95 % confidence bounds and the correlations come from the Jacobian at the optimum. The result "
+       "depends on --seed only, never on -j.\n\n"
+       "The report folder gets parameters.csv, correlation.csv, fit.csv (n, RMSE, bias, NSE, KGE, R2 per "
+       "quantity), evaluations.csv (every model run), residuals.csv and per quantity a graph of the observed "
+       "points against the simulated line (QUANTITY.png, QUANTITY.svg). Ctrl+C stops the search; the best "
+       "values so far are written.",
+       {{"BASE.inp", "the base data set; its values are where the search starts"}},
+       {
+           {"--observed", "OBS.csv", "the observed values"},
+           {"--fit", "SYM=LOW:HIGH", "fit the input SYM between LOW and HIGH", "", true},
+           {"--series", "STEPS.csv", "apply the step series in every run, as run --series does", "no step series"},
+           {"--steps", "N", "every run has N time steps in place of Ntst", "the base data set's Ntst"},
+           {"--weight", "SYM=W", "multiply the residuals of the observed quantity SYM by W", "1", true},
+           {"--method", "global|local|both", "the global search, the least-squares refinement from BASE.inp's "
+                                              "values, or the one after the other", "both"},
+           {"--evaluations", "N", "at most N model runs for the search", "2000"},
+           {"-j", "N", "run N evaluations at a time", "the number of processors"},
+           {"--seed", "S", "the seed of the global search's sample", "1"},
+           {"-o", "BEST.inp", "write the base data set with the best values (to its fields' decimals)", "not written"},
+           {"--report", "DIR", "write the report into DIR", "no report"},
+           {"--quiet", "", "no progress on standard error"},
+       },
+       CmdCalibrate},
+      {"sensitivity",
+       "show which inputs matter: Morris elementary effects or Sobol indices",
+       "Morris gives mu* (the mean absolute elementary effect) and sigma for each input and output, per "
+       "whole range of the input; Sobol gives the first-order and total indices with bootstrap 95 % "
+       "intervals. The outputs are the sweep table's result columns; the samples come from Sobol's "
+       "low-discrepancy sequence. OUT.png and OUT.svg beside OUT.csv show the indices as bars.",
+       {{"BASE.inp", "the base data set"}},
+       {
+           {"--vary", "SYM=LOW:HIGH", "vary the input SYM between LOW and HIGH", "", true},
+           {"--method", "morris|sobol", "the analysis"},
+           {"-n", "N", "Morris: N trajectories; Sobol: N base samples (a power of two keeps the sample balanced)",
+            "20 (Morris), 512 (Sobol)"},
+           {"--outputs", "COLS", "the result columns to analyse, separated by commas",
+            "Dw_mean,CrA_end,CrB_end,CrU_end,Cqf_end"},
+           {"--series", "STEPS.csv", "apply the step series in every run, as run --series does", "no step series"},
+           {"--steps", "N", "every run has N time steps in place of Ntst", "the base data set's Ntst"},
+           {"-j", "N", "run N model runs at a time", "the number of processors"},
+           {"--seed", "S", "the seed of the samples", "1"},
+           {"-o", "OUT.csv", "the table to write"},
+           {"--quiet", "", "no progress on standard error"},
+       },
+       CmdSensitivity},
+      {"help",
+       "show the help of korvelin-batch or of one command",
+       "",
+       {{"COMMAND", "the command whose help to show", false, true}},
+       {
+           {"--format", "FORMAT",
+            "text; or man, readme or manual for the manual page, the README's command list or the "
+            "manual's chapter on the commands",
+            "text"},
+       },
+       CmdHelp},
+  };
+  return commands;
+}
+
+const std::vector<ExitCodeSpec>& ExitCodeTable() {
+  static const std::vector<ExitCodeSpec> table = {
+      {std::to_string(exit_code::kDone), "done"},
+      {std::to_string(exit_code::kRefused), "refused by the input checks; nothing (more) computed"},
+      {std::to_string(exit_code::kUsageOrFile), "usage error, or a file that cannot be read or written"},
+      {std::to_string(exit_code::kStoppedEarly),
+       "stopped early by the model (the water table reached the bottom of the aquifer); the results "
+       "computed are kept"},
+      {std::to_string(exit_code::kInterrupted) + "/" + std::to_string(exit_code::kTerminated),
+       "interrupted by Ctrl+C (SIGINT) or SIGTERM"},
+  };
+  return table;
+}
+
+std::string ProgramNotes() { return "Output group keys: " + GroupKeyList(); }
+
+}  // namespace korvelin::batch

@@ -1,0 +1,182 @@
+#include "calibrate/Model.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/ResultFormat.h"
+#include "platform/Numbers.h"
+
+namespace korvelin::calibrate {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+std::string Reason(const RunOutcome& outcome) {
+  switch (outcome.status) {
+    case RunStatus::kRejected: {
+      std::string text = outcome.errors.empty() ? std::string() : outcome.errors[0].text;
+      const auto start = text.find_first_not_of(' ');
+      return start == std::string::npos ? "rejected" : text.substr(start);
+    }
+    case RunStatus::kAquiferBottom: return "The watertable reached the bottom of the aquifer.";
+    case RunStatus::kCancelled: return "cancelled";
+    default: return "";
+  }
+}
+
+// Picks the observed fields out of the blocks as the run hands them over.
+class PointSink : public StepSink {
+ public:
+  PointSink(const std::vector<std::vector<std::pair<std::size_t, int>>>& byStep, std::vector<double>& values)
+      : byStep_(byStep), values_(values) {}
+  void Put(const StepRecord& record) override {
+    if (record.Step < 0 || static_cast<std::size_t>(record.Step) >= byStep_.size()) return;
+    for (const auto& [point, field] : byStep_[static_cast<std::size_t>(record.Step)]) {
+      const BlockField& f = record.Fields[static_cast<std::size_t>(field)];
+      values_[point] = f.applies ? f.value : kNaN;
+    }
+  }
+
+ private:
+  const std::vector<std::vector<std::pair<std::size_t, int>>>& byStep_;
+  std::vector<double>& values_;
+};
+
+class LineSink : public StepSink {
+ public:
+  explicit LineSink(int field) : field_(field) {}
+  void Put(const StepRecord& record) override {
+    if (record.Step < 1) return;
+    const BlockField& f = record.Fields[static_cast<std::size_t>(field_)];
+    line.push_back(f.applies ? f.value : kNaN);
+  }
+  std::vector<double> line;
+
+ private:
+  int field_;
+};
+
+class Tee : public StepSink {
+ public:
+  void Put(const StepRecord& record) override {
+    for (StepSink* s : sinks) s->Put(record);
+  }
+  std::vector<StepSink*> sinks;
+};
+
+}  // namespace
+
+ObservedModel::ObservedModel(const sweep::BaseData& data, std::vector<Parameter> parameters,
+                             const Observations& observations, int threads)
+    : data_(data), parameters_(std::move(parameters)), observations_(observations) {
+  byStep_.resize(static_cast<std::size_t>(observations.lastStep()) + 1);
+  for (std::size_t i = 0; i < observations.points.size(); ++i) {
+    const Observation& p = observations.points[i];
+    byStep_[static_cast<std::size_t>(p.step)].emplace_back(
+        i, result_format::BlockFieldIndex(observations.quantities[static_cast<std::size_t>(p.quantity)]));
+  }
+  for (int t = 0; t < std::max(1, threads); ++t) runners_.push_back(std::make_unique<sweep::MemoryRunner>());
+}
+
+Simulation ObservedModel::Evaluate(const std::vector<double>& values, int worker,
+                                   const std::atomic<bool>* cancel) {
+  Simulation s;
+  s.values.assign(observations_.points.size(), kNaN);
+  PointSink sink(byStep_, s.values);
+  const RunOutcome outcome = runners_[static_cast<std::size_t>(worker)]->Run(
+      data_, [&](TDataMod& dm) { ApplyValues(parameters_, values, dm); }, sink, cancel);
+  s.status = outcome.status;
+  s.computed = outcome.computed;
+  s.message = Reason(outcome);
+  return s;
+}
+
+std::vector<double> ObservedModel::Line(const std::vector<double>& values, const std::string& quantity) {
+  LineSink sink(result_format::BlockFieldIndex(quantity));
+  runners_[0]->Run(data_, [&](TDataMod& dm) { ApplyValues(parameters_, values, dm); }, sink);
+  return sink.line;
+}
+
+std::vector<std::string> ResultColumnNames() {
+  std::vector<std::string> names;
+  for (const auto& g : sweep::StandardColumns()) g->AppendHeader(names);
+  return names;
+}
+
+const std::vector<std::string>& DefaultOutputs() {
+  static const std::vector<std::string> outputs = {"Dw_mean", "CrA_end", "CrB_end", "CrU_end", "Cqf_end"};
+  return outputs;
+}
+
+std::unique_ptr<ColumnModel> ColumnModel::Make(const sweep::BaseData& data, std::vector<Parameter> parameters,
+                                               const std::vector<std::string>& outputs, int threads,
+                                               std::string& error) {
+  std::unique_ptr<ColumnModel> m(new ColumnModel(data, std::move(parameters)));
+  m->groups_ = sweep::StandardColumns();
+  std::vector<std::string> names;
+  for (const auto& g : m->groups_) g->AppendHeader(names);
+  for (const std::string& o : outputs) {
+    std::size_t at = 0;
+    while (at < names.size() && names[at] != o) ++at;
+    if (at == names.size()) {
+      error = "--outputs: \"" + o + "\" is no result column of the sweep table (" + names.front() + ", " +
+              names[1] + ", ...; korvelin-batch symbols lists them)";
+      return nullptr;
+    }
+    m->columnOf_.push_back(at);
+  }
+  for (int t = 0; t < std::max(1, threads); ++t) {
+    auto w = std::make_unique<Worker>();
+    for (const auto& g : m->groups_) w->collectors.push_back(g->NewCollector());
+    m->workers_.push_back(std::move(w));
+  }
+  return m;
+}
+
+Simulation ColumnModel::Evaluate(const std::vector<double>& values, int worker,
+                                 const std::atomic<bool>* cancel) {
+  Worker& w = *workers_[static_cast<std::size_t>(worker)];
+  Tee tee;
+  for (auto& c : w.collectors) {
+    c->Reset();
+    tee.sinks.push_back(c.get());
+  }
+  const RunOutcome outcome =
+      w.runner.Run(data_, [&](TDataMod& dm) { ApplyValues(parameters_, values, dm); }, tee, cancel);
+  Simulation s;
+  s.status = outcome.status;
+  s.computed = outcome.computed;
+  s.message = Reason(outcome);
+  // The collectors give the table's cells, numbers that read back exactly.
+  std::string row;
+  for (const auto& c : w.collectors) c->AppendCells(row);
+  std::vector<double> cells;
+  std::size_t at = 0;
+  while (at < row.size()) {
+    const std::size_t next = row.find(',', at + 1);
+    const std::string_view cell(row.data() + at + 1, (next == std::string::npos ? row.size() : next) - at - 1);
+    const auto v = ParseNumber(cell, '.');
+    cells.push_back(v ? *v : kNaN);
+    at = next == std::string::npos ? row.size() : next;
+  }
+  s.values.reserve(columnOf_.size());
+  for (std::size_t c : columnOf_) s.values.push_back(c < cells.size() && (outcome.status == RunStatus::kOk || outcome.status == RunStatus::kAquiferBottom) ? cells[c] : kNaN);
+  return s;
+}
+
+std::vector<Simulation> EvaluateAll(Model& model, sweep::RunPool& pool,
+                                    const std::vector<std::vector<double>>& values,
+                                    const std::atomic<bool>* cancel, const std::function<void()>& tick) {
+  std::vector<Simulation> out(values.size());
+  for (Simulation& s : out) s.status = RunStatus::kCancelled;  // those never started
+  pool.ForEach(
+      static_cast<std::int64_t>(values.size()),
+      [&](std::int64_t i, int worker) {
+        out[static_cast<std::size_t>(i)] = model.Evaluate(values[static_cast<std::size_t>(i)], worker, cancel);
+      },
+      cancel, tick);
+  return out;
+}
+
+}  // namespace korvelin::calibrate

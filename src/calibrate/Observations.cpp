@@ -1,0 +1,145 @@
+#include "calibrate/Observations.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "engine/ResultFormat.h"
+#include "platform/Csv.h"
+#include "platform/Numbers.h"
+
+namespace korvelin::calibrate {
+
+namespace {
+
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+int Observations::lastStep() const {
+  int last = 0;
+  for (const Observation& p : points) last = std::max(last, p.step);
+  return last;
+}
+
+std::vector<const Observation*> Observations::Of(int quantity) const {
+  std::vector<const Observation*> out;
+  for (const Observation& p : points)
+    if (p.quantity == quantity) out.push_back(&p);
+  return out;
+}
+
+bool IsObservable(std::string_view symbol) {
+  // The fourth land type is always written as not applicable.
+  return symbol != "Cr4" && result_format::BlockFieldIndex(symbol) >= 0;
+}
+
+ObservationsRead ParseObservations(std::string_view text, const std::string& fileName) {
+  ObservationsRead read;
+  auto problem = [&](int line, int column, std::string message) {
+    read.problems.push_back({fileName, line, column, std::move(message)});
+  };
+  std::string error;
+  const auto records = ParseCsv(text, error);
+  if (!records) {
+    problem(0, 0, error);
+    return read;
+  }
+  if (records->empty()) {
+    problem(0, 0, "the file is empty; it needs a header `step,<quantity>,...` and rows of observed values");
+    return read;
+  }
+  const CsvRecord& header = records->front();
+  const int headerLine = static_cast<int>(header.line);
+  if (header.fields.empty() || Trimmed(header.fields[0]) != "step") {
+    const std::string first = header.fields.empty() ? "" : std::string(Trimmed(header.fields[0]));
+    if (first == "date")
+      problem(headerLine, 1, "the run has no dates: give the observations by `step`");
+    else
+      problem(headerLine, 1, "the first column must be `step`, not \"" + first + "\"");
+    return read;
+  }
+  Observations& obs = read.observations;
+  for (std::size_t c = 1; c < header.fields.size(); ++c) {
+    const std::string name(Trimmed(header.fields[c]));
+    const int column = static_cast<int>(c) + 1;
+    if (name.empty()) {
+      problem(headerLine, column, "the column has no name");
+    } else if (!IsObservable(name)) {
+      problem(headerLine, column,
+              "\"" + name + "\" is no output quantity of the result blocks (names as `export` writes them: Dw, CrA, Cqf, ...)");
+    } else if (std::find(obs.quantities.begin(), obs.quantities.end(), name) != obs.quantities.end()) {
+      problem(headerLine, column, "the quantity " + name + " has a column already");
+    }
+    obs.quantities.push_back(name);
+  }
+  if (header.fields.size() < 2) problem(headerLine, 0, "the header names no observed quantity");
+  if (!read.problems.empty()) return read;
+
+  int lastStep = -1;
+  for (std::size_t r = 1; r < records->size(); ++r) {
+    const CsvRecord& row = (*records)[r];
+    const int line = static_cast<int>(row.line);
+    if (row.fields.size() != header.fields.size()) {
+      problem(line, 0, "the row has " + std::to_string(row.fields.size()) + " cells, the header " +
+                           std::to_string(header.fields.size()));
+      continue;
+    }
+    const auto step = ParseInteger(Trimmed(row.fields[0]));
+    if (!step || *step < 0) {
+      problem(line, 1, "the step \"" + std::string(Trimmed(row.fields[0])) + "\" is not a whole number from 0 on");
+      continue;
+    }
+    if (*step <= lastStep) {
+      problem(line, 1, "step " + std::to_string(*step) + " does not follow step " + std::to_string(lastStep) +
+                           "; the steps must increase");
+      continue;
+    }
+    lastStep = *step;
+    for (std::size_t c = 1; c < row.fields.size(); ++c) {
+      const std::string_view cell = Trimmed(row.fields[c]);
+      if (cell.empty()) continue;
+      const auto value = ParseNumber(cell, '.');
+      if (!value || !std::isfinite(*value)) {
+        problem(line, static_cast<int>(c) + 1, "\"" + std::string(cell) + "\" is not a number");
+        continue;
+      }
+      obs.points.push_back({*step, static_cast<int>(c) - 1, *value, line});
+    }
+  }
+  if (read.problems.empty() && obs.points.empty())
+    problem(0, 0, "the file holds no observed value");
+  return read;
+}
+
+ObservationsRead ReadObservationsFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    ObservationsRead read;
+    read.problems.push_back({path, 0, 0, "no such observation file, or it cannot be read"});
+    return read;
+  }
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return ParseObservations(text, path);
+}
+
+std::vector<SeriesProblem> CheckObservations(const Observations& observations, int steps,
+                                             const std::string& fileName) {
+  std::vector<SeriesProblem> problems;
+  int reported = -1;
+  for (const Observation& p : observations.points) {
+    if (p.step <= steps || p.line == reported) continue;
+    reported = p.line;
+    problems.push_back({fileName, p.line, 1,
+                        "step " + std::to_string(p.step) + " is beyond the run, which has " +
+                            std::to_string(steps) + " steps"});
+  }
+  return problems;
+}
+
+}  // namespace korvelin::calibrate

@@ -1,0 +1,50 @@
+#pragma once
+// The observed values a calibration fits: a CSV file with a `step` column
+// and one column per output quantity, named as the result-file export
+// names them (`Dw`, `CrA`, `Cqf`, ...). An empty cell is a value not
+// observed; any number of rows, steps strictly increasing.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run/StepSeries.h"
+
+namespace korvelin::calibrate {
+
+struct Observation {
+  int step = 0;        // the block's step (0: the initial state)
+  int quantity = 0;    // index into Observations::quantities
+  double value = 0;
+  int line = 0;        // the row's line in its file (0 when built in memory)
+};
+
+struct Observations {
+  std::vector<std::string> quantities;  // in the file's column order
+  std::vector<Observation> points;      // by row, then column
+  int lastStep() const;
+  // The points of one quantity, in step order.
+  std::vector<const Observation*> Of(int quantity) const;
+};
+
+struct ObservationsRead {
+  Observations observations;
+  std::vector<SeriesProblem> problems;  // empty: the file is good
+};
+
+// Whether `symbol` names a quantity of the result blocks that can be
+// observed.
+bool IsObservable(std::string_view symbol);
+
+// Reads the text of an observation file; `fileName` names it in problems.
+// Checked whole: every bad header, cell and row is a problem with its
+// line and column, and a file with no observed value at all is one too.
+ObservationsRead ParseObservations(std::string_view text, const std::string& fileName);
+// Reads an observation file; a file that cannot be read is a problem too.
+ObservationsRead ReadObservationsFile(const std::string& path);
+
+// The observations against the run they are to be compared with: a step
+// beyond its last step is a problem.
+std::vector<SeriesProblem> CheckObservations(const Observations& observations, int steps,
+                                             const std::string& fileName);
+
+}  // namespace korvelin::calibrate

@@ -1,0 +1,135 @@
+#include "calibrate/Parameters.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "checks/InputChecks.h"
+#include "data/DataRules.h"
+#include "data/InputFileText.h"
+#include "platform/Csv.h"
+#include "platform/Numbers.h"
+
+namespace korvelin::calibrate {
+
+namespace {
+
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+std::string Trim(const std::string& s) { return std::string(Trimmed(s)); }
+
+// Why the input check refuses the data set (its first message), or "".
+std::string CheckRefusal(const TDataMod& dm, int runSteps) {
+  const TransitionSalinities start{};
+  if (FullCheckPasses(dm, start, runSteps)) return "";
+  const RunMessages errors = FullCheckErrors(dm, start, runSteps);
+  return errors.empty() ? "the input check refuses it" : Trim(errors[0].text);
+}
+
+}  // namespace
+
+double Parameter::At(double u) const {
+  const double v = low + u * (high - low);
+  if (input->kind == InputKind::kReal) return std::min(std::max(v, low), high);
+  return std::round(std::min(std::max(v, low), high));
+}
+
+std::optional<Parameter> ParseParameter(const std::string& spec, const std::string& option,
+                                        bool wholeNumbers, std::string& error) {
+  const std::size_t eq = spec.find('=');
+  const std::size_t colon = spec.find(':', eq == std::string::npos ? 0 : eq);
+  if (eq == std::string::npos || colon == std::string::npos) {
+    error = option + " " + spec + ": expected SYM=LOW:HIGH";
+    return std::nullopt;
+  }
+  const std::string symbol = Trim(spec.substr(0, eq));
+  Parameter p;
+  p.input = FindInputSymbol(symbol);
+  if (!p.input) {
+    error = option + " " + spec + ": " + symbol + " is no input of the input file";
+    return std::nullopt;
+  }
+  const bool whole = p.input->kind == InputKind::kInteger || p.input->kind == InputKind::kKey;
+  if (p.input->kind == InputKind::kTimeStep || (whole && !wholeNumbers)) {
+    error = option + " " + spec + ": " + symbol +
+            (whole ? " takes whole numbers only and cannot be fitted" : " is no number and cannot be varied");
+    return std::nullopt;
+  }
+  const auto low = ParseNumber(spec.substr(eq + 1, colon - eq - 1), '.');
+  const auto high = ParseNumber(spec.substr(colon + 1), '.');
+  if (!low || !high) {
+    error = option + " " + spec + ": the bounds must be numbers, LOW:HIGH";
+    return std::nullopt;
+  }
+  if (!(*low < *high)) {
+    error = option + " " + spec + ": the lower bound must be below the upper one";
+    return std::nullopt;
+  }
+  p.low = *low;
+  p.high = *high;
+  return p;
+}
+
+std::optional<std::vector<Parameter>> ParseParameters(const std::vector<std::string>& specs,
+                                                      const std::string& option, bool wholeNumbers,
+                                                      std::string& error) {
+  std::vector<Parameter> out;
+  for (const std::string& spec : specs) {
+    auto p = ParseParameter(spec, option, wholeNumbers, error);
+    if (!p) return std::nullopt;
+    for (const Parameter& q : out)
+      if (q.input == p->input) {
+        error = option + ": " + std::string(p->input->symbol) + " is named twice";
+        return std::nullopt;
+      }
+    out.push_back(*p);
+  }
+  if (out.empty()) {
+    error = "no " + option + " SYM=LOW:HIGH given";
+    return std::nullopt;
+  }
+  return out;
+}
+
+std::string CheckParameters(const std::vector<Parameter>& parameters, const sweep::BaseData& data) {
+  for (const Parameter& p : parameters) {
+    const std::string symbol(p.input->symbol);
+    if (p.input->drainage && data.base.Kd != 1)
+      return symbol + " is a drainage input: the base data set has no drains (Kd = 0)";
+    for (const double bound : {p.low, p.high}) {
+      const std::string b = ShortestInputNumber(bound);
+      TDataMod dm = data.base;
+      SetInputValue(dm, *p.input, bound);
+      SetNotApplicable(dm);
+      if (InputValue(dm, *p.input) != bound)
+        return symbol + " = " + b + " does not apply to the base data set (it is not applicable there)";
+      if (const std::string why = CheckRefusal(dm, data.steps); !why.empty())
+        return symbol + " = " + b + " is outside the values the input can take: " + why;
+      // The best values are written into the input file: it must hold the bounds.
+      TDataMod read = data.startUp;
+      std::istringstream in(InputFileText(dm));
+      std::vector<std::string> messages;
+      ReadInputText(read, in, data.name, messages);
+      if (InputValue(read, *p.input) != bound)
+        return symbol + " = " + b + " cannot be held by the input file (it would be read back as " +
+               ShortestInputNumber(InputValue(read, *p.input)) + "; give the bound with the decimals of its field)";
+    }
+  }
+  return "";
+}
+
+std::vector<double> ValuesAt(const std::vector<Parameter>& parameters, const std::vector<double>& u) {
+  std::vector<double> v(parameters.size());
+  for (std::size_t i = 0; i < parameters.size(); ++i) v[i] = parameters[i].At(u[i]);
+  return v;
+}
+
+void ApplyValues(const std::vector<Parameter>& parameters, const std::vector<double>& values, TDataMod& dm) {
+  for (std::size_t i = 0; i < parameters.size(); ++i) SetInputValue(dm, *parameters[i].input, values[i]);
+  SetNotApplicable(dm);
+}
+
+}  // namespace korvelin::calibrate

@@ -1,0 +1,46 @@
+#pragma once
+// The inputs a calibration fits or a sensitivity analysis varies, each
+// between its two bounds, and how a point of the unit cube becomes their
+// values.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/InputSymbols.h"
+#include "sweep/RunPool.h"
+
+namespace korvelin::calibrate {
+
+struct Parameter {
+  const InputSymbol* input = nullptr;
+  double low = 0;
+  double high = 0;
+  // The value at u in [0, 1]; a whole-number input takes the nearest whole number.
+  double At(double u) const;
+  // Where `value` lies between the bounds (0 at low, 1 at high).
+  double UnitOf(double value) const { return (value - low) / (high - low); }
+};
+
+// "SYM=LOW:HIGH" (an `option` such as "--fit" names the list in messages).
+// Nothing, with `error`, for an unknown symbol, one that cannot be varied
+// (the time unit; with `wholeNumbers` false, every whole-number input), a
+// malformed bound, or LOW not below HIGH.
+std::optional<Parameter> ParseParameter(const std::string& spec, const std::string& option,
+                                        bool wholeNumbers, std::string& error);
+// Every spec, a symbol named twice refused too.
+std::optional<std::vector<Parameter>> ParseParameters(const std::vector<std::string>& specs,
+                                                      const std::string& option, bool wholeNumbers,
+                                                      std::string& error);
+
+// The checks made before any run: each bound must be a value the input can
+// take in the base data set (the data set with it passes the input check)
+// and one its input file can hold (the drainage inputs only with drains,
+// within the field's width and decimals). Empty when all is well.
+std::string CheckParameters(const std::vector<Parameter>& parameters, const sweep::BaseData& data);
+
+// The inputs' values for the point `u` of the unit cube.
+std::vector<double> ValuesAt(const std::vector<Parameter>& parameters, const std::vector<double>& u);
+// Puts the values into a data set, then the data set's not-applicable rules.
+void ApplyValues(const std::vector<Parameter>& parameters, const std::vector<double>& values, TDataMod& dm);
+
+}  // namespace korvelin::calibrate

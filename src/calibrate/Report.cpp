@@ -1,0 +1,284 @@
+#include "calibrate/Report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "platform/Csv.h"
+#include "platform/Numbers.h"
+
+namespace korvelin::calibrate {
+
+namespace {
+
+std::string N(double x) { return ShortestNumber(x); }
+
+// Round numbers for the ticks of an axis from `low` to `high`.
+std::vector<double> Ticks(double low, double high, int wanted) {
+  std::vector<double> ticks;
+  if (!(high > low)) return {low};
+  const double raw = (high - low) / std::max(1, wanted);
+  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+  double step = magnitude;
+  for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
+    if (m * magnitude >= raw) {
+      step = m * magnitude;
+      break;
+    }
+  for (double t = std::ceil(low / step - 1e-9) * step; t <= high + step * 1e-9; t += step)
+    ticks.push_back(std::abs(t) < step * 1e-9 ? 0.0 : t);
+  return ticks;
+}
+
+// A tick's text: at most as many decimals as the step needs, '.'.
+std::string TickText(double v, double step) {
+  int decimals = 0;
+  while (decimals < 6 && std::abs(step * std::pow(10.0, decimals) - std::round(step * std::pow(10.0, decimals))) > 1e-6)
+    ++decimals;
+  return FormatFixed(v, 0, decimals);
+}
+
+struct Frame {
+  int left, top, right, bottom;
+  double x0, x1, y0, y1;
+  int X(double x) const { return left + static_cast<int>(std::lround((x - x0) / (x1 - x0) * (right - left))); }
+  int Y(double y) const { return bottom - static_cast<int>(std::lround((y - y0) / (y1 - y0) * (bottom - top))); }
+};
+
+void Box(Canvas& c, int l, int t, int r, int b) {
+  c.MoveTo(l, t);
+  c.LineTo(r, t);
+  c.LineTo(r, b);
+  c.LineTo(l, b);
+  c.LineTo(l, t);
+}
+
+}  // namespace
+
+std::string ParametersCsv(const CalibrationResult& result) {
+  std::string text = CsvRow({"name", "start", "best", "standard_error", "lower95", "upper95", "at_bound"});
+  for (const ParameterEstimate& p : result.parameters)
+    text += CsvRow({p.symbol, N(p.start), N(p.best), N(p.standardError), N(p.lower), N(p.upper),
+                    p.atBound ? "true" : "false"});
+  return text;
+}
+
+std::string CorrelationCsv(const CalibrationResult& result) {
+  std::vector<std::string> header = {"name"};
+  for (const ParameterEstimate& p : result.parameters) header.push_back(p.symbol);
+  std::string text = CsvRow(header);
+  for (std::size_t i = 0; i < result.parameters.size(); ++i) {
+    std::vector<std::string> row = {result.parameters[i].symbol};
+    for (std::size_t j = 0; j < result.parameters.size(); ++j) row.push_back(N(result.correlation[i][j]));
+    text += CsvRow(row);
+  }
+  return text;
+}
+
+std::string FitCsv(const CalibrationResult& result) {
+  std::string text = CsvRow({"quantity", "n", "RMSE", "bias", "NSE", "KGE", "R2", "scale", "weight"});
+  for (const QuantityFit& f : result.fits)
+    text += CsvRow({f.quantity, std::to_string(f.n), N(f.rmse), N(f.bias), N(f.nse), N(f.kge), N(f.r2),
+                    N(f.scale), N(f.weight)});
+  return text;
+}
+
+std::string EvaluationsCsv(const CalibrationResult& result) {
+  std::vector<std::string> header = {"evaluation", "stage"};
+  for (const ParameterEstimate& p : result.parameters) header.push_back(p.symbol);
+  header.push_back("objective");
+  header.push_back("status");
+  std::string text = CsvRow(header);
+  for (const Evaluation& e : result.evaluations) {
+    std::vector<std::string> row = {std::to_string(e.number), e.stage};
+    for (double v : e.values) row.push_back(N(v));
+    row.push_back(N(e.objective));
+    row.push_back(e.status);
+    text += CsvRow(row);
+  }
+  return text;
+}
+
+std::string ResidualsCsv(const CalibrationResult& result) {
+  std::string text = CsvRow({"step", "date", "quantity", "observed", "simulated", "weighted_residual"});
+  for (const Residual& r : result.residuals)
+    text += CsvRow({std::to_string(r.step), "", r.quantity, N(r.observed), N(r.simulated), N(r.weighted)});
+  return text;
+}
+
+void DrawObservedGraph(const ObservedGraph& g, Canvas& c) {
+  const int w = c.Width(), h = c.Height();
+  c.SetBrushColour(colours::kWhite);
+  c.FillRect(0, 0, w, h);
+  double lo = INFINITY, hi = -INFINITY;
+  for (double v : g.simulated)
+    if (std::isfinite(v)) lo = std::min(lo, v), hi = std::max(hi, v);
+  for (const auto& [step, v] : g.observed) lo = std::min(lo, v), hi = std::max(hi, v);
+  if (!std::isfinite(lo)) lo = 0, hi = 1;
+  if (hi - lo < 1e-12) lo -= 0.5, hi += 0.5;
+  const double pad = (hi - lo) * 0.05;
+  const auto steps = static_cast<double>(std::max<std::size_t>(1, g.simulated.size()));
+  Frame f{70, 40, w - 20, h - 50, 0, steps, lo - pad, hi + pad};
+
+  c.SetFontColour({0, 0, 0});
+  c.SetFontBold(true);
+  c.SetFontSize(14);
+  const std::string title = g.quantity + ": observed and simulated";
+  c.TextOut((w - c.TextWidth(title)) / 2, 10, title);
+  c.SetFontBold(false);
+  c.SetFontSize(11);
+
+  c.SetPenColour(colours::kSilver);
+  c.SetPenWidth(1);
+  const auto yTicks = Ticks(f.y0, f.y1, 6);
+  const double yStep = yTicks.size() > 1 ? yTicks[1] - yTicks[0] : 1;
+  for (double t : yTicks) {
+    c.MoveTo(f.left, f.Y(t));
+    c.LineTo(f.right, f.Y(t));
+    const std::string text = TickText(t, yStep);
+    c.TextOut(f.left - 6 - c.TextWidth(text), f.Y(t) - c.TextHeight(text) / 2, text);
+  }
+  const auto xTicks = Ticks(0, steps, 8);
+  const double xStep = xTicks.size() > 1 ? xTicks[1] - xTicks[0] : 1;
+  for (double t : xTicks) {
+    c.MoveTo(f.X(t), f.bottom);
+    c.LineTo(f.X(t), f.bottom + 4);
+    const std::string text = TickText(t, xStep);
+    c.TextOut(f.X(t) - c.TextWidth(text) / 2, f.bottom + 6, text);
+  }
+  c.SetPenColour({0, 0, 0});
+  Box(c, f.left, f.top, f.right, f.bottom);
+  const std::string xLabel = g.stepName.empty() ? "step" : g.stepName;
+  c.TextOut((f.left + f.right - c.TextWidth(xLabel)) / 2, h - 22, xLabel);
+  const std::string yLabel = g.quantity + (g.unit.empty() || g.unit == "-" ? "" : " (" + g.unit + ")");
+  c.TextOut(8, f.top - 18, yLabel);
+
+  // The simulated line, broken where the quantity does not apply.
+  c.SetPenColour(colours::kBlue);
+  c.SetPenWidth(2);
+  bool drawing = false;
+  for (std::size_t i = 0; i < g.simulated.size(); ++i) {
+    const double v = g.simulated[i];
+    if (!std::isfinite(v)) {
+      drawing = false;
+      continue;
+    }
+    const int x = f.X(static_cast<double>(i + 1)), y = f.Y(v);
+    if (drawing) c.LineTo(x, y);
+    else c.MoveTo(x, y);
+    drawing = true;
+  }
+  // The observed points as small squares.
+  c.SetBrushColour(colours::kRed);
+  for (const auto& [step, v] : g.observed) {
+    const int x = f.X(step), y = f.Y(v);
+    c.FillRect(x - 3, y - 3, x + 4, y + 4);
+  }
+  // Legend.
+  const int lx = f.right - 130, ly = f.top + 8;
+  c.SetBrushColour(colours::kWhite);
+  c.FillRect(lx - 6, ly - 4, f.right - 6, ly + 38);
+  c.SetPenColour({0, 0, 0});
+  c.SetPenWidth(1);
+  Box(c, lx - 6, ly - 4, f.right - 6, ly + 38);
+  c.SetPenColour(colours::kBlue);
+  c.SetPenWidth(2);
+  c.MoveTo(lx, ly + 8);
+  c.LineTo(lx + 24, ly + 8);
+  c.SetBrushColour(colours::kRed);
+  c.FillRect(lx + 9, ly + 23, lx + 16, ly + 30);
+  c.SetBrushColour(colours::kWhite);
+  c.TextOut(lx + 32, ly + 1, "simulated");
+  c.TextOut(lx + 32, ly + 19, "observed");
+}
+
+namespace {
+constexpr int kPanelTop = 40, kPanelGap = 40, kBarHeight = 9, kRowGap = 8;
+int PanelHeight(const SensitivityResult& r) {
+  return static_cast<int>(r.inputs.size()) * (2 * kBarHeight + kRowGap) + 24;
+}
+}  // namespace
+
+int SensitivityChartHeight(const SensitivityResult& r) {
+  return kPanelTop + static_cast<int>(r.outputs.size()) * (PanelHeight(r) + kPanelGap) + 10;
+}
+
+void DrawSensitivityChart(const SensitivityResult& r, Canvas& c) {
+  const bool morris = r.method == SensitivityMethod::kMorris;
+  const int w = c.Width(), h = c.Height();
+  c.SetBrushColour(colours::kWhite);
+  c.FillRect(0, 0, w, h);
+  c.SetFontColour({0, 0, 0});
+  c.SetFontBold(true);
+  c.SetFontSize(14);
+  const std::string title = morris ? "Morris elementary effects: mu* and sigma (per whole range of the input)"
+                                   : "Sobol indices: first-order S1 and total ST, with 95 % intervals";
+  c.TextOut((w - c.TextWidth(title)) / 2, 10, title);
+  c.SetFontSize(11);
+  const Rgb first = colours::kTeal, second = colours::kLightOrange;
+  // Legend.
+  c.SetFontBold(false);
+  c.SetBrushColour(first);
+  c.FillRect(w - 200, 30, w - 188, 38);
+  c.SetBrushColour(second);
+  c.FillRect(w - 110, 30, w - 98, 38);
+  c.SetBrushColour(colours::kWhite);
+  c.TextOut(w - 184, 27, morris ? "mu*" : "S1");
+  c.TextOut(w - 94, 27, morris ? "sigma" : "ST");
+
+  const int left = 90, right = w - 30;
+  for (std::size_t k = 0; k < r.outputs.size(); ++k) {
+    const int top = kPanelTop + static_cast<int>(k) * (PanelHeight(r) + kPanelGap) + 20;
+    double hi = morris ? 0 : 1;
+    for (const SensitivityRow& row : r.rows)
+      if (row.output == r.outputs[k] && morris) hi = std::max({hi, row.muStar, row.sigma});
+    if (!(hi > 0)) hi = 1;
+    Frame f{left, top, right, top + PanelHeight(r) - 24, 0, hi * 1.05, 0, 1};
+    c.SetBrushColour(colours::kWhite);
+    c.SetFontBold(true);
+    bool any = false;
+    for (const SensitivityRow& row : r.rows)
+      if (row.output == r.outputs[k]) any = any || std::isfinite(morris ? row.muStar : row.st);
+    c.TextOut(left, top - 18, r.outputs[k] + (any ? "" : ": no value (the output does not apply, or runs failed)"));
+    c.SetFontBold(false);
+    const auto ticks = Ticks(0, f.x1, 6);
+    const double step = ticks.size() > 1 ? ticks[1] - ticks[0] : 1;
+    c.SetPenColour(colours::kSilver);
+    c.SetPenWidth(1);
+    for (double t : ticks) {
+      c.MoveTo(f.X(t), f.top);
+      c.LineTo(f.X(t), f.bottom);
+      const std::string text = TickText(t, step);
+      c.TextOut(f.X(t) - c.TextWidth(text) / 2, f.bottom + 3, text);
+    }
+    int y = top + 4;
+    for (const SensitivityRow& row : r.rows) {
+      if (row.output != r.outputs[k]) continue;
+      c.SetBrushColour(colours::kWhite);
+      c.TextOut(left - 8 - c.TextWidth(row.input), y + kBarHeight - 6, row.input);
+      const double a = morris ? row.muStar : row.s1, b = morris ? row.sigma : row.st;
+      auto bar = [&](double v, int at, Rgb colour) {
+        if (!std::isfinite(v)) return;
+        c.SetBrushColour(colour);
+        c.FillRect(f.X(0), at, std::max(f.X(0) + 1, f.X(std::max(0.0, v))), at + kBarHeight);
+      };
+      bar(a, y, first);
+      bar(b, y + kBarHeight, second);
+      if (!morris) {
+        c.SetPenColour({0, 0, 0});
+        for (const auto& [lo, hiv, at] : {std::tuple{row.s1Low, row.s1High, y}, std::tuple{row.stLow, row.stHigh, y + kBarHeight}}) {
+          if (!std::isfinite(lo) || !std::isfinite(hiv)) continue;
+          const int ym = at + kBarHeight / 2;
+          c.MoveTo(f.X(std::max(f.x0, std::min(f.x1, lo))), ym);
+          c.LineTo(f.X(std::max(f.x0, std::min(f.x1, hiv))), ym);
+        }
+      }
+      y += 2 * kBarHeight + kRowGap;
+    }
+    c.SetPenColour({0, 0, 0});
+    Box(c, f.left, f.top, f.right, f.bottom);
+  }
+  c.SetBrushColour(colours::kWhite);
+}
+
+}  // namespace korvelin::calibrate

@@ -1,0 +1,47 @@
+#pragma once
+// The tables of a calibration report as CSV texts (the files of
+// `korvelin-batch calibrate --report DIR`, the DataFrames of Python), and
+// the graphs of a report and of a sensitivity analysis drawn on a canvas.
+#include <string>
+#include <vector>
+
+#include "calibrate/Calibrate.h"
+#include "calibrate/Sensitivity.h"
+#include "graphics/Canvas.h"
+
+namespace korvelin::calibrate {
+
+// parameters.csv: name,start,best,standard_error,lower95,upper95,at_bound
+std::string ParametersCsv(const CalibrationResult& result);
+// correlation.csv: name, then one column per fitted input
+std::string CorrelationCsv(const CalibrationResult& result);
+// fit.csv: quantity,n,RMSE,bias,NSE,KGE,R2,scale,weight
+std::string FitCsv(const CalibrationResult& result);
+// evaluations.csv: evaluation,stage,<inputs>,objective,status
+std::string EvaluationsCsv(const CalibrationResult& result);
+// residuals.csv: step,date,quantity,observed,simulated,weighted_residual
+std::string ResidualsCsv(const CalibrationResult& result);
+
+// The report's file names, in order.
+inline constexpr const char* kReportTables[] = {"parameters.csv", "correlation.csv", "fit.csv",
+                                               "evaluations.csv", "residuals.csv"};
+
+struct ObservedGraph {
+  std::string quantity;
+  std::string unit;
+  std::string stepName;             // "day", "week", "month"
+  std::vector<double> simulated;    // steps 1..n
+  std::vector<std::pair<int, double>> observed;  // (step, value)
+};
+inline constexpr int kReportGraphWidth = 742;
+inline constexpr int kReportGraphHeight = 447;
+// The observed points against the simulated line, with axes, units and legend.
+void DrawObservedGraph(const ObservedGraph& graph, Canvas& canvas);
+
+// The height of the sensitivity chart: one panel per output.
+int SensitivityChartHeight(const SensitivityResult& result);
+// Bars per input and output: mu* and sigma (Morris), or S1 and ST with
+// their intervals (Sobol).
+void DrawSensitivityChart(const SensitivityResult& result, Canvas& canvas);
+
+}  // namespace korvelin::calibrate

@@ -1,0 +1,77 @@
+#pragma once
+// Which inputs matter: Morris elementary effects (mu*, the mean absolute
+// effect, and sigma, their spread) and Sobol first-order and total indices
+// (Saltelli's estimator of the first-order and Jansen's of the total
+// index, from a Sobol sample of two matrices), with bootstrap 95 %
+// confidence intervals, for the sweep's result columns. Effects are per
+// unit of an input's whole range, so inputs of any unit compare.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "calibrate/Parameters.h"
+#include "sweep/RunPool.h"
+
+namespace korvelin::calibrate {
+
+enum class SensitivityMethod { kMorris, kSobol };
+
+struct SensitivitySettings {
+  std::vector<Parameter> vary;
+  SensitivityMethod method = SensitivityMethod::kMorris;
+  std::int64_t n = 0;                 // Morris: trajectories (default 20); Sobol: base samples (default 512)
+  std::vector<std::string> outputs;   // empty: DefaultOutputs()
+  int threads = 1;
+  std::uint64_t seed = 1;
+  int levels = 4;                     // Morris grid
+  int bootstrap = 500;                // Sobol resamples
+};
+
+struct SensitivityRow {
+  std::string output;
+  std::string input;
+  // Morris
+  double muStar = 0, mu = 0, sigma = 0;
+  // Sobol
+  double s1 = 0, s1Low = 0, s1High = 0, st = 0, stLow = 0, stHigh = 0;
+};
+
+struct SensitivityResult {
+  SensitivityMethod method = SensitivityMethod::kMorris;
+  std::vector<std::string> outputs;
+  std::vector<std::string> inputs;
+  std::vector<SensitivityRow> rows;  // output by output, input by input
+  std::int64_t evaluations = 0;      // model runs
+  std::int64_t failed = 0;           // runs that gave no value of some output
+  bool cancelled = false;
+};
+
+// Evaluates points of the unit cube: outputs[i][k] for point i, output k.
+using UnitModel = std::function<void(const std::vector<std::vector<double>>& points,
+                                     std::vector<std::vector<double>>& outputs)>;
+
+// The analyses over any model of the unit cube (the tests give them
+// functions whose indices are known), its inputs and outputs named as
+// given. `n` as in SensitivitySettings.
+SensitivityResult MorrisAnalysis(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
+                                 std::int64_t n, int levels, std::uint64_t seed, const UnitModel& model);
+SensitivityResult SobolAnalysis(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
+                                std::int64_t n, int bootstrap, std::uint64_t seed, const UnitModel& model);
+
+// The number of model runs an analysis makes.
+std::int64_t SensitivityRuns(const SensitivitySettings& settings);
+
+// The analysis of the base data set's runs. `progress` gets the runs done
+// and the runs in all; `cancel` stops the runs (the result then has no rows).
+// An unknown output column throws std::invalid_argument with its message.
+SensitivityResult Sensitivity(const sweep::BaseData& data, const SensitivitySettings& settings,
+                              const std::atomic<bool>& cancel,
+                              const std::function<void(std::int64_t, std::int64_t)>& progress = {});
+
+// The result as CSV: Morris `output,input,mu_star,mu,sigma`, Sobol
+// `output,input,S1,S1_low,S1_high,ST,ST_low,ST_high`.
+std::string SensitivityCsv(const SensitivityResult& result);
+
+}  // namespace korvelin::calibrate

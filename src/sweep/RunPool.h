@@ -1,0 +1,97 @@
+#pragma once
+// Runs of one base data set with some inputs changed, in memory, on worker
+// threads: what calibration and sensitivity analysis evaluate. Like a
+// sweep's scenarios, every run is the base data set (read as `run` reads
+// its input file) with the changes applied, run from a fresh engine state;
+// each worker owns its data set and engine state. Unlike a sweep, the
+// changed values go into the data set in full precision, not through the
+// input file's fixed decimals, so that a search sees the model respond to
+// every change of a parameter.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/DataMod.h"
+#include "engine/Engine.h"
+#include "engine/StepRecord.h"
+#include "run/Run.h"
+#include "run/StepSeries.h"
+
+namespace korvelin::sweep {
+
+// The base data set of many runs: the programs' start-up state with the
+// input file's values read in, and the step series its runs follow.
+struct BaseData {
+  std::string name;  // the input file, as named to the user
+  TDataMod startUp;
+  TDataMod base;
+  std::shared_ptr<const StepSeries> series;  // null: the input file's values throughout
+  std::string seriesName;
+  int steps = 0;        // a run of any length: this many steps in place of Ntst (0: Ntst)
+  ModelOptions model;   // how the balances keep their books
+};
+
+// Reads the base data set from the text of an input file; a file that
+// cannot be read throws FileError naming it.
+BaseData ReadBaseData(const std::string& text, const std::string& name);
+
+// A worker's own data set and engine state.
+class MemoryRunner {
+ public:
+  MemoryRunner();
+  // Runs the base data set after `change` has set inputs in its copy; every
+  // record goes to `sink`. With a step series, the series is checked
+  // against the changed data set first, as a sweep checks it.
+  RunOutcome Run(const BaseData& data, const std::function<void(TDataMod&)>& change,
+                 StepSink& sink, const std::atomic<bool>* cancel = nullptr);
+
+ private:
+  TDataMod dm_;
+  std::unique_ptr<TEngine> engine_;
+};
+
+// A fixed set of worker threads that carry out numbered tasks. The results
+// of a task depend only on its number, never on the thread or the order in
+// which the tasks ran, so any number of threads gives the same results.
+class RunPool {
+ public:
+  explicit RunPool(int threads);
+  ~RunPool();
+  RunPool(const RunPool&) = delete;
+  RunPool& operator=(const RunPool&) = delete;
+
+  int threads() const { return static_cast<int>(workers_.size()); }
+
+  // Calls task(index, worker) for every index in [0, count), worker being
+  // the number of the thread (0 .. threads-1) that runs it, and returns
+  // when all are done. Once `cancel` is set no further task starts. `tick`
+  // is called on the calling thread about every tenth of a second while it
+  // waits. The first exception a task throws is rethrown here after the
+  // other tasks in progress finished.
+  void ForEach(std::int64_t count, const std::function<void(std::int64_t, int)>& task,
+               const std::atomic<bool>* cancel = nullptr, const std::function<void()>& tick = {});
+
+ private:
+  void Work(int worker);
+
+  std::vector<std::thread> workers_;
+  std::mutex mutex_;
+  std::condition_variable start_, done_;
+  const std::function<void(std::int64_t, int)>* task_ = nullptr;  // guarded by mutex_
+  const std::atomic<bool>* cancel_ = nullptr;
+  std::int64_t count_ = 0;
+  std::atomic<std::int64_t> next_{0};
+  std::uint64_t generation_ = 0;  // guarded by mutex_: a new ForEach
+  int busy_ = 0;                  // guarded by mutex_
+  bool quit_ = false;             // guarded by mutex_
+  std::exception_ptr failure_;    // guarded by mutex_
+};
+
+}  // namespace korvelin::sweep

@@ -1,0 +1,157 @@
+// korvelin-batch calibrate and sensitivity as scripts use them: the report
+// files, refusals before any run with exit code 2 and nothing written, and
+// a clean stop on Ctrl+C with the best values so far written.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "../reliability/ScratchFolder.h"
+#include "../support/Process.h"
+#include "Support.h"
+#include "calibrate/Model.h"
+#include "platform/Csv.h"
+#include "platform/Numbers.h"
+
+namespace korvelin::calibrate {
+namespace {
+
+namespace fs = std::filesystem;
+using korvelin::testing::ReadAll;
+using korvelin::testing::ScratchFolder;
+
+void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// The base data set, and observations of CrA and Dw from a run with other inputs.
+void WriteCase(const ScratchFolder& dir, bool daily = false) {
+  const auto data = testing::MakeBase(daily, true);
+  Write(dir.file("base.inp"), InputFileText(data.base));
+  const auto fit = testing::Fit({"Flr=0.4:1.0", "Go=0.0:0.2"});
+  const Observations obs = testing::Observe(data, fit, {0.62, 0.13}, {"CrA", "Dw"});
+  std::string text = "step,CrA,Dw\r\n";
+  for (int step = 1; step <= 12; ++step)
+    text += std::to_string(step) + "," + ShortestNumber(obs.points[step - 1].value) + "," +
+            (step % 3 == 0 ? ShortestNumber(obs.points[12 + step - 1].value) : "") + "\r\n";
+  Write(dir.file("obs.csv"), text);
+}
+
+korvelin::testing::Result Batch(const ScratchFolder& dir, std::vector<std::string> args) {
+  args.insert(args.begin(), KORVELIN_BATCH);
+  return korvelin::testing::Run(args, dir.path(), dir.path());
+}
+
+std::vector<std::string> Header(const std::string& csv) {
+  std::string error;
+  const auto records = ParseCsv(csv, error);
+  return records && !records->empty() ? records->front().fields : std::vector<std::string>{};
+}
+
+TEST(CalibrateCommand, WritesTheReportAndTheBestInput) {
+  ScratchFolder dir;
+  WriteCase(dir);
+  const auto r = Batch(dir, {"calibrate", "base.inp", "--observed", "obs.csv", "--fit", "Flr=0.4:1.0", "--fit",
+                             "Go=0.0:0.2", "--evaluations", "300", "-j", "2", "-o", "best.inp", "--report", "rep"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("calibrate: residuals divided by the observed standard deviation of their quantity, CrA "),
+            std::string::npos) << r.err;
+  EXPECT_EQ(Header(ReadAll(dir.file("rep/parameters.csv"))),
+            (std::vector<std::string>{"name", "start", "best", "standard_error", "lower95", "upper95", "at_bound"}));
+  EXPECT_EQ(Header(ReadAll(dir.file("rep/correlation.csv"))), (std::vector<std::string>{"name", "Flr", "Go"}));
+  EXPECT_EQ(Header(ReadAll(dir.file("rep/fit.csv"))),
+            (std::vector<std::string>{"quantity", "n", "RMSE", "bias", "NSE", "KGE", "R2", "scale", "weight"}));
+  EXPECT_EQ(Header(ReadAll(dir.file("rep/evaluations.csv"))),
+            (std::vector<std::string>{"evaluation", "stage", "Flr", "Go", "objective", "status"}));
+  EXPECT_EQ(Header(ReadAll(dir.file("rep/residuals.csv"))),
+            (std::vector<std::string>{"step", "date", "quantity", "observed", "simulated", "weighted_residual"}));
+  const std::string fit = ReadAll(dir.file("rep/fit.csv"));
+  EXPECT_NE(fit.find("\r\nCrA,12,"), std::string::npos) << fit;
+  EXPECT_NE(fit.find("\r\nDw,4,"), std::string::npos) << fit;
+#ifdef KORVELIN_HAVE_QTGUI
+  for (const char* f : {"rep/CrA.png", "rep/CrA.svg", "rep/Dw.png", "rep/Dw.svg"}) EXPECT_GT(fs::file_size(dir.file(f)), 1000u) << f;
+#endif
+  // The best input file holds the fitted values to its fields' decimals.
+  const auto best = sweep::ReadBaseData(ReadAll(dir.file("best.inp")), "best.inp");
+  EXPECT_NEAR(best.base.Flr, 0.62, 0.005 + 1e-9);
+  EXPECT_NEAR(best.base.Go[1], 0.13, 0.002);
+  TDataMod rest = best.base;
+  rest.Flr = 0.8;
+  rest.Go[1] = 0.1;
+  EXPECT_EQ(InputFileText(rest), ReadAll(dir.file("base.inp")));
+}
+
+TEST(CalibrateCommand, RefusesBeforeAnyRunWithExitCodeTwoAndWritesNothing) {
+  const struct {
+    std::vector<std::string> args;
+    std::string obs;  // empty: the case's observations
+    std::string message;
+  } cases[] = {
+      {{"--fit", "Xyz=0:1"}, "", "korvelin-batch: calibrate: --fit Xyz=0:1: Xyz is no input of the input file"},
+      {{"--fit", "RcA=0:1"}, "", "korvelin-batch: calibrate: --fit RcA=0:1: RcA takes whole numbers only and cannot be fitted"},
+      {{"--fit", "Flr=0:1"}, "",
+       "korvelin-batch: calibrate: Flr = 0 is outside the values the input can take: Leaching efficiencies Flr, Flt, and Flq must be > 0."},
+      {{"--fit", "Go=0.0:0.123456"}, "",
+       "korvelin-batch: calibrate: Go = 0.123456 cannot be held by the input file (it would be read back as 0.12346; give the bound with the decimals of its field)"},
+      {{"--fit", "Flr=0.4:1"}, "step,Dw,Foo\r\n1,0.6,1\r\n",
+       "obs.csv, line 1, column 3: \"Foo\" is no output quantity of the result blocks (names as `export` writes them: Dw, CrA, Cqf, ...)"},
+      {{"--fit", "Flr=0.4:1"}, "step,Dw\r\n12,0.6\r\n13,0.6\r\n", "obs.csv, line 3, column 1: step 13 is beyond the run, which has 12 steps"},
+      {{"--fit", "Flr=0.4:1"}, "step,Dw\r\n", "obs.csv: the file holds no observed value"},
+      {{"--fit", "Flr=0.4:1", "--weight", "Cqf=2"}, "", "korvelin-batch: calibrate: --weight Cqf: the observations have no column Cqf"},
+      {{"--fit", "Flr=0.4:1", "--method", "fast"}, "", "korvelin-batch: calibrate: --method fast: expected global, local or both"},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder dir;
+    WriteCase(dir);
+    if (!c.obs.empty()) Write(dir.file("obs.csv"), c.obs);
+    std::vector<std::string> args = {"calibrate", "base.inp", "--observed", "obs.csv", "-o", "best.inp", "--report", "rep"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto r = Batch(dir, args);
+    EXPECT_EQ(r.code, 2) << c.message;
+    EXPECT_EQ(r.err, c.message + "\n");
+    EXPECT_FALSE(fs::exists(dir.file("best.inp"))) << c.message;
+    EXPECT_FALSE(fs::exists(dir.file("rep"))) << c.message;
+  }
+}
+
+TEST(CalibrateCommand, CtrlCStopsCleanlyWithTheBestSoFarWritten) {
+  ScratchFolder dir;
+  WriteCase(dir, true);  // a daily year: the search takes seconds
+  const pid_t pid = korvelin::testing::Start(
+      {KORVELIN_BATCH, "calibrate", "base.inp", "--observed", "obs.csv", "--fit", "Flr=0.4:1.0", "--fit", "Go=0.0:0.2",
+       "--method", "global", "--evaluations", "100000000", "-j", "2", "-o", "best.inp", "--report", "rep"},
+      dir.path(), dir.file("out"), dir.file("err"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const auto stopped = std::chrono::steady_clock::now();
+  kill(pid, SIGINT);
+  EXPECT_EQ(korvelin::testing::Wait(pid), 128 + SIGINT) << ReadAll(dir.file("err"));
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(3));
+  EXPECT_NE(ReadAll(dir.file("err")).find("(stopped)"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir.file("best.inp")));
+  const std::string params = ReadAll(dir.file("rep/parameters.csv"));
+  EXPECT_NE(params.find("\r\nFlr,0.8,"), std::string::npos) << params;
+}
+
+TEST(SensitivityCommand, WritesTheTableAndItsChart) {
+  ScratchFolder dir;
+  WriteCase(dir);
+  const auto r = Batch(dir, {"sensitivity", "base.inp", "--vary", "Flr=0.4:1.0", "--vary", "RcA=0:1", "--method", "sobol",
+                             "-n", "32", "--outputs", "CrA_end,Dw_mean", "-j", "2", "-o", "s.csv"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string csv = ReadAll(dir.file("s.csv"));
+  EXPECT_EQ(Header(csv), (std::vector<std::string>{"output", "input", "S1", "S1_low", "S1_high", "ST", "ST_low", "ST_high"}));
+  EXPECT_NE(csv.find("\r\nDw_mean,RcA,0.0,0.0,0.0,0.0,0.0,0.0\r\n"), std::string::npos) << csv;
+#ifdef KORVELIN_HAVE_QTGUI
+  EXPECT_GT(fs::file_size(dir.file("s.png")), 1000u);
+  EXPECT_GT(fs::file_size(dir.file("s.svg")), 1000u);
+#endif
+  const auto bad = Batch(dir, {"sensitivity", "base.inp", "--vary", "Flr=0.4:1.0", "--method", "sobol", "--outputs", "CrA_foo",
+                               "-o", "t.csv"});
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_NE(bad.err.find("\"CrA_foo\" is no result column of the sweep table"), std::string::npos) << bad.err;
+  EXPECT_FALSE(fs::exists(dir.file("t.csv")));
+}
+
+}  // namespace
+}  // namespace korvelin::calibrate

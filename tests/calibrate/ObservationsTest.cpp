@@ -1,0 +1,90 @@
+// The observation file: read whole, every problem with its file, line and
+// column; and the fitted inputs refused before any run.
+#include <gtest/gtest.h>
+
+#include "Support.h"
+#include "calibrate/Observations.h"
+#include "calibrate/Parameters.h"
+
+namespace korvelin::calibrate {
+namespace {
+
+TEST(Observations, EmptyCellsAreNotObserved) {
+  const ObservationsRead r = ParseObservations("step,Dw,CrA\r\n1,0.61,\r\n3,,7.5\r\n4, 0.7 ,8\n", "obs.csv");
+  ASSERT_TRUE(r.problems.empty()) << r.problems[0].Text();
+  const Observations& o = r.observations;
+  EXPECT_EQ(o.quantities, (std::vector<std::string>{"Dw", "CrA"}));
+  ASSERT_EQ(o.points.size(), 4u);
+  EXPECT_EQ(o.points[0].step, 1);
+  EXPECT_EQ(o.points[1].step, 3);
+  EXPECT_EQ(o.points[1].quantity, 1);
+  EXPECT_EQ(o.points[2].value, 0.7);
+  EXPECT_EQ(o.points[3].line, 4);
+  EXPECT_EQ(o.lastStep(), 4);
+}
+
+TEST(Observations, EveryProblemIsNamedWithItsPlace) {
+  const struct {
+    const char* text;
+    std::vector<std::string> problems;
+  } cases[] = {
+      {"", {"obs.csv: the file is empty; it needs a header `step,<quantity>,...` and rows of observed values"}},
+      {"when,Dw\n1,2\n", {"obs.csv, line 1, column 1: the first column must be `step`, not \"when\""}},
+      {"date,Dw\n2026-01-01,2\n", {"obs.csv, line 1, column 1: the run has no dates: give the observations by `step`"}},
+      {"step,Dw,Xyz,Dw\n1,2,3,4\n",
+       {"obs.csv, line 1, column 3: \"Xyz\" is no output quantity of the result blocks (names as `export` writes them: Dw, CrA, Cqf, ...)",
+        "obs.csv, line 1, column 4: the quantity Dw has a column already"}},
+      {"step\n1\n", {"obs.csv, line 1: the header names no observed quantity"}},
+      {"step,Dw\n1,0.5\n1,0.6\nx,1\n3,abc\n4,0.5,1\n",
+       {"obs.csv, line 3, column 1: step 1 does not follow step 1; the steps must increase",
+        "obs.csv, line 4, column 1: the step \"x\" is not a whole number from 0 on",
+        "obs.csv, line 5, column 2: \"abc\" is not a number", "obs.csv, line 6: the row has 3 cells, the header 2"}},
+      {"step,Dw,CrA\n1,,\n2,,\n", {"obs.csv: the file holds no observed value"}},
+  };
+  for (const auto& c : cases) {
+    const ObservationsRead r = ParseObservations(c.text, "obs.csv");
+    std::vector<std::string> texts;
+    for (const SeriesProblem& p : r.problems) texts.push_back(p.Text());
+    EXPECT_EQ(texts, c.problems) << c.text;
+  }
+}
+
+TEST(Observations, StepsBeyondTheRunAreRefused) {
+  const ObservationsRead r = ParseObservations("step,Dw\n11,0.5\n12,0.6\n13,0.7\n", "obs.csv");
+  const auto problems = CheckObservations(r.observations, 12, "obs.csv");
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].Text(), "obs.csv, line 4, column 1: step 13 is beyond the run, which has 12 steps");
+}
+
+TEST(Parameters, RefusedBeforeAnyRunWithTheirReason) {
+  const auto drains = testing::MakeBase(false, true);
+  const auto noDrains = testing::MakeBase(false, false);
+  const struct {
+    const char* spec;
+    bool drains;
+    std::string why;
+  } cases[] = {
+      {"Xyz=0:1", true, "--fit Xyz=0:1: Xyz is no input of the input file"},
+      {"Ntst=1:12", true, "--fit Ntst=1:12: Ntst takes whole numbers only and cannot be fitted"},
+      {"Tstep=1:2", true, "--fit Tstep=1:2: Tstep is no number and cannot be varied"},
+      {"Flr=0.9:0.4", true, "--fit Flr=0.9:0.4: the lower bound must be below the upper one"},
+      {"Flr=a:1", true, "--fit Flr=a:1: the bounds must be numbers, LOW:HIGH"},
+      {"Flr", true, "--fit Flr: expected SYM=LOW:HIGH"},
+      {"Flr=0:1", true, "Flr = 0 is outside the values the input can take: Leaching efficiencies Flr, Flt, and Flq must be > 0."},
+      {"Per=0.01:0.9", true,
+       "Per = 0.9 is outside the values the input can take: Drainable porosity Per must be < total pore space Ptr and > 0."},
+      {"Flr=0.405:1", true,
+       "Flr = 0.405 cannot be held by the input file (it would be read back as 0.41; give the bound with the decimals of its field)"},
+      {"QH1=0.001:0.004", false, "QH1 is a drainage input: the base data set has no drains (Kd = 0)"},
+      {"Flr=0.4:1", true, ""},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto p = ParseParameters({c.spec}, "--fit", false, error);
+    const std::string why = p ? CheckParameters(*p, c.drains ? drains : noDrains) : error;
+    EXPECT_EQ(why, c.why) << c.spec;
+  }
+}
+
+}  // namespace
+}  // namespace korvelin::calibrate
