@@ -11,6 +11,7 @@
 // Symbols keep the model's names (Dw, CrA, LrT ...). Water amounts are depths
 // per time step, depths are metres below the soil surface (negative: water
 // standing above it), salinities are EC in dS/m, Zs is in m.dS/m.
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,10 +21,26 @@
 
 namespace korvelin {
 
-// Passes beyond which an iteration is taken as runaway (a non-finite input):
-// the step ends its iteration there and a runtime warning line is written.
-// Every pass moves the water table by 1 mm, so the limit is a move of 100 km
-// in one step, far beyond any soil profile.
+// A time step the model cannot compute from its inputs (the water table
+// cannot be balanced within its column). The step is not written; what()
+// names the step: "time step 7: ...". The run ends there.
+class StepFailure : public std::runtime_error {
+ public:
+  StepFailure(int step, const std::string& what)
+      : std::runtime_error("time step " + std::to_string(step) + ": " + what), step_(step) {}
+  int step() const noexcept { return step_; }
+
+ private:
+  int step_;
+};
+
+// Passes beyond which the water-table iteration is taken as runaway: the
+// water table cannot move further than its column allows, from one column
+// depth above the surface (or above where it stands) to one column depth
+// below the aquifer bottom (or below where it stands), the column being
+// the aquifer's depth Dr + Dx + Dq and at least 1 m. A step that would
+// move it further, 1 mm a pass, fails with StepFailure. This outer limit
+// (a move of 100 km) also holds for a column that is not finite.
 inline constexpr long kWaterTablePassLimit = 100'000'000;
 // Each pass of a salt iteration lowers the outflow salinity by 1 % of the
 // start salinity, so about a hundred passes bring it to zero.

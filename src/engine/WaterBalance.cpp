@@ -1,6 +1,7 @@
 // The water balance of one time step: surface drainage, evapotranspiration,
 // capillary rise, percolation, subsurface drainage and the water-table depth
 // found in moves of 1 mm; then the irrigation efficiencies.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Engine.h"
@@ -25,6 +26,24 @@ void ReduceSurfaceDrainage(double Dw, double Pp, double I, double So, double& So
     if (0.75 * (Pp + I) < Soe) Soe = 0.75 * (Pp + I);
     if (Soe < 0) Soe = 0;
   }
+}
+
+// The passes of the water-table iteration that the column allows, 1 mm a
+// pass: from one column depth above the surface (or above the start) down
+// to the aquifer bottom (or the start), and below that as far as a column
+// of water takes at the smallest pore space. A valid step moves the water
+// table far less; its result is not changed by the bound.
+long WaterTablePassBound(double DwStart, const TDataMod& dm, long outerLimit) {
+  const double bottom = dm.Dr + dm.Dx + dm.Dq;
+  const double column = std::max(bottom, 1.0);
+  double pore = 1;
+  for (double p : {dm.Per, dm.Pex, dm.Peq})
+    if (p > 0 && p < pore) pore = p;
+  const double top = std::min(DwStart, 0.0) - column;
+  const double deepest = std::max(DwStart, bottom) + column / pore;
+  const double passes = (deepest - top) / 0.001 + 2;
+  if (!(passes < static_cast<double>(outerLimit))) return outerLimit;
+  return static_cast<long>(std::ceil(passes));
 }
 
 double DaysPerStepOf(const std::string& Tstep) {
@@ -204,6 +223,7 @@ void WaterBalance(TEngine& e, TDataMod& dm, const ModelOptions& model) {
   // 5. the water table moves 1 mm per pass until the water stored or
   // released, S, has caught up with the net recharge R.
   const double d = e.Dc - 0.5 * dm.Dr;
+  const long passLimit = WaterTablePassBound(e.Dw, dm, e.WaterTablePassLimit);
   for (e.WaterTablePasses = 1;; ++e.WaterTablePasses) {
     if (d <= 0) {
       e.Fcr = 1;
@@ -236,13 +256,20 @@ void WaterBalance(TEngine& e, TDataMod& dm, const ModelOptions& model) {
     e.RBefore = (e.WaterTablePasses == 1) ? R : e.R;
     e.R = R;
 
-    // A recharge that is not a number, or a runaway, can never be balanced.
-    if (!std::isfinite(R) || e.WaterTablePasses > e.WaterTablePassLimit) {
+    // A recharge that is not a number can never be balanced.
+    if (!std::isfinite(R)) {
       WriteWarningLine(e, " The iteration of the watertable depth" + YearSeasonText(e, dm) +
                               " did not converge; the watertable depth is not reliable.");
       EndWarning(e);
       break;
     }
+    // Nor can a recharge that would take the water table out of its column.
+    if (e.WaterTablePasses > passLimit)
+      throw StepFailure(dm.StepCounter,
+                        "the water table cannot be balanced: the net recharge of " +
+                            GeneralText(R, '.') + " m would move it more than " +
+                            GeneralText(static_cast<double>(passLimit) / 1000, '.') +
+                            " m, further than its column allows");
 
     double dir;
     if (R > e.S) {

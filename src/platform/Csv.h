@@ -48,10 +48,70 @@ struct CsvRecord {
   std::string_view text;
   long line = 0;
 };
-// Splits `text` into records (CR LF or LF; quoted fields may hold both).
-// Gives nothing and sets `error` when a quoted field is not closed or a
-// quote stands inside an unquoted field. A last line without a line end is
-// a record; empty lines are skipped.
+
+// The one reader of every table the program takes from outside (step
+// series, scenario tables, sweep tables to merge), record by record, so
+// that a table of any length is read in the memory of one record:
+// - a UTF-8 byte order mark before the first record is skipped;
+// - the separator is ',' with the decimal point, or ';' with the decimal
+//   comma when the first line holds ';' and no ',' (as spreadsheets in many
+//   countries save);
+// - fields are quoted as RFC 4180 says ('"' around, an inner '"' doubled;
+//   a quoted field may hold the separator, CR and LF);
+// - records end with CR LF or LF; empty lines are skipped;
+// - a last record without its line end is read, and LastRecordCut() tells
+//   it: a file whose writer was killed may stop inside a row.
+class CsvReader {
+ public:
+  // `text` must outlive the reader.
+  explicit CsvReader(std::string_view text);
+  // A reader of a table whose separator is known, from `offset` (a record
+  // found before by offset() and line()).
+  CsvReader(std::string_view text, char separator, std::size_t offset, long line)
+      : text_(text), i_(offset), line_(line), separator_(separator) {}
+  char separator() const { return separator_; }
+  // The decimal separator of the table's numbers: '.' or ','.
+  char decimal() const { return separator_ == ';' ? ',' : '.'; }
+  // The next record into `record` (its fields' room reused): true when one
+  // was read; false at the end of the text, or with `error` set when a
+  // quoted field is not closed or a quote stands inside an unquoted field.
+  bool Next(CsvRecord& record, std::string& error);
+  // The last record read had no line end.
+  bool LastRecordCut() const { return cut_; }
+  // After a failed Next: the line of the fault and what it is, without the
+  // "line N: " that `error` starts with.
+  long errorLine() const { return errorLine_; }
+  const std::string& reason() const { return reason_; }
+  // The offset of the next record in the text, and a reader that starts
+  // there (for going back to a record found before).
+  std::size_t offset() const { return i_; }
+  long line() const { return line_; }
+  void Seek(std::size_t offset, long line) {
+    i_ = offset;
+    line_ = line;
+    cut_ = false;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t i_ = 0;
+  long line_ = 1;
+  char separator_ = ',';
+  bool cut_ = false;
+  long errorLine_ = 0;
+  std::string reason_;
+};
+
+// Every record of `text` (through CsvReader). Gives nothing and sets
+// `error` as CsvReader::Next does.
 std::optional<std::vector<CsvRecord>> ParseCsv(std::string_view text, std::string& error);
+
+// The first byte of `text` that is no text (a control character other than
+// tab, CR and LF, or DEL): its line and column (from 1), or false.
+bool FindBinaryByte(std::string_view text, long& line, long& column);
+
+// A count with thousands grouped by ',', as messages write large counts:
+// "9,999,635".
+std::string GroupedCount(long long n);
 
 }  // namespace korvelin

@@ -3,9 +3,13 @@
 #include "platform/Csv.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 #include "data/DataRules.h"
 #include "data/InputSymbols.h"
@@ -22,21 +26,8 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-std::vector<std::string_view> SplitCells(std::string_view line, char sep) {
-  std::vector<std::string_view> cells;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t at = line.find(sep, start);
-    if (at == std::string_view::npos) {
-      cells.push_back(line.substr(start));
-      return cells;
-    }
-    cells.push_back(line.substr(start, at - start));
-    start = at + 1;
-  }
-}
-
 std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+
 
 }  // namespace
 
@@ -104,9 +95,13 @@ double& SeriesSlot(TDataMod& dm, std::string_view symbol) {
 
 std::string SeriesProblem::Text() const {
   std::string text = file;
-  if (line > 0) text += ", line " + std::to_string(line);
+  if (line > 0 && line != kSummaryLine) text += ", line " + std::to_string(line);
   if (column > 0) text += ", column " + std::to_string(column);
   return text + ": " + message;
+}
+
+int StepSeries::LastStep() const {
+  return std::max(lastStep, rows.empty() ? 0 : rows.back().step);
 }
 
 const StepSeries::Row* StepSeries::RowOf(int step) const {
@@ -121,46 +116,57 @@ int StepSeries::ColumnOf(std::string_view symbol) const {
   return -1;
 }
 
-SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName) {
+SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName, int runSteps) {
   SeriesRead read;
+  // A hostile or damaged file can hold millions of faults: the first ones
+  // are listed, the rest counted in one closing line.
+  long long unlisted = 0;
   auto problem = [&](int line, int column, std::string message) {
-    read.problems.push_back({fileName, line, column, std::move(message)});
+    if (read.problems.size() < kMaxSeriesProblems)
+      read.problems.push_back({fileName, line, column, std::move(message)});
+    else
+      ++unlisted;
+  };
+  auto close = [&](long long beyond) {
+    if (beyond > 0)
+      read.problems.push_back({fileName, kSummaryLine, 0,
+                               "... and " + GroupedCount(beyond) + " more rows beyond step " +
+                                   std::to_string(runSteps)});
+    if (unlisted > 0)
+      read.problems.push_back(
+          {fileName, kSummaryLine, 0, "... and " + GroupedCount(unlisted) + " more problems"});
   };
 
   if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  // Lines, without their CR LF or LF.
-  std::vector<std::string_view> lines;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
+  if (long line = 0, column = 0; FindBinaryByte(text, line, column)) {
+    problem(int(line), int(column), "the file is not a text file (binary data)");
+    return read;
   }
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    for (std::size_t k = 0; k < lines[i].size(); ++k) {
-      const unsigned char c = static_cast<unsigned char>(lines[i][k]);
-      if ((c < 0x20 && c != '\t') || c == 0x7f) {
-        problem(int(i) + 1, int(k) + 1, "the file is not a text file (binary data)");
-        return read;
-      }
+  CsvReader reader(text);
+  const bool semicolons = reader.separator() == ';';
+  const char decimal = reader.decimal();
+  CsvRecord record;
+  std::string error;
+  auto next = [&] {
+    if (reader.Next(record, error)) return true;
+    if (!error.empty()) problem(int(reader.errorLine()), 0, reader.reason());
+    return false;
+  };
+  // The header: the first record that holds more than blanks.
+  bool found = false;
+  while (next()) {
+    if (record.fields.size() > 1 || !Trim(record.fields[0]).empty()) {
+      found = true;
+      break;
     }
-  std::size_t first = 0;
-  while (first < lines.size() && Trim(lines[first]).empty()) ++first;
-  if (first == lines.size()) {
-    problem(0, 0, "the file is empty; its first row must be the header step,Pp,...");
+  }
+  if (!found) {
+    if (error.empty()) problem(0, 0, "the file is empty; its first row must be the header step,Pp,...");
     return read;
   }
 
-  const std::string_view header = lines[first];
-  const int headerLine = int(first) + 1;
-  const bool semicolons = header.find(';') != std::string_view::npos &&
-                          header.find(',') == std::string_view::npos;
-  const char sep = semicolons ? ';' : ',';
-  const char decimal = semicolons ? ',' : '.';
-
-  const auto names = SplitCells(header, sep);
+  const std::vector<std::string> names = record.fields;
+  const int headerLine = int(record.line);
   const std::string_view stepName = Trim(names[0]);
   if (stepName.empty() || stepName == "Unnamed: 0") {
     problem(headerLine, 1,
@@ -170,30 +176,38 @@ SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName) {
   } else if (stepName != "step") {
     problem(headerLine, 1, "the first column must be step, not " + Quoted(stepName));
   }
+  // Each name against the earlier ones at once, whatever the header's width.
+  std::unordered_map<std::string_view, std::size_t> earlier;
+  read.series.symbols.reserve(names.size() - 1);
   for (std::size_t c = 1; c < names.size(); ++c) {
     const std::string_view name = Trim(names[c]);
     const int column = int(c) + 1;
     if (name.empty()) {
       problem(headerLine, column, "the column has no name");
+      read.series.symbols.emplace_back();
       continue;
     }
-    const auto earlier = std::find(read.series.symbols.begin(), read.series.symbols.end(), name);
-    if (earlier != read.series.symbols.end()) {
+    const auto [at, first] = earlier.emplace(name, c);
+    if (!first) {
       problem(headerLine, column,
               "the column " + std::string(name) + " is repeated (first in column " +
-                  std::to_string(earlier - read.series.symbols.begin() + 2) + ")");
+                  std::to_string(at->second + 1) + ")");
     } else if (std::string why = SeriesColumnRefusal(name); !why.empty()) {
       problem(headerLine, column, why);
     }
     read.series.symbols.emplace_back(name);
   }
-  if (!read.problems.empty()) return read;
+  if (!read.problems.empty()) {
+    close(0);
+    return read;
+  }
 
   int previous = 0;
-  for (std::size_t i = first + 1; i < lines.size(); ++i) {
-    const int line = int(i) + 1;
-    if (Trim(lines[i]).empty()) continue;
-    const auto cells = SplitCells(lines[i], sep);
+  long long beyond = 0;  // rows after the first beyond the run's steps
+  while (next()) {
+    const int line = int(record.line);
+    const auto& cells = record.fields;
+    if (cells.size() == 1 && Trim(cells[0]).empty()) continue;
     if (cells.size() > names.size()) {
       problem(line, int(names.size()) + 1,
               "the row has " + std::to_string(cells.size()) + " cells, the header " +
@@ -223,6 +237,12 @@ SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName) {
       continue;
     }
     previous = *step;
+    // Rows beyond the run are not kept, the first one aside (the check
+    // names it): the memory is that of the run's steps.
+    if (runSteps > 0 && *step > runSteps) {
+      read.series.lastStep = *step;
+      if (beyond++ > 0) continue;
+    }
     row.step = *step;
     row.values.resize(read.series.symbols.size());
     for (std::size_t c = 1; c < cells.size(); ++c) {
@@ -239,19 +259,29 @@ SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName) {
     }
     read.series.rows.push_back(std::move(row));
   }
+  close(beyond > 1 ? beyond - 1 : 0);
   return read;
 }
 
-SeriesRead ReadStepSeriesFile(const std::string& path) {
+SeriesRead ReadStepSeriesFile(const std::string& path, int runSteps) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    SeriesRead read;
+    read.problems.push_back({path, 0, 0, "is a folder, not a step-series file"});
+    return read;
+  }
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     SeriesRead read;
-    read.problems.push_back({path, 0, 0, "the file cannot be opened"});
+    read.problems.push_back({path, 0, 0,
+                             std::string("the file cannot be opened (") +
+                                 std::strerror(errno ? errno : ENOENT) + ")"});
     return read;
   }
   std::ostringstream text;
   text << in.rdbuf();
-  return ParseStepSeries(text.str(), path);
+  return ParseStepSeries(text.str(), path, runSteps);
 }
 
 std::vector<SeriesProblem> CheckStepSeries(const StepSeries& series, const TDataMod& dm,
@@ -274,7 +304,7 @@ std::vector<SeriesProblem> CheckStepSeries(const StepSeries& series, const TData
                               (runSteps > 0 ? std::string(stepsOption) + std::to_string(runSteps)
                                             : std::string("Ntst")) +
                               "); to run the series to its last step, give " +
-                              std::string(stepsOption) + std::to_string(series.rows.back().step)});
+                              std::string(stepsOption) + std::to_string(series.LastStep())});
     }
     for (std::size_t c = 0; c < row.values.size(); ++c)
       if (row.values[c])

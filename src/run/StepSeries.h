@@ -44,9 +44,12 @@ std::string SeriesValueRefusal(std::string_view symbol, double value);
 // Where an accepted symbol's value lives in the data set (season 1).
 double& SeriesSlot(TDataMod& dm, std::string_view symbol);
 
+// The line of a closing "... and N more" problem: after every other one.
+inline constexpr int kSummaryLine = 2147483647;
+
 struct SeriesProblem {
   std::string file;
-  int line = 0;    // 1-based; 0 = the file as a whole
+  int line = 0;    // 1-based; 0 = the file as a whole; kSummaryLine: a closing count
   int column = 0;  // 1-based; 0 = the line as a whole
   std::string message;
   // "steps.csv, line 3, column 2: message"
@@ -61,7 +64,12 @@ struct StepSeries {
   };
   std::vector<std::string> symbols;
   std::vector<Row> rows;
+  // Read with a bound on the run's steps: the last step of the file, whose
+  // rows beyond the first one past the run are not kept (0: all are).
+  int lastStep = 0;
 
+  // The last step the series names.
+  int LastStep() const;
   // The row of `step`, or null.
   const Row* RowOf(int step) const;
   // The column (0-based) of a symbol, or -1.
@@ -73,10 +81,18 @@ struct SeriesRead {
   std::vector<SeriesProblem> problems;  // empty: the file is good
 };
 
+// The most problems a read lists; the others are counted in a closing one.
+inline constexpr std::size_t kMaxSeriesProblems = 20;
+
 // Reads the text of a step-series file; `fileName` names it in problems.
-SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName);
+// With `runSteps` (the steps of the run it is for, 0 for no bound) the rows
+// beyond the run are not kept but the first (which CheckStepSeries names);
+// the others are counted in one closing problem ("... and 9,999,635 more
+// rows beyond step 12"), so that the memory is bounded by the run, not by
+// the file.
+SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName, int runSteps = 0);
 // Reads a step-series file; a file that cannot be read is a problem too.
-SeriesRead ReadStepSeriesFile(const std::string& path);
+SeriesRead ReadStepSeriesFile(const std::string& path, int runSteps = 0);
 
 // The series against the data set it is to change: columns that do not
 // apply to it, steps beyond the run's length (RunLength(dm, runSteps)),

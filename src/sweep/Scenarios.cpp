@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 #include "platform/Numbers.h"
@@ -46,8 +47,9 @@ double RoundTo(double x, int decimals) {
   return y == 0 ? 0.0 : y;  // no negative zero
 }
 
-std::optional<double> Number(std::string_view text, std::string_view what, std::string& error) {
-  if (auto v = ParseNumber(Trim(text), '.')) return *v;
+std::optional<double> Number(std::string_view text, std::string_view what, std::string& error,
+                             char decimal = '.') {
+  if (auto v = ParseNumber(Trim(text), decimal)) return *v;
   error = std::string(what) + ": \"" + std::string(Trim(text)) + "\" is not a number";
   return std::nullopt;
 }
@@ -76,7 +78,7 @@ const InputSymbol* Settable(std::string_view symbol, std::string& error) {
 }  // namespace
 
 bool ParseInputValue(const InputSymbol& input, std::string_view text, InputValueText& value,
-                     std::string& error) {
+                     std::string& error, char decimal) {
   const std::string symbol(input.symbol);
   text = Trim(text);
   if (text.empty()) {
@@ -92,7 +94,7 @@ bool ParseInputValue(const InputSymbol& input, std::string_view text, InputValue
     value.number = 0;
     return true;
   }
-  const auto number = Number(text, symbol, error);
+  const auto number = Number(text, symbol, error, decimal);
   if (!number) return false;
   if (input.kind != InputKind::kReal) {
     if (*number != std::floor(*number) || std::fabs(*number) > 1e9) {
@@ -217,21 +219,22 @@ std::optional<ScenarioPlan> ScenarioPlan::FromSetLists(const std::vector<std::st
   return plan;
 }
 
-std::optional<ScenarioPlan> ScenarioPlan::FromTable(std::string_view text, std::string& error) {
+std::optional<ScenarioPlan> ScenarioPlan::FromTable(std::string text, std::string& error) {
+  auto table = std::make_shared<Table>();
+  table->text = std::move(text);
+  const std::string_view all = table->text;
+  CsvReader reader(all);
+  table->separator = reader.separator();
+  table->decimal = reader.decimal();
+  CsvRecord record;
   std::string why;
-  const auto records = ParseCsv(text, why);
-  if (!records) {
-    error = why;
-    return std::nullopt;
-  }
-  if (records->empty()) {
-    error = "the table is empty";
+  if (!reader.Next(record, why)) {
+    error = why.empty() ? "the table is empty" : why;
     return std::nullopt;
   }
   ScenarioPlan plan;
-  plan.table_ = true;
   std::set<std::string_view> seen;
-  for (const std::string& name : records->front().fields) {
+  for (const std::string& name : record.fields) {
     const InputSymbol* input = Settable(Trim(name), why);
     if (!input) {
       error = "header: " + why;
@@ -243,33 +246,73 @@ std::optional<ScenarioPlan> ScenarioPlan::FromTable(std::string_view text, std::
     }
     plan.inputs_.push_back({input, {}});
   }
-  for (std::size_t r = 1; r < records->size(); ++r) {
-    const CsvRecord& record = (*records)[r];
+  // Every row is checked now, so that a sweep never stops at a bad row; the
+  // values are not kept, only where every 64th row starts.
+  std::vector<InputValueText> row(plan.inputs_.size());
+  std::string canonical;
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  for (std::int64_t n = 0;; ++n) {
+    const std::size_t offset = reader.offset();
+    const long line = reader.line();
+    if (!reader.Next(record, why)) {
+      if (!why.empty()) {
+        error = why;
+        return std::nullopt;
+      }
+      break;
+    }
+    if (n % kRowsPerMark == 0) table->marks.emplace_back(offset, line);
     const std::string where = "line " + std::to_string(record.line) + ": ";
     if (record.fields.size() != plan.inputs_.size()) {
       error = where + std::to_string(record.fields.size()) + " values for " +
               std::to_string(plan.inputs_.size()) + " columns";
       return std::nullopt;
     }
-    std::vector<InputValueText> row(plan.inputs_.size());
-    for (std::size_t c = 0; c < row.size(); ++c)
-      if (!ParseInputValue(*plan.inputs_[c].input, record.fields[c], row[c], why)) {
+    if (n >= kMaxScenarios) {
+      error = where + "more than " + std::to_string(kMaxScenarios) + " scenarios";
+      return std::nullopt;
+    }
+    canonical.clear();
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      if (!ParseInputValue(*plan.inputs_[c].input, record.fields[c], row[c], why, table->decimal)) {
         error = where + why;
         return std::nullopt;
       }
-    plan.rows_.push_back(std::move(row));
+      canonical += ',';
+      canonical += row[c].text.empty() ? ShortestInputNumber(row[c].number) : row[c].text;
+    }
+    canonical += '\n';
+    for (unsigned char ch : canonical) {
+      h ^= ch;
+      h *= 0x100000001b3ULL;
+    }
+    plan.count_ = n + 1;
   }
-  if (plan.rows_.empty()) {
+  if (plan.count_ == 0) {
     error = "the table has no scenarios";
     return std::nullopt;
   }
-  plan.count_ = static_cast<std::int64_t>(plan.rows_.size());
+  char digest[17];
+  std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(h));
+  table->digest = digest;
+  plan.table_ = std::move(table);
   return plan;
 }
 
 std::vector<InputValueText> ScenarioPlan::Values(std::int64_t number) const {
-  if (table_) return rows_[static_cast<std::size_t>(number - 1)];
   std::vector<InputValueText> values(inputs_.size());
+  if (table_) {
+    // From the mark before the row: at most 63 rows read again.
+    const auto mark = static_cast<std::size_t>((number - 1) / kRowsPerMark);
+    CsvReader reader(table_->text, table_->separator, table_->marks[mark].first,
+                     table_->marks[mark].second);
+    CsvRecord record;
+    std::string why;
+    for (std::int64_t skip = (number - 1) % kRowsPerMark; skip >= 0; --skip) reader.Next(record, why);
+    for (std::size_t c = 0; c < values.size(); ++c)
+      ParseInputValue(*inputs_[c].input, record.fields[c], values[c], why, table_->decimal);
+    return values;
+  }
   // Mixed radix, the last input the fastest digit.
   std::int64_t k = number - 1;
   for (std::size_t i = inputs_.size(); i-- > 0;) {
@@ -299,11 +342,9 @@ std::string ScenarioPlan::Canonical() const {
     for (const InputValueText& value : v.values)
       out += ',' + (value.text.empty() ? ShortestInputNumber(value.number) : value.text);
   }
-  for (const auto& row : rows_) {
-    out += '\n';
-    for (const InputValueText& value : row)
-      out += ',' + (value.text.empty() ? ShortestInputNumber(value.number) : value.text);
-  }
+  // A table's values by their digest: the definition stays short however
+  // long the table.
+  if (table_) out += "\nrows " + std::to_string(count_) + " " + table_->digest;
   return out;
 }
 

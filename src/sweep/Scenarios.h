@@ -3,6 +3,7 @@
 // gives them, either the product of value lists (the last list varying
 // fastest) or the rows of a scenario table. Scenarios are numbered from 1.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,8 +33,12 @@ class ScenarioPlan {
   // of the wrong sign, a whole-number input given a fraction.
   static std::optional<ScenarioPlan> FromSetLists(const std::vector<std::string>& specs,
                                                   std::string& error);
-  // The text of a scenario table: a header of symbols, one scenario a row.
-  static std::optional<ScenarioPlan> FromTable(std::string_view text, std::string& error);
+  // The text of a scenario table: a header of symbols, one scenario a row
+  // (the shared CSV reader's tables: ',' or ';' with the decimal comma, a
+  // byte order mark, quoted fields). The table is checked whole here, then
+  // kept as its text and read again row by row as the scenarios run: the
+  // memory is the file's size, not that of its values.
+  static std::optional<ScenarioPlan> FromTable(std::string text, std::string& error);
 
   const std::vector<VariedInput>& inputs() const { return inputs_; }
   std::int64_t count() const { return count_; }
@@ -46,9 +51,19 @@ class ScenarioPlan {
   std::string Canonical() const;
 
  private:
+  // A table's scenarios: its text, where every 64th row starts, the
+  // separators, and a digest of its values for the sweep's identity.
+  struct Table {
+    std::string text;
+    std::vector<std::pair<std::size_t, long>> marks;  // (offset, line) of rows 1, 65, 129, ...
+    char separator = ',';
+    char decimal = '.';
+    std::string digest;
+  };
+  static constexpr std::int64_t kRowsPerMark = 64;
+
   std::vector<VariedInput> inputs_;
-  std::vector<std::vector<InputValueText>> rows_;  // a table's scenarios
-  bool table_ = false;
+  std::shared_ptr<const Table> table_;
   std::int64_t count_ = 0;
 };
 
@@ -57,7 +72,7 @@ inline constexpr std::int64_t kMaxScenarios = 1'000'000'000;
 
 // Parses one value for `input`; false with `error` when it is malformed.
 bool ParseInputValue(const InputSymbol& input, std::string_view text, InputValueText& value,
-                     std::string& error);
+                     std::string& error, char decimal = '.');
 
 // The values from, from + step, ... up to `to` inclusive, each rounded to
 // the larger number of decimals of `from` and `step` so that no error of

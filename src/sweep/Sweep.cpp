@@ -113,6 +113,9 @@ class Worker {
     total_ = std::to_string(setup.plan.count());
   }
 
+  // The scenarios this worker ran that the input checks refused.
+  std::int64_t Rejected() const { return rejected_; }
+
   // The row of scenario `number`, or nothing when the run was cancelled.
   std::optional<std::string> Run(std::int64_t number, const std::atomic<bool>& cancel) {
     const std::string inputName = KeptInputName(setup_.keepDir, number);
@@ -143,9 +146,20 @@ class Worker {
     options.resultFiles = files.has_value();
     options.steps = setup_.steps;
     if (setup_.seriesFor) options.beforeStep = setup_.seriesFor(number);
-    const RunOutcome outcome = RunSeries(dm_, *engine_, tee, inputName, options);
+    int computed = 0;
+    options.afterStep = [&computed](const StepOutcome&) { ++computed; };
+    RunOutcome outcome;
+    std::string failure;
+    try {
+      outcome = RunSeries(dm_, *engine_, tee, inputName, options);
+    } catch (const StepFailure& e) {
+      // A step the model cannot compute fails this scenario, not the sweep.
+      outcome.computed = computed;
+      failure = e.what();
+    }
     if (files) files->Close();
     if (outcome.status == RunStatus::kCancelled) return std::nullopt;
+    if (outcome.status == RunStatus::kRejected) ++rejected_;
 
     std::string row = std::to_string(number);
     row += ',';
@@ -158,11 +172,11 @@ class Worker {
       row += CsvField(ValueText(v));
     }
     row += ',';
-    row += StatusText(outcome.status);
+    row += failure.empty() ? StatusText(outcome.status) : "failed";
     row += ',';
     row += std::to_string(outcome.computed);
     row += ',';
-    row += CsvField(Message(outcome));
+    row += CsvField(failure.empty() ? Message(outcome) : failure);
     for (const auto& c : collectors_) c->AppendCells(row);
     row += "\r\n";
     return row;
@@ -177,6 +191,7 @@ class Worker {
   std::unique_ptr<TEngine> engine_;
   std::vector<std::unique_ptr<ColumnCollector>> collectors_;
   std::string total_;
+  std::int64_t rejected_ = 0;
 };
 
 std::uint64_t Fnv1a(std::uint64_t h, std::string_view bytes) {
@@ -288,6 +303,25 @@ void AttachSeries(SweepSetup& setup, std::shared_ptr<const StepSeries> series,
   };
 }
 
+int LongestRun(const SweepSetup& setup) {
+  if (setup.steps > 0) return setup.steps;
+  std::unique_ptr<Prepared> p;
+  try {
+    p = Prepare(setup);
+  } catch (const FileError&) {
+    return 0;  // CheckSweep says why
+  }
+  int steps = p->base.Ntst;
+  for (const VariedInput& v : setup.plan.inputs()) {
+    if (v.input->symbol != std::string_view("Ntst")) continue;
+    if (v.values.empty()) return 0;  // a table's values: known only row by row
+    for (const InputValueText& value : v.values)
+      steps = std::max(steps, static_cast<int>(std::clamp(value.number, 0.0, 2e9)));
+    return steps;
+  }
+  return steps > 0 ? steps : 0;
+}
+
 std::string CheckSweep(const SweepSetup& setup) {
   std::unique_ptr<Prepared> p;
   try {
@@ -363,6 +397,7 @@ SweepResult RunSweep(const SweepSetup& setup, std::FILE* out, const std::atomic<
   std::mutex mutex;
   std::condition_variable rowReady, slotFree;
   std::atomic<std::int64_t> next{0};
+  std::atomic<std::int64_t> rejected{0};
   std::int64_t written = 0;  // guarded by mutex
   int running = threads;     // guarded by mutex
   bool stop = false;         // guarded by mutex: a worker failed
@@ -392,6 +427,7 @@ SweepResult RunSweep(const SweepSetup& setup, std::FILE* out, const std::atomic<
         }
         rowReady.notify_one();
       }
+      rejected.fetch_add(worker.Rejected());
     } catch (...) {
       std::lock_guard lock(mutex);
       if (!failure) failure = std::current_exception();
@@ -461,6 +497,7 @@ SweepResult RunSweep(const SweepSetup& setup, std::FILE* out, const std::atomic<
   if (failure) std::rethrow_exception(failure);
   if (progress) progress(written, count, seconds());
   result.written = written;
+  result.rejected = rejected.load();
   result.cancelled = written < count;
   return result;
 }

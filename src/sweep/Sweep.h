@@ -63,6 +63,11 @@ struct SweepSetup {
 void AttachSeries(SweepSetup& setup, std::shared_ptr<const StepSeries> series,
                   const std::string& text, const std::string& fileName);
 
+// The most steps a scenario's run can have (the base data set's Ntst, or
+// the largest Ntst the plan gives), or 0 when that is not known before the
+// runs: the bound of a step series read for the sweep.
+int LongestRun(const SweepSetup& setup);
+
 // The checks made before any run: the base data set can be read and is one
 // `run` takes, no varied input is set by the series, and the input file of
 // every scenario holds the values given (a value with more decimals than
@@ -84,7 +89,8 @@ std::int64_t ShardCount(const SweepSetup& setup);
 inline std::int64_t ShardScenario(const Shard& shard, std::int64_t i) { return shard.k + i * shard.n; }
 
 struct SweepResult {
-  std::int64_t written = 0;  // rows written
+  std::int64_t written = 0;   // rows written
+  std::int64_t rejected = 0;  // rows of scenarios the input checks refused (status rejected)
   bool cancelled = false;
 };
 

@@ -539,7 +539,7 @@ void TMainForm::OpenSeriesBesideInput() {
     if (stepSeriesForm_) stepSeriesForm_->ShowSeries(StepSeries{});
     return;
   }
-  SeriesRead read = ReadStepSeriesFile(file);
+  SeriesRead read = ReadStepSeriesFile(file, dataMod_->Ntst);
   if (read.problems.empty()) read.problems = CheckStepSeries(read.series, *dataMod_, file);
   if (!read.problems.empty()) {
     std::string text = "The step series beside the input file is not attached:";

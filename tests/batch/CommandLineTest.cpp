@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,6 +38,11 @@ std::string Collapsed(const std::string& text) {
   for (char ch : text)
     if (!std::isspace(static_cast<unsigned char>(ch)) || (!out.empty() && out.back() != ' ')) out += std::isspace(static_cast<unsigned char>(ch)) ? ' ' : ch;
   return out;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The words that make a valid call of `c` apart from its options.
@@ -175,9 +181,56 @@ TEST(CommandLine, NearestName) {
   EXPECT_EQ(NearestName("-x", names), "");
 }
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// Every file a command is told to write is refused when it exists, unless
+// --force; a run replaces its own result files beside the input as the
+// desktop program does.
+TEST(CommandLine, AnExistingFileIsReplacedOnlyWithForce) {
+  const std::string kept = "the user's own file\r\n";
+  int checked = 0;
+  for (const CommandSpec& c : Commands()) {
+    std::vector<std::string> args{c.name};
+    const auto keepMe = [&](const std::string& name) {
+      const std::string path = Scratch() + "/" + name;
+      std::ofstream(path, std::ios::binary) << kept;
+      return path;
+    };
+    std::vector<std::string> targets;
+    for (const auto& a : c.arguments) {
+      if (a.optional) continue;
+      args.push_back(a.writes ? keepMe("keep-" + a.name) : "x-" + a.name);
+      if (a.writes) targets.push_back(args.back());
+    }
+    for (const auto& o : c.options)
+      if (o.writes) {
+        args.push_back(o.name);
+        args.push_back(keepMe("keep" + o.name));
+        targets.push_back(args.back());
+      }
+    if (targets.empty()) continue;
+    SCOPED_TRACE(c.name);
+    const bool hasForce = std::any_of(c.options.begin(), c.options.end(), [](const auto& o) { return o.name == kForce; });
+    EXPECT_TRUE(hasForce) << "a command that writes files takes --force";
+    const Result r = Batch(args);
+    EXPECT_EQ(r.code, exit_code::kUsageOrFile);
+    EXPECT_NE(r.err.find(targets.front() + ": the file exists already; give --force to replace it"), std::string::npos)
+        << r.err;
+    for (const auto& t : targets) EXPECT_EQ(ReadText(t), kept) << t;
+    ++checked;
+  }
+  EXPECT_GE(checked, 7);
+
+  const std::string inp = Scratch() + "/forced.inp";
+  ASSERT_EQ(Batch({"defaults", inp}).code, exit_code::kDone);
+  EXPECT_EQ(Batch({"defaults", inp, "--title1", "Second"}).code, exit_code::kUsageOrFile);
+  EXPECT_EQ(ReadText(inp).substr(0, 2), "\r\n");
+  const Result forced = Batch({"defaults", "--force", inp, "--title1", "Second"});
+  EXPECT_EQ(forced.code, exit_code::kDone) << forced.err;
+  EXPECT_EQ(ReadText(inp).substr(0, 8), "Second\r\n");
+  // A device is written as it is.
+  EXPECT_EQ(Batch({"export", std::string(KORVELIN_FIXTURES) + "/results/two_blocks.res", "-o", "/dev/null"}).code,
+            exit_code::kDone);
+  // Runs replace FILE.res and FILE.frq without being asked.
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(Batch({"run", inp, "--quiet"}).code, exit_code::kDone);
 }
 
 // The text between `<!-- NAME -->` and `<!-- end of NAME -->`.

@@ -12,6 +12,9 @@
 #include "../support/Process.h"
 #include "data/DataMod.h"
 #include "data/InputDefaults.h"
+#include "app/batch/ExitCodes.h"
+
+namespace exit_code = korvelin::batch::exit_code;
 
 namespace korvelin {
 namespace {
@@ -86,8 +89,8 @@ TEST(ConcurrentRuns, TwentyFourRunsInOneFolderGiveWhatEachGivesAlone) {
   // The cases are what they claim: warnings on stderr, clean runs, rejections.
   EXPECT_NE(alone["warn0"].err.find("excessive surface drainage"), std::string::npos);
   EXPECT_EQ(alone["calm3"].err, "");
-  EXPECT_EQ(alone["calm3"].code, 0);
-  EXPECT_EQ(alone["rootless"].code, 1);
+  EXPECT_EQ(alone["calm3"].code, exit_code::kDone);
+  EXPECT_EQ(alone["rootless"].code, exit_code::kRefused);
   EXPECT_EQ(rejectedLists.size(), 3u);
 
   std::vector<pid_t> pids;

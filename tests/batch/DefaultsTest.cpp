@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/batch/ExitCodes.h"
+
+namespace exit_code = korvelin::batch::exit_code;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -61,13 +65,13 @@ TEST_F(DefaultsCommandTest, WritesTheDefaultDataSet) {
   const std::string golden = ReadBytes(kExample);
   const Outcome titled = Batch({Path("a.inp"), "--title1", "Example data", "--title2",
                                 "Defaults of the Input page"});
-  EXPECT_EQ(titled.exit, 0) << titled.err;
+  EXPECT_EQ(titled.exit, exit_code::kDone) << titled.err;
   EXPECT_EQ(titled.err, "");
   EXPECT_EQ(ReadBytes(Path("a.inp")), golden);
 
   // Without titles the first two lines are empty; options may come first.
   const Outcome plain = Batch({"--title2", "", Path("b.inp")});
-  EXPECT_EQ(plain.exit, 0) << plain.err;
+  EXPECT_EQ(plain.exit, exit_code::kDone) << plain.err;
   const std::string rest = golden.substr(golden.find("1.      Area"));
   EXPECT_EQ(ReadBytes(Path("b.inp")), "\r\n\r\n" + rest);
 }
@@ -80,11 +84,11 @@ TEST_F(DefaultsCommandTest, TheShippedExampleIsTheDefaultDataSet) {
 TEST_F(DefaultsCommandTest, AFileThatCannotBeWrittenFails) {
   const std::string name = Path("no/such/folder/x.inp");
   const Outcome o = Batch({name});
-  EXPECT_NE(o.exit, 0);
+  EXPECT_NE(o.exit, exit_code::kDone);
   EXPECT_NE(o.err.find("\"" + name + "\"could not be opened"), std::string::npos) << o.err;
   if (fs::exists("/dev/full")) {
     const Outcome full = Batch({"/dev/full"});
-    EXPECT_NE(full.exit, 0);
+    EXPECT_NE(full.exit, exit_code::kDone);
     EXPECT_NE(full.err.find("/dev/full"), std::string::npos) << full.err;
   }
 }
@@ -99,7 +103,7 @@ TEST_F(DefaultsCommandTest, BadUsageExitsWith2AndShowsTheUsage) {
   };
   for (const auto& args : cases) {
     const Outcome o = Batch(args);
-    EXPECT_EQ(o.exit, 2) << args.size() << " arguments";
+    EXPECT_EQ(o.exit, exit_code::kUsageOrFile) << args.size() << " arguments";
     EXPECT_NE(o.err.find("Usage: korvelin-batch defaults OUT.inp"), std::string::npos) << o.err;
   }
   EXPECT_FALSE(fs::exists(Path("a.inp")));

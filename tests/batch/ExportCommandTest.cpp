@@ -14,6 +14,9 @@
 
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "app/batch/ExitCodes.h"
+
+namespace exit_code = korvelin::batch::exit_code;
 
 namespace {
 
@@ -141,7 +144,7 @@ TEST(ExportCommand, EveryFieldOfAnEngineRunAsTheResultFileHoldsIt) {
     Folder folder;
     ASSERT_TRUE(EngineRun(folder, unit, Kd)) << unit;
     const Outcome o = Batch(folder, "export run.res -o run.csv");
-    ASSERT_EQ(o.code, 0) << o.err;
+    ASSERT_EQ(o.code, exit_code::kDone) << o.err;
     EXPECT_EQ(o.out, "");
     const auto rows = CrLfLines(Bytes(folder.file("run.csv")));
     const auto blocks = BlockPairs(folder.file("run.res"));
@@ -171,7 +174,7 @@ TEST(ExportCommand, EveryFieldOfAnEngineRunAsTheResultFileHoldsIt) {
     }
     // Standard output holds the same bytes.
     const Outcome piped = Batch(folder, "export run.res");
-    EXPECT_EQ(piped.code, 0);
+    EXPECT_EQ(piped.code, exit_code::kDone);
     EXPECT_EQ(piped.out, Bytes(folder.file("run.csv")));
   }
 }
@@ -197,7 +200,7 @@ TEST(ExportCommand, DamagedOrMissingFilesExitTwoWithTheOutputPagesMessage) {
   };
   for (const auto& c : cases) {
     const Outcome o = Batch(folder, c.args);
-    EXPECT_EQ(o.code, 2) << c.args;
+    EXPECT_EQ(o.code, exit_code::kUsageOrFile) << c.args;
     EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
     EXPECT_EQ(o.out, "") << c.args;
     EXPECT_FALSE(fs::exists(folder.file("out.csv"))) << c.args;
@@ -205,7 +208,7 @@ TEST(ExportCommand, DamagedOrMissingFilesExitTwoWithTheOutputPagesMessage) {
   // A block cut by a stopped run ends the file: the whole blocks are
   // exported, and the message says so.
   const Outcome cut = Batch(folder, "export half.res -o out.csv");
-  EXPECT_EQ(cut.code, 0) << cut.err;
+  EXPECT_EQ(cut.code, exit_code::kDone) << cut.err;
   EXPECT_NE(cut.err.find("The output file \"half.res\" ends early: the group holds the 1 time-step blocks that could be read."),
             std::string::npos)
       << cut.err;
@@ -213,7 +216,7 @@ TEST(ExportCommand, DamagedOrMissingFilesExitTwoWithTheOutputPagesMessage) {
   EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 2);  // the header and step 0
   for (const char* usage : {"export", "export a.res b.res", "export a.res -o", "symbols extra"}) {
     const Outcome o = Batch(folder, usage);
-    EXPECT_EQ(o.code, 2) << usage;
+    EXPECT_EQ(o.code, exit_code::kUsageOrFile) << usage;
     EXPECT_NE(o.err.find("Usage: korvelin-batch"), std::string::npos) << usage;
   }
 }
@@ -221,7 +224,7 @@ TEST(ExportCommand, DamagedOrMissingFilesExitTwoWithTheOutputPagesMessage) {
 TEST(SymbolsCommand, OneRowOfThreeFieldsPerColumnOfTheExport) {
   Folder folder;
   const Outcome o = Batch(folder, "symbols");
-  ASSERT_EQ(o.code, 0) << o.err;
+  ASSERT_EQ(o.code, exit_code::kDone) << o.err;
   const auto rows = CrLfLines(o.out);
   ASSERT_GT(rows.size(), 100u);
   EXPECT_EQ(rows[0], "symbol,description,unit");
@@ -233,7 +236,7 @@ TEST(SymbolsCommand, OneRowOfThreeFieldsPerColumnOfTheExport) {
     EXPECT_FALSE(f[1].empty()) << f[0];
   }
   const Outcome exported = Batch(folder, std::string("export '") + KORVELIN_FIXTURES + "/results/two_blocks.res'");
-  ASSERT_EQ(exported.code, 0);
+  ASSERT_EQ(exported.code, exit_code::kDone);
   for (const auto& column : Fields(CrLfLines(exported.out)[0])) EXPECT_TRUE(symbols.count(column)) << column;
   for (const char* sweep : {"scenario", "scenarios", "sweep", "status", "steps", "message", "Cqf_end", "CrU_mean"})
     EXPECT_TRUE(symbols.count(sweep)) << sweep;
@@ -242,7 +245,7 @@ TEST(SymbolsCommand, OneRowOfThreeFieldsPerColumnOfTheExport) {
 TEST(BatchHelp, NamesTheCsvCommands) {
   Folder folder;
   const Outcome o = Batch(folder, "--help");
-  EXPECT_EQ(o.code, 0);
+  EXPECT_EQ(o.code, exit_code::kDone);
   EXPECT_NE(o.out.find("export FILE.res [-o OUT.csv]"), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("symbols"), std::string::npos) << o.out;
 }

@@ -7,6 +7,10 @@
 #include <fstream>
 #include <string>
 
+#include "app/batch/ExitCodes.h"
+
+namespace exit_code = korvelin::batch::exit_code;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -57,7 +61,7 @@ struct Bitmap {
 TEST(GraphCommand, DrawsTheGroupIntoA24BitBitmap) {
   const fs::path dir = TempDir("draw");
   fs::copy_file(std::string(KORVELIN_FIXTURES) + "/groups/month2.res", dir / "month2.res");
-  ASSERT_EQ(Batch(dir, "graph CrA month2.res crA.bmp 2> /dev/null"), 0);
+  ASSERT_EQ(Batch(dir, "graph CrA month2.res crA.bmp 2> /dev/null"), exit_code::kDone);
   Bitmap bmp{Bytes(dir / "crA.bmp")};
   ASSERT_GT(bmp.bytes.size(), 54u);
   EXPECT_EQ(bmp.bytes.substr(0, 2), "BM");
@@ -81,19 +85,19 @@ TEST(GraphCommand, DrawsTheGroupIntoA24BitBitmap) {
 TEST(GraphCommand, NoDataAndUnreadableFiles) {
   const fs::path dir = TempDir("nodata");
   fs::copy_file(std::string(KORVELIN_FIXTURES) + "/inputs/default.inp", dir / "default.inp");
-  ASSERT_EQ(Batch(dir, "run default.inp --quiet > /dev/null 2>&1"), 0);
+  ASSERT_EQ(Batch(dir, "run default.inp --quiet > /dev/null 2>&1"), exit_code::kDone);
   // The default data set never puts water above the surface: no salt is stored there.
-  EXPECT_EQ(Batch(dir, "graph Zs default.res zs.bmp 2> err.txt"), 1);
+  EXPECT_EQ(Batch(dir, "graph Zs default.res zs.bmp 2> err.txt"), exit_code::kRefused);
   EXPECT_NE(Bytes(dir / "err.txt").find("Only zero data present. Graph is not made"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "zs.bmp"));
-  EXPECT_EQ(Batch(dir, "graph Dw default.res dw.bmp 2> /dev/null"), 0);
+  EXPECT_EQ(Batch(dir, "graph Dw default.res dw.bmp 2> /dev/null"), exit_code::kDone);
   EXPECT_EQ(Bitmap{Bytes(dir / "dw.bmp")}.Bits(), 24);
 
-  EXPECT_EQ(Batch(dir, "graph CrA missing.res out.bmp 2> err.txt"), 2);
+  EXPECT_EQ(Batch(dir, "graph CrA missing.res out.bmp 2> err.txt"), exit_code::kUsageOrFile);
   EXPECT_NE(Bytes(dir / "err.txt").find("could not be opened"), std::string::npos);
-  EXPECT_EQ(Batch(dir, "graph Cr default.res out.bmp 2> /dev/null"), 2);
-  EXPECT_EQ(Batch(dir, "graph CrA default.res 2> /dev/null"), 2);
-  EXPECT_EQ(Batch(dir, "graph CrA default.res no-such-folder/out.bmp 2> err.txt"), 2);
+  EXPECT_EQ(Batch(dir, "graph Cr default.res out.bmp 2> /dev/null"), exit_code::kUsageOrFile);
+  EXPECT_EQ(Batch(dir, "graph CrA default.res 2> /dev/null"), exit_code::kUsageOrFile);
+  EXPECT_EQ(Batch(dir, "graph CrA default.res no-such-folder/out.bmp 2> err.txt"), exit_code::kUsageOrFile);
   EXPECT_NE(Bytes(dir / "err.txt").find("No such file or directory"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "out.bmp"));
 }

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/batch/ExitCodes.h"
+
+namespace exit_code = korvelin::batch::exit_code;
+
 namespace {
 
 const std::string kGroups = std::string(KORVELIN_FIXTURES) + "/groups";
@@ -35,21 +39,21 @@ TEST(GroupCommand, GroupFilesAreExactToTheByte) {
   for (const char* key : {"CrA", "Dw", "FfA"}) {
     const auto out = Temp(std::string(key) + ".prn");
     std::filesystem::remove(out);
-    ASSERT_EQ(Group(std::string(key) + " month2.res -o '" + out.string() + "'"), 0) << key;
+    ASSERT_EQ(Group(std::string(key) + " month2.res -o '" + out.string() + "'"), exit_code::kDone) << key;
     EXPECT_EQ(Bytes(out), Bytes(kGroups + "/month2_" + key + ".prn")) << key;
     // The same bytes on standard output.
     const auto piped = Temp(std::string(key) + ".stdout");
-    ASSERT_EQ(Group(std::string(key) + " month2.res > '" + piped.string() + "'"), 0) << key;
+    ASSERT_EQ(Group(std::string(key) + " month2.res > '" + piped.string() + "'"), exit_code::kDone) << key;
     EXPECT_EQ(Bytes(piped), Bytes(out)) << key;
   }
 }
 
 TEST(GroupCommand, RefusesWhatItCannotRead) {
   const auto err = Temp("stderr.txt");
-  EXPECT_EQ(Group("CrA missing.res 2> '" + err.string() + "'"), 2);
+  EXPECT_EQ(Group("CrA missing.res 2> '" + err.string() + "'"), exit_code::kUsageOrFile);
   EXPECT_NE(Bytes(err).find("\"missing.res\"could not be opened"), std::string::npos);
-  EXPECT_EQ(Group("Cr month2.res 2> /dev/null"), 2);
-  EXPECT_EQ(Group("CrA 2> /dev/null"), 2);
+  EXPECT_EQ(Group("Cr month2.res 2> /dev/null"), exit_code::kUsageOrFile);
+  EXPECT_EQ(Group("CrA 2> /dev/null"), exit_code::kUsageOrFile);
 }
 
 }  // namespace

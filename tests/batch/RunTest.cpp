@@ -13,6 +13,9 @@
 #include "data/DataMod.h"
 #include "data/InputDefaults.h"
 #include "platform/Files.h"
+#include "app/batch/ExitCodes.h"
+
+namespace exit_code = korvelin::batch::exit_code;
 
 namespace korvelin {
 namespace {
@@ -109,7 +112,7 @@ TEST(Run, GoodDataSetRunsEveryStep) {
       d.Ntst = c.steps;
     });
     const Outcome o = RunBatch(folder, "run good.inp");
-    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.code, exit_code::kDone) << o.err;
     EXPECT_EQ(o.out, std::to_string(c.steps) +
                          " time steps computed; results in good.res and good.frq\n");
     // Only the input and the two results remain: both lists were deleted.
@@ -135,7 +138,7 @@ TEST(Run, RuntimeWarningsOfEveryStepGoToStandardError) {
     d.Ntst = 3;
   });
   const Outcome o = RunBatch(folder, "run wet.inp");
-  EXPECT_EQ(o.code, 0);
+  EXPECT_EQ(o.code, exit_code::kDone);
   EXPECT_EQ(o.err,
             "step 1: The excessive surface drainage SDA in year :  1, season : 1 is reduced.\n"
             "step 2: The excessive surface drainage SDA in year :  2, season : 1 is reduced.\n"
@@ -147,9 +150,9 @@ TEST(Run, QuietRunPrintsNothingAndGivesTheSameFiles) {
   TempFolder loud, quiet;
   WriteInput(loud.file("a.inp"));
   WriteInput(quiet.file("a.inp"));
-  EXPECT_EQ(RunBatch(loud, "run a.inp").code, 0);
+  EXPECT_EQ(RunBatch(loud, "run a.inp").code, exit_code::kDone);
   const Outcome o = RunBatch(quiet, "run a.inp --quiet");
-  EXPECT_EQ(o.code, 0);
+  EXPECT_EQ(o.code, exit_code::kDone);
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(ReadBytes(quiet.file("a.res")), ReadBytes(loud.file("a.res")));
   EXPECT_EQ(ReadBytes(quiet.file("a.frq")), ReadBytes(loud.file("a.frq")));
@@ -166,7 +169,7 @@ TEST(Run, InputRejectedByTheFullCheckLeavesTheErrorListAndNoResults) {
   std::ofstream(folder.file("bad.frq")) << "old\r\n";
 
   const Outcome o = RunBatch(folder, "run bad.inp");
-  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.code, exit_code::kRefused);
   EXPECT_EQ(o.out, "");
   EXPECT_NE(o.err.find(" Storage efficiency FsA in season  1 must be > 0 and < 1.\n"),
             std::string::npos)
@@ -189,7 +192,7 @@ TEST(Run, ErrorsFoundWithinARunKeepTheStepsAlreadyWritten) {
     d.Cx0 = -5;
   });
   const Outcome o = RunBatch(folder, "run neg.inp");
-  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.code, exit_code::kRefused);
   EXPECT_NE(o.err.find(" Salinity of the transition zone must be > 0\n"), std::string::npos)
       << o.err;
   EXPECT_EQ(ReadBytes(folder.file("Error.lst")),
@@ -207,7 +210,7 @@ TEST(Run, InputRefusedAtSavingWritesNothing) {
     d.B[1] = 0.5;
   });
   const Outcome o = RunBatch(folder, "run areas.inp");
-  EXPECT_EQ(o.code, 1);
+  EXPECT_EQ(o.code, exit_code::kRefused);
   EXPECT_EQ(o.err, "The sum of areas A and B in season 1 must >= 0 and <= 1\n");
   EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"areas.inp"}));
 }
@@ -227,7 +230,7 @@ TEST(Run, WaterTableBelowTheAquiferStopsTheRunAndKeepsTheOutput) {
     d.Go[1] = 0.3;
   });
   const Outcome o = RunBatch(folder, "run dry.inp");
-  EXPECT_EQ(o.code, 3) << o.err;
+  EXPECT_EQ(o.code, exit_code::kStoppedEarly) << o.err;
   EXPECT_EQ(o.out, "");
   EXPECT_NE(o.err.find("The watertable reached the bottom of the aquifer. The output can be "
                        "partially seen, but the calculations cannot be continued. Please "
@@ -284,7 +287,7 @@ TEST(Run, MalformedInputFilesWriteNothing) {
     const std::string bytes = c.bytes();
     if (!bytes.empty()) std::ofstream(folder.file("in.inp"), std::ios::binary) << bytes;
     const Outcome o = RunBatch(folder, "run in.inp");
-    EXPECT_EQ(o.code, 2);
+    EXPECT_EQ(o.code, exit_code::kUsageOrFile);
     EXPECT_EQ(o.out, "");
     EXPECT_NE(o.err.find("in.inp"), std::string::npos) << o.err;
     EXPECT_NE(o.err.find(c.expected), std::string::npos) << o.err;
@@ -298,7 +301,7 @@ TEST(Run, UsageErrors) {
   for (const char* args : {"run", "run a.inp b.inp", "run a.inp --loud"}) {
     SCOPED_TRACE(args);
     const Outcome o = RunBatch(folder, args);
-    EXPECT_EQ(o.code, 2);
+    EXPECT_EQ(o.code, exit_code::kUsageOrFile);
     EXPECT_NE(o.err.find("Usage: korvelin-batch run FILE.inp [--quiet]"), std::string::npos) << o.err;
   }
 }
@@ -314,13 +317,13 @@ TEST(Run, StepsRunsAnyLength) {
   });
   std::ofstream(folder.file("s.csv"), std::ios::binary) << "step,Pp\r\n1,0.01\r\n3650,0.02\r\n";
   Outcome o = RunBatch(folder, "run day.inp --series s.csv");
-  EXPECT_EQ(o.code, 2);
+  EXPECT_EQ(o.code, exit_code::kUsageOrFile);
   EXPECT_EQ(o.err, "korvelin-batch: s.csv, line 3, column 1: step 3650 is out of range: the run has 365 "
                    "time steps (Ntst); to run the series to its last step, give --steps 3650\n");
   EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"day.inp", "s.csv"}));
 
   o = RunBatch(folder, "run day.inp --series s.csv --steps 3650");
-  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.code, exit_code::kDone) << o.err;
   EXPECT_EQ(o.out, "3650 time steps computed; results in day.res and day.frq\n");
   std::vector<int> expected(3651);
   for (int i = 0; i <= 3650; ++i) expected[i] = i;
@@ -328,7 +331,7 @@ TEST(Run, StepsRunsAnyLength) {
 
   for (const char* bad : {"0", "1000001", "x", "-3"}) {
     o = RunBatch(folder, std::string("run day.inp --steps ") + bad);
-    EXPECT_EQ(o.code, 2) << bad;
+    EXPECT_EQ(o.code, exit_code::kUsageOrFile) << bad;
     EXPECT_NE(o.err.find(std::string("korvelin-batch: --steps ") + bad + ": "), std::string::npos) << o.err;
   }
 }
@@ -340,7 +343,7 @@ TEST(Run, RefusesAnInputFileThatTheRunWouldOverwrite) {
     WriteInput(folder.file(name));
     const std::string before = ReadBytes(folder.file(name));
     const Outcome o = RunBatch(folder, std::string("run ") + name);
-    EXPECT_EQ(o.code, 2);
+    EXPECT_EQ(o.code, exit_code::kUsageOrFile);
     EXPECT_NE(o.err.find("overwrite its own input file"), std::string::npos) << o.err;
     EXPECT_EQ(ReadBytes(folder.file(name)), before);
     EXPECT_EQ(FolderContents(folder), std::vector<std::string>{name});

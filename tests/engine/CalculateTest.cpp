@@ -213,19 +213,36 @@ TEST(ComputeTimeStep, NonFiniteInputsEndTheStepWithAWarning) {
 }
 
 // A finite but absurd recharge would move the water table 1 mm at a time for
-// ever; the step ends at the pass limit, 1 m up here, and says so.
-TEST(ComputeTimeStep, RunawayWaterTableStopsAtThePassLimit) {
-  EngineRun r;
-  r.dm.Gi[1] = 1e300;
-  r.e.WaterTablePassLimit = 1000;
-  r.StartRun();
-  r.Step();
-  EXPECT_EQ(r.e.WaterTablePasses, 1001);
-  EXPECT_NEAR(r.e.Dw, 0.8 - 1.0, 1e-9);
-  ASSERT_GE(r.warnings.size(), 2u);
-  EXPECT_EQ(r.warnings[1],
-            " The iteration of the watertable depth in year :  1, season : 1 did not "
-            "converge; the watertable depth is not reliable.");
+// ever; the step fails once the water table would leave its column, with
+// the step's number, instead of running for hours. The bound is that of
+// the column: a column depth above the surface, the column, and below the
+// bottom what a column of water takes at the smallest pore space.
+TEST(ComputeTimeStep, RunawayWaterTableFailsTheStepAtTheColumnBound) {
+  struct Case {
+    const char* what;
+    double Gi, Gw;
+  } cases[] = {{"rise", 1e300, 0}, {"fall", 0, 1e12}};
+  for (const Case& c : cases) {
+    EngineRun r;
+    r.dm.Gi[1] = c.Gi;
+    r.dm.Gw[1] = c.Gw;
+    r.StartRun();
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      r.Step();
+      ADD_FAILURE() << c.what << ": the step did not fail";
+    } catch (const StepFailure& failure) {
+      EXPECT_EQ(failure.step(), 1) << c.what;
+      EXPECT_EQ(std::string(failure.what()).rfind("time step 1: the water table cannot be balanced", 0), 0u)
+          << failure.what();
+    }
+    const double column = std::max(r.dm.Dr + r.dm.Dx + r.dm.Dq, 1.0);
+    const double pore = std::min({1.0, r.dm.Per, r.dm.Pex, r.dm.Peq});
+    const double span = std::max(r.e.DwStart, r.dm.Dr + r.dm.Dx + r.dm.Dq) + column / pore -
+                        (std::min(r.e.DwStart, 0.0) - column);
+    EXPECT_NEAR(static_cast<double>(r.e.WaterTablePasses), span / 0.001 + 3, 2) << c.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.what;
+  }
 }
 
 }  // namespace

@@ -65,8 +65,11 @@ TEST(Permissions, ReadOnlyFoldersAndFilesAsAnUnprivilegedUser) {
     int failureExit;
   };
   const Command commands[] = {
-      {"defaults", [&](const std::string& path) { return runAsUser({"defaults", path, "--title1", "New"}); }, 1},
-      {"group", [&](const std::string& path) { return runAsUser({"group", "CrA", result, "-o", path}); }, 2},
+      // --force: the cases replace a file of the user's where they may.
+      {"defaults", [&](const std::string& path) { return runAsUser({"defaults", path, "--force", "--title1", "New"}); },
+       batch::exit_code::kUsageOrFile},
+      {"group", [&](const std::string& path) { return runAsUser({"group", "CrA", result, "-o", path, "--force"}); },
+       batch::exit_code::kUsageOrFile},
   };
 
   struct Case {

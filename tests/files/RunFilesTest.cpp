@@ -20,6 +20,9 @@
 #include "data/InputDefaults.h"
 #include "platform/Files.h"
 #include "results/WholeBlocks.h"
+#include "app/batch/ExitCodes.h"
+
+namespace exit_code = korvelin::batch::exit_code;
 
 namespace korvelin::files_test {
 namespace {
@@ -91,7 +94,7 @@ TEST(RunFiles, FullDiskStopsTheRunWithWholeBlocksInBothFiles) {
   const std::vector<std::string> env = mounted ? std::vector<std::string>{}
                                                : std::vector<std::string>{"KORVELIN_FILE_FAULT=write:150"};
   const Outcome o = RunProgram({KORVELIN_BATCH, "run", "daily.inp"}, scratch.path(), env, diskFolder.path());
-  EXPECT_EQ(o.exit, 2) << o.err;
+  EXPECT_EQ(o.exit, exit_code::kUsageOrFile) << o.err;
   EXPECT_NE(o.err.find(": No space left on device"), std::string::npos) << o.err;
   EXPECT_EQ(ReadBytes(input), before);
 
@@ -110,7 +113,7 @@ TEST(RunFiles, FullDiskStopsTheRunWithWholeBlocksInBothFiles) {
   const std::string whole = ReadBytes(input);
   Scratch roomy;
   WriteBytes(roomy.file("daily.inp"), whole);
-  ASSERT_EQ(RunProgram({KORVELIN_BATCH, "run", "daily.inp"}, scratch.path(), {}, roomy.path()).exit, 0);
+  ASSERT_EQ(RunProgram({KORVELIN_BATCH, "run", "daily.inp"}, scratch.path(), {}, roomy.path()).exit, exit_code::kDone);
   const std::string full = ReadBytes(roomy.file("daily.res"));
   const std::string cut = ReadBytes(diskFolder.file("daily.res"));
   EXPECT_EQ(full.substr(0, cut.size()), cut);
@@ -121,13 +124,13 @@ TEST(RunFiles, RunsKilledAtRandomMomentsLeaveReadableFiles) {
   const std::string input = scratch.file("daily.inp");
   WriteDailyInput(input);
   const std::string before = ReadBytes(input);
-  ASSERT_EQ(RunProgram({KORVELIN_BATCH, "run", "daily.inp"}, scratch.path(), {}, scratch.path()).exit, 0);
+  ASSERT_EQ(RunProgram({KORVELIN_BATCH, "run", "daily.inp"}, scratch.path(), {}, scratch.path()).exit, exit_code::kDone);
   const std::string fullRes = ReadBytes(scratch.file("daily.res"));
   const std::string fullFrq = ReadBytes(scratch.file("daily.frq"));
 
   // How long a whole run takes here, so that the kills spread over it.
   const auto t0 = std::chrono::steady_clock::now();
-  ASSERT_EQ(RunProgram({KORVELIN_BATCH, "run", "daily.inp"}, scratch.path(), {}, scratch.path()).exit, 0);
+  ASSERT_EQ(RunProgram({KORVELIN_BATCH, "run", "daily.inp"}, scratch.path(), {}, scratch.path()).exit, exit_code::kDone);
   const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
 
   std::mt19937 random(20261224);
@@ -173,7 +176,7 @@ TEST(RunFiles, SweepsKilledAtRandomMomentsKeepReadableFiles) {
   const std::vector<std::string> sweep = {KORVELIN_BATCH, "sweep", "daily.inp", "--set", "Gw=0.0001:0.0012:0.0001",
                                           "--keep", "kept", "-o", "table.csv", "-j", "2", "--quiet"};
   const auto t0 = std::chrono::steady_clock::now();
-  ASSERT_EQ(RunProgram(sweep, scratch.path(), {}, scratch.path()).exit, 0);
+  ASSERT_EQ(RunProgram(sweep, scratch.path(), {}, scratch.path()).exit, exit_code::kDone);
   const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
   std::map<std::string, std::string> full;
   for (const auto& name : Names(scratch.file("kept"))) full[name] = ReadBytes(scratch.file("kept/" + name));

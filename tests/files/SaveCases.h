@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FilesSupport.h"
+#include "app/batch/ExitCodes.h"
 #include "data/DataMod.h"
 #include "data/InputDefaults.h"
 #include "platform/AtomicFile.h"
@@ -74,16 +75,17 @@ inline std::vector<SaveCase> SaveCases() {
        [](const std::string& path, Version v, const std::string& fault, const std::string& scratch) {
          std::vector<std::string> env;
          if (!fault.empty()) env.push_back("KORVELIN_FILE_FAULT=" + fault);
-         const Outcome o = RunProgram({KORVELIN_BATCH, "defaults", path, "--title1",
+         // Each version replaces the one before: --force.
+         const Outcome o = RunProgram({KORVELIN_BATCH, "defaults", path, "--force", "--title1",
                                 v == Version::kOld ? "Old" : "New, and longer than the old"},
                                scratch, env);
          if (o.exit == 0 && o.err.empty()) return std::string();
          return o.err + "exit " + std::to_string(o.exit);
        },
        [](const std::string& path, const std::string& reason) {
-         return "korvelin-batch: \"" + path + "\": " + reason + "\nexit 1";
+         return "korvelin-batch: \"" + path + "\": " + reason + "\nexit " + std::to_string(batch::exit_code::kUsageOrFile);
        },
-       [](const std::string& path) { return CouldNotOpen(path) + "\nexit 1"; }},
+       [](const std::string& path) { return CouldNotOpen(path) + "\nexit " + std::to_string(batch::exit_code::kUsageOrFile); }},
       {"group file (Save group)", "group.prn",
        [fixtures](const std::string& path, Version v, const std::string& fault, const std::string&) {
          std::vector<std::string> messages;

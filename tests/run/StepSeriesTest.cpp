@@ -19,6 +19,9 @@
 #include "engine/StepRecord.h"
 #include "run/Run.h"
 #include "run/StepSeries.h"
+#include "app/batch/ExitCodes.h"
+
+namespace exit_code = korvelin::batch::exit_code;
 
 extern char** environ;
 
@@ -311,7 +314,7 @@ TEST_F(BatchSeries, BadFileWritesNothing) {
     Write("s.csv", text);
     const auto before = Listing();
     const Batch b = RunBatch(dir_, {"run", "r.inp", "--series", "s.csv", "--save-inputs", "saved"});
-    EXPECT_EQ(b.code, 2) << text;
+    EXPECT_EQ(b.code, exit_code::kUsageOrFile) << text;
     EXPECT_NE(b.err.find(std::string("korvelin-batch: ") + message), std::string::npos) << b.err;
     EXPECT_EQ(Listing(), before) << text;
   }
@@ -322,7 +325,7 @@ TEST_F(BatchSeries, BadFileWritesNothing) {
 TEST_F(BatchSeries, RefusedStepKeepsEarlierSteps) {
   Write("s.csv", "step,Gw,Pp\n1,,0.7\n3,0\n5,0.2\n");
   const Batch b = RunBatch(dir_, {"run", "r.inp", "--series", "s.csv", "--save-inputs", "saved"});
-  EXPECT_EQ(b.code, 1);
+  EXPECT_EQ(b.code, exit_code::kRefused);
   EXPECT_NE(b.err.find("The input of time step 5 was refused.\n Fraction Fw for use of well water in season 1 must be >= 0 and =< 1.\n"),
             std::string::npos)
       << b.err;

@@ -21,6 +21,9 @@
 #include "engine/StepRecord.h"
 #include "run/Run.h"
 #include "platform/Csv.h"
+#include "app/batch/ExitCodes.h"
+
+namespace exit_code = korvelin::batch::exit_code;
 
 namespace korvelin {
 namespace {
@@ -107,7 +110,7 @@ TEST(SweepCommand, EveryRowIsTheRunOfItsScenariosInputFile) {
   WriteBase(f.file("base.inp"));
   const auto sweep = Batch(f, {"sweep", "base.inp", "--set", "Gw=0.1,2", "--set", "Dr=0.6,0.05",
                                "--set", "A=0.4,0.5,0.9", "--keep", "kept", "-o", "t.csv", "-j3"});
-  ASSERT_EQ(sweep.code, 0) << sweep.err;
+  ASSERT_EQ(sweep.code, exit_code::kDone) << sweep.err;
   const Table t = ParseTable(testing::ReadAll(f.file("t.csv")));
   ASSERT_EQ(t.rows.size(), 12u);
   std::map<std::string, int> statuses;
@@ -120,7 +123,7 @@ TEST(SweepCommand, EveryRowIsTheRunOfItsScenariosInputFile) {
     const std::string keptFrq = testing::ReadAll(f.file(std::string(name) + ".frq"));
     const auto run = Batch(f, {"run", std::string(name) + ".inp"});
     ++statuses[row.at("status")];
-    EXPECT_EQ(run.code, row.at("status") == "ok" ? 0 : row.at("status") == "rejected" ? 1 : 3);
+    EXPECT_EQ(run.code, row.at("status") == "ok" ? exit_code::kDone : row.at("status") == "rejected" ? exit_code::kRefused : exit_code::kStoppedEarly);
     // --keep: byte for byte what run writes (nothing, for a run rejected at once).
     EXPECT_EQ(keptRes, testing::ReadAll(f.file(std::string(name) + ".res")));
     EXPECT_EQ(keptFrq, testing::ReadAll(f.file(std::string(name) + ".frq")));
@@ -158,7 +161,23 @@ TEST(SweepCommand, EveryRowIsTheRunOfItsScenariosInputFile) {
   }
   EXPECT_EQ(statuses["ok"], 2);
   EXPECT_EQ(statuses["aquifer bottom"], 2);
-  EXPECT_EQ(statuses["rejected"], 8);
+  EXPECT_EQ(statuses["rejected"], 8);  EXPECT_NE(sweep.err.find("sweep: 8 of 12 scenarios refused by the input checks (status rejected)\n"),
+            std::string::npos)
+      << sweep.err;
+}
+
+// A sweep none of whose scenarios the input checks let run is refused as a
+// whole; its table still holds every row.
+TEST(SweepCommand, ASweepWhoseEveryScenarioIsRejectedExitsAsRefused) {
+  ScratchFolder f;
+  WriteBase(f.file("base.inp"));
+  const auto r = Batch(f, {"sweep", "base.inp", "--set", "A=0.9,0.95", "--set", "Dr=0.6,0.05", "--quiet"});
+  EXPECT_EQ(r.code, exit_code::kRefused);
+  EXPECT_NE(r.err.find("sweep: 4 of 4 scenarios refused by the input checks (status rejected)\n"), std::string::npos)
+      << r.err;
+  const Table t = ParseTable(r.out);
+  ASSERT_EQ(t.rows.size(), 4u);
+  for (const auto& row : t.rows) EXPECT_EQ(row.at("status"), "rejected");
 }
 
 TEST(SweepCommand, RowsComeInScenarioOrderWhateverTheThreads) {
@@ -168,7 +187,7 @@ TEST(SweepCommand, RowsComeInScenarioOrderWhateverTheThreads) {
   for (const char* j : {"1", "4", "16"}) {
     const auto r = Batch(f, {"sweep", "base.inp", "--set", "Gw=0:0.29:0.01", "--set", "A=0.4,0.5",
                              "-j", j, "--quiet"});
-    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.code, exit_code::kDone) << r.err;
     EXPECT_EQ(r.err, "");
     if (first.empty()) first = r.out;
     EXPECT_EQ(r.out, first) << "-j " << j;
@@ -224,13 +243,13 @@ TEST(SweepCommand, BadInputIsRefusedBeforeAnyRun) {
     std::vector<std::string> args = {"sweep", "base.inp", "-o", "t.csv", "--keep", "kept"};
     args.insert(args.end(), r.args.begin(), r.args.end());
     const auto o = Batch(f, args);
-    EXPECT_EQ(o.code, 2) << r.says;
+    EXPECT_EQ(o.code, exit_code::kUsageOrFile) << r.says;
     EXPECT_NE(o.err.find(r.says), std::string::npos) << o.err;
     EXPECT_FALSE(fs::exists(f.file("t.csv"))) << r.says;
     EXPECT_FALSE(fs::exists(f.file("kept"))) << r.says;
   }
   const auto missing = Batch(f, {"sweep", "nothing.inp", "--set", "Gw=1"});
-  EXPECT_EQ(missing.code, 2);
+  EXPECT_EQ(missing.code, exit_code::kUsageOrFile);
   EXPECT_NE(missing.err.find("nothing.inp: no such input file"), std::string::npos);
 }
 
@@ -243,7 +262,7 @@ TEST(SweepCommand, StepSeriesRowsAreTheRunsWithTheSeries) {
   std::ofstream(f.file("steps.csv"), std::ios::binary) << "step,Pp,IaB\n3,0.2,\n7,0,0.3\n";
   const auto sweep = Batch(f, {"sweep", "base.inp", "--set", "Gw=0.05,0.1", "--set", "B=0.3,0",
                                "--series", "steps.csv", "--keep", "kept", "-o", "t.csv", "-j2"});
-  ASSERT_EQ(sweep.code, 0) << sweep.err;
+  ASSERT_EQ(sweep.code, exit_code::kDone) << sweep.err;
   const Table t = ParseTable(testing::ReadAll(f.file("t.csv")));
   ASSERT_EQ(t.rows.size(), 4u);
   for (const auto& row : t.rows) {
@@ -257,19 +276,19 @@ TEST(SweepCommand, StepSeriesRowsAreTheRunsWithTheSeries) {
       // no B land: its irrigation cannot be in the series
       EXPECT_EQ(row.at("status"), "rejected");
       EXPECT_NE(row.at("message").find("IaB"), std::string::npos) << row.at("message");
-      EXPECT_EQ(run.code, 2);
+      EXPECT_EQ(run.code, exit_code::kUsageOrFile);
       EXPECT_NE(run.err.find(row.at("message")), std::string::npos) << run.err;
       continue;
     }
     EXPECT_EQ(row.at("status"), "ok") << row.at("message");
-    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.code, exit_code::kDone) << run.err;
     EXPECT_EQ(keptRes, testing::ReadAll(f.file(std::string(name) + ".res")));
     for (const char* s : {"Dw", "CrA", "CrB", "CrU", "Cqf"})
       EXPECT_EQ(Format(row.at(std::string(s) + "_end")), BlockFields(keptRes, s).back()) << s;
   }
   // the series changes the results: the same sweep without it differs
   const auto plain = Batch(f, {"sweep", "base.inp", "--set", "Gw=0.05,0.1", "--set", "B=0.3,0", "-o", "p.csv"});
-  ASSERT_EQ(plain.code, 0) << plain.err;
+  ASSERT_EQ(plain.code, exit_code::kDone) << plain.err;
   const Table p = ParseTable(testing::ReadAll(f.file("p.csv")));
   EXPECT_NE(p.rows[0].at("CrA_end"), t.rows[0].at("CrA_end"));
   EXPECT_NE(p.rows[0].at("sweep"), t.rows[0].at("sweep"));
@@ -281,13 +300,14 @@ TEST(SweepCommand, DiscrepancyColumnsAreTheLargestOfTheRunsBudgets) {
   ScratchFolder f;
   WriteBase(f.file("base.inp"));
   const auto sweep = Batch(f, {"sweep", "base.inp", "--set", "Gw=0.05,0.2", "--keep", "kept", "-o", "t.csv"});
-  ASSERT_EQ(sweep.code, 0) << sweep.err;
+  ASSERT_EQ(sweep.code, exit_code::kDone) << sweep.err;
   const Table t = ParseTable(testing::ReadAll(f.file("t.csv")));
   ASSERT_EQ(t.rows.size(), 2u);
   for (const auto& row : t.rows) {
     char name[32];
     std::snprintf(name, sizeof name, "kept/s%06d", std::stoi(row.at("scenario")));
-    ASSERT_EQ(Batch(f, {"run", std::string(name) + ".inp", "--budget", "b.csv"}).code, 0);
+    // One budget file, replaced for each scenario.
+    ASSERT_EQ(Batch(f, {"run", std::string(name) + ".inp", "--budget", "b.csv", "--force"}).code, exit_code::kDone);
     const Table budget = ParseTable(testing::ReadAll(f.file("b.csv")));
     ASSERT_FALSE(budget.rows.empty());
     for (const char* kind : {"water", "salt"}) {
@@ -308,9 +328,9 @@ TEST(SweepCommand, SymbolsDescribeEveryColumnOfTheTable) {
   ScratchFolder f;
   WriteBase(f.file("base.inp"));
   const auto sweep = Batch(f, {"sweep", "base.inp", "--set", "Gw=0.1", "--set", "Dr=0.6", "-o", "t.csv"});
-  ASSERT_EQ(sweep.code, 0) << sweep.err;
+  ASSERT_EQ(sweep.code, exit_code::kDone) << sweep.err;
   const auto symbols = Batch(f, {"symbols"});
-  ASSERT_EQ(symbols.code, 0);
+  ASSERT_EQ(symbols.code, exit_code::kDone);
   std::set<std::string> described;
   for (const auto& row : ParseTable(symbols.out).rows) described.insert(row.at("symbol"));
   for (const auto& column : ParseTable(testing::ReadAll(f.file("t.csv"))).header)
@@ -327,9 +347,9 @@ TEST(SweepCommand, ShardsMergeIntoTheUnshardedTable) {
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
   };
-  ASSERT_EQ(Batch(f, with({"-o", "whole.csv"})).code, 0);
+  ASSERT_EQ(Batch(f, with({"-o", "whole.csv"})).code, exit_code::kDone);
   for (int k = 1; k <= 3; ++k)
-    ASSERT_EQ(Batch(f, with({"--shard", std::to_string(k) + "/3", "-o", "p" + std::to_string(k) + ".csv"})).code, 0);
+    ASSERT_EQ(Batch(f, with({"--shard", std::to_string(k) + "/3", "-o", "p" + std::to_string(k) + ".csv"})).code, exit_code::kDone);
   // A Slurm array task takes its share from the array's variables.
   ASSERT_EQ(Batch(f, with({"--shard", "slurm", "-o", "slurm2.csv"}),
                   {"SLURM_ARRAY_TASK_ID=6", "SLURM_ARRAY_TASK_MIN=5", "SLURM_ARRAY_TASK_COUNT=3"})
@@ -342,7 +362,7 @@ TEST(SweepCommand, ShardsMergeIntoTheUnshardedTable) {
     EXPECT_EQ(part.rows[i].at("scenario"), std::to_string(2 + 3 * i));
 
   const auto merged = Batch(f, {"merge", "merged.csv", "p3.csv", "p1.csv", "p2.csv"});
-  ASSERT_EQ(merged.code, 0) << merged.err;
+  ASSERT_EQ(merged.code, exit_code::kDone) << merged.err;
   EXPECT_EQ(testing::ReadAll(f.file("merged.csv")), testing::ReadAll(f.file("whole.csv")));
 
   // Refusals: a missing share, a share twice, another sweep, another table.
@@ -364,7 +384,7 @@ TEST(SweepCommand, ShardsMergeIntoTheUnshardedTable) {
     std::vector<std::string> args = {"merge", "refused.csv"};
     args.insert(args.end(), r.parts.begin(), r.parts.end());
     const auto o = Batch(f, args);
-    EXPECT_EQ(o.code, 2) << r.says;
+    EXPECT_EQ(o.code, exit_code::kUsageOrFile) << r.says;
     EXPECT_NE(o.err.find(r.says), std::string::npos) << o.err;
     EXPECT_FALSE(fs::exists(f.file("refused.csv")));
   }
@@ -376,13 +396,13 @@ TEST(SweepCommand, GnuParallelRecipeGivesTheUnshardedTable) {
     GTEST_SKIP() << "GNU parallel is not installed (tools/install-deps installs it)";
   ScratchFolder f;
   WriteBase(f.file("base.inp"));
-  ASSERT_EQ(Batch(f, {"sweep", "base.inp", "--set", "Gw=0:0.3:0.02", "-o", "whole.csv", "--quiet"}).code, 0);
+  ASSERT_EQ(Batch(f, {"sweep", "base.inp", "--set", "Gw=0:0.3:0.02", "-o", "whole.csv", "--quiet"}).code, exit_code::kDone);
   const auto p = testing::Run({"parallel", "--will-cite", "-j", "2", kBatch, "sweep", "base.inp",
                                "--set", "Gw=0:0.3:0.02", "-j", "1", "--shard", "{}/4", "-o",
                                "part{}.csv", "--quiet", ":::", "1", "2", "3", "4"},
                               f.path(), fs::temp_directory_path().string());
-  ASSERT_EQ(p.code, 0) << p.err;
-  ASSERT_EQ(Batch(f, {"merge", "all.csv", "part1.csv", "part2.csv", "part3.csv", "part4.csv"}).code, 0);
+  ASSERT_EQ(p.code, exit_code::kDone) << p.err;
+  ASSERT_EQ(Batch(f, {"merge", "all.csv", "part1.csv", "part2.csv", "part3.csv", "part4.csv"}).code, exit_code::kDone);
   EXPECT_EQ(testing::ReadAll(f.file("all.csv")), testing::ReadAll(f.file("whole.csv")));
 }
 
@@ -397,7 +417,7 @@ TEST(SweepCommand, InterruptStopsWithWholeRows) {
     for (int i = 0; i < 500 && testing::ReadAll(f.file("t.csv")).size() < 2000; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     kill(pid, signal);
-    EXPECT_EQ(testing::Wait(pid), 128 + signal);
+    EXPECT_EQ(testing::Wait(pid), signal == SIGINT ? exit_code::kInterrupted : exit_code::kTerminated);
     const std::string text = testing::ReadAll(f.file("t.csv"));
     ASSERT_GE(text.size(), 2u);
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");

@@ -14,6 +14,9 @@
 #include "engine/StepRecord.h"
 #include "platform/Files.h"
 #include "ui/BudgetForm.h"
+#include "app/batch/ExitCodes.h"
+
+namespace exit_code = korvelin::batch::exit_code;
 
 using namespace korvelin;
 using namespace korvelin::testing;
@@ -133,7 +136,7 @@ class BudgetWindowTest : public QObject {
     batch.setWorkingDirectory(QString::fromStdString(folder.string()));
     batch.start(KORVELIN_BATCH, {"run", "run.INP", "--quiet", "--budget", "batch.csv"});
     QVERIFY(batch.waitForFinished(60000));
-    QCOMPARE(batch.exitCode(), 0);
+    QCOMPARE(batch.exitCode(), exit_code::kDone);
     // the header and the first three steps of the batch run's twelve
     std::istringstream lines(ReadBytes((folder / "batch.csv").string()));
     std::string expected, line;

@@ -9,6 +9,9 @@
 #include <sstream>
 
 #include "UiTestSupport.h"
+#include "app/batch/ExitCodes.h"
+
+namespace exit_code = korvelin::batch::exit_code;
 
 using namespace korvelin;
 using namespace korvelin::testing;
@@ -78,7 +81,7 @@ class ContinuedRunTest : public QObject {
     batch.start(QStringLiteral(KORVELIN_BATCH),
                 {QStringLiteral("run"), QString::fromStdString(dir_ + "year.INP"), QStringLiteral("--quiet")});
     QVERIFY(batch.waitForFinished(60000));
-    QCOMPARE(batch.exitCode(), 0);
+    QCOMPARE(batch.exitCode(), exit_code::kDone);
     QVERIFY(Slurp(dir_ + "year.res") == fresh);
   }
 };

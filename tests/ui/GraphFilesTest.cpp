@@ -11,6 +11,10 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include "app/batch/ExitCodes.h"
+
+namespace exit_code = korvelin::batch::exit_code;
+
 namespace {
 
 const char* const kKeys[] = {"CrA", "Cxf", "Zs", "Gd", "Dw", "LrA", "RrA", "It", "FfA", "EaU", "A"};
@@ -167,7 +171,7 @@ class GraphFilesTest : public QObject {
     QFETCH(QString, notMade);
     arguments[0] = At(arguments[0]);
     const Outcome o = Batch(QStringList{QStringLiteral("graph"), QStringLiteral("CrA"), result} + arguments);
-    QCOMPARE(o.code, 2);
+    QCOMPARE(o.code, exit_code::kUsageOrFile);
     QVERIFY2(o.said.contains(said), qPrintable(o.said));
     QVERIFY(!QFile::exists(At(notMade)));
   }

@@ -19,6 +19,9 @@
 #include "platform/Numbers.h"
 #include "ui/RunControl.h"
 #include "ui/RunState.h"
+#include "app/batch/ExitCodes.h"
+
+namespace exit_code = korvelin::batch::exit_code;
 
 using namespace korvelin;
 namespace fs = std::filesystem;
@@ -871,7 +874,7 @@ class RunControlTest : public QObject {
     batch.setWorkingDirectory(QString::fromStdString(other_));
     batch.start(KORVELIN_BATCH, {"run", QString::fromStdString(Run("run1.INP")), "--quiet"});
     QVERIFY(batch.waitForFinished(60000));
-    QCOMPARE(batch.exitCode(), 0);
+    QCOMPARE(batch.exitCode(), exit_code::kDone);
     QVERIFY(Slurp(Run("run1.res")) == desktop.first);
     QVERIFY(Slurp(Run("run1.frq")) == desktop.second);
   }

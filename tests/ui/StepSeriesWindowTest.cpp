@@ -20,6 +20,9 @@
 #include "run/Run.h"
 #include "run/StepSeries.h"
 #include "ui/StepSeriesForm.h"
+#include "app/batch/ExitCodes.h"
+
+namespace exit_code = korvelin::batch::exit_code;
 
 using namespace korvelin;
 using namespace korvelin::testing;
@@ -240,7 +243,7 @@ class StepSeriesWindowTest : public QObject {
     const auto typed = Typed(c);
     QVERIFY(!typed.first.empty());
     QVERIFY(FileExists(dir_ + "first.INP"));
-    const auto batch = Batch(c, c.failsAt ? 1 : 0);
+    const auto batch = Batch(c, c.failsAt ? exit_code::kRefused : exit_code::kDone);
     QVERIFY(!batch.first.empty());
     QVERIFY2(typed.first == batch.first, c.name);
     QVERIFY2(typed.second == batch.second, c.name);

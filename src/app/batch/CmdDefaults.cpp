@@ -33,10 +33,10 @@ int CmdDefaults(const Invocation& args) {
     std::vector<std::string> messages;
     const bool written = data.WriteInputFile(out, messages);
     ShowMessages(dialogs, messages);
-    if (!written) return exit_code::kRefused;
+    if (!written) return exit_code::kUsageOrFile;
   } catch (const FileError& e) {
     std::cerr << "korvelin-batch: " << e.what() << '\n';
-    return exit_code::kRefused;
+    return exit_code::kUsageOrFile;
   }
   return exit_code::kDone;
 }

@@ -138,7 +138,7 @@ std::optional<int> ReadInput(const RunRequest& request, ConsoleDialogs& dialogs,
 std::optional<int> ReadSeries(const RunRequest& request, const TDataMod& dm,
                               std::shared_ptr<StepSeries>& series) {
   if (request.seriesName.empty()) return std::nullopt;
-  SeriesRead read = ReadStepSeriesFile(request.seriesName);
+  SeriesRead read = ReadStepSeriesFile(request.seriesName, RunLength(dm, request.steps));
   for (auto& p : CheckStepSeries(read.series, dm, request.seriesName, request.steps)) read.problems.push_back(std::move(p));
   std::stable_sort(read.problems.begin(), read.problems.end(), [](const auto& a, const auto& b) {
     return std::pair(a.line, a.column) < std::pair(b.line, b.column);
@@ -158,6 +158,12 @@ std::optional<int> ReadSeries(const RunRequest& request, const TDataMod& dm,
   }
   return std::nullopt;
 }
+
+// A failed step and the steps computed before it.
+struct StepFailureAfter {
+  StepFailure failure;
+  int computed = 0;
+};
 
 // Every time step, with the step series' rows applied before their steps;
 // the result and frequency files and the budgets of the steps computed are
@@ -191,10 +197,21 @@ RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod
       return true;
     };
   }
-  options.afterStep = [](const StepOutcome& step) {
+  int computed = 0;
+  options.afterStep = [&computed](const StepOutcome& step) {
+    ++computed;
     PrintMessages(step.warnings, "step " + std::to_string(step.step) + ":");
   };
-  const RunOutcome outcome = RunSeries(dm, e, sink, request.inputName, options);
+  RunOutcome outcome;
+  try {
+    outcome = RunSeries(dm, e, sink, request.inputName, options);
+  } catch (const StepFailure& failure) {
+    // A step the model cannot compute ends the run; the steps before it
+    // are written and stay, as at the aquifer bottom.
+    files.Close();
+    if (!request.budgetName.empty()) WriteFileReplacing(request.budgetName, BudgetCsv(budgets.budgets));
+    throw StepFailureAfter{failure, computed};
+  }
   files.Close();
   if (!request.budgetName.empty()) WriteFileReplacing(request.budgetName, BudgetCsv(budgets.budgets));
   return outcome;
@@ -252,7 +269,16 @@ int CmdRun(const Invocation& args) {
   if (const auto failed = ReadInput(request, dialogs, *data)) return *failed;
   std::shared_ptr<StepSeries> series;
   if (const auto failed = ReadSeries(request, *data, series)) return *failed;
-  const RunOutcome outcome = RunSteps(request, dialogs, *data, *engine, series);
+  RunOutcome outcome;
+  try {
+    outcome = RunSteps(request, dialogs, *data, *engine, series);
+  } catch (const StepFailureAfter& failed) {
+    std::cerr << "korvelin-batch: " << request.inputName << ": " << failed.failure.what() << '\n';
+    if (failed.computed > 0)
+      std::cerr << "The results of time steps 1 to " << failed.computed << " are kept in "
+                << request.ResultName() << ".\n";
+    return exit_code::kStoppedEarly;
+  }
   return Report(request, outcome, series != nullptr);
 }
 

@@ -163,15 +163,23 @@ int CmdSweep(const Invocation& args) {
   }
   setup.plan = std::move(*plan);
   if (!seriesName.empty()) {
-    // The series is read whole before any run, as `run --series` reads it.
-    SeriesRead read = ReadStepSeriesFile(seriesName);
+    // The series is read whole before any run, as `run --series` reads it,
+    // and only once: a pipe (--series /dev/stdin) gives its bytes once, and
+    // the bytes read are the ones the sweep's identity is made of.
+    const auto text = ReadWholeFile(seriesName);
+    SeriesRead read;
+    if (!text) {
+      read = ReadStepSeriesFile(seriesName);  // its message says why the file cannot be read
+      if (read.problems.empty()) read.problems.push_back({seriesName, 0, 0, "the file cannot be read"});
+    } else {
+      read = ParseStepSeries(*text, seriesName, sweep::LongestRun(setup));
+    }
     if (!read.problems.empty()) {
       for (const SeriesProblem& p : read.problems) std::cerr << p.Text() << '\n';
       return exit_code::kUsageOrFile;
     }
-    const auto text = ReadWholeFile(seriesName);
-    sweep::AttachSeries(setup, std::make_shared<const StepSeries>(std::move(read.series)),
-                        text ? *text : std::string(), seriesName);
+    sweep::AttachSeries(setup, std::make_shared<const StepSeries>(std::move(read.series)), *text,
+                        seriesName);
   }
   if (const std::string why = sweep::CheckSweep(setup); !why.empty()) return Refuse(why);
 
@@ -208,6 +216,13 @@ int CmdSweep(const Invocation& args) {
     std::cerr << "korvelin-batch: sweep stopped; " << result.written << " of "
               << sweep::ShardCount(setup) << " scenarios written\n";
     return gSignal == SIGTERM ? exit_code::kTerminated : exit_code::kInterrupted;
+  }
+  // Rows the input checks refused are part of the table (status rejected);
+  // a sweep none of whose scenarios ran is refused as a whole.
+  if (result.rejected > 0) {
+    std::cerr << "korvelin-batch: sweep: " << result.rejected << " of " << result.written
+              << " scenarios refused by the input checks (status rejected)\n";
+    if (result.rejected == result.written) return exit_code::kRefused;
   }
   return exit_code::kDone;
 }

@@ -7,7 +7,10 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
+
+#include "platform/Errors.h"
 
 #ifndef KORVELIN_VERSION
 #define KORVELIN_VERSION "unknown"
@@ -258,6 +261,22 @@ Invocation Parse(const CommandSpec& command, const std::vector<std::string>& arg
   if (positional.size() > wanted.size() && !many)
     throw UsageError("unexpected argument '" + positional[wanted.size()] + "'");
   call.arguments_ = std::move(positional);
+
+  // A file the command would write that exists already is the user's: it
+  // is replaced only when asked. Devices and pipes (/dev/null) are written
+  // as they are.
+  std::vector<std::string> written;
+  for (std::size_t i = 0; i < call.arguments_.size(); ++i)
+    if (wanted[std::min(i, wanted.size() - 1)].writes) written.push_back(call.arguments_[i]);
+  for (const auto& o : command.options)
+    if (o.writes)
+      for (const auto& v : call.Values(o.name)) written.push_back(v);
+  if (!call.values_.count(kForce))
+    for (const auto& path : written) {
+      std::error_code ec;
+      if (!path.empty() && std::filesystem::is_regular_file(path, ec))
+        throw FileError(path + ": the file exists already; give --force to replace it");
+    }
   return call;
 }
 
@@ -371,7 +390,8 @@ std::string ManPage() {
   for (const auto& e : ExitCodeTable()) out << ".TP\n.B " << Roff(e.code) << "\n" << Roff(e.meaning) << "\n";
   out << ".SH FILES\n"
       << "A run writes\n.I FILE.res\nand\n.I FILE.frq\nbeside its input file\n.IR FILE.inp ,\nreplacing "
-         "them as the desktop program does.\n"
+         "them as the desktop program does. Every other file a command is told to write is refused "
+         "when it exists already, unless\n.B \\-\\-force\nis given.\n"
       << ".SH \"SEE ALSO\"\n.BR korvelin (1),\n.I /usr/share/doc/korvelin/manual.md\n";
   return out.str();
 }

@@ -19,6 +19,7 @@ struct OptionSpec {
   std::string fallback;  // what holds without the option, shown as the default; may be empty
   bool repeats = false;  // may be given more than once (each value kept)
   std::string needs;     // another option without which this one is refused
+  bool writes = false;   // the value names a file the command writes (refused when it exists, without --force)
 };
 
 // An argument without a name before it, in order.
@@ -27,6 +28,7 @@ struct ArgumentSpec {
   std::string meaning;
   bool many = false;      // the last argument only: one or more
   bool optional = false;  // the last argument only: may be left out
+  bool writes = false;    // names a file the command writes (refused when it exists, without --force)
 };
 
 class Invocation;
@@ -44,6 +46,10 @@ struct ExitCodeSpec {
   std::string code;  // "0", or "130/143"
   std::string meaning;
 };
+
+// The option that lets a command replace the files it is told to write;
+// every command with an argument or option that `writes` has it.
+inline constexpr const char* kForce = "--force";
 
 // The whole description (CommandTable.cpp).
 const std::vector<CommandSpec>& Commands();
@@ -86,8 +92,9 @@ class Invocation {
 };
 
 // Reads `args` (the words after the command's name) against `command`;
-// throws UsageError naming what is wrong. -h or --help before `--` sets
-// helpAsked and skips every other check.
+// throws UsageError naming what is wrong, and FileError for a file to be
+// written that exists already without --force. -h or --help before `--`
+// sets helpAsked and skips every other check.
 Invocation Parse(const CommandSpec& command, const std::vector<std::string>& args);
 
 // The nearest of `candidates` to a misspelt `word`, or "" when none is close.

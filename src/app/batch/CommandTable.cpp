@@ -3,12 +3,14 @@
 // on the commands are made from it (tests/batch/CommandLineTest.cpp checks
 // the README and the manual against it).
 //
-// To add an option: add one OptionSpec line to its command below (name,
-// value placeholder or "" for a switch, meaning, default or "", repeats,
-// the option it needs or ""), then read it in the command with
-// args.Has("--name") / args.Value("--name") / args.Values("--name"), and
+// To add an option: add one OptionSpec line to its command below: name,
+// value placeholder ("" for a switch), meaning, default ("" for none),
+// repeats, the option it needs (or ""), and whether its value names a file
+// the command writes (then the command has Force(...) too, and an existing
+// file is refused without --force). Read it in the command with
+// args.Has("--name"), args.Value("--name") or args.Values("--name"), and
 // run tools/command-docs to write the README's list and the manual's
-// sections anew. The parser refuses what the description does not name.
+// sections anew. The parser refuses every option the description lacks.
 // To add a command: add a CommandSpec here with its function (declared in
 // Commands.h, in a CmdName.cpp file of its own), then tools/command-docs.
 // Exit codes: only those of ExitCodes.h, listed in ExitCodeTable() below.
@@ -20,15 +22,25 @@
 
 namespace korvelin::batch {
 
+namespace {
+
+// --force of a command that writes `what`.
+OptionSpec Force(const std::string& what) {
+  return {kForce, "", "replace " + what + " when it exists; without it an existing file is refused"};
+}
+
+}  // namespace
+
 const std::vector<CommandSpec>& Commands() {
   static const std::vector<CommandSpec> commands = {
       {"defaults",
        "write the Input page's default data set as an input file",
        "",
-       {{"OUT.inp", "the input file to write"}},
+       {{"OUT.inp", "the input file to write", false, false, true}},
        {
            {"--title1", "TEXT", "the first title line of the file", "empty"},
            {"--title2", "TEXT", "the second title line of the file", "empty"},
+           Force("OUT.inp"),
        },
        CmdDefaults},
       {"run",
@@ -52,7 +64,9 @@ const std::vector<CommandSpec>& Commands() {
             "decimals round some values, so these files document the run rather than repeat it "
             "exactly",
             "", false, "--series"},
-           {"--budget", "OUT.csv", "write the water and salt budget of every computed step", "no budget"},
+           {"--budget", "OUT.csv", "write the water and salt budget of every computed step", "no budget",
+            false, "", true},
+           Force("OUT.csv of --budget (FILE.res and FILE.frq are always replaced)"),
        },
        CmdRun},
       {"group",
@@ -61,7 +75,8 @@ const std::vector<CommandSpec>& Commands() {
        {{"KEY", "the output group's key (see the keys below the command list of korvelin-batch --help)"},
         {"FILE.res", "the result file"}},
        {
-           {"-o", "OUT.prn", "the group file to write", "standard output"},
+           {"-o", "OUT.prn", "the group file to write", "standard output", false, "", true},
+           Force("OUT.prn"),
        },
        CmdGroup},
       {"graph",
@@ -69,11 +84,12 @@ const std::vector<CommandSpec>& Commands() {
        "",
        {{"KEY", "the output group's key (see the keys below the command list of korvelin-batch --help)"},
         {"FILE.res", "the result file"},
-        {"OUT.{bmp,png,svg}", "the graph file; its extension chooses the format"}},
+        {"OUT.{bmp,png,svg}", "the graph file; its extension chooses the format", false, false, true}},
        {
            {"--scale", "F",
             "draw F times the 742 x 447 size with the same layout (bitmap and PNG), F from 0.1 to 40",
             "1"},
+           Force("the graph file"),
        },
        CmdGraph},
       {"export",
@@ -84,7 +100,8 @@ const std::vector<CommandSpec>& Commands() {
        "with the message.",
        {{"FILE.res", "the result file"}},
        {
-           {"-o", "OUT.csv", "the CSV file to write", "standard output"},
+           {"-o", "OUT.csv", "the CSV file to write", "standard output", false, "", true},
+           Force("OUT.csv"),
        },
        CmdExport},
       {"symbols",
@@ -105,20 +122,22 @@ const std::vector<CommandSpec>& Commands() {
             "no step series"},
            {"--steps", "N", "every scenario runs N time steps in place of its Ntst", "each scenario's Ntst"},
            {"-j", "N", "run N scenarios at a time", "the number of processors"},
-           {"-o", "OUT.csv", "the table to write", "standard output"},
+           {"-o", "OUT.csv", "the table to write", "standard output", false, "", true},
            {"--keep", "DIR", "keep every scenario's input, result and frequency file in DIR",
             "nothing kept"},
            {"--shard", "K/N|slurm",
             "run only the K-th of N shares of the scenarios (slurm: the share of this Slurm array task)",
             "all scenarios"},
            {"--quiet", "", "no progress on standard error"},
+           Force("OUT.csv"),
        },
        CmdSweep},
       {"merge",
        "join the tables of the shards of one sweep into the table of the whole sweep",
        "",
-       {{"OUT.csv", "the table of the whole sweep to write"}, {"PART.csv", "the shards' tables", true}},
-       {},
+       {{"OUT.csv", "the table of the whole sweep to write", false, false, true},
+        {"PART.csv", "the shards' tables", true}},
+       {Force("OUT.csv")},
        CmdMerge},
       {"calibrate",
        "fit inputs within their bounds to observed values",
@@ -190,7 +209,9 @@ const std::vector<CommandSpec>& Commands() {
 const std::vector<ExitCodeSpec>& ExitCodeTable() {
   static const std::vector<ExitCodeSpec> table = {
       {std::to_string(exit_code::kDone), "done"},
-      {std::to_string(exit_code::kRefused), "refused by the input checks; nothing (more) computed"},
+      {std::to_string(exit_code::kRefused),
+       "refused by the input checks, nothing (more) computed; a sweep none of whose scenarios ran; a "
+       "graph with nothing to draw"},
       {std::to_string(exit_code::kUsageOrFile), "usage error, or a file that cannot be read or written"},
       {std::to_string(exit_code::kStoppedEarly),
        "stopped early by the model (the water table reached the bottom of the aquifer); the results "

@@ -11,7 +11,7 @@ constexpr int kRefused = 1;
 // A command line to correct, or a file that cannot be read or written.
 constexpr int kUsageOrFile = 2;
 // The model stopped the run early (the water table reached the aquifer's
-// bottom); the steps computed are kept.
+// bottom, or a step it cannot balance); the steps computed are kept.
 constexpr int kStoppedEarly = 3;
 // Stopped by Ctrl+C or SIGTERM: 128 + the signal, as a shell reports it.
 constexpr int kInterrupted = 128 + SIGINT;
