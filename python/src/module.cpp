@@ -101,6 +101,20 @@ py::list InputTable() {
       d["scope"] = kScopes[static_cast<int>(s.scope)];
       d["role"] = kRoles[static_cast<int>(s.role)];
       d["drainage"] = s.drainage;
+      // The values the Input page refuses: each rule's bound and message
+      // (the limit of the number of steps as for monthly steps).
+      py::list refusals;
+      for (const InputRefusalRule& r : s.refusals) {
+        if (r.message.empty() && !r.stepLimit) continue;
+        const double bound = r.stepLimit ? TimeStepLimit("Month") : r.bound;
+        const double beyond = r.above ? bound + 1 : bound - 1;
+        py::dict rule;
+        rule["above"] = r.above;
+        rule["bound"] = bound;
+        rule["message"] = RefuseValue(s, beyond, "Month")->message;
+        refusals.append(rule);
+      }
+      d["refusals"] = refusals;
       table.append(d);
     }
   return table;

@@ -133,3 +133,51 @@ def test_pickle_and_copy_keep_every_value_exactly():
     twin = inputs.copy()
     twin.Area = 200
     assert inputs.Area == 123.456789012345
+
+
+def _bad_values():
+    """One value beyond each of the Input page's rules, from the program's
+    input table (monthly steps), with the page's message."""
+    from korvelin._inputs import INPUT_TABLE
+    for entry in INPUT_TABLE:
+        whole = entry["kind"] != "real"
+        for rule in entry["refusals"]:
+            step = (1 if whole else 0.5) if rule["above"] else (-1 if whole else -0.25)
+            value = int(rule["bound"]) + step if whole else rule["bound"] + step
+            yield entry["symbol"], value, rule["message"]
+
+
+def test_the_table_holds_the_pages_rules():
+    rules = {(symbol, message) for symbol, _, message in _bad_values()}
+    assert ("Gw", "The Pumping from wells cannot be negative") in rules
+    assert ("A", "The irrigated area fraction cannot be greater than unity") in rules
+    assert ("Ntst", "The number of months for calculations cannot be more than 120") in rules
+
+
+@pytest.mark.parametrize("name,value,message", list(_bad_values()))
+def test_attributes_refuse_what_the_input_page_refuses(name, value, message):
+    inputs = korvelin.Inputs.defaults()
+    before = inputs.to_dict()
+    with pytest.raises(korvelin.InputError) as refused:
+        setattr(inputs, name, value)
+    assert refused.value.lines == [message]
+    assert inputs.to_dict() == before
+
+
+def test_a_pickle_keeps_what_a_file_gave(workdir):
+    # A file may hold a value the page would refuse; the copy keeps it.
+    inputs = korvelin.Inputs.defaults()
+    text = inputs._data.text().replace(b"\r\n      0.00000 0.10000\r\n", b"\r\n     -0.10000 0.10000\r\n")
+    (workdir / "inflow.inp").write_bytes(text)
+    read = korvelin.Inputs.read("inflow.inp")
+    assert read.Gi == -0.1
+    assert pickle.loads(pickle.dumps(read)) == read
+
+
+def test_applies_follows_the_land_and_the_drains():
+    inputs = korvelin.Inputs.defaults()
+    assert inputs.applies("SoU") and inputs.applies("Dd") and not inputs.applies("Cx0")
+    inputs.A, inputs.B = 0, 1
+    inputs.Kd = 0
+    assert not inputs.applies("SoU") and not inputs.applies("IaA") and not inputs.applies("Dd")
+    assert inputs.applies("Cx0") and inputs.applies("SoB")

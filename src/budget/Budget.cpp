@@ -352,6 +352,7 @@ std::string NumberText(double v) {
 StepBudget ComputeStepBudget(const StepRecord& record) {
   StepBudget b;
   b.step = record.Step;
+  if (record.StartDate) b.date = StepDate(*record.StartDate, record.Tstep, record.Step);
   b.zones[0].zone = "root_zone";
   b.zones[1].zone = "transition_zone";
   b.zones[2].zone = "aquifer";
@@ -435,8 +436,15 @@ void AppendBudgetCsvRow(const StepBudget& budget, std::string& out) {
 }
 
 std::string BudgetCsv(const std::vector<StepBudget>& budgets) {
+  const bool dated = !budgets.empty() && budgets.front().date;
   std::string out = BudgetCsvHeader();
-  for (const StepBudget& b : budgets) AppendBudgetCsvRow(b, out);
+  // The date stands after the step, the first column.
+  if (dated) out.insert(out.find(','), ",date");
+  for (const StepBudget& b : budgets) {
+    const std::size_t row = out.size();
+    AppendBudgetCsvRow(b, out);
+    if (dated && b.date) out.insert(out.find(',', row), "," + IsoDate(*b.date));
+  }
   return out;
 }
 

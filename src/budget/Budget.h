@@ -163,6 +163,7 @@ struct ZoneBudget {
 struct StepBudget {
   int step = 0;
   Balances balances = Balances::kSpecified;  // the mode the step was computed in
+  std::optional<Date> date;  // the step's date, in a dated run
   std::array<ZoneBudget, 5> zones{};
   const ZoneBudget& Zone(std::string_view name) const;
 };
@@ -186,6 +187,7 @@ std::optional<double> MaxSaltDiscrepancyPct(const StepBudget& budget);
 // no value, numbers that read back to the same double, CR LF.
 std::string BudgetCsvHeader();
 void AppendBudgetCsvRow(const StepBudget& budget, std::string& out);
+// In a dated run BudgetCsv has a `date` column (YYYY-MM-DD) after `step`.
 std::string BudgetCsv(const std::vector<StepBudget>& budgets);
 // The numeric column names, in order (step first; the CSV's `balances`
 // column is not among them).

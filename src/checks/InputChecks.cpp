@@ -51,6 +51,7 @@ bool StepCountViolated(const RuleContext& c, const char* unit, int bound) {
 }
 
 struct Rule {
+  int number;
   bool perSeason;
   // Per-season rules of one loop are tested for every season before the
   // next loop's rules; with one season the order is simply the table's.
@@ -63,104 +64,114 @@ struct Rule {
 // Shorthands for the season's values inside the rule table.
 #define SV(name) c.d.name[c.s]
 
-const Rule kRules[] = {
-    {false, 0, [](const RuleContext& c) { return c.d.NS < 1 || c.d.NS > 4; },
+// The rules, numbered 1 to 42 in the order of the table, as the lines of
+// the list are known and cited ("rule 42").
+constexpr Rule kRules[] = {
+    {1, false, 0, [](const RuleContext& c) { return c.d.NS < 1 || c.d.NS > 4; },
      " Number of seasons NS must be 1, 2, 3 or 4.", ""},
-    {false, 0,
+    {2, false, 0,
      [](const RuleContext& c) { return StepCountViolated(c, "Month", 120); },
      " Number of months must be > 1 and < 120.", ""},
-    {false, 0,
+    {3, false, 0,
      [](const RuleContext& c) { return StepCountViolated(c, "Week", 132); },
      " Number of weeks must be > 1 and < 132.", ""},
-    {false, 0,
+    {4, false, 0,
      [](const RuleContext& c) { return StepCountViolated(c, "Day", 365); },
      " Number of days must be > 1 and < 365.", ""},
-    {true, 1, [](const RuleContext& c) { return SV(A) != -1 && (SV(A) > 1 || SV(A) < 0); },
+    {5, true, 1, [](const RuleContext& c) { return SV(A) != -1 && (SV(A) > 1 || SV(A) < 0); },
      " Irrigated area fraction A in season", " must be between 0 and 1."},
-    {true, 1, [](const RuleContext& c) { return SV(B) != -1 && (SV(B) > 1 || SV(B) < 0); },
+    {6, true, 1, [](const RuleContext& c) { return SV(B) != -1 && (SV(B) > 1 || SV(B) < 0); },
      " Irrigated area fraction B in season", " must be between 0 and 1."},
-    {true, 1, [](const RuleContext& c) { return c.sum > 1; },
+    {7, true, 1, [](const RuleContext& c) { return c.sum > 1; },
      " Sum of area fractions A+B in season", " must not be greater than 1."},
-    {true, 2, [](const RuleContext& c) { return SV(A) > 0.001 && SV(RcA) != 0 && SV(RcA) != 1; },
+    {8, true, 2, [](const RuleContext& c) { return SV(A) > 0.001 && SV(RcA) != 0 && SV(RcA) != 1; },
      " The rice crop index RcA in season", " must be 0 or 1."},
-    {true, 2, [](const RuleContext& c) { return SV(B) > 0.001 && SV(RcB) != 0 && SV(RcB) != 1; },
+    {9, true, 2, [](const RuleContext& c) { return SV(B) > 0.001 && SV(RcB) != 0 && SV(RcB) != 1; },
      " The rice crop index RcB in season", " must be 0 or 1."},
-    {true, 3, [](const RuleContext& c) { return SV(Lc) < 0 || SV(Io) < 0; },
+    {10, true, 3, [](const RuleContext& c) { return SV(Lc) < 0 || SV(Io) < 0; },
      " Irrigation data Lc and Io in season", " must be >= 0"},
-    {true, 3, [](const RuleContext& c) { return SV(A) > 0 && SV(IaA) < 0; },
+    {11, true, 3, [](const RuleContext& c) { return SV(A) > 0 && SV(IaA) < 0; },
      " Irrigation application IaA in season", " must be >= 0."},
-    {true, 3, [](const RuleContext& c) { return SV(A) > 0 && SV(EpA) < 0; },
+    {12, true, 3, [](const RuleContext& c) { return SV(A) > 0 && SV(EpA) < 0; },
      " Potential evaporation EpA in season", " must be >= 0."},
-    {true, 3, [](const RuleContext& c) { return SV(B) > 0 && SV(IaB) < 0; },
+    {13, true, 3, [](const RuleContext& c) { return SV(B) > 0 && SV(IaB) < 0; },
      " Irrigation application IaB in season", " must be >= 0."},
-    {true, 3, [](const RuleContext& c) { return SV(B) > 0 && SV(EpB) < 0; },
+    {14, true, 3, [](const RuleContext& c) { return SV(B) > 0 && SV(EpB) < 0; },
      " Potential evaporation EpB in season", " must be >= 0."},
-    {true, 3, [](const RuleContext& c) { return SV(Pp) < 0; }, " Rainfall in season",
+    {15, true, 3, [](const RuleContext& c) { return SV(Pp) < 0; }, " Rainfall in season",
      " must be >= 0."},
-    {true, 3, [](const RuleContext& c) { return c.sum < 1 && SV(EpU) < 0; },
+    {16, true, 3, [](const RuleContext& c) { return c.sum < 1 && SV(EpU) < 0; },
      " Potential evaporation EpU in season", " must be >= 0."},
-    {true, 4, [](const RuleContext& c) { return SV(A) > 0.001 && (SV(FsA) <= 0 || SV(FsA) > 1); },
+    {17, true, 4, [](const RuleContext& c) { return SV(A) > 0.001 && (SV(FsA) <= 0 || SV(FsA) > 1); },
      " Storage efficiency FsA in season ", " must be > 0 and < 1."},
-    {true, 4, [](const RuleContext& c) { return SV(B) > 0.001 && (SV(FsB) <= 0 || SV(FsB) > 1); },
+    {18, true, 4, [](const RuleContext& c) { return SV(B) > 0.001 && (SV(FsB) <= 0 || SV(FsB) > 1); },
      " Storage efficiency FsB in season ", " must be > 0 and < 1."},
-    {true, 4, [](const RuleContext& c) { return c.u0 > 0.001 && (SV(FsU) <= 0 || SV(FsU) > 1); },
+    {19, true, 4, [](const RuleContext& c) { return c.u0 > 0.001 && (SV(FsU) <= 0 || SV(FsU) > 1); },
      " Storage efficiency FsU in season ", " must be > 0 and < 1."},
-    {true, 5, [](const RuleContext& c) { return SV(Gi) < 0; },
+    {20, true, 5, [](const RuleContext& c) { return SV(Gi) < 0; },
      " Incoming groundwater flow Gi in season", " must be >= 0."},
     // The outgoing flow is reported with the incoming flow's line: the list
     // has always read so, and users know it.
-    {true, 5, [](const RuleContext& c) { return SV(Go) < 0; },
+    {21, true, 5, [](const RuleContext& c) { return SV(Go) < 0; },
      " Incoming groundwater flow Gi in season", " must be >= 0."},
-    {true, 5, [](const RuleContext& c) { return c.u0 > 0 && SV(SiU) < 0; },
+    {22, true, 5, [](const RuleContext& c) { return c.u0 > 0 && SV(SiU) < 0; },
      " Incoming surface flow SiU in season", " must be >= 0."},
-    {true, 5, [](const RuleContext& c) { return c.u0 > 0 && SV(SoU) < 0; },
+    {23, true, 5, [](const RuleContext& c) { return c.u0 > 0 && SV(SoU) < 0; },
      " Outgoing surface runoff SoU in season", " must be >= 0."},
-    {true, 5, [](const RuleContext& c) { return SV(Gw) > 0 && (SV(Fw) < 0 || SV(Fw) > 1); },
+    {24, true, 5, [](const RuleContext& c) { return SV(Gw) > 0 && (SV(Fw) < 0 || SV(Fw) > 1); },
      " Fraction Fw for use of well water in season", " must be >= 0 and =< 1."},
-    {false, 0, [](const RuleContext& c) { return c.d.Dr < 0.1; },
+    {25, false, 0, [](const RuleContext& c) { return c.d.Dr < 0.1; },
      " Rootzone thickness Dr must be greater than 0.1 m.", ""},
-    {false, 0, [](const RuleContext& c) { return c.d.Ptr <= 0 || c.d.Ptr > 1; },
+    {26, false, 0, [](const RuleContext& c) { return c.d.Ptr <= 0 || c.d.Ptr > 1; },
      " The porespace Ptr must be > 0 and < 1.", ""},
-    {false, 0, [](const RuleContext& c) { return c.d.Dx < 0.1; },
+    {27, false, 0, [](const RuleContext& c) { return c.d.Dx < 0.1; },
      " Transition zone thickness Dx must be > 0.1.", ""},
-    {false, 0, [](const RuleContext& c) { return c.d.Ptx <= 0 || c.d.Ptx > 1; },
+    {28, false, 0, [](const RuleContext& c) { return c.d.Ptx <= 0 || c.d.Ptx > 1; },
      " The porespace Ptx must be > 0 and < 1.", ""},
-    {false, 0, [](const RuleContext& c) { return c.d.Dq < 0.1; },
+    {29, false, 0, [](const RuleContext& c) { return c.d.Dq < 0.1; },
      " Aquifer thickness Dq must be > 0.1.", ""},
-    {false, 0, [](const RuleContext& c) { return c.d.Ptq <= 0 || c.d.Ptq > 1; },
+    {30, false, 0, [](const RuleContext& c) { return c.d.Ptq <= 0 || c.d.Ptq > 1; },
      " The porespace Ptq must be > 0 and < 1.", ""},
-    {true, 6, [](const RuleContext& c) { return c.d.Dq < 1 && (SV(Gi) > 0.01 || SV(Go) > 0.01); },
+    {31, true, 6, [](const RuleContext& c) { return c.d.Dq < 1 && (SV(Gi) > 0.01 || SV(Go) > 0.01); },
      " Aquifer thickness Dq and ground water flow Gi and/or Go in season",
      " are not in proportion."},
-    {false, 0, [](const RuleContext& c) { return c.d.Per <= 0 || c.d.Per > c.d.Ptr; },
+    {32, false, 0, [](const RuleContext& c) { return c.d.Per <= 0 || c.d.Per > c.d.Ptr; },
      " Drainable porosity Per must be < total pore space Ptr and > 0.", ""},
-    {false, 0, [](const RuleContext& c) { return c.d.Pex <= 0 || c.d.Pex > c.d.Ptx; },
+    {33, false, 0, [](const RuleContext& c) { return c.d.Pex <= 0 || c.d.Pex > c.d.Ptx; },
      " Drainable porosity Pex must be < total pore space Ptx and > 0.", ""},
-    {false, 0, [](const RuleContext& c) { return c.d.Peq <= 0 || c.d.Peq > c.d.Ptq; },
+    {34, false, 0, [](const RuleContext& c) { return c.d.Peq <= 0 || c.d.Peq > c.d.Ptq; },
      " Drainable porosity Peq must be < total pore space Ptq and > 0.", ""},
-    {false, 0, [](const RuleContext& c) { return c.d.Flr <= 0 || c.d.Flx <= 0 || c.d.Flq <= 0; },
+    {35, false, 0, [](const RuleContext& c) { return c.d.Flr <= 0 || c.d.Flx <= 0 || c.d.Flq <= 0; },
      " Leaching efficiencies Flr, Flt, and Flq must be > 0.", ""},
-    {false, 0, [](const RuleContext& c) { return c.d.Dw0 > c.d.Dr + c.d.Dx + c.d.Dq; },
+    {36, false, 0, [](const RuleContext& c) { return c.d.Dw0 > c.d.Dr + c.d.Dx + c.d.Dq; },
      " The watertable must be above bottom of aquifer.", ""},
-    {false, 0, [](const RuleContext& c) { return c.d.Dc <= c.d.Dr; },
+    {37, false, 0, [](const RuleContext& c) { return c.d.Dc <= c.d.Dr; },
      " Critical depth Dc must be > rootzone depth Dr.", ""},
     // The transition-zone salinities are those the engine has reached, not
     // the initial inputs: before the first step of a run they are still 0.
-    {false, 0, [](const RuleContext& c) { return c.d.Kd == 0 && c.engine.Cxf < 0; },
+    {38, false, 0, [](const RuleContext& c) { return c.d.Kd == 0 && c.engine.Cxf < 0; },
      " Salinity of the transition zone must be > 0", ""},
-    {false, 0,
+    {39, false, 0,
      [](const RuleContext& c) { return c.d.Kd == 1 && (c.engine.Cxa < 0 || c.engine.Cxb < 0); },
      " Salinities in the transition zone must be > 0", ""},
-    {false, 0,
+    {40, false, 0,
      [](const RuleContext& c) {
        return c.d.Kd == 1 && (c.d.Dd <= c.d.Dr || c.d.Dd > c.d.Dr + c.d.Dx);
      },
      " Drains must be in the transition zone: Dr < Dd < Dr+Dx", ""},
-    {false, 0, [](const RuleContext& c) { return c.d.Kd == 1 && (c.d.QH1 < 0 || c.d.QH2 < 0); },
+    {41, false, 0, [](const RuleContext& c) { return c.d.Kd == 1 && (c.d.QH1 < 0 || c.d.QH2 < 0); },
      " QH1 and/or QH2 values must be > 0", ""},
-    {true, 7, [](const RuleContext& c) { return c.d.Kd == 1 && (SV(Frd) < 0 || SV(Frd) > 1); },
+    {42, true, 7, [](const RuleContext& c) { return c.d.Kd == 1 && (SV(Frd) < 0 || SV(Frd) > 1); },
      " The drainage control factor Frd in season", " must be between 0 and 1."},
 };
+
+constexpr bool NumberedInOrder() {
+  int expected = 1;
+  for (const Rule& rule : kRules)
+    if (rule.number != expected++) return false;
+  return true;
+}
+static_assert(NumberedInOrder(), "the rules are numbered 1, 2, ... in their order");
 
 #undef SV
 
@@ -209,6 +220,13 @@ RunMessages FullCheckErrors(const TDataMod& data, const TransitionSalinities& en
     errors.push_back({data.StepCounter, MessageKind::kError, std::move(text)});
   });
   return errors;
+}
+
+std::vector<int> FullCheckViolatedRules(const TDataMod& data, const TransitionSalinities& engine,
+                                        int runSteps) {
+  std::vector<int> numbers;
+  ForEachViolation(data, engine, runSteps, [&](const Rule& rule, int) { numbers.push_back(rule.number); });
+  return numbers;
 }
 
 bool FullCheckPasses(const TDataMod& data, const TransitionSalinities& engine, int runSteps) {

@@ -49,5 +49,9 @@ RunMessages FullCheckErrors(const TDataMod& data, const TransitionSalinities& en
 // True when the full check finds no error; builds no text (the check of
 // every step of every run asks this first).
 bool FullCheckPasses(const TDataMod& data, const TransitionSalinities& engine, int runSteps = 0);
+// The numbers of the violated rules (1 to 42, as the rule table numbers
+// them), one for each line FullCheckErrors gives, in the same order.
+std::vector<int> FullCheckViolatedRules(const TDataMod& data, const TransitionSalinities& engine,
+                                        int runSteps = 0);
 
 }  // namespace korvelin

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "data/DataMod.h"
+#include "platform/StepDates.h"
 #include "platform/Feedback.h"
 
 namespace korvelin {
@@ -171,6 +172,7 @@ struct TEngine : TStepValues {
   int StepsDoneSaved = 0;    // StepsDone as kept in the carry-over record
   bool AquiferBottomReached = false;
   std::string RunBaseName;   // input file of the run's first step; names the .res and .frq files
+  std::optional<Date> StartDate;  // the day the run's first step begins, when the run is dated
   int Season = 1;            // the one season computed
   bool SurfaceWarned = false;
   bool ReuseWarned = false;

@@ -102,6 +102,7 @@ void FinishStep(TEngine& e, TDataMod& dm, StepRecord& record) {
   record.Tstep = dm.Tstep;
   record.InputName = ChangeFileExt(dm.FileName, ".INP");
   record.RunBaseName = e.RunBaseName;
+  record.StartDate = e.StartDate;
   record.End = e;
   ++e.StepsDone;
 
@@ -193,12 +194,19 @@ std::string BlockFieldText(const BlockField& field) {
   return std::string(kNotApplicableField);
 }
 
-std::string ResultFileHead(const std::string& runBaseName) {
+std::string ResultFileHead(const std::string& runBaseName, const std::optional<Date>& start) {
   std::string out;
   Line(out, " VANDREL: A predictive computation method for soil and groundwater,");
   Line(out, " salinity and the watertable depth in agricultural lands using");
   Line(out, " varying hydrologic conditions and watermanagement options.");
-  for (std::string_view credit : kCredits) Line(out, credit);
+  for (int i = 0; i < 6; ++i) {
+    if (start && i == rf::kDatedHeaderLine - 4) {
+      Line(out, rf::kDatedCredit);
+      Line(out, std::string(rf::kStartDatePrefix) + IsoDate(*start) + std::string(rf::kStartDateSuffix));
+      break;
+    }
+    Line(out, kCredits[i]);
+  }
   Line(out, "");
   Line(out, " Name of this output (result) file: " + ChangeFileExt(runBaseName, ".RES"));
   Line(out, " Name of input (data) file used   : " + ChangeFileExt(runBaseName, ".INP"));
@@ -280,7 +288,7 @@ void ResultFileSink::Put(const StepRecord& record) {
   Open(frequency_, ChangeFileExt(record.RunBaseName, ".frq"), create);
   resultText_.clear();
   frequencyText_.clear();
-  if (create) resultText_ = ResultFileHead(record.RunBaseName);
+  if (create) resultText_ = ResultFileHead(record.RunBaseName, record.StartDate);
   AppendResultBlock(record, resultText_);
   AppendFrequencySection(record, frequencyText_);
   const long long resultBefore = Append(result_, resultText_);

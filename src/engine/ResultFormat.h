@@ -41,6 +41,15 @@ inline constexpr std::string_view StepLineUnit(std::string_view line) {
   return "";
 }
 
+// A run with a start date says so in the header's last two credit lines
+// (lines 8 and 9), which every reader skips; the start date follows the
+// prefix of line 9 as YYYY-MM-DD. A run without one keeps the credits.
+inline constexpr int kDatedHeaderLine = 8;  // 0-based: the header's 9th line
+inline constexpr std::string_view kDatedCredit =
+    " keeps one season and steps by months, weeks or days. This run is dated:";
+inline constexpr std::string_view kStartDatePrefix = " its first time step begins on ";
+inline constexpr std::string_view kStartDateSuffix = "; a step is dated by its last day.";
+
 // The value lines of a block and their symbols, in order. "FfT" is the
 // engine's Fft; "Cr4" is a fourth land type this member of the model family
 // does not have, always written as not applicable.

@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/ResultFormat.h"
+#include "platform/StepDates.h"
 
 namespace korvelin {
 
@@ -27,6 +28,7 @@ struct StepRecord {
   std::string Tstep;         // the time-step unit of the run
   std::string InputName;     // the input file the step line names (".INP")
   std::string RunBaseName;   // the run's input file, which names its result files
+  std::optional<Date> StartDate;  // the run's start date, when it has one
   Balances balances = Balances::kSpecified;  // how the balances of the run kept their books
 
   // The block's values after the step's end adjustments, in block order
@@ -116,8 +118,9 @@ class ResultFileSink : public StepSink {
   std::string resultText_, frequencyText_;  // reused from block to block
 };
 
-// The text of the result file's head (its first kHeaderLines lines, CR LF).
-std::string ResultFileHead(const std::string& runBaseName);
+// The text of the result file's head (its first kHeaderLines lines, CR LF);
+// a dated run names its start date in it.
+std::string ResultFileHead(const std::string& runBaseName, const std::optional<Date>& start = {});
 // The 22 lines of a block of the result file, and its section of the
 // frequency file (with the file's head for the initial state), CR LF.
 void AppendResultBlock(const StepRecord& record, std::string& out);

@@ -152,6 +152,7 @@ bool ExtractGroup(TDataMod& dm, TOutputGroup& group, const std::string& key,
   dm.SeriesCount = count;
   group.Blocks = read;
   group.Tstep = unit;
+  group.Start = ResultStartDate(lines);
   group.Usable = true;
   return true;
 }

@@ -192,6 +192,7 @@ bool ReadGroupFile(TDataMod& dm, TOutputGroup& group, std::vector<std::string>& 
   // The reader does not tell the unit: the one last known stays, and before
   // any result file was viewed that is the data set's.
   if (group.Tstep.empty()) group.Tstep = dm.Tstep;
+  group.Start.reset();  // a group file keeps no dates
   group.Usable = true;
   return true;
 }

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/StepDates.h"
+
 namespace korvelin {
 
 // What the data module's Lines hold at the moment; decides what "Save group"
@@ -34,6 +36,9 @@ struct TOutputGroup {
   // Time-step unit of the viewed output ("Month", "Week", "Day"); empty
   // until a result file has told it (then the data set's unit stands in).
   std::string Tstep;
+  // The start date of a dated run's result file: the graphs date their
+  // time axis by it. None for an undated run and for group files.
+  std::optional<Date> Start;
   // The series hold a whole group (an extraction or a group-file read that
   // succeeded); false after a failure, so nothing is built from old series.
   bool Usable = false;

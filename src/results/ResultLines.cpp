@@ -30,6 +30,19 @@ long long CountedBlocks(const std::vector<std::string>& lines) {
   return static_cast<long long>(lastStep) + 1;
 }
 
+std::optional<Date> ResultStartDate(const std::vector<std::string>& lines) {
+  namespace rf = result_format;
+  if (lines.size() <= static_cast<std::size_t>(rf::kDatedHeaderLine)) return std::nullopt;
+  const std::string& line = lines[rf::kDatedHeaderLine];
+  if (!StartsWith(line, rf::kStartDatePrefix)) return std::nullopt;
+  return ParseIsoDate(std::string_view(line).substr(rf::kStartDatePrefix.size(), 10));
+}
+
+std::string MarkerUnit(const std::string& marker) {
+  const std::string_view unit = result_format::StepLineUnit(marker);
+  return unit.empty() ? "Month" : std::string(unit);
+}
+
 std::string StepMarker(const std::vector<std::string>& lines) {
   const size_t n = lines.size();
   for (size_t i = 0; i < n; ++i)

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/StepDates.h"
+
 namespace korvelin {
 
 inline bool StartsWith(const std::string& line, std::string_view prefix) {
@@ -26,6 +28,12 @@ std::optional<int> StepNumber(const std::string& line);
 // is the last such number plus one (a step number may be INT_MAX, hence
 // the wide type).
 long long CountedBlocks(const std::vector<std::string>& lines);
+
+// The start date a dated run names in its header, or nothing.
+std::optional<Date> ResultStartDate(const std::vector<std::string>& lines);
+// The time-step unit of a step marker ("Month", "Week", "Day"; "Month"
+// for none).
+std::string MarkerUnit(const std::string& marker);
 
 // The step marker of the file's blocks (the 8 characters that start its step
 // lines): the second block's, else, for a file of one block, its first step

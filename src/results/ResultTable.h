@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/StepDates.h"
+
 namespace korvelin {
 
 
@@ -16,6 +18,9 @@ struct ResultTable {
     std::vector<std::optional<double>> values;   // per column; empty for "-"
   };
   std::vector<Row> rows;
+  // A dated run's start date and its time-step unit: the rows' dates.
+  std::optional<Date> start;
+  std::string Tstep;
 };
 
 // The columns of a result table after "step": every symbol of the block's
@@ -37,7 +42,8 @@ int ResultValueColumnCount();
 std::optional<ResultTable> ReadResultTable(const std::string& path, std::vector<std::string>& messages);
 
 // The table as CSV (platform/Csv.h): the header "step" and the columns, then
-// one row per block, numbers in their shortest form with '.'.
+// one row per block, numbers in their shortest form with '.'. A dated run
+// has a "date" column after "step" (YYYY-MM-DD, the date of the step).
 std::string ResultTableCsv(const ResultTable& table);
 
 // Reads `resultFile` and replaces `csvFile` with its CSV; false after the

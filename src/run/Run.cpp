@@ -72,6 +72,7 @@ void Series::RemoveStaleFiles() const {
 RunOutcome RunSeries(TDataMod& dm, TEngine& e, StepSink& sink, const std::string& inputName,
                      const RunOptions& options) {
   Series(dm, e).Start(inputName);
+  e.StartDate = options.start;
   return ContinueSeries(dm, e, sink, options);
 }
 

@@ -7,6 +7,7 @@
 // shows nothing and writes no file of its own: the sink and the front
 // decide where records, errors and warnings go.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,9 @@ struct RunOptions {
   // A run of any length: this many steps in place of the data set's Ntst,
   // the same engine loop carried on (0: Ntst steps).
   int steps = 0;
+  // A dated run: the day its first step begins (RunSeries gives it to the
+  // engine, which dates every record by it).
+  std::optional<Date> start;
   ModelOptions model;  // how the balances keep their books
 };
 

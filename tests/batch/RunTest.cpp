@@ -336,6 +336,26 @@ TEST(Run, StepsRunsAnyLength) {
   }
 }
 
+// --start dates the run: the header names the day, export and --budget
+// get a date column; a day that does not exist is refused.
+TEST(Run, StartDatesTheRun) {
+  TempFolder folder;
+  WriteInput(folder.file("m.inp"));
+  Outcome o = RunBatch(folder, "run m.inp --start 2024-02-30");
+  EXPECT_EQ(o.code, 2);
+  EXPECT_EQ(o.err, "korvelin-batch: --start 2024-02-30: not a date; give the day the run's first time step "
+                   "begins as YYYY-MM-DD\n");
+  EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"m.inp"}));
+  o = RunBatch(folder, "run m.inp --start 2024-01-10 --budget b.csv");
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(ReadTextLines(folder.file("m.res"))[8],
+            " its first time step begins on 2024-01-10; a step is dated by its last day.");
+  EXPECT_EQ(ReadTextLines(folder.file("b.csv"))[2].substr(0, 13), "2,2024-02-29,");
+  o = RunBatch(folder, "export m.res");
+  EXPECT_EQ(o.out.substr(0, 16), "step,date,It,Is,");
+  EXPECT_NE(o.out.find("\r\n12,2024-12-31,"), std::string::npos);
+}
+
 TEST(Run, RefusesAnInputFileThatTheRunWouldOverwrite) {
   for (const char* name : {"old.res", "old.frq", "Error.lst", "Warning.lst"}) {
     SCOPED_TRACE(name);

@@ -61,6 +61,7 @@ TEST(FullCheck, ListsEveryViolatedRuleInRuleOrderAndOverwritesTheOldList) {
   f.data.Go[1] = -1;       // rule 21
   f.data.A[1] = 1.5;       // rules 5 and 7
   f.data.Ntst = 0;         // rule 2
+  EXPECT_EQ(FullCheckViolatedRules(f.data, f.engine), (std::vector<int>{2, 5, 7, 21, 25, 41, 42}));
   FullCheck(f.data, f.engine, folder.path());
   EXPECT_EQ(ReadBytes(folder.file("Error.lst")),
             kHeader + "\r\n\r\n"

@@ -59,6 +59,14 @@ bool ParseRunSteps(const std::string& text, int& steps) {
   return true;
 }
 
+bool ParseStartDate(const std::string& text, std::optional<Date>& start) {
+  start = ParseIsoDate(text);
+  if (!start)
+    std::cerr << "korvelin-batch: --start " << text
+              << ": not a date; give the day the run's first time step begins as YYYY-MM-DD\n";
+  return start.has_value();
+}
+
 namespace {
 
 // What the command line asks of the run.
@@ -66,6 +74,7 @@ struct RunRequest {
   std::string inputName;
   bool quiet = false;
   int steps = 0;  // 0: the input file's Ntst
+  std::optional<Date> start;  // a dated run's first day
   std::string seriesName, saveInputsDir, budgetName;
   // The files are named after the input file exactly as given, so a
   // relative name stays relative in the result file.
@@ -77,6 +86,7 @@ struct RunRequest {
 std::optional<RunRequest> ReadRunArguments(const Invocation& args) {
   RunRequest request;
   if (args.Has("--steps") && !ParseRunSteps(args.Value("--steps"), request.steps)) return std::nullopt;
+  if (args.Has("--start") && !ParseStartDate(args.Value("--start"), request.start)) return std::nullopt;
   request.inputName = args.Argument(0);
   request.quiet = args.Has("--quiet");
   request.seriesName = args.Value("--series");
@@ -176,6 +186,7 @@ RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod
   RunOptions options;
   options.resultFiles = true;
   options.steps = request.steps;
+  options.start = request.start;
   if (series) {
     const std::string stem = std::filesystem::path(request.inputName).stem().string();
     options.beforeStep = [series, stem, saveInputsDir = request.saveInputsDir, &dialogs](

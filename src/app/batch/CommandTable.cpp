@@ -54,6 +54,11 @@ const std::vector<CommandSpec>& Commands() {
            {"--quiet", "", "no summary line on standard output"},
            {"--steps", "N", "run N time steps (1 to 1000000) in place of the input file's Ntst",
             "the input file's Ntst"},
+           {"--start", "YYYY-MM-DD",
+            "date the run: its first time step begins on this day, and a step's date is the last "
+            "day of its month, week or day; the result file's header, export and --budget then "
+            "carry the dates",
+            "no dates"},
            {"--series", "STEPS.csv",
             "before each step, apply that step's row of the step series (header step,Pp,EpA,...; a "
             "value holds until a later row changes it) and check the changed input as Save / run "

@@ -5,6 +5,11 @@
 #include "app/batch/CommandLine.h"
 #include "app/batch/ExitCodes.h"
 
+#include <optional>
+#include <string>
+
+#include "platform/StepDates.h"
+
 namespace korvelin::batch {
 
 int CmdDefaults(const Invocation& args);
@@ -22,5 +27,8 @@ int CmdSensitivity(const Invocation& args);
 // The value of --steps: a run of any length, 1 to 1000000 time steps. On a
 // bad value prints why and returns false.
 bool ParseRunSteps(const std::string& text, int& steps);
+// The value of --start: the day a dated run's first step begins. On a bad
+// value prints why and returns false.
+bool ParseStartDate(const std::string& text, std::optional<Date>& start);
 
 }  // namespace korvelin::batch

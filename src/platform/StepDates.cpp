@@ -1,0 +1,69 @@
+#include "platform/StepDates.h"
+
+#include <cstdio>
+
+namespace korvelin {
+
+namespace chr = std::chrono;
+
+namespace {
+
+chr::sys_days Days(const Date& d) { return chr::sys_days(d); }
+
+long long DaysPerCalendarStep(std::string_view Tstep) { return Tstep == "Week" ? 7 : 1; }
+
+}  // namespace
+
+std::optional<Date> ParseIsoDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  int parts[3] = {0, 0, 0};
+  const std::size_t starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+  for (int p = 0; p < 3; ++p)
+    for (std::size_t k = 0; k < lengths[p]; ++k) {
+      const char c = text[starts[p] + k];
+      if (c < '0' || c > '9') return std::nullopt;
+      parts[p] = parts[p] * 10 + (c - '0');
+    }
+  const Date date{chr::year(parts[0]), chr::month(static_cast<unsigned>(parts[1])),
+                  chr::day(static_cast<unsigned>(parts[2]))};
+  if (parts[0] < 1 || !date.ok()) return std::nullopt;
+  return date;
+}
+
+std::string IsoDate(const Date& date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+  return text;
+}
+
+Date StepDate(const Date& start, std::string_view Tstep, long long step) {
+  if (Tstep == "Month") {
+    // The last day of the step's calendar month; step 0 ends the month
+    // before the start date's.
+    const chr::year_month first = start.year() / start.month();
+    const chr::year_month month = first + chr::months(step - 1);
+    return Date{month / chr::last};
+  }
+  return Date{Days(start) + chr::days(step * DaysPerCalendarStep(Tstep) - 1)};
+}
+
+DateStep StepOfDate(const Date& start, std::string_view Tstep, const Date& date) {
+  if (Tstep == "Month") {
+    const chr::year_month first = start.year() / start.month();
+    const chr::year_month month = date.year() / date.month();
+    const long long step = (month - first).count() + 1;
+    if (step >= 0) return {step, true};
+    return {0, false};
+  }
+  const long long per = DaysPerCalendarStep(Tstep);
+  // Days from the initial state's date (step 0).
+  const long long days = (Days(date) - (Days(start) - chr::days(1))).count();
+  if (days <= 0) return {0, days == 0};
+  const long long below = days / per;
+  const long long rest = days % per;
+  if (rest == 0) return {below, true};
+  return {rest * 2 <= per ? below : below + 1, false};
+}
+
+}  // namespace korvelin

@@ -1,0 +1,101 @@
+// A dated run: its start date travels in the result file's header (lines
+// the readers skip), into the export's and the budgets' date columns and
+// the output group; a run without one writes the files it always wrote.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "budget/Budget.h"
+#include "data/DataMod.h"
+#include "data/InputDefaults.h"
+#include "engine/Engine.h"
+#include "engine/StepRecord.h"
+#include "platform/Files.h"
+#include "results/OutputGroup.h"
+#include "results/OutputSide.h"
+#include "results/ResultTable.h"
+#include "run/Run.h"
+
+namespace korvelin {
+namespace {
+
+struct Dir {
+  Dir() { std::filesystem::create_directories(path); }
+  ~Dir() { std::filesystem::remove_all(path); }
+  std::filesystem::path path = std::filesystem::temp_directory_path() /
+                               ("korvelin_dated_" + std::to_string(::getpid()));
+};
+
+struct Written {
+  std::vector<std::string> lines;
+  std::vector<StepBudget> budgets;
+};
+
+Written RunInto(const std::string& input, std::optional<Date> start) {
+  TDataMod dm;
+  TEngine e;
+  SetInputDefaults(dm);
+  SetStartUpState(dm);
+  ResultFileSink files;
+  BudgetSink budgets;
+  TeeSink sink(files, &budgets);
+  RunOptions options;
+  options.start = start;
+  EXPECT_EQ(RunSeries(dm, e, sink, input, options).status, RunStatus::kOk);
+  files.Close();
+  return {ReadTextLines(ChangeFileExt(input, ".res")), budgets.budgets};
+}
+
+TEST(DatedRun, HeaderNamesTheStartAndTheBlocksStayAsTheyWere) {
+  Dir dir;
+  const std::string input = (dir.path / "run.inp").string();
+  const Written plain = RunInto(input, std::nullopt);
+  const Written dated = RunInto(input, ParseIsoDate("2024-01-01"));
+  ASSERT_EQ(plain.lines.size(), dated.lines.size());
+  for (std::size_t i = 0; i < plain.lines.size(); ++i) {
+    if (i == 7 || i == 8) continue;
+    EXPECT_EQ(dated.lines[i], plain.lines[i]) << "line " << i + 1;
+  }
+  EXPECT_EQ(plain.lines[7], " keeps one season and steps by months, weeks or days, carrying the water");
+  EXPECT_EQ(dated.lines[7], " keeps one season and steps by months, weeks or days. This run is dated:");
+  EXPECT_EQ(dated.lines[8], " its first time step begins on 2024-01-01; a step is dated by its last day.");
+
+  // The export and the budgets date their rows; without a start they have no date column.
+  std::vector<std::string> messages;
+  const auto table = ReadResultTable(ChangeFileExt(input, ".res"), messages);
+  ASSERT_TRUE(table);
+  const std::string csv = ResultTableCsv(*table);
+  EXPECT_EQ(csv.substr(0, 16), "step,date,It,Is,");
+  EXPECT_NE(csv.find("\r\n0,2023-12-31,"), std::string::npos);
+  EXPECT_NE(csv.find("\r\n2,2024-02-29,"), std::string::npos);
+  EXPECT_NE(csv.find("\r\n12,2024-12-31,"), std::string::npos);
+  const std::string budget = BudgetCsv(dated.budgets);
+  EXPECT_EQ(budget.substr(0, 10), "step,date,");
+  EXPECT_NE(budget.find("\r\n1,2024-01-31,"), std::string::npos);
+  EXPECT_EQ(BudgetCsv(plain.budgets).substr(0, 5), "step,");
+  EXPECT_EQ(BudgetCsv(plain.budgets).find("date"), std::string::npos);
+  // Apart from its date column the dated budget is the plain one.
+  std::string undated;
+  for (std::size_t at = 0; at < budget.size();) {
+    const std::size_t end = budget.find("\r\n", at) + 2;
+    const std::string line = budget.substr(at, end - at);
+    const std::size_t first = line.find(','), second = line.find(',', first + 1);
+    undated += line.substr(0, first) + line.substr(second);
+    at = end;
+  }
+  EXPECT_EQ(undated, BudgetCsv(plain.budgets));
+
+  TDataMod dm;
+  TOutputGroup group;
+  dm.FileName = ChangeFileExt(input, ".res");
+  ASSERT_TRUE(SelectOutputGroup(dm, group, *FindCategory("CrA"), messages));
+  ASSERT_TRUE(group.Start);
+  EXPECT_EQ(IsoDate(*group.Start), "2024-01-01");
+}
+
+}  // namespace
+}  // namespace korvelin
