@@ -46,9 +46,9 @@ class Result:
         if self._steps is None:
             import pandas as pd
 
-            self._steps = pd.DataFrame(
+            self._steps = self._dated(pd.DataFrame(
                 self._outcome.step_table(), columns=list(BLOCK_SYMBOLS),
-                index=pd.Index(self._outcome.steps, name="step"))
+                index=pd.Index(self._outcome.steps, name="step")))
         return self._steps.copy()
 
     @property
@@ -59,9 +59,9 @@ class Result:
         if self._frequency is None:
             import pandas as pd
 
-            self._frequency = pd.DataFrame(
+            self._frequency = self._dated(pd.DataFrame(
                 self._outcome.frequency_table(), columns=list(FREQUENCY_COLUMNS),
-                index=pd.Index(self._outcome.steps, name="step"))
+                index=pd.Index(self._outcome.steps, name="step")))
         return self._frequency.copy()
 
     @property
@@ -78,8 +78,26 @@ class Result:
             columns, table = self._outcome.budget_table()
             frame = pd.DataFrame(table[:, 1:], columns=list(columns[1:]),
                                  index=pd.Index(table[:, 0].astype("int64"), name=columns[0]))
-            self._budget = frame
+            self._budget = self._dated(frame)
         return self._budget.copy()
+
+    @property
+    def dated(self):
+        """True when the run had a start date: its tables are indexed by date."""
+        return bool(self._outcome.step_dates)
+
+    def _dated(self, frame):
+        # A dated run's tables: a DatetimeIndex ``date`` and the step as
+        # the first column; an undated run's keep the index ``step``.
+        dates = self._outcome.step_dates
+        if not dates:
+            return frame
+        import pandas as pd
+
+        by_step = dict(zip(self._outcome.steps, dates))
+        frame = frame.reset_index()
+        frame.index = pd.DatetimeIndex([by_step[s] for s in frame["step"]], name="date")
+        return frame
 
     def to_files(self, base):
         """Writes ``base.res`` and ``base.frq``, byte for byte as

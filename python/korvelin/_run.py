@@ -12,7 +12,7 @@ from ._tables import series_text
 _MEMORY_NAME = "korvelin.inp"
 
 
-def run(inputs, series=None, steps=None):
+def run(inputs, series=None, steps=None, start=None):
     """Runs every time step of ``inputs`` (an Inputs, or the path of an
     input file, read as ``Inputs.read`` reads it) as ``korvelin-batch run``
     runs its input file, and returns the Result.
@@ -26,6 +26,11 @@ def run(inputs, series=None, steps=None):
     data set's ``Ntst``, as ``korvelin-batch run --steps N``; a series
     longer than ``Ntst`` needs it.
 
+    ``start``: the day the first time step begins (``"2024-01-01"``, a
+    ``datetime.date`` or a pandas Timestamp), as ``--start``: the tables
+    then have a DatetimeIndex ``date`` (a step's date is the last day of its
+    month, week or day) and a column ``step``.
+
     Raises InputError with the programs' lines when the data set or the
     series is refused before the first step. A step refused later gives a
     Result with status ``'rejected'``, its errors and the steps before it.
@@ -38,7 +43,7 @@ def run(inputs, series=None, steps=None):
     elif not isinstance(inputs, Inputs):
         raise TypeError("run() takes korvelin.Inputs or the path of an input file")
     text, series_name = (None, "") if series is None else series_text(series)
-    outcome = _korvelin.run(inputs._data, name, text, series_name, _steps(steps))
+    outcome = _korvelin.run(inputs._data, name, text, series_name, _steps(steps), _start(start))
     if outcome.refused_before_first_step:
         raise InputError(outcome.errors)
     return Result(outcome)
@@ -51,3 +56,14 @@ def _steps(steps):
     if isinstance(steps, bool) or not isinstance(steps, int) or not 1 <= steps <= 1_000_000:
         raise ValueError("steps is a whole number of time steps from 1 to 1000000, or None for Ntst")
     return steps
+
+
+def _start(start):
+    # "" tells the core the run has no dates.
+    if start is None:
+        return ""
+    if isinstance(start, str):
+        return start
+    if hasattr(start, "strftime"):
+        return start.strftime("%Y-%m-%d")
+    raise TypeError("start is a date: 'YYYY-MM-DD', a datetime.date or a pandas Timestamp")

@@ -298,9 +298,12 @@ class SignalFeedback : public Feedback {
 
 RunResult RunDataSet(const DataSet& inputs, const std::string& inputName,
                      const std::optional<std::string>& seriesText, const std::string& seriesName,
-                     int steps) {
+                     int steps, const std::string& start) {
   if (steps != 0)
     if (const std::string why = RunStepsRefusal(steps); !why.empty()) throw py::value_error("steps: " + why);
+  const std::optional<Date> startDate = start.empty() ? std::nullopt : ParseIsoDate(start);
+  if (!start.empty() && !startDate)
+    throw py::value_error("start: " + start + " is not a date; give the day the run's first time step begins as YYYY-MM-DD");
   RunResult out;
   if (auto why = DrainageKeyRefusal(inputName, inputs.dm().Kd)) {
     out.status = "rejected";
@@ -316,6 +319,7 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName,
   MemorySink sink;
   RunOptions options;
   options.steps = steps;
+  options.start = startDate;
   if (seriesText) options.beforeStep = SeriesBeforeStep(SeriesForRun(*seriesText, seriesName, *dm, steps));
   options.afterStep = [&out](const StepOutcome& step) {
     for (const auto& m : step.warnings)
@@ -726,6 +730,13 @@ PYBIND11_MODULE(_korvelin, m) {
         for (const auto& rec : r.records) steps.push_back(rec.Step);
         return steps;
       })
+      .def_property_readonly("step_dates", [](const RunResult& r) {
+        // The date of every block of a dated run (YYYY-MM-DD); none otherwise.
+        std::vector<std::string> dates;
+        for (const auto& rec : r.records)
+          if (rec.StartDate) dates.push_back(korvelin::IsoDate(korvelin::StepDate(*rec.StartDate, rec.Tstep, rec.Step)));
+        return dates;
+      })
       .def_property_readonly("tstep",
                              [](const RunResult& r) { return r.records.empty() ? std::string() : r.records.front().Tstep; })
       .def_readonly("warnings", &RunResult::warnings)
@@ -737,7 +748,7 @@ PYBIND11_MODULE(_korvelin, m) {
 
   m.def("input_table", &InputTable);
   m.def("run", &RunDataSet, py::arg("inputs"), py::arg("input_name"), py::arg("series_text") = py::none(),
-        py::arg("series_name") = std::string(), py::arg("steps") = 0);
+        py::arg("series_name") = std::string(), py::arg("steps") = 0, py::arg("start") = std::string());
   m.def("sweep", &RunSweepTable, py::arg("base_text"), py::arg("base_name"), py::arg("table_text"),
         py::arg("table_name"), py::arg("sets"), py::arg("series_text"), py::arg("series_name"),
         py::arg("steps"), py::arg("shard_k") = 1, py::arg("shard_n") = 1, py::arg("threads") = 0, py::arg("checked") = false);

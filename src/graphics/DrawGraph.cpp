@@ -151,7 +151,49 @@ int LabelStride(Canvas& measure, int values, int blocks) {
       if (k * m * spacing >= widest || k * m >= values) return k * m;
 }
 
-void LayTimeAxis(GraphLayout& layout, Canvas& measure, const TOutputGroup& group, const GraphScale& scale) {
+// The most steps of each unit the Input page allows: a group of more values
+// than these and the initial state comes from a run of any length.
+int InputPageSteps(const std::string& unit) { return unit == "Week" ? 132 : unit == "Day" ? 365 : 120; }
+// Steps to the year, as the engine's days per step count them.
+int StepsPerYear(const std::string& unit) { return unit == "Week" ? 52 : unit == "Day" ? 365 : 12; }
+
+// The time axis of a run of any length: a tick per step would fill the axis
+// with thousands of them, so it marks the years instead. A dated run marks
+// the first step of every calendar year with the year ("2025"); an undated
+// one the end of every year of steps with its number ("1", "2", ...). The
+// labels that would run into each other are left out, the ticks stay.
+void LayYearAxis(GraphLayout& layout, Canvas& measure, const TOutputGroup& group, const std::string& unit,
+                 const GraphScale& scale, int n) {
+  int freeFrom = -1000000;
+  auto mark = [&](int j, std::string label) {
+    const int x = scale.XPixels[j];
+    GraphTick tick{x, 370, x, 376};
+    if (x - 5 >= freeFrom) {
+      freeFrom = x - 5 + measure.TextWidth(label) + 4;
+      tick.label = AddText(layout, GraphTextRole::kTimeLabel, x - 5, 380, std::move(label), kMaroon);
+    }
+    layout.timeTicks.push_back(tick);
+  };
+  if (group.Start) {
+    int year = static_cast<int>(StepDate(*group.Start, unit, 0).year());
+    for (int j = 1; j < n; ++j) {
+      const int y = static_cast<int>(StepDate(*group.Start, unit, j).year());
+      if (y != year) mark(j, FormatInt(y));
+      year = y;
+    }
+    return;
+  }
+  const int perYear = StepsPerYear(unit);
+  for (int j = perYear, k = 1; j < n; j += perYear, ++k) mark(j, FormatInt(k));
+}
+
+void LayTimeAxis(GraphLayout& layout, Canvas& measure, const TDataMod& dm, const TOutputGroup& group,
+                 const GraphScale& scale) {
+  const std::string unit = GroupTimeUnit(dm, group);
+  if (DrawnValues(group, scale) > InputPageSteps(unit) + 1) {
+    LayYearAxis(layout, measure, group, unit, scale, DrawnValues(group, scale));
+    return;
+  }
   // One season: every value has a labelled tick, value j labelled j + 1.
   // With many steps the labels would run into each other: then only the
   // first and every stride-th are labelled, and the others get the short
@@ -310,8 +352,10 @@ GraphLayout LayoutGraph(const TDataMod& dm, const TOutputGroup& group, Canvas& m
   // The axis labels are measured in the bold face they are drawn in.
   measure.SetFontBold(true);
   LayValueAxis(layout, measure, key, scale);
-  AddText(layout, GraphTextRole::kUnit, 625, 395, GroupTimeUnit(dm, group), kMaroon);
-  LayTimeAxis(layout, measure, group, scale);
+  // The axis of a run of any length counts years.
+  const bool years = DrawnValues(group, scale) > InputPageSteps(GroupTimeUnit(dm, group)) + 1;
+  AddText(layout, GraphTextRole::kUnit, 625, 395, years ? "Year" : GroupTimeUnit(dm, group), kMaroon);
+  LayTimeAxis(layout, measure, dm, group, scale);
   if (style) LayGroupPart(layout, dm, *style, group, scale, !empty);
   AddText(layout, GraphTextRole::kFooter, 70, 415, "Vandrel: " + dm.FileName, kMaroon);
   outcome.Complete = true;

@@ -1,9 +1,11 @@
 #include "results/SymbolTable.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <utility>
 
+#include "data/InputSymbols.h"
 #include "results/ResultTable.h"
 
 namespace korvelin {
@@ -342,8 +344,17 @@ std::vector<CsvColumn> CsvColumns() {
     add({s + "_max", "largest " + of.description + "; over the computed time steps", of.unit});
   }
   for (const char* name : {"water_discrepancy_max_pct", "salt_discrepancy_max_pct"}) add(described(name));
-  // The inputs a sweep varies; those named like an output are described above.
-  for (const std::string& s : InputFileSymbols()) add(described(s));
+  // The inputs a sweep varies, by the names of its columns (Ntst, Tstep);
+  // those named like an output are described above.
+  for (const InputSymbol& input : InputSymbols()) {
+    const std::string symbol(input.symbol);
+    if (Describe(symbol)) add(described(symbol));
+    else {
+      std::string description(input.description);
+      if (!description.empty()) description[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(description[0])));
+      add({symbol, description, std::string(input.unit)});
+    }
+  }
   return columns;
 }
 

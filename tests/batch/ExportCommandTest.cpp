@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "data/InputSymbols.h"
+#include "results/SymbolTable.h"
 #include "platform/Numbers.h"
 #include "app/batch/ExitCodes.h"
 
@@ -240,6 +243,43 @@ TEST(SymbolsCommand, OneRowOfThreeFieldsPerColumnOfTheExport) {
   for (const auto& column : Fields(CrLfLines(exported.out)[0])) EXPECT_TRUE(symbols.count(column)) << column;
   for (const char* sweep : {"scenario", "scenarios", "sweep", "status", "steps", "message", "Cqf_end", "CrU_mean"})
     EXPECT_TRUE(symbols.count(sweep)) << sweep;
+}
+
+// symbols against the header each writer writes: the export, the sweep
+// table (with every input a sweep may vary) and the budget of a run.
+TEST(SymbolsCommand, ListsEveryColumnOfEveryTableTheProgramWrites) {
+  Folder folder;
+  const Outcome o = Batch(folder, "symbols");
+  ASSERT_EQ(o.code, exit_code::kDone) << o.err;
+  std::map<std::string, std::vector<std::string>> listed;
+  for (const auto& row : CrLfLines(o.out)) {
+    const auto f = Fields(row);
+    ASSERT_EQ(f.size(), 3u) << row;
+    EXPECT_TRUE(listed.emplace(f[0], f).second) << "listed twice: " << f[0];
+  }
+  const std::string example = std::string(KORVELIN_SOURCE_DIR) + "/examples/default.inp";
+  std::filesystem::copy_file(example, folder.file("case.inp"));
+  ASSERT_EQ(Batch(folder, "run case.inp --quiet --budget budget.csv").code, exit_code::kDone);
+  ASSERT_EQ(Batch(folder, "export case.res -o export.csv").code, exit_code::kDone);
+  std::string sets;
+  for (const auto& input : korvelin::InputSymbols())
+    sets += " --set '" + std::string(input.symbol) + "=" + (input.symbol == "Tstep" ? "Month" : "1") + "'";
+  // Every input varied at once gives rejected rows; the header is what counts.
+  const Outcome sweep = Batch(folder, "sweep case.inp --quiet -o sweep.csv" + sets);
+  EXPECT_NE(sweep.code, exit_code::kUsageOrFile) << sweep.err;
+  for (const char* table : {"export.csv", "budget.csv", "sweep.csv"}) {
+    const auto lines = CrLfLines(Bytes(folder.file(table)));
+    ASSERT_FALSE(lines.empty()) << table;
+    for (const auto& column : Fields(lines[0])) {
+      SCOPED_TRACE(std::string(table) + ": " + column);
+      const auto it = listed.find(column);
+      if (it == listed.end()) {
+        ADD_FAILURE() << "not listed";
+        continue;
+      }
+      EXPECT_FALSE(it->second[1].empty());
+    }
+  }
 }
 
 TEST(BatchHelp, NamesTheCsvCommands) {

@@ -264,6 +264,7 @@ TEST(DrawGraph, CrowdedTimeLabelsAreThinnedButEveryTickStays) {
   // 133 weekly values: every 5th.
   std::vector<double> w(133, 2.0);
   GroupFixture weekly("CrA", {w});
+  weekly.dm.Tstep = "Week";
   Drawn dw = Draw(weekly);
   const auto labels = TimeLabels(dw.canvas);
   ASSERT_GE(labels.size(), 3u);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "results/ResultTable.h"
+#include "data/InputSymbols.h"
 #include "results/SymbolTable.h"
 
 namespace korvelin {
@@ -31,7 +32,9 @@ TEST(CsvColumns, EveryColumnOfTheExportAndTheSweepOnce) {
   for (const auto& s : SweepRangeSymbols())
     for (const char* part : {"_min", "_mean", "_max"}) wanted.push_back(s + part);
   for (const char* s : {"water_discrepancy_max_pct", "salt_discrepancy_max_pct"}) wanted.push_back(s);
-  for (const auto& s : InputFileSymbols()) wanted.push_back(s);
+  // The inputs by the names of the sweep's columns (Ntst and Tstep, where
+  // the symbol list says Nm and Tst).
+  for (const auto& input : InputSymbols()) wanted.push_back(std::string(input.symbol));
   for (const auto& w : wanted) EXPECT_TRUE(names.count(w)) << w;
   EXPECT_EQ(names.size(), std::set<std::string>(wanted.begin(), wanted.end()).size());
   // The export's columns come first, in the export's order.
@@ -65,7 +68,7 @@ TEST(CsvColumns, DescriptionsAndUnits) {
       {"status", "outcome of the scenario: ok, rejected", ""},
       {"Flx", "leaching efficiency of the transition zone; 0 < Flt <= 1", "-"},  // listed as Flt
       {"EpU", "potential evaporation from the unirrigated (U) land", "m3 per m2 U area per time step"},
-      {"Nm", "number of time steps (months) for the model to run; at most 120 months", "-"},
+      {"Ntst", "number of time steps to run", "time steps"},
       {"QH1", "discharge capacity factor", "m/day per m height of the water table above drain level"},
       {"Cx0", "initial salinity of the soil moisture in the transition zone, when saturated; used when",
        "dS/m (EC)"},
