@@ -9,10 +9,7 @@ from conftest import batch, generated_inputs
 def _batch_budget(inputs, *extra):
     inputs.write("b.inp")
     code, _out, err = batch("run", "b.inp", "--budget", "b.csv", *extra)
-    frame = pd.read_csv("b.csv", index_col="step", float_precision="round_trip")
-    # The mode that made the rows is the result's balances, not a budget number.
-    assert (frame["balances"] == ("closed" if "closed" in extra else "specified")).all()
-    return code, frame.drop(columns="balances")
+    return code, pd.read_csv("b.csv", index_col="step", float_precision="round_trip")
 
 
 @pytest.mark.parametrize("seed", range(16))

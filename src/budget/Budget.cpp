@@ -420,8 +420,6 @@ std::string BudgetCsvHeader() {
   for (const std::string& c : BudgetColumns()) {
     if (!out.empty()) out += ',';
     out += c;
-    // The mode that made the row follows the step.
-    if (c == "step") out += ",balances";
   }
   out += "\r\n";
   return out;
@@ -430,19 +428,23 @@ std::string BudgetCsvHeader() {
 void AppendBudgetCsvRow(const StepBudget& budget, std::string& out) {
   const std::vector<std::string> cells = BudgetCells(budget);
   out += cells.front();
-  AppendCell(out, BalancesName(budget.balances));
   for (std::size_t i = 1; i < cells.size(); ++i) AppendCell(out, cells[i]);
   out += "\r\n";
 }
 
 std::string BudgetCsv(const std::vector<StepBudget>& budgets) {
   const bool dated = !budgets.empty() && budgets.front().date;
+  // Budgets of closed balances say so in a column of their own; those of
+  // the specified balances keep the columns they always had.
+  const bool closed = !budgets.empty() && budgets.front().balances == Balances::kClosed;
   std::string out = BudgetCsvHeader();
-  // The date stands after the step, the first column.
+  // The date and the mode stand after the step, the first column.
+  if (closed) out.insert(out.find(','), ",balances");
   if (dated) out.insert(out.find(','), ",date");
   for (const StepBudget& b : budgets) {
     const std::size_t row = out.size();
     AppendBudgetCsvRow(b, out);
+    if (closed) out.insert(out.find(',', row), std::string(",") + BalancesName(b.balances));
     if (dated && b.date) out.insert(out.find(',', row), "," + IsoDate(*b.date));
   }
   return out;

@@ -181,16 +181,15 @@ double WaterTableTolerance(const TStepValues& end);
 std::optional<double> MaxWaterDiscrepancyPct(const StepBudget& budget);
 std::optional<double> MaxSaltDiscrepancyPct(const StepBudget& budget);
 
-// The CSV of a run's budgets: a header of `step`, `balances` (the mode that
-// computed the step: "specified" or "closed") and `<zone>_<term>` columns,
-// one row per step; ',' and '.', empty cells where a percentage has
+// The CSV of a run's budgets: a header of `step` and `<zone>_<term>`
+// columns, one row per step; ',' and '.', empty cells where a percentage has
 // no value, numbers that read back to the same double, CR LF.
 std::string BudgetCsvHeader();
 void AppendBudgetCsvRow(const StepBudget& budget, std::string& out);
-// In a dated run BudgetCsv has a `date` column (YYYY-MM-DD) after `step`.
+// In a dated run BudgetCsv has a `date` column (YYYY-MM-DD) after `step`;
+// with closed balances a `balances` column ("closed") after those.
 std::string BudgetCsv(const std::vector<StepBudget>& budgets);
-// The numeric column names, in order (step first; the CSV's `balances`
-// column is not among them).
+// The column names, in order (step first).
 std::vector<std::string> BudgetColumns();
 // The cells of a row, in the order of BudgetColumns ("" for no value).
 std::vector<std::string> BudgetCells(const StepBudget& budget);

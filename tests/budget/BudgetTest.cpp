@@ -259,11 +259,8 @@ TEST(BudgetCsv, HeaderAndRowsAgreeAndEmptyPercentagesStayEmpty) {
     at = end + 2;
   }
   ASSERT_EQ(lines.size(), 3u);
-  // The numeric columns and, after the step, the balances that made it.
   for (const auto& line : lines)
-    EXPECT_EQ(std::count(line.begin(), line.end(), ','), static_cast<long>(columns.size()));
-  EXPECT_EQ(lines[0].substr(0, 14), "step,balances,");
-  EXPECT_EQ(lines[1].substr(0, 12), "1,specified,");
+    EXPECT_EQ(std::count(line.begin(), line.end(), ','), static_cast<long>(columns.size() - 1));
   const auto cells = BudgetCells(b);
   const auto at = [&](const char* name) {
     return cells[static_cast<std::size_t>(std::find(columns.begin(), columns.end(), name) - columns.begin())];

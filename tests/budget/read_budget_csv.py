@@ -1,6 +1,5 @@
 """A budget CSV written by korvelin-batch reads into pandas with no options:
-one row per step, an integer step column, the balances that made it and
-real numbers everywhere else,
+one row per step, an integer step column and real numbers everywhere else,
 and the column's water books agree with its terms."""
 import os
 import shutil
@@ -21,8 +20,7 @@ with tempfile.TemporaryDirectory() as folder:
 assert list(frame["step"]) == list(range(1, len(frame) + 1)), frame["step"]
 assert len(frame) > 1
 assert frame["step"].dtype.kind == "i"
-assert (frame["balances"] == "specified").all(), frame["balances"]
-others = frame.drop(columns=["step", "balances"])
+others = frame.drop(columns="step")
 not_real = [c for c in others.columns if others[c].dtype.kind != "f"]
 assert not not_real, not_real
 for zone in ("root_zone", "transition_zone", "aquifer", "standing_water", "column"):
