@@ -1,7 +1,8 @@
 // The step-series reader on arbitrary bytes, for a run of 12 steps: a
 // series read without problems has strictly increasing steps within the
-// run, one value slot per column, finite values; it writes back to a file
-// that reads to the same series; checked against the default data set and
+// run (the first row beyond it aside, kept for the check to name), one
+// value slot per column, finite values; it writes back to a file that
+// reads to the same series; checked against the default data set and
 // found good, it runs its 12 steps to an end (a finished run, a refused
 // step or the aquifer bottom, or a step the water table cannot balance)
 // in bounded time. The problems listed stay few whatever the file holds.
@@ -29,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const StepSeries& series = read.series;
   int previous = 0;
   for (const StepSeries::Row& row : series.rows) {
-    KORVELIN_FUZZ_CHECK(row.step > previous && row.step <= kSteps);
+    // Only the first row beyond the run is kept (for the check to name).
+    KORVELIN_FUZZ_CHECK(row.step > previous && (row.step <= kSteps || &row == &series.rows.back()));
+    KORVELIN_FUZZ_CHECK(series.LastStep() >= row.step);
     previous = row.step;
     KORVELIN_FUZZ_CHECK(row.values.size() == series.symbols.size());
     for (const auto& v : row.values) KORVELIN_FUZZ_CHECK(!v || std::isfinite(*v));

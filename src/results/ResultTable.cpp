@@ -5,6 +5,8 @@
 #include "results/ResultTable.h"
 
 #include <array>
+#include <filesystem>
+#include <optional>
 
 #include "platform/AtomicFile.h"
 #include "platform/Csv.h"
@@ -26,6 +28,16 @@ namespace rf = result_format;
 constexpr size_t kFirstValueLine = rf::kFirstValueLineInBlock - rf::kStepLineInBlock;
 constexpr size_t kFirstFrequencyLine = kFirstValueLine + rf::kValueLines.size() + 1;
 constexpr size_t kLastLineRead = kFirstFrequencyLine + 5;
+// The step line of the first block: the 15th line.
+constexpr size_t kFirstStepLine = 14;
+
+// The blocks whose step lines stand before line index `at`.
+long long BlocksBefore(const std::vector<std::string>& lines, size_t at, const std::string& marker) {
+  long long count = 0;
+  for (size_t k = 0; k < at && k < lines.size(); ++k)
+    if (StartsWith(lines[k], marker)) ++count;
+  return count;
+}
 constexpr const char* kMonthMarker = "  MONTH:";
 
 // The text of `width` characters at `start` of a line, blanks removed. A
@@ -66,10 +78,18 @@ int ResultValueColumnCount() { return rf::kBlockFieldCount; }
 std::optional<ResultTable> ReadResultTable(const std::string& path, std::vector<std::string>& messages) {
   std::vector<std::string> lines;
   bool lastLineEnded = true;
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    messages.push_back("The file \"" + path + "\" could not be opened: it is a folder.");
+    return std::nullopt;
+  }
   try {
     lines = ReadTextLines(path, lastLineEnded);
-  } catch (const FileError&) {
-    messages.push_back(CouldNotOpenMessage(path));
+  } catch (const FileError& e) {
+    // The reader's text is "<path>: <the system's reason>".
+    const std::string what = e.what();
+    const std::string reason = what.size() > path.size() + 2 ? what.substr(path.size() + 2) : what;
+    messages.push_back("The file \"" + path + "\" could not be opened: " + reason + ".");
     return std::nullopt;
   }
   // A run stopped while it wrote a block leaves it cut: the table ends
@@ -93,8 +113,14 @@ std::optional<ResultTable> ReadResultTable(const std::string& path, std::vector<
   table.Tstep = MarkerUnit(marker);
   const size_t columns = ResultTableColumns().size();
   size_t i = 0;
+  // Where the next block's step line must be: the 15th line for the first
+  // block, the line after the previous block (or the one after it) later.
+  // A block found further on means the one expected there is damaged.
+  size_t expected = kFirstStepLine;
+  std::optional<size_t> damaged;
   while (static_cast<long long>(table.rows.size()) < counted) {
     while (i < n && !StartsWith(lines[i], marker)) ++i;
+    if (!damaged && i > expected + (table.rows.empty() ? 0 : 1) && expected < n) damaged = expected;
     if (i >= n || i + kLastLineRead >= n) break;
     ResultTable::Row row;
     row.step = static_cast<int>(table.rows.size());
@@ -130,9 +156,19 @@ std::optional<ResultTable> ReadResultTable(const std::string& path, std::vector<
     }
     table.rows.push_back(std::move(row));
     i += kLastLineRead + 1;
+    expected = i;
   }
 
   const size_t read = table.rows.size();
+  if (damaged && !whole.cut && static_cast<long long>(read) < counted) {
+    // Not a file that ends early: a block inside it cannot be read.
+    messages.push_back("The output file \"" + path + "\" is damaged: line " +
+                       std::to_string(*damaged + 1) + " should begin time-step block " +
+                       std::to_string(BlocksBefore(lines, *damaged, marker)) +
+                       " and does not (" + std::to_string(counted) + " blocks counted, " +
+                       std::to_string(read) + " readable); nothing is exported.");
+    return std::nullopt;
+  }
   if (read == 0) {
     messages.push_back("The file \"" + path + "\" holds no time-step block of an output file.");
     return std::nullopt;

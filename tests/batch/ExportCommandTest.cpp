@@ -182,7 +182,7 @@ TEST(ExportCommand, EveryFieldOfAnEngineRunAsTheResultFileHoldsIt) {
   }
 }
 
-TEST(ExportCommand, DamagedOrMissingFilesExitTwoWithTheOutputPagesMessage) {
+TEST(ExportCommand, DamagedOrMissingFilesExitTwoAndSayWhat) {
   Folder folder;
   // Cut in the block of step 1, after its step line.
   const std::string whole = Bytes(std::string(KORVELIN_FIXTURES) + "/results/two_blocks.res");
@@ -193,11 +193,21 @@ TEST(ExportCommand, DamagedOrMissingFilesExitTwoWithTheOutputPagesMessage) {
   std::string damaged = whole;
   damaged.replace(damaged.find("E-001"), 5, "X-001");
   std::ofstream(folder.file("bad.res"), std::ios::binary) << damaged;
+  // The step line of the first block garbled: the file does not end early,
+  // its first block is damaged.
+  std::string garbled = whole;
+  garbled.replace(garbled.find("  MONTH:    0"), 7, "  XXXXX");
+  std::ofstream(folder.file("garbled.res"), std::ios::binary) << garbled;
   const struct {
     const char* args;
     const char* message;
   } cases[] = {
-      {"export missing.res -o out.csv", "The file \"missing.res\"could not be opened."},
+      {"export missing.res -o out.csv",
+       "The file \"missing.res\" could not be opened: No such file or directory."},
+      {"export . -o out.csv", "The file \".\" could not be opened: it is a folder."},
+      {"export garbled.res -o out.csv",
+       "The output file \"garbled.res\" is damaged: line 15 should begin time-step block 0 and "
+       "does not (2 blocks counted, 1 readable); nothing is exported."},
       {"export bad.res -o out.csv", "Invalid numeric input (\"8.10X-001\") in bad.res"},
       {"export bad.res", "Invalid numeric input"},
   };

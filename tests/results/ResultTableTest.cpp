@@ -139,7 +139,7 @@ TEST(ResultTable, RowsOfAnEngineShapedFileOfManySteps) {
 
 // A damaged result file gives the messages that "Go" on the Output page
 // gives for it, and no table.
-TEST(ResultTable, DamagedFilesGiveTheOutputPagesMessages) {
+TEST(ResultTable, DamagedFilesSayWhatIsWrong) {
   const std::string res = ReadBytes(kFixtures + "/two_blocks.res");
   const auto lines = Lines(res);
   const auto dir = TempFolder("result_table_damaged");
@@ -154,7 +154,7 @@ TEST(ResultTable, DamagedFilesGiveTheOutputPagesMessages) {
     std::optional<std::vector<std::string>> content;  // none: no such file
     const char* message;
   } cases[] = {
-      {"missing.res", std::nullopt, "could not be opened. It may be damaged or in use by another program."},
+      {"missing.res", std::nullopt, "\" could not be opened: No such file or directory."},
       {"field.res", badField, "Invalid numeric input (\"8.10X-001\") in "},
       {"short.res", shortLine, "Invalid numeric input (\"\") in "},
       {"header.res", headerOnly, "holds no time-step block of an output file."},
@@ -180,9 +180,11 @@ TEST(ResultTable, DamagedFilesGiveTheOutputPagesMessages) {
     TDataMod dm;
     TOutputGroup group;
     dm.FileName = path;
-    // The fields read by the category whose group holds the damage.
+    // The fields read by the category whose group holds the damage: the
+    // Output page says the same, but for a file that cannot be opened,
+    // where the page keeps its own words and the table gives the reason.
     ExtractGroup(dm, group, std::string(c.name) == "short.res" ? "FfA" : "It", page);
-    EXPECT_EQ(reader.Messages(), page) << c.name;
+    if (std::string(c.name) != "missing.res") EXPECT_EQ(reader.Messages(), page) << c.name;
   }
 }
 
