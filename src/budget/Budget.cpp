@@ -1,6 +1,7 @@
 // Water and salt budgets of a step, from the numbers the balances left in
 // the step record. What each term is, is said in Budget.h.
 #include "budget/Budget.h"
+#include "data/DataRules.h"
 
 #include "platform/Csv.h"
 
@@ -45,7 +46,7 @@ constexpr auto kOut = BudgetKind::kOut;
 constexpr auto kStorage = BudgetKind::kStorage;
 
 // A land type takes part in the water balance from this fraction on.
-double PresentFraction(double f) { return f < 0.001 ? 0 : f; }
+double PresentFraction(double f) { return AbsentFromBalances(f) ? 0 : f; }
 // The salt balance weights every land type with its fraction (-1 is none).
 double SaltFraction(double f) { return f > 0 ? f : 0; }
 

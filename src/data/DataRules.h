@@ -16,6 +16,17 @@ inline double LandUseSum(double A, double B) {
   return A + B;
 }
 
+// The two edges of "a land type is there" at an area fraction of 0.001.
+// The balances leave out a land type below it, so a fraction of exactly
+// 0.001 still takes part in them; the step's end, the result file and the
+// frequency distribution count a land type only above it, so that
+// fraction is written as no land.
+inline constexpr double kLandFractionEdge = 0.001;
+inline bool AbsentFromBalances(double fraction) { return fraction < kLandFractionEdge; }
+inline bool PresentInResults(double fraction) { return fraction > kLandFractionEdge; }
+// The balances take a land type above 0.999 as covering the whole area.
+inline bool CoversWholeArea(double fraction) { return fraction > 1 - kLandFractionEdge; }
+
 // Stores -1 (not applicable) in every input of season 1 that the input
 // table marks so and that does not apply given A, B, Gw and Kd: the inputs
 // of a land type that is absent or fully covered by the other irrigated

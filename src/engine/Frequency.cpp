@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/DataRules.h"
 #include "engine/Engine.h"
 #include "engine/StepRecord.h"
 #include "platform/Files.h"
@@ -21,8 +22,8 @@ namespace {
 constexpr std::array<std::string_view, 4> kResultLabels = {"  20%   ", "  40%   ", "  60%   ",
                                                             "  80%   "};
 
-// Above this a land type and a salinity count.
-constexpr double kPresent = 0.001;
+// Above this a salinity counts.
+constexpr double kSalinityPresent = 0.001;
 
 void Line(std::string& out, std::string_view text) {
   out += text;
@@ -66,7 +67,7 @@ void FrequencyDistribution(TEngine& e, const TDataMod& dm, double A, double B, d
   const double salinities[3] = {e.CrA, e.CrB, e.CrU};
   for (std::size_t land = 0; land < 3; ++land) {
     LandFrequency& f = record.Frequency[land];
-    f.present = fractions[land] > kPresent && salinities[land] > kPresent;
+    f.present = PresentInResults(fractions[land]) && salinities[land] > kSalinityPresent;
     if (!f.present) {
       f.values = {};
       continue;

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/DataRules.h"
 #include "engine/Engine.h"
 #include "engine/StepRecord.h"
 #include "platform/AtomicFile.h"
@@ -25,10 +26,6 @@ namespace korvelin {
 namespace rf = result_format;
 
 namespace {
-
-// A land type takes part in a block only when its fraction is above this;
-// a fraction of exactly this much counts as no land.
-constexpr double kPresent = 0.001;
 
 // Credit lines of the header: where the model family comes from.
 constexpr std::string_view kCredits[6] = {
@@ -107,12 +104,13 @@ void FinishStep(TEngine& e, TDataMod& dm, StepRecord& record) {
   ++e.StepsDone;
 
   // fractions too small to count are no land at all (a -1 included)
-  if (A < 0.001) A = 0;
-  if (B < 0.001) B = 0;
+  if (AbsentFromBalances(A)) A = 0;
+  if (AbsentFromBalances(B)) B = 0;
 
-  const bool hasA = A > kPresent;
-  const bool hasB = B > kPresent;
-  const bool hasU = U > kPresent;
+  // a fraction of exactly the edge counts as no land in the block
+  const bool hasA = PresentInResults(A);
+  const bool hasB = PresentInResults(B);
+  const bool hasU = PresentInResults(U);
   const bool irrigated = hasA || hasB;
 
   // the initial state has no computed irrigation: what enters the area

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/DataRules.h"
 #include "engine/Engine.h"
 #include "platform/Numbers.h"
 
@@ -13,8 +14,8 @@ namespace {
 
 // A land type takes no part in a formula below this fraction, and covers
 // the whole area above the complement.
-bool Absent(double fraction) { return fraction < 0.001; }
-bool Whole(double fraction) { return fraction > 0.999; }
+bool Absent(double fraction) { return AbsentFromBalances(fraction); }
+bool Whole(double fraction) { return CoversWholeArea(fraction); }
 
 // Surface drainage is limited to what rain, inflow and (when water stands
 // on the surface) the standing water can supply.

@@ -15,12 +15,12 @@
 #include "platform/Files.h"
 #include "qtgui/ImageCanvas.h"
 #include "qtgui/SvgCanvas.h"
+#include "qtgui/QtText.h"
 
 namespace korvelin {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromLocal8Bit(s.data(), qsizetype(s.size())); }
 
 // The extension of the name itself (folders such as /home/first.last do not
 // count), without its dot, in lower case; "" when there is none.
@@ -40,7 +40,7 @@ std::string Encode(const QImage& image, const char* format) {
   QImageWriter writer(&buffer, format);
   // A bitmap is always 24 bits per pixel, whatever the picture's own depth.
   const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-  if (!writer.write(rgb)) throw FileError(writer.errorString().toLocal8Bit().toStdString());
+  if (!writer.write(rgb)) throw FileError(ToLocal(writer.errorString()));
   return bytes.toStdString();
 }
 
@@ -106,7 +106,7 @@ void SaveGraph(const std::string& path, GraphFormat format, const QImage& pictur
 
 bool ReadGraphPicture(const std::string& path, QImage* picture, QString* error, double pixelRatio) {
   if (LowerExtension(path) == "svg") {
-    QFile file(Q(path));
+    QFile file(FromLocal(path));
     if (!file.open(QIODevice::ReadOnly)) {
       if (error) *error = file.errorString();
       return false;
@@ -126,7 +126,7 @@ bool ReadGraphPicture(const std::string& path, QImage* picture, QString* error, 
     *picture = image;
     return true;
   }
-  QImageReader reader(Q(path));
+  QImageReader reader(FromLocal(path));
   QImage image;
   if (!reader.read(&image)) {
     if (error) *error = reader.errorString();

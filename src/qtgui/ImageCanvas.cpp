@@ -1,4 +1,5 @@
 #include "qtgui/ImageCanvas.h"
+#include "qtgui/QtText.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -14,7 +15,6 @@ namespace korvelin {
 namespace {
 
 QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
-QString ToQString(const std::string& text) { return QString::fromLocal8Bit(text.data(), qsizetype(text.size())); }
 
 }  // namespace
 
@@ -55,7 +55,7 @@ void ImageCanvas::Prepare(QPainter& painter) const {
   if (scale_ != 1) painter.scale(scale_, scale_);
 }
 
-void ImageCanvas::SetFontName(const std::string& name) { font_.setFamily(ToQString(name)); }
+void ImageCanvas::SetFontName(const std::string& name) { font_.setFamily(FromLocal(name)); }
 
 void ImageCanvas::FillRect(int left, int top, int right, int bottom) {
   if (right <= left || bottom <= top) return;
@@ -100,7 +100,7 @@ void ImageCanvas::LineTo(int x, int y) {
 }
 
 void ImageCanvas::TextOut(int x, int y, const std::string& text) {
-  const QString s = ToQString(text);
+  const QString s = FromLocal(text);
   const QFontMetrics fm(font_);
   QPainter p(&image_);
   Prepare(p);
@@ -111,7 +111,7 @@ void ImageCanvas::TextOut(int x, int y, const std::string& text) {
   p.drawText(QPoint(x, y + fm.ascent()), s);
 }
 
-int ImageCanvas::TextWidth(const std::string& text) { return QFontMetrics(font_).horizontalAdvance(ToQString(text)); }
+int ImageCanvas::TextWidth(const std::string& text) { return QFontMetrics(font_).horizontalAdvance(FromLocal(text)); }
 
 int ImageCanvas::TextHeight(const std::string&) { return QFontMetrics(font_).height(); }
 

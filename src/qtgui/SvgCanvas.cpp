@@ -7,13 +7,13 @@
 #include <algorithm>
 
 #include "qtgui/ImageCanvas.h"
+#include "qtgui/QtText.h"
 
 namespace korvelin {
 
 namespace {
 
 QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
-QString ToQString(const std::string& text) { return QString::fromLocal8Bit(text.data(), qsizetype(text.size())); }
 
 }  // namespace
 
@@ -49,7 +49,7 @@ QByteArray SvgCanvas::Finish() {
   return buffer_.data();
 }
 
-void SvgCanvas::SetFontName(const std::string& name) { font_.setFamily(ToQString(name)); }
+void SvgCanvas::SetFontName(const std::string& name) { font_.setFamily(FromLocal(name)); }
 
 void SvgCanvas::SetPenColour(Rgb colour) {
   if (!(colour == pen_)) Flush();
@@ -108,7 +108,7 @@ void SvgCanvas::LineTo(int x, int y) {
 
 void SvgCanvas::TextOut(int x, int y, const std::string& text) {
   Flush();
-  const QString s = ToQString(text);
+  const QString s = FromLocal(text);
   const QFontMetrics fm(font_);
   painter_->fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), ToQColor(brush_));
   painter_->setFont(font_);
@@ -116,7 +116,7 @@ void SvgCanvas::TextOut(int x, int y, const std::string& text) {
   painter_->drawText(QPoint(x, y + fm.ascent()), s);
 }
 
-int SvgCanvas::TextWidth(const std::string& text) { return QFontMetrics(font_).horizontalAdvance(ToQString(text)); }
+int SvgCanvas::TextWidth(const std::string& text) { return QFontMetrics(font_).horizontalAdvance(FromLocal(text)); }
 
 int SvgCanvas::TextHeight(const std::string&) { return QFontMetrics(font_).height(); }
 

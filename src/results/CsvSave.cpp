@@ -9,15 +9,10 @@
 #include "platform/Numbers.h"
 #include "results/OutputSide.h"
 #include "results/ResultTable.h"
+#include "platform/Text.h"
 
 namespace korvelin {
 namespace {
-
-std::string Trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
 
 bool SameLetters(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -30,7 +25,7 @@ bool SameLetters(const std::string& a, const std::string& b) {
 // A grid heading as the export names the column: the table writes " CxA"
 // and " Lrt" where the result file writes "Cxa" and "LrT".
 std::string ColumnName(const std::string& heading) {
-  const std::string text = Trimmed(heading);
+  const std::string text = std::string(Trim(heading));
   for (const std::string& column : ResultTableColumns())
     if (SameLetters(column, text)) return column;
   return text;
@@ -38,7 +33,7 @@ std::string ColumnName(const std::string& heading) {
 
 // A cell text as a number, in either decimal separator.
 std::optional<double> CellNumber(const std::string& text) {
-  const std::string t = Trimmed(text);
+  const std::string t = std::string(Trim(text));
   if (auto v = ParseNumber(t, DecimalSeparator())) return v;
   return ParseNumber(t, OtherSeparator(DecimalSeparator()));
 }
@@ -57,7 +52,7 @@ std::string GroupTableCsv(const TOutputGroup& group, const std::vector<std::vect
         continue;
       }
       if (c == 0) {
-        fields.push_back(Trimmed(text));
+        fields.push_back(std::string(Trim(text)));
         continue;
       }
       std::optional<double> value = CellNumber(text);
@@ -73,32 +68,40 @@ std::string GroupTableCsv(const TOutputGroup& group, const std::vector<std::vect
   return csv;
 }
 
-bool SaveCsvFile(Dialogs& dialogs, const std::string& title, const std::string& initialDir,
-                 const std::string& proposedName, const std::string& bytes) {
-  FileDialogRequest request;
-  request.title = title;
-  request.filter = kCsvFilter;
+std::optional<std::string> ChooseCsvFile(Dialogs& dialogs, FileDialogRequest request,
+                                         const char* notSaved) {
   request.defaultExt = "csv";
-  request.initialDir = initialDir;
-  request.fileName = proposedName;
   const auto chosen = dialogs.SaveFile(request);
-  if (!chosen || chosen->empty()) {
-    dialogs.Message(kCsvNotSaved);
-    return false;
+  std::optional<std::string> path;
+  if (chosen && !chosen->empty()) {
+    path = *chosen;
+    if (ExtractFileName(*path).find('.') == std::string::npos) *path += ".csv";
+    if (FileExists(*path) && !dialogs.AskYesNo(kOverwriteQuestion)) path.reset();
   }
-  std::string path = *chosen;
-  if (ExtractFileName(path).find('.') == std::string::npos) path += ".csv";
-  if (FileExists(path) && !dialogs.AskYesNo(kOverwriteQuestion)) {
-    dialogs.Message(kCsvNotSaved);
-    return false;
-  }
+  if (!path && notSaved) dialogs.Message(notSaved);
+  return path;
+}
+
+bool WriteCsvFile(Dialogs& dialogs, const std::string& path, const std::string& bytes) {
   try {
     WriteFileReplacing(path, bytes);
   } catch (const FileError& e) {
     dialogs.Message(e.what());
     return false;
   }
-  dialogs.Message(kCsvSavedIn + path);
+  return true;
+}
+
+bool SaveCsvFile(Dialogs& dialogs, const std::string& title, const std::string& initialDir,
+                 const std::string& proposedName, const std::string& bytes) {
+  FileDialogRequest request;
+  request.title = title;
+  request.filter = kCsvFilter;
+  request.initialDir = initialDir;
+  request.fileName = proposedName;
+  const auto path = ChooseCsvFile(dialogs, request, kCsvNotSaved);
+  if (!path || !WriteCsvFile(dialogs, *path, bytes)) return false;
+  dialogs.Message(kCsvSavedIn + *path);
   return true;
 }
 

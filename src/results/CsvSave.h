@@ -3,6 +3,7 @@
 // ("Export CSV...") and the group table shown there ("Save as CSV"). Both
 // go through the dialogs like the program's other saves, so tests script
 // them.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,17 @@ inline constexpr const char* kCsvSavedIn = "The CSV file is saved in ";
 // a cell that shows "-" the number behind it, if any; a cell that holds no
 // number is empty.
 std::string GroupTableCsv(const TOutputGroup& group, const std::vector<std::vector<std::string>>& cells);
+
+// The save dialog of `request` (its filter and initial folder; the default
+// extension is "csv"), ".csv" added to a name without an extension, and
+// the program's own overwrite question: the path to write, or nothing when
+// the dialog was cancelled or the user would not overwrite (`notSaved`,
+// when given, is then shown).
+std::optional<std::string> ChooseCsvFile(Dialogs& dialogs, FileDialogRequest request,
+                                         const char* notSaved = nullptr);
+// `bytes` written over `path`, a failure shown as a message; true when the
+// file was written.
+bool WriteCsvFile(Dialogs& dialogs, const std::string& path, const std::string& bytes);
 
 // The save dialog (proposing `proposedName`), ".csv" added to a name
 // without an extension, the program's own overwrite question, then `bytes`

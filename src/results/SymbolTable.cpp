@@ -7,6 +7,7 @@
 
 #include "data/InputSymbols.h"
 #include "results/ResultTable.h"
+#include "platform/Text.h"
 
 namespace korvelin {
 namespace {
@@ -200,11 +201,12 @@ const char* ListName(const std::string& symbol) {
   return nullptr;
 }
 
-std::string Trimmed(std::string s) {
+// A piece of a description without the separators before it and the
+// blanks around it.
+std::string DescriptionPiece(std::string_view s) {
   const auto first = s.find_first_not_of(" ,;:");
-  if (first == std::string::npos) return std::string();
-  const auto last = s.find_last_not_of(' ');
-  return s.substr(first, last - first + 1);
+  if (first == std::string_view::npos) return std::string();
+  return std::string(Trim(s.substr(first)));
 }
 
 std::vector<std::string> Split(const std::string& text, const std::string& by) {
@@ -273,14 +275,14 @@ SymbolDescription DescribeListText(const std::string& text) {
       close = c;
     }
   }
-  if (open == std::string::npos) return {Trimmed(text), ""};
-  std::string description = Trimmed(text.substr(0, open));
+  if (open == std::string::npos) return {DescriptionPiece(text), ""};
+  std::string description = DescriptionPiece(text.substr(0, open));
   const std::vector<std::string> inside = Split(text.substr(open + 1, close - open - 1), "; ");
   std::vector<std::string> notes(inside.begin() + 1, inside.end());
-  if (std::string after = Trimmed(text.substr(close + 1)); !after.empty()) notes.push_back(after);
+  if (std::string after = DescriptionPiece(text.substr(close + 1)); !after.empty()) notes.push_back(after);
   for (const std::string& note : notes)
     if (note.compare(0, 3, "eqn") != 0) description += "; " + note;
-  return {description, TableUnit(Trimmed(inside.front()))};
+  return {description, TableUnit(DescriptionPiece(inside.front()))};
 }
 
 const std::vector<std::string>& InputFileSymbols() {

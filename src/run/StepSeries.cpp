@@ -15,16 +15,13 @@
 #include "data/InputSymbols.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "platform/Text.h"
 
 namespace korvelin {
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
+std::string_view TrimCell(std::string_view s) { return korvelin::Trim(s, " \t"); }
 
 std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
@@ -155,7 +152,7 @@ SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName, i
   // The header: the first record that holds more than blanks.
   bool found = false;
   while (next()) {
-    if (record.fields.size() > 1 || !Trim(record.fields[0]).empty()) {
+    if (record.fields.size() > 1 || !TrimCell(record.fields[0]).empty()) {
       found = true;
       break;
     }
@@ -167,7 +164,7 @@ SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName, i
 
   const std::vector<std::string> names = record.fields;
   const int headerLine = int(record.line);
-  const std::string_view stepName = Trim(names[0]);
+  const std::string_view stepName = TrimCell(names[0]);
   if (stepName.empty() || stepName == "Unnamed: 0") {
     problem(headerLine, 1,
             "the first column has no name: it looks like the index column that pandas writes "
@@ -180,7 +177,7 @@ SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName, i
   std::unordered_map<std::string_view, std::size_t> earlier;
   read.series.symbols.reserve(names.size() - 1);
   for (std::size_t c = 1; c < names.size(); ++c) {
-    const std::string_view name = Trim(names[c]);
+    const std::string_view name = TrimCell(names[c]);
     const int column = int(c) + 1;
     if (name.empty()) {
       problem(headerLine, column, "the column has no name");
@@ -207,7 +204,7 @@ SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName, i
   while (next()) {
     const int line = int(record.line);
     const auto& cells = record.fields;
-    if (cells.size() == 1 && Trim(cells[0]).empty()) continue;
+    if (cells.size() == 1 && TrimCell(cells[0]).empty()) continue;
     if (cells.size() > names.size()) {
       problem(line, int(names.size()) + 1,
               "the row has " + std::to_string(cells.size()) + " cells, the header " +
@@ -216,7 +213,7 @@ SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName, i
     }
     StepSeries::Row row;
     row.line = line;
-    const std::string_view stepText = Trim(cells[0]);
+    const std::string_view stepText = TrimCell(cells[0]);
     const auto step = ParseInteger(stepText);
     if (stepText.empty()) {
       problem(line, 1, "the step is missing");
@@ -246,7 +243,7 @@ SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName, i
     row.step = *step;
     row.values.resize(read.series.symbols.size());
     for (std::size_t c = 1; c < cells.size(); ++c) {
-      const std::string_view cell = Trim(cells[c]);
+      const std::string_view cell = TrimCell(cells[c]);
       if (cell.empty()) continue;
       const auto v = ParseNumber(cell, decimal);
       if (!v) {

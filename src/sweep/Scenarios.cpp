@@ -7,6 +7,7 @@
 
 #include "platform/Numbers.h"
 #include "platform/Csv.h"
+#include "platform/Text.h"
 
 namespace korvelin::sweep {
 
@@ -15,15 +16,13 @@ namespace {
 // The most values one --set list may hold.
 constexpr std::int64_t kMaxListValues = 10'000'000;
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
+// A value's text without the blanks and tabs around it (and the CR of a
+// CR LF line end).
+std::string_view TrimValue(std::string_view s) { return korvelin::Trim(s, " \t\r"); }
 
 // Decimals written in a number's text: "0.25" 2, "5e-3" 3, "1.5e1" 0.
 int DecimalsOf(std::string_view text) {
-  text = Trim(text);
+  text = TrimValue(text);
   std::size_t e = text.find_first_of("eE");
   std::string_view mantissa = text.substr(0, e);
   int exponent = 0;
@@ -49,8 +48,8 @@ double RoundTo(double x, int decimals) {
 
 std::optional<double> Number(std::string_view text, std::string_view what, std::string& error,
                              char decimal = '.') {
-  if (auto v = ParseNumber(Trim(text), decimal)) return *v;
-  error = std::string(what) + ": \"" + std::string(Trim(text)) + "\" is not a number";
+  if (auto v = ParseNumber(TrimValue(text), decimal)) return *v;
+  error = std::string(what) + ": \"" + std::string(TrimValue(text)) + "\" is not a number";
   return std::nullopt;
 }
 
@@ -80,7 +79,7 @@ const InputSymbol* Settable(std::string_view symbol, std::string& error) {
 bool ParseInputValue(const InputSymbol& input, std::string_view text, InputValueText& value,
                      std::string& error, char decimal) {
   const std::string symbol(input.symbol);
-  text = Trim(text);
+  text = TrimValue(text);
   if (text.empty()) {
     error = symbol + ": an empty value";
     return false;
@@ -123,8 +122,8 @@ std::optional<std::vector<double>> RangeValues(std::string_view fromText, std::s
     return std::nullopt;
   }
   if ((*to - *from) * *step < 0) {
-    error = "the step " + std::string(Trim(stepText)) + " does not lead from " +
-            std::string(Trim(fromText)) + " to " + std::string(Trim(toText));
+    error = "the step " + std::string(TrimValue(stepText)) + " does not lead from " +
+            std::string(TrimValue(fromText)) + " to " + std::string(TrimValue(toText));
     return std::nullopt;
   }
   const int decimals = std::max(DecimalsOf(fromText), DecimalsOf(stepText));
@@ -152,8 +151,8 @@ std::optional<ScenarioPlan> ScenarioPlan::FromSetLists(const std::vector<std::st
       error = "--set " + spec + ": expected SYM=LIST";
       return std::nullopt;
     }
-    const std::string_view symbol = Trim(std::string_view(spec).substr(0, eq));
-    const std::string_view list = Trim(std::string_view(spec).substr(eq + 1));
+    const std::string_view symbol = TrimValue(std::string_view(spec).substr(0, eq));
+    const std::string_view list = TrimValue(std::string_view(spec).substr(eq + 1));
     std::string why;
     const InputSymbol* input = Settable(symbol, why);
     if (!input) {
@@ -235,7 +234,7 @@ std::optional<ScenarioPlan> ScenarioPlan::FromTable(std::string text, std::strin
   ScenarioPlan plan;
   std::set<std::string_view> seen;
   for (const std::string& name : record.fields) {
-    const InputSymbol* input = Settable(Trim(name), why);
+    const InputSymbol* input = Settable(TrimValue(name), why);
     if (!input) {
       error = "header: " + why;
       return std::nullopt;

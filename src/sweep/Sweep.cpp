@@ -16,6 +16,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Csv.h"
+#include "platform/Text.h"
 
 namespace korvelin::sweep {
 
@@ -65,17 +66,11 @@ std::string ValueText(const InputValueText& v) {
   return v.text.empty() ? ShortestInputNumber(v.number) : v.text;
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 // The reason of a scenario that did not run to its end, as the table gives it.
 std::string Message(const RunOutcome& outcome) {
   switch (outcome.status) {
     case RunStatus::kRejected:
-      if (!outcome.errors.empty()) return std::string(TrimBlanks(outcome.errors[0].text));
+      if (!outcome.errors.empty()) return std::string(Trim(outcome.errors[0].text));
       return "";
     case RunStatus::kAquiferBottom:
       return "The watertable reached the bottom of the aquifer.";

@@ -10,6 +10,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "qtgui/QtText.h"
 #include "results/CsvSave.h"
 #include "ui/Fonts.h"
 #include "ui/WindowManners.h"
@@ -19,7 +20,6 @@ namespace korvelin {
 namespace {
 
 constexpr const char* kNoRun = "No time step has been computed since the program started.";
-constexpr const char* kOverwrite = "The file already exists, overwrite?";
 
 // A cell of the table: the CSV's exact number shown to six significant
 // digits with the separator in force; an empty cell stays empty.
@@ -108,18 +108,11 @@ void TBudgetForm::Refresh() {
 
 void TBudgetForm::SaveCsv_ButtonClick() {
   const FileDialogRequest request{"Save the budget as CSV", kCsvFilter, "csv", folder_, "budget.csv"};
-  const auto chosen = dialogs_.SaveFile(request);
-  if (!chosen) return;
-  std::string path = *chosen;
-  if (std::filesystem::path(path).extension().empty()) path += ".csv";
-  folder_ = std::filesystem::path(path).parent_path().string() + "/";
-  if (FileExists(path) && !dialogs_.AskYesNo(kOverwrite)) return;
-  try {
-    WriteFileReplacing(path, BudgetCsv(budgets_.budgets));
-    ShowStatus(QStringLiteral("Saved %1").arg(QString::fromStdString(path)));
-  } catch (const FileError& error) {
-    dialogs_.Message(error.what());
-  }
+  const auto path = ChooseCsvFile(dialogs_, request);
+  if (!path) return;
+  folder_ = ExtractFilePath(*path);
+  if (WriteCsvFile(dialogs_, *path, BudgetCsv(budgets_.budgets)))
+    ShowStatus(QStringLiteral("Saved %1").arg(FromLocal(*path)));
 }
 
 }  // namespace korvelin

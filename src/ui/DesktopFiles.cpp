@@ -19,13 +19,12 @@
 #include "ui/WindowManners.h"
 #include "ui/MainForm.h"
 #include "ui/OutputPage.h"
+#include "qtgui/QtText.h"
 
 namespace korvelin {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromLocal8Bit(s.data(), qsizetype(s.size())); }
-std::string S(const QString& s) { return s.toLocal8Bit().toStdString(); }
 
 // The local files of a drag, or nothing when it carries anything else.
 QStringList LocalFiles(const QMimeData* data) {
@@ -130,18 +129,18 @@ void TMainForm::UpdateRecentMenu() {
 
 void TMainForm::NoteRecent(const std::string& path) {
   if (path.empty() || !FileExists(path)) return;
-  Recent.Add(Q(path));
+  Recent.Add(FromLocal(path));
   UpdateRecentMenu();
 }
 
 void TMainForm::OpenRecent(const QString& path) {
   if (!QFileInfo::exists(path)) {
-    dialogs_->Message(GoneRecentFileMessage(S(path)));
+    dialogs_->Message(GoneRecentFileMessage(ToLocal(path)));
     Recent.Remove(path);
     UpdateRecentMenu();
     return;
   }
-  OpenFileFromOutside(S(path));
+  OpenFileFromOutside(ToLocal(path));
 }
 
 bool TMainForm::OpenFileFromOutside(const std::string& path) {
@@ -180,7 +179,7 @@ void TMainForm::OpenArguments(const QStringList& arguments) {
     dialogs_->Message(kOneFileAtATime);
     return;
   }
-  OpenFileFromOutside(S(QFileInfo(arguments.front()).absoluteFilePath()));
+  OpenFileFromOutside(ToLocal(QFileInfo(arguments.front()).absoluteFilePath()));
 }
 
 void TMainForm::DropFiles(const QStringList& files) {
@@ -188,7 +187,7 @@ void TMainForm::DropFiles(const QStringList& files) {
     dialogs_->Message(kOneFileAtATime);
     return;
   }
-  OpenFileFromOutside(S(files.front()));
+  OpenFileFromOutside(ToLocal(files.front()));
 }
 
 void TMainForm::ShowManual() {

@@ -14,13 +14,12 @@
 #include "platform/Errors.h"
 #include "qtgui/GraphFile.h"
 #include "qtgui/ImageCanvas.h"
+#include "qtgui/QtText.h"
 
 namespace korvelin {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromLocal8Bit(s.data(), qsizetype(s.size())); }
-std::string S(const QString& s) { return s.toLocal8Bit().toStdString(); }
 
 // A name typed without an extension gets ".bmp".
 std::string WithBmpExtension(const std::string& path) {
@@ -254,7 +253,7 @@ void TGraphicsPage::GraphOpen_Execute() {
   QImage image;
   QString error;
   if (!ReadGraphPicture(name, &image, &error)) {
-    dialogs().Message("The picture could not be read from " + name + ": " + S(error));
+    dialogs().Message("The picture could not be read from " + name + ": " + ToLocal(error));
     return;
   }
   picture_ = image;  // the picture takes the file's size
@@ -277,10 +276,10 @@ void TGraphicsPage::FilePrint_Execute() {
   // The file name is one argument of the program, never shell text.
   QProcess lp;
   lp.setProcessChannelMode(QProcess::MergedChannels);
-  lp.start(printProgram_, {QStringLiteral("--"), Q(dm_.FileName)});
+  lp.start(printProgram_, {QStringLiteral("--"), FromLocal(dm_.FileName)});
   if (!lp.waitForStarted(5000)) {
-    dialogs().Message("The file " + dm_.FileName + " could not be printed: the print command " + S(printProgram_) +
-                      " could not be started (" + S(lp.errorString()) + ")");
+    dialogs().Message("The file " + dm_.FileName + " could not be printed: the print command " + ToLocal(printProgram_) +
+                      " could not be started (" + ToLocal(lp.errorString()) + ")");
     return;
   }
   if (!lp.waitForFinished(30000)) {
@@ -292,7 +291,7 @@ void TGraphicsPage::FilePrint_Execute() {
   if (lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0) {
     QString said = QString::fromLocal8Bit(lp.readAll()).trimmed();
     if (said.isEmpty()) said = QStringLiteral("exit code %1").arg(lp.exitCode());
-    dialogs().Message("The file " + dm_.FileName + " could not be printed: " + S(said));
+    dialogs().Message("The file " + dm_.FileName + " could not be printed: " + ToLocal(said));
   }
 }
 

@@ -17,13 +17,12 @@
 #include "ui/Fonts.h"
 #include "ui/MainForm.h"
 #include "ui/SecondaryForms.h"
+#include "qtgui/QtText.h"
 
 namespace korvelin {
 
 namespace {
 
-QString Q(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
-std::string S(const QString& s) { return s.toLatin1().toStdString(); }
 
 const char* const kMemo1Lines[] = {
     " This model runs month by month,",    " week by week, or day by day",

@@ -26,6 +26,7 @@
 #include "ui/Pictures.h"
 #include "ui/SecondaryForms.h"
 #include "ui/WindowManners.h"
+#include "qtgui/QtText.h"
 
 namespace korvelin {
 
@@ -196,7 +197,7 @@ void TMainForm::Attach(TDataMod& dataMod, TEngine& engine, TCloseForm& closeForm
   connect(this, &TMainForm::Output_TabSheetShown, outputPage_, &TOutputPage::Output_TabSheetShow);
   connect(this, &TMainForm::Graphics_TabSheetShown, graphicsPage_, &TGraphicsPage::Graphics_TabSheetShow);
   AcceptFileDrops();
-  connect(outputPage_, &TOutputPage::ResultFileOpened, this, [this](const QString& path) { NoteRecent(path.toLocal8Bit().toStdString()); });
+  connect(outputPage_, &TOutputPage::ResultFileOpened, this, [this](const QString& path) { NoteRecent(ToLocal(path)); });
 }
 
 void TMainForm::CreateMenuAndActions() {
@@ -365,7 +366,7 @@ void TMainForm::FormCreate() {
   ScrollBox1->verticalScrollBar()->setValue(0);
   // 2. The working folder at start-up is where the list files live; every
   // dialog opens there first. (6. The separator in force is kept with it.)
-  StartRunState(RunState, (QDir::currentPath() + QLatin1Char('/')).toLocal8Bit().toStdString(),
+  StartRunState(RunState, ToLocal(QDir::currentPath() + QLatin1Char('/')),
                 DecimalSeparator());
   RunState.StepObserver = &RunBudgets;
   // 3.-4.
@@ -497,18 +498,14 @@ void TMainForm::StartAfresh_ButtonClick() {
 
 // --- what the run control asks of the window ---
 
-namespace {
-QString FromLocal(const std::string& s) { return QString::fromLocal8Bit(s.data(), qsizetype(s.size())); }
-std::string ToLocal(const QString& s) { return s.toLocal8Bit().toStdString(); }
-}  // namespace
 
 void TMainForm::ShowStatus(const std::string& text) { TBaseForm::ShowStatus(FromLocal(text)); }
-std::string TMainForm::Title1Text() { return ToLocal(Title1_Edit->text()); }
-std::string TMainForm::Title2Text() { return ToLocal(Title2_Edit->text()); }
+std::string TMainForm::Title1Text() { return S(Title1_Edit->text()); }
+std::string TMainForm::Title2Text() { return S(Title2_Edit->text()); }
 
 void TMainForm::SetTitleTexts(const std::string& title1, const std::string& title2) {
-  Title1_Edit->setText(FromLocal(title1));
-  Title2_Edit->setText(FromLocal(title2));
+  Title1_Edit->setText(Q(title1));
+  Title2_Edit->setText(Q(title2));
 }
 
 void TMainForm::SelectTimeStep(int index) {

@@ -22,13 +22,12 @@
 #include "results/CsvSave.h"
 #include "results/ResultTable.h"
 #include "results/OutputSide.h"
+#include "qtgui/QtText.h"
 
 namespace korvelin {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromLocal8Bit(s.data(), qsizetype(s.size())); }
-std::string S(const QString& s) { return s.toLocal8Bit().toStdString(); }
 
 constexpr int kMemoLeft = 8;
 constexpr int kMemoTop = 8;
@@ -432,7 +431,7 @@ bool TOutputPage::OpenOutputPath(const std::string& path) {
   state_.SetDialogFolders(state_.LastDir);
   SetMemoHeight(kMemoFull);
   if (links_.ShowOutputPage) links_.ShowOutputPage();
-  emit ResultFileOpened(QString::fromLocal8Bit(path.data(), qsizetype(path.size())));
+  emit ResultFileOpened(FromLocal(path));
   return true;
 }
 

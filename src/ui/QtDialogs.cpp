@@ -9,13 +9,12 @@
 #include <QWidget>
 
 #include "platform/Files.h"
+#include "qtgui/QtText.h"
 
 namespace korvelin {
 
 namespace {
 
-QString FromLocal(const std::string& s) { return QString::fromLocal8Bit(s.data(), qsizetype(s.size())); }
-std::string ToLocal(const QString& s) { return s.toLocal8Bit().toStdString(); }
 
 QString BoxTitle() { return QCoreApplication::applicationName(); }
 

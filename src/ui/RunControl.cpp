@@ -21,6 +21,7 @@
 #include "platform/AtomicFile.h"
 #include "run/Run.h"
 #include "run/StepSeries.h"
+#include "qtgui/QtText.h"
 
 namespace korvelin {
 
@@ -627,7 +628,7 @@ std::string PrivateListFolder() {
     if (ec) return "";
     return (temp / ("korvelin-" + std::to_string(::getuid()))).string();
   }
-  return folder.toLocal8Bit().toStdString();
+  return ToLocal(folder);
 }
 
 }  // namespace korvelin

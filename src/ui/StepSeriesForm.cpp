@@ -18,15 +18,13 @@
 #include "platform/Numbers.h"
 #include "ui/MainForm.h"
 #include "ui/WindowManners.h"
+#include "qtgui/QtText.h"
+#include "results/CsvSave.h"
 
 namespace korvelin {
 
 namespace {
 
-QString Q(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
-std::string S(const QString& s) { return s.toLatin1().toStdString(); }
-QString FromLocal(const std::string& s) { return QString::fromLocal8Bit(s.data(), qsizetype(s.size())); }
-std::string ToLocal(const QString& s) { return s.toLocal8Bit().toStdString(); }
 
 constexpr const char* kSeriesFilter = "Step series (*.csv)|*.csv";
 const QColor kInvalid(0xff, 0xc0, 0xc0);
@@ -419,19 +417,10 @@ void TStepSeriesForm::SaveFile() {
   FileDialogRequest request;
   request.title = "Save the step series";
   request.filter = kSeriesFilter;
-  request.defaultExt = "csv";
   request.initialDir = main_.RunState.DialogFolder(FileDialogId::InputSave);
-  const auto chosen = dialogs_.SaveFile(request);
-  if (!chosen) return;
-  std::string path = *chosen;
-  if (ExtractFileName(path).find('.') == std::string::npos) path += ".csv";
-  try {
-    WriteFileReplacing(path, StepSeriesCsv(*series));
-  } catch (const std::exception& err) {
-    dialogs_.Message(err.what());
-    return;
-  }
-  main_.AttachSeries(std::make_shared<StepSeries>(*series), path);
+  const auto path = ChooseCsvFile(dialogs_, request);
+  if (!path || !WriteCsvFile(dialogs_, *path, StepSeriesCsv(*series))) return;
+  main_.AttachSeries(std::make_shared<StepSeries>(*series), *path);
 }
 
 void TStepSeriesForm::Attach() {

@@ -419,6 +419,17 @@ class StepSeriesWindowTest : public QObject {
     QCOMPARE(back.series.RowOf(2)->values[1], std::optional<double>(1.5));
     QCOMPARE(back.series.RowOf(4)->values[0], std::optional<double>(0.3));
     QCOMPARE(back.series.rows.size(), std::size_t(3));
+    // Saved again over the file, the program asks first; No keeps the file.
+    w->Table->item(1, 0)->setText(QStringLiteral("0.25"));
+    const auto asked = dialogs.events.size();
+    dialogs.files.push_back(dir_ + "mine.csv");
+    dialogs.answers.push_back(false);
+    w->SaveFile();
+    QVERIFY(dialogs.answers.empty());
+    QVERIFY(dialogs.events.size() > asked);
+    QCOMPARE(dialogs.events.back().kind, ScriptedDialogs::Event::kQuestion);
+    QCOMPARE(dialogs.events.back().text, std::string("The file already exists, overwrite?"));
+    QCOMPARE(ReadStepSeriesFile(dir_ + "mine.csv").series.RowOf(2)->values[0], std::optional<double>(0.2));
   }
 };
 
