@@ -108,6 +108,14 @@ std::string CheckParameters(const std::vector<Parameter>& parameters, const swee
         return symbol + " = " + b + " does not apply to the base data set (it is not applicable there)";
       if (const std::string why = CheckRefusal(dm, data.steps); !why.empty())
         return symbol + " = " + b + " is outside the values the input can take: " + why;
+      // Then the input's own range: the full check leaves some of it to the
+      // Input page (a leaching efficiency above 1 passes it).
+      if (!p.input->range.Contains(bound)) {
+        const InputRange& r = p.input->range;
+        std::string range = std::isfinite(r.low) ? ShortestInputNumber(r.low) + (r.lowOpen ? " < " : " <= ") : "";
+        range += symbol + (std::isfinite(r.high) ? (r.highOpen ? " < " : " <= ") + ShortestInputNumber(r.high) : "");
+        return symbol + " = " + b + " is outside the values the input can take: " + range;
+      }
       // The best values are written into the input file: it must hold the bounds.
       TDataMod read = data.startUp;
       std::istringstream in(InputFileText(dm));

@@ -4,8 +4,13 @@
 #include <cmath>
 #include <tuple>
 
+#include <filesystem>
+
+#include "calibrate/Model.h"
+#include "platform/AtomicFile.h"
 #include "platform/Csv.h"
 #include "platform/Numbers.h"
+#include "results/SymbolTable.h"
 
 namespace korvelin::calibrate {
 
@@ -279,6 +284,59 @@ void DrawSensitivityChart(const SensitivityResult& r, Canvas& c) {
     Box(c, f.left, f.top, f.right, f.bottom);
   }
   c.SetBrushColour(colours::kWhite);
+}
+
+}  // namespace korvelin::calibrate
+
+namespace korvelin::calibrate {
+
+namespace {
+
+std::string StepNameOf(const std::string& Tstep) {
+  if (Tstep == "Day") return "day";
+  if (Tstep == "Week") return "week";
+  return "month";
+}
+
+std::string UnitOfQuantity(const std::string& symbol) {
+  for (const CsvColumn& c : CsvColumns())
+    if (c.symbol == symbol) return c.unit;
+  return "";
+}
+
+}  // namespace
+
+ObservedGraph ObservedGraphOf(const sweep::BaseData& data, const CalibrationSettings& settings,
+                              const Observations& observations, const CalibrationResult& result,
+                              std::size_t quantity) {
+  std::vector<double> best;
+  for (const auto& p : result.parameters) best.push_back(p.best);
+  ObservedModel model(data, settings.fit, observations, 1);
+  ObservedGraph graph;
+  graph.quantity = observations.quantities[quantity];
+  graph.unit = UnitOfQuantity(graph.quantity);
+  graph.stepName = StepNameOf(data.base.Tstep);
+  graph.simulated = model.Line(best, graph.quantity);
+  for (const Observation* o : observations.Of(static_cast<int>(quantity)))
+    graph.observed.emplace_back(o->step, o->value);
+  return graph;
+}
+
+void WriteCalibrationReport(const std::string& dir, const sweep::BaseData& data,
+                            const CalibrationSettings& settings, const Observations& observations,
+                            const CalibrationResult& result, const DrawingSaver& save) {
+  const auto at = [&](const std::string& name) { return (std::filesystem::path(dir) / name).string(); };
+  WriteFileReplacing(at("parameters.csv"), ParametersCsv(result));
+  WriteFileReplacing(at("correlation.csv"), CorrelationCsv(result));
+  WriteFileReplacing(at("fit.csv"), FitCsv(result));
+  WriteFileReplacing(at("evaluations.csv"), EvaluationsCsv(result));
+  WriteFileReplacing(at("residuals.csv"), ResidualsCsv(result));
+  if (!save) return;
+  for (std::size_t q = 0; q < observations.quantities.size(); ++q) {
+    const ObservedGraph graph = ObservedGraphOf(data, settings, observations, result, q);
+    save(at(graph.quantity), kReportGraphWidth, kReportGraphHeight,
+         [&](Canvas& c) { DrawObservedGraph(graph, c); });
+  }
 }
 
 }  // namespace korvelin::calibrate

@@ -2,6 +2,7 @@
 // The tables of a calibration report as CSV texts (the files of
 // `korvelin-batch calibrate --report DIR`, the DataFrames of Python), and
 // the graphs of a report and of a sensitivity analysis drawn on a canvas.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,25 @@ inline constexpr int kReportGraphWidth = 742;
 inline constexpr int kReportGraphHeight = 447;
 // The observed points against the simulated line, with axes, units and legend.
 void DrawObservedGraph(const ObservedGraph& graph, Canvas& canvas);
+
+// The graph of observed quantity `quantity` (an index into the
+// observations' quantities): its points against the simulated line of the
+// base data set with the best values.
+ObservedGraph ObservedGraphOf(const sweep::BaseData& data, const CalibrationSettings& settings,
+                              const Observations& observations, const CalibrationResult& result,
+                              std::size_t quantity);
+
+// Saves a drawing of `width` x `height` as files STEM.png and STEM.svg (the
+// programs' graph files, which need QtGui: the caller hands the way in).
+using DrawingSaver =
+    std::function<void(const std::string& stem, int width, int height, const std::function<void(Canvas&)>& draw)>;
+
+// Writes the report folder `dir` (which must exist): the tables of
+// kReportTables and, when `save` is given, per observed quantity its graph
+// QUANTITY.png and QUANTITY.svg. A file that cannot be written throws.
+void WriteCalibrationReport(const std::string& dir, const sweep::BaseData& data,
+                            const CalibrationSettings& settings, const Observations& observations,
+                            const CalibrationResult& result, const DrawingSaver& save);
 
 // The height of the sensitivity chart: one panel per output.
 int SensitivityChartHeight(const SensitivityResult& result);

@@ -28,6 +28,9 @@ class Dialogs {
   // File choosers: the chosen path, or nothing when cancelled.
   virtual std::optional<std::string> OpenFile(const FileDialogRequest& request) = 0;
   virtual std::optional<std::string> SaveFile(const FileDialogRequest& request) = 0;
+  // A folder chooser (a report folder): the chosen folder, or nothing.
+  // Fronts without choosers choose none.
+  virtual std::optional<std::string> ChooseFolder(const FileDialogRequest& /*request*/) { return std::nullopt; }
   // A pause during which the wait panel stays visible and no user input
   // is taken.
   virtual void Pause(int milliseconds) = 0;
@@ -66,6 +69,8 @@ class ScriptedDialogs : public Dialogs {
   bool AskYesNo(const std::string& question) override;
   std::optional<std::string> OpenFile(const FileDialogRequest& request) override;
   std::optional<std::string> SaveFile(const FileDialogRequest& request) override;
+  // Answered from `files` as the file choosers are, recorded as kSave.
+  std::optional<std::string> ChooseFolder(const FileDialogRequest& request) override { return SaveFile(request); }
   void Pause(int milliseconds) override;
 
   // The texts of every message and question, in the order shown.

@@ -13,6 +13,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "qtgui/GuiApplication.h"
 #include "qtgui/ImageCanvas.h"
 #include "qtgui/SvgCanvas.h"
 #include "qtgui/QtText.h"
@@ -134,6 +135,16 @@ bool ReadGraphPicture(const std::string& path, QImage* picture, QString* error, 
   }
   *picture = image;
   return true;
+}
+
+void SaveDrawingAsPngAndSvg(const std::string& stem, int width, int height,
+                            const std::function<void(Canvas&)>& draw) {
+  EnsureGuiApplication();
+  ImageCanvas canvas(width, height);
+  CanvasRecorder drawing(canvas);
+  draw(drawing);
+  SaveGraph(stem + ".png", GraphFormat::kPng, canvas.image(), &drawing);
+  SaveGraph(stem + ".svg", GraphFormat::kSvg, canvas.image(), &drawing);
 }
 
 }  // namespace korvelin

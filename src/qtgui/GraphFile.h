@@ -5,6 +5,7 @@
 // renamed over it, so a failed save never cuts a graph saved before.
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -38,6 +39,11 @@ inline constexpr double kMaxGraphScale = 40;
 // an embedded image. Throws FileError "<path>: <reason>".
 void SaveGraph(const std::string& path, GraphFormat format, const QImage& picture,
                const CanvasRecorder* drawing, double scale = 1);
+
+// Draws a picture of `width` x `height` and saves it twice, as STEM.png and
+// STEM.svg (the report graphs of calibrations and sensitivity analyses).
+void SaveDrawingAsPngAndSvg(const std::string& stem, int width, int height,
+                            const std::function<void(Canvas&)>& draw);
 
 // The bytes SaveGraph writes.
 std::string GraphBytes(GraphFormat format, const QImage& picture, const CanvasRecorder* drawing, double scale = 1);

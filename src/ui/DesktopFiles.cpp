@@ -91,6 +91,7 @@ void TMainForm::CreateDesktopMenus() {
   connect(RecentMenu, &QMenu::aboutToShow, this, &TMainForm::UpdateRecentMenu);
   UpdateRecentMenu();
 
+  CreateToolsMenu();
   HelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
   HelpMenu->setObjectName(QStringLiteral("Help1"));
   HelpManual = HelpMenu->addAction(QStringLiteral("User &manual"));

@@ -431,6 +431,7 @@ void TMainForm::InputSave_Execute() {
   runControl_->InputSave_Execute();
   NoteRunOutcome();
   ShowContinuation();
+  if (!RunState.SaveCancelled) ClearCalibratedMarks();
   // The input file of the run, and its result file once a step is written.
   if (!dataMod_->RunInputName.empty()) {
     NoteRecent(dataMod_->RunInputName);
@@ -442,7 +443,10 @@ void TMainForm::InputOpen_Execute() {
   if (!runControl_) return;
   const int opened = runControl_->InputFilesOpened();
   if (runControl_->InputOpen_Execute()) NoteRecent(dataMod_->FileName);
-  if (runControl_->InputFilesOpened() != opened) OpenSeriesBesideInput();
+  if (runControl_->InputFilesOpened() != opened) {
+    OpenSeriesBesideInput();
+    ClearCalibratedMarks();
+  }
   ShowContinuation();
 }
 

@@ -40,6 +40,7 @@ class TWarningForm;
 class TOutputPage;
 class TGraphicsPage;
 class TManualForm;
+class TCalibrationForm;
 class TStepSeriesForm;
 struct StepSeries;
 class TBudgetForm;
@@ -263,6 +264,13 @@ class TMainForm : public TBaseForm, public RunControlView {
   TRecentFiles Recent;
   QMenu* RecentMenu = nullptr;
   QMenu* HelpMenu = nullptr;
+  QMenu* ToolsMenu = nullptr;
+  QAction* ToolsCalibration = nullptr;   // "Calibration..."
+  void ShowCalibrationWindow();
+  TCalibrationForm* CalibrationForm() const { return calibrationForm_; }
+  // The marks of the fields that "Use these values" filled, taken off once
+  // the input is saved or another is opened.
+  void ClearCalibratedMarks();
   QAction* HelpManual = nullptr;
   QAction* HelpAbout = nullptr;
   void UpdateRecentMenu();
@@ -290,6 +298,7 @@ class TMainForm : public TBaseForm, public RunControlView {
  private:
   void CreateMenuAndActions();
   void CreateDesktopMenus();
+  void CreateToolsMenu();
   void AcceptFileDrops();
   void NoteRecent(const std::string& path);
   void CreateIntroPage();
@@ -343,6 +352,7 @@ class TMainForm : public TBaseForm, public RunControlView {
   int pageShowDepth_ = 0;
   QWidget* currentPage_ = nullptr;
   TManualForm* manualForm_ = nullptr;
+  TCalibrationForm* calibrationForm_ = nullptr;
   TBudgetForm* budgetForm_ = nullptr;
   std::string budgetFolder_;
 };

@@ -117,6 +117,14 @@ std::optional<std::string> QtDialogs::SaveFile(const FileDialogRequest& request)
   return RunFileDialog(request, true);
 }
 
+std::optional<std::string> QtDialogs::ChooseFolder(const FileDialogRequest& request) {
+  QString folder = FromLocal(request.initialDir);
+  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::currentPath();
+  const QString chosen = QFileDialog::getExistingDirectory(parent_, FromLocal(request.title), folder);
+  if (chosen.isEmpty()) return std::nullopt;
+  return ToLocal(QDir::toNativeSeparators(chosen));
+}
+
 void QtDialogs::Pause(int milliseconds) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible()) w->repaint();

@@ -30,6 +30,7 @@ class QtDialogs : public Dialogs {
   bool AskYesNo(const std::string& question) override;
   std::optional<std::string> OpenFile(const FileDialogRequest& request) override;
   std::optional<std::string> SaveFile(const FileDialogRequest& request) override;
+  std::optional<std::string> ChooseFolder(const FileDialogRequest& request) override;
   // Repaints every visible window, then waits without taking user input:
   // clicks and keys made meanwhile wait in the queue until the pause ends.
   void Pause(int milliseconds) override;

@@ -28,10 +28,7 @@
 #include "results/SymbolTable.h"
 
 #ifdef KORVELIN_HAVE_QTGUI
-#include "graphics/CanvasRecorder.h"
 #include "qtgui/GraphFile.h"
-#include "qtgui/GuiApplication.h"
-#include "qtgui/ImageCanvas.h"
 #endif
 
 namespace korvelin::batch {
@@ -151,22 +148,6 @@ std::optional<sweep::BaseData> ReadBase(const Common& c, const char* command) {
   return data;
 }
 
-std::string JoinPath(const std::string& dir, const std::string& name) {
-  return (std::filesystem::path(dir) / name).string();
-}
-
-std::string StepName(const std::string& Tstep) {
-  if (Tstep == "Day") return "day";
-  if (Tstep == "Week") return "week";
-  return "month";
-}
-
-std::string UnitOf(const std::string& symbol) {
-  for (const CsvColumn& c : CsvColumns())
-    if (c.symbol == symbol) return c.unit;
-  return "";
-}
-
 // Progress on standard error: redrawn in place on a terminal, a line every
 // five seconds otherwise.
 class Progress {
@@ -196,16 +177,6 @@ class Progress {
   double lastLine_ = -1e9;
 };
 
-#ifdef KORVELIN_HAVE_QTGUI
-void SaveDrawing(const std::string& stem, int width, int height, const std::function<void(Canvas&)>& draw) {
-  EnsureGuiApplication();
-  ImageCanvas canvas(width, height);
-  CanvasRecorder drawing(canvas);
-  draw(drawing);
-  SaveGraph(stem + ".png", GraphFormat::kPng, canvas.image(), &drawing);
-  SaveGraph(stem + ".svg", GraphFormat::kSvg, canvas.image(), &drawing);
-}
-#endif
 
 }  // namespace
 
@@ -289,24 +260,10 @@ int CmdCalibrate(const Invocation& args) {
     WriteFileReplacing(bestName, InputFileText(dm));
   }
   if (!reportDir.empty()) {
-    WriteFileReplacing(JoinPath(reportDir, "parameters.csv"), calibrate::ParametersCsv(result));
-    WriteFileReplacing(JoinPath(reportDir, "correlation.csv"), calibrate::CorrelationCsv(result));
-    WriteFileReplacing(JoinPath(reportDir, "fit.csv"), calibrate::FitCsv(result));
-    WriteFileReplacing(JoinPath(reportDir, "evaluations.csv"), calibrate::EvaluationsCsv(result));
-    WriteFileReplacing(JoinPath(reportDir, "residuals.csv"), calibrate::ResidualsCsv(result));
 #ifdef KORVELIN_HAVE_QTGUI
-    calibrate::ObservedModel model(*data, settings.fit, obs, 1);
-    for (std::size_t q = 0; q < obs.quantities.size(); ++q) {
-      calibrate::ObservedGraph graph;
-      graph.quantity = obs.quantities[q];
-      graph.unit = UnitOf(graph.quantity);
-      graph.stepName = StepName(data->base.Tstep);
-      graph.simulated = model.Line(best, graph.quantity);
-      for (const calibrate::Observation* o : obs.Of(static_cast<int>(q))) graph.observed.emplace_back(o->step, o->value);
-      SaveDrawing(JoinPath(reportDir, graph.quantity), calibrate::kReportGraphWidth, calibrate::kReportGraphHeight,
-                  [&](Canvas& c) { calibrate::DrawObservedGraph(graph, c); });
-    }
+    calibrate::WriteCalibrationReport(reportDir, *data, settings, obs, result, SaveDrawingAsPngAndSvg);
 #else
+    calibrate::WriteCalibrationReport(reportDir, *data, settings, obs, result, {});
     std::cerr << "korvelin-batch: calibrate: the graphs need QtGui, which this build lacks\n";
 #endif
   }
@@ -383,8 +340,8 @@ int CmdSensitivity(const Invocation& args) {
   WriteFileReplacing(outName, calibrate::SensitivityCsv(result));
 #ifdef KORVELIN_HAVE_QTGUI
   const std::string stem = std::filesystem::path(outName).replace_extension().string();
-  SaveDrawing(stem, 742, calibrate::SensitivityChartHeight(result),
-              [&](Canvas& c) { calibrate::DrawSensitivityChart(result, c); });
+  SaveDrawingAsPngAndSvg(stem, 742, calibrate::SensitivityChartHeight(result),
+                         [&](Canvas& c) { calibrate::DrawSensitivityChart(result, c); });
 #endif
   return 0;
 }

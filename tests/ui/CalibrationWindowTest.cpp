@@ -1,0 +1,170 @@
+// The Calibration window: the same search as korvelin-batch calibrate for
+// the same input file, observations, bounds and seed, the same report; its
+// best values go to the Input page marked as not saved, until Save / run.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "UiTestSupport.h"
+#include "calibrate/Report.h"
+#include "data/InputSymbols.h"
+#include "ui/CalibrationForm.h"
+
+using namespace korvelin;
+using namespace korvelin::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+int Batch(const QStringList& arguments, const std::string& folder) {
+  QProcess batch;
+  batch.setWorkingDirectory(QString::fromStdString(folder));
+  batch.start(QStringLiteral(KORVELIN_BATCH), arguments);
+  if (!batch.waitForFinished(120000)) return -1;
+  if (batch.exitCode() != 0) qWarning("%s", batch.readAllStandardError().constData());
+  return batch.exitCode();
+}
+
+// Observations made from a run's export: CrA and Dw of every step, CrA
+// raised by a tenth, so that the fit has something to do.
+std::string ObservationsFrom(const std::string& exportCsv) {
+  std::istringstream in(exportCsv);
+  std::string line;
+  std::vector<std::vector<std::string>> rows;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> cells;
+    std::stringstream ls(line);
+    std::string cell;
+    while (std::getline(ls, cell, ',')) cells.push_back(cell);
+    rows.push_back(cells);
+  }
+  const auto column = [&](const std::string& name) {
+    return int(std::find(rows[0].begin(), rows[0].end(), name) - rows[0].begin());
+  };
+  const int step = column("step"), cra = column("CrA"), dw = column("Dw");
+  std::string csv = "step,CrA,Dw\n";
+  for (std::size_t r = 2; r < rows.size(); ++r)  // steps 1.., not the initial state
+    csv += rows[r][std::size_t(step)] + "," + std::to_string(std::stod(rows[r][std::size_t(cra)]) * 1.1) + "," +
+           rows[r][std::size_t(dw)] + "\n";
+  return csv;
+}
+
+}  // namespace
+
+class CalibrationWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void defaultBoundsStayInTheValidRangeAndTheField() {
+    for (const InputSymbol& s : InputSymbols()) {
+      if (s.kind != InputKind::kReal) continue;
+      const double value = std::isfinite(s.range.low) && std::isfinite(s.range.high)
+                               ? (s.range.low + s.range.high) / 2
+                               : (std::isfinite(s.range.low) ? s.range.low + 1 : 1.0);
+      const auto [low, high] = DefaultFitBounds(s, value);
+      QVERIFY2(low < high, s.symbol.data());
+      QVERIFY2(s.range.Contains(low) && s.range.Contains(high), s.symbol.data());
+      const double scale = std::pow(10.0, s.field.decimals);
+      QVERIFY2(std::abs(low * scale - std::round(low * scale)) < 1e-6, s.symbol.data());
+      QVERIFY2(std::abs(high * scale - std::round(high * scale)) < 1e-6, s.symbol.data());
+    }
+  }
+
+  void windowEqualsTheBatchAndItsValuesReachTheInputPage() {
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const std::string dir = tmp.path().toStdString() + "/";
+    ProgramUnderTest p;
+    QVERIFY(p.Show());
+    p.ShowInputPage();
+    p.Type("Ntst", QStringLiteral("12"));
+    p.Leave();
+    // The Input page's data set as its input file (saved, not run).
+    p.dialogs.files.push_back(dir + "case");
+    p.dialogs.answers = {false};
+    p.main->InputSave_Execute();
+    QVERIFY(fs::exists(dir + "case.INP"));
+    fs::copy_file(dir + "case.INP", dir + "truth.inp");
+    QCOMPARE(Batch({"run", "truth.inp", "--quiet"}, dir), 0);
+    QCOMPARE(Batch({"export", "truth.res", "-o", "truth.csv"}, dir), 0);
+    std::ofstream(dir + "obs.csv", std::ios::binary) << ObservationsFrom(Slurp(dir + "truth.csv"));
+
+    p.main->ShowCalibrationWindow();
+    TCalibrationForm* w = p.main->CalibrationForm();
+    QVERIFY(w && w->isVisible());
+    QVERIFY(w->OpenObservations(dir + "obs.csv"));
+    QVERIFY(w->ObservedLabel->text().contains(QLatin1String("CrA, Dw")));
+    w->AddFit("Flr", std::pair{0.4, 1.0});
+    w->AddFit("Flx", std::pair{0.4, 1.0});
+    w->AddFit("Flr");  // already there: left as it is
+    QCOMPARE(w->FitTable->rowCount(), 2);
+    w->EvaluationsSpin->setValue(150);
+    w->SeedSpin->setValue(7);
+    w->ThreadsSpin->setValue(2);
+    QVERIFY(w->Run());
+    QVERIFY(w->Result());
+    QVERIFY(w->UseValues_Button->isEnabled());
+    QCOMPARE(w->ParameterTable->rowCount(), 2);
+    QCOMPARE(w->FitStatisticsTable->rowCount(), 2);
+    QVERIFY(!w->GraphView->pixmap().isNull());
+
+    QCOMPARE(Batch({"calibrate", "case.INP", "--observed", "obs.csv", "--fit", "Flr=0.4:1.0", "--fit",
+                    "Flx=0.4:1.0", "--evaluations", "150", "--seed", "7", "-j", "2", "--report", "batch", "--quiet"},
+                   dir),
+             0);
+    QVERIFY(w->SaveReport(dir + "window"));
+    for (const char* table : calibrate::kReportTables)
+      QVERIFY2(Slurp(dir + "window/" + table) == Slurp(dir + "batch/" + table), table);
+    QVERIFY(Slurp(dir + "batch/parameters.csv") == calibrate::ParametersCsv(*w->Result()));
+    QVERIFY(fs::exists(dir + "window/CrA.png") && fs::exists(dir + "window/Dw.svg"));
+
+    // "Use these values": the fields get the best values, marked; Save / run
+    // takes the marks off.
+    w->UseValues();
+    const double best = w->Result()->parameters[0].best;
+    QLineEdit* flr = p.main->Edit("Flr");
+    QCOMPARE(flr->text(), QString::fromStdString(FormatFixed(best, 0, FindInputSymbol("Flr")->field.decimals)));
+    QVERIFY(flr->property("calibrated").toBool());
+    QVERIFY(p.main->StatusNotes().contains(QLatin1String("not saved yet")));
+    p.dialogs.files.push_back(dir + "calibrated");
+    p.dialogs.answers = {false};
+    p.main->InputSave_Execute();
+    QVERIFY(!flr->property("calibrated").toBool());
+    QVERIFY(!p.main->StatusNotes().contains(QLatin1String("not saved yet")));
+    QVERIFY(Slurp(dir + "calibrated.INP") != Slurp(dir + "case.INP"));
+  }
+
+  // Nothing runs without observations or inputs to fit, or with a bound the
+  // input cannot take; each says why.
+  void refusals() {
+    ProgramUnderTest p;
+    p.main->ShowCalibrationWindow();
+    TCalibrationForm* w = p.main->CalibrationForm();
+    p.dialogs.Clear();
+    QVERIFY(!w->Run());
+    QVERIFY(w->Messages->toPlainText().contains(QLatin1String("observed values first")));
+    QVERIFY(w->PasteObservations(QStringLiteral("step\tCrA\n1\t4.5\n2\t4.7\n")));
+    QVERIFY(!w->Run());
+    QVERIFY(w->Messages->toPlainText().contains(QLatin1String("Add an input to fit")));
+    w->AddFit("Flr", std::pair{0.4, 1.5});
+    QVERIFY(!w->Run());
+    QVERIFY(!w->Messages->toPlainText().isEmpty());
+    QVERIFY(!w->Result());
+    QVERIFY(!w->PasteObservations(QStringLiteral("step,NoSuch\n1,2\n")));
+  }
+};
+
+QTEST_MAIN(CalibrationWindowTest)
+#include "CalibrationWindowTest.moc"
