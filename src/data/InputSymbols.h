@@ -14,6 +14,8 @@
 //   Applies(dm, *in)      // false: the data set makes it meaningless (-1)
 //   SetNotApplicable(dm)  // (DataRules.h) stores -1 where the table says so
 //   DrainageKeyRefusal(name, dm.Kd)  // the one rule for the drainage key
+//   in->perStep, in->range, in->field  // an amount per time step (scales
+//                         // between units), a meaningful value, the file's decimals
 // A rule added here reaches every front: the fronts' tests take their bad
 // values from this table, so each rule is tried at each front.
 #include <cstddef>

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <thread>
@@ -46,6 +47,20 @@ const QColor kCalibratedField(0xff, 0xf4, 0xc0);
 QString Shown(double v) {
   if (std::isnan(v)) return QString();
   return Q(GeneralText(v));
+}
+
+// A cell of a result table: six significant digits, the whole number in
+// its tooltip.
+QTableWidgetItem* Cell(double v) {
+  QString text;
+  if (!std::isnan(v)) {
+    char buf[32];
+    const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6).ptr;
+    text = QString::fromLatin1(buf, end - buf).replace(QLatin1Char('.'), QLatin1Char(DecimalSeparator()));
+  }
+  auto* item = new QTableWidgetItem(text);
+  item->setToolTip(Shown(v));
+  return item;
 }
 
 // The inputs a calibration can fit: the real-valued inputs of the table.
@@ -194,6 +209,7 @@ TCalibrationForm::TCalibrationForm(TMainForm& main, Dialogs& dialogs, QWidget* p
 
   ResultTabs = new QTabWidget(this);
   ResultTabs->setObjectName(QStringLiteral("CalibrationResults"));
+  ResultTabs->setAccessibleName(QStringLiteral("Results of the calibration"));
   ParameterTable = new QTableWidget(0, 6, ResultTabs);
   ParameterTable->setObjectName(QStringLiteral("ParameterTable"));
   ParameterTable->setAccessibleName(QStringLiteral("Fitted inputs"));
@@ -432,16 +448,18 @@ void TCalibrationForm::ShowResult() {
   ParameterTable->setRowCount(int(r.parameters.size()));
   for (int i = 0; i < int(r.parameters.size()); ++i) {
     const auto& p = r.parameters[std::size_t(i)];
-    const QStringList cells{Q(p.symbol), Shown(p.start), Shown(p.best), Shown(p.lower), Shown(p.upper),
-                            p.atBound ? QStringLiteral("yes") : QStringLiteral("no")};
-    for (int c = 0; c < cells.size(); ++c) ParameterTable->setItem(i, c, new QTableWidgetItem(cells[c]));
+    ParameterTable->setItem(i, 0, new QTableWidgetItem(Q(p.symbol)));
+    int c = 1;
+    for (const double v : {p.start, p.best, p.lower, p.upper}) ParameterTable->setItem(i, c++, Cell(v));
+    ParameterTable->setItem(i, c, new QTableWidgetItem(p.atBound ? QStringLiteral("yes") : QStringLiteral("no")));
   }
   FitStatisticsTable->setRowCount(int(r.fits.size()));
   for (int i = 0; i < int(r.fits.size()); ++i) {
     const auto& f = r.fits[std::size_t(i)];
-    const QStringList cells{Q(f.quantity), QString::number(f.n), Shown(f.rmse), Shown(f.bias),
-                            Shown(f.nse),  Shown(f.kge),         Shown(f.r2)};
-    for (int c = 0; c < cells.size(); ++c) FitStatisticsTable->setItem(i, c, new QTableWidgetItem(cells[c]));
+    FitStatisticsTable->setItem(i, 0, new QTableWidgetItem(Q(f.quantity)));
+    FitStatisticsTable->setItem(i, 1, new QTableWidgetItem(QString::number(f.n)));
+    int c = 2;
+    for (const double v : {f.rmse, f.bias, f.nse, f.kge, f.r2}) FitStatisticsTable->setItem(i, c++, Cell(v));
   }
   const QSignalBlocker quiet(GraphCombo);
   GraphCombo->clear();

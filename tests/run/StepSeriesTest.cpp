@@ -12,9 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "data/DataMod.h"
 #include "data/InputDefaults.h"
+#include "data/InputSymbols.h"
 #include "engine/Engine.h"
 #include "engine/StepRecord.h"
 #include "run/Run.h"
@@ -142,6 +144,32 @@ TEST(StepSeriesFile, CheckedAgainstTheDataSet) {
                        "s.csv, line 2, column 9: The ground water inflow cannot be negative",
                        "s.csv, line 3, column 1: step 5 is out of range: the run has 4 time steps (Ntst); to run the series to its last step, give --steps 5",
                    }));
+}
+
+// The columns are those of the Input page: an A of -1 is no land in the
+// land-use sum, so B = 1 leaves no unirrigated land, whose inputs the page
+// shows as -1; B's own inputs apply.
+TEST(StepSeriesFile, ColumnsApplyWhereTheInputPageShowsThem) {
+  TDataMod dm;
+  Defaults(dm);
+  dm.A[1] = -1;
+  dm.B[1] = 1;
+  const SeriesRead r = Parse("step,SoU,EpB,SoB\n2,0.1,1,0\n");
+  ASSERT_TRUE(r.problems.empty());
+  std::vector<std::string> texts;
+  for (const auto& p : CheckStepSeries(r.series, dm, "s.csv")) texts.push_back(p.Text());
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "s.csv, line 1, column 2: the column SoU does not apply to this data set: it is an input of the unirrigated land U, which the data set does not have",
+                   }));
+}
+
+// The inputs a series may change are the input table's step inputs.
+TEST(StepSeriesFile, TheSeriesSymbolsAreTheTablesStepInputs) {
+  std::set<std::string_view> steps;
+  for (const InputSymbol& input : InputSymbols())
+    if (input.role == InputRole::kStepInput) steps.insert(input.symbol);
+  EXPECT_EQ(std::set<std::string_view>(kSeriesSymbols.begin(), kSeriesSymbols.end()), steps);
+  EXPECT_EQ(steps.size(), kSeriesSymbols.size());
 }
 
 // A row stores its values and then the not-applicable rules run, as Save /

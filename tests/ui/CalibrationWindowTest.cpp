@@ -20,13 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 int Batch(const QStringList& arguments, const std::string& folder) {
   QProcess batch;
   batch.setWorkingDirectory(QString::fromStdString(folder));

@@ -16,17 +16,6 @@ namespace exit_code = korvelin::batch::exit_code;
 using namespace korvelin;
 using namespace korvelin::testing;
 
-namespace {
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-}  // namespace
-
 class ContinuedRunTest : public QObject {
   Q_OBJECT
 

@@ -5,7 +5,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "data/DataMod.h"
 #include "platform/Dialogs.h"
@@ -15,6 +18,14 @@
 #include "ui/SecondaryForms.h"
 
 namespace korvelin::testing {
+
+// A whole file's bytes ("" when it cannot be read).
+inline std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 struct ProgramUnderTest {
   ScriptedDialogs own;

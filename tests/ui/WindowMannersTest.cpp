@@ -20,6 +20,7 @@
 #include "UiTestSupport.h"
 #include "run/StepSeries.h"
 #include "ui/BudgetForm.h"
+#include "ui/CalibrationForm.h"
 #include "ui/HelpForms.h"
 #include "ui/StepSeriesForm.h"
 
@@ -88,6 +89,7 @@ class WindowMannersTest : public QObject {
     QTest::newRow("step series") << 1;
     QTest::newRow("manual") << 2;
     QTest::newRow("warnings") << 3;
+    QTest::newRow("calibration") << 4;
   }
   void closeButtonAndEscape() {
     QFETCH(int, which);
@@ -97,6 +99,7 @@ class WindowMannersTest : public QObject {
         [m] { m->ShowStepSeriesWindow(); return static_cast<QWidget*>(m->StepSeriesForm()); },
         [m] { m->ShowManual(); return static_cast<QWidget*>(m->ManualForm()); },
         [m] { m->ShowWarningWindow({"", "a warning", ""}); return static_cast<QWidget*>(m->WarningForm()); },
+        [m] { m->ShowCalibrationWindow(); return static_cast<QWidget*>(m->CalibrationForm()); },
     };
     QWidget* w = open[which]();
     QVERIFY(w && w->isVisible());
@@ -247,8 +250,9 @@ class WindowMannersTest : public QObject {
     m->ShowStepSeriesWindow();
     m->ShowManual();
     m->ShowWarningWindow({"", "a warning", ""});
+    m->ShowCalibrationWindow();
     for (QWidget* w : std::initializer_list<QWidget*>{m->BudgetForm(), m->StepSeriesForm(), m->ManualForm(),
-                                                      m->WarningForm()}) {
+                                                      m->WarningForm(), m->CalibrationForm()}) {
       QVERIFY(QTest::qWaitForWindowExposed(w));
       QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
       QVERIFY2(iface->role() == QAccessible::Window || iface->role() == QAccessible::Dialog,
