@@ -3,13 +3,16 @@
 # libraries the programs really load, as dpkg-shlibdeps finds them.
 set(CPACK_PACKAGE_NAME korvelin)
 set(CPACK_PACKAGE_VENDOR "Korvelin developers")
-set(CPACK_PACKAGE_CONTACT "Korvelin developers <korvelin@localhost>")
+set(CPACK_PACKAGE_CONTACT "Korvelin developers <korvelin@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Agro-hydro-salinity calculations for irrigated land")
+# Lines of at most 80 characters, as the Debian control file wants them.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-       "Korvelin predicts, time step by time step, the salinity of the soil moisture in the root zones of "
-       "irrigated and unirrigated land, in the transition zone and in the aquifer, the depth of the water "
-       "table, drain discharge, percolation, capillary rise and irrigation efficiencies. It has a desktop "
-       "program (korvelin) and a headless runner for scripts (korvelin-batch).")
+       "Korvelin predicts, time step by time step, the salinity of the soil\n"
+       "moisture in the root zones of irrigated and unirrigated land, in the\n"
+       "transition zone and in the aquifer, the depth of the water table, drain\n"
+       "discharge, percolation, capillary rise and irrigation efficiencies. It has\n"
+       "a desktop program (korvelin) and a headless runner for scripts\n"
+       "(korvelin-batch).")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -41,13 +41,49 @@ for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libstdc++6; do
   grep -q "$lib" <<<"$depends" || { echo "FAIL: $lib missing from Depends"; exit 1; }
 done
 
+# lintian, Debian's package checker: no errors (warnings are shown).
+if command -v lintian >/dev/null; then
+  lintian --allow-root "$deb" >"$scratch/lintian.txt" 2>&1 || true
+  cat "$scratch/lintian.txt"
+  if grep -q '^E: ' "$scratch/lintian.txt"; then echo "FAIL: lintian finds errors in the package"; exit 1; fi
+  echo "lintian: no errors"
+else
+  echo "FAIL: lintian is missing (tools/install-deps installs it)"; exit 1
+fi
+
 export DEBIAN_FRONTEND=noninteractive
 (cd "$scratch/pkg" && apt-get install -y -qq -o DPkg::Lock::Timeout=300 "./$(basename "$deb")" >/dev/null)
 for f in /usr/bin/korvelin /usr/bin/korvelin-batch /usr/share/applications/korvelin.desktop \
          /usr/share/mime/packages/korvelin.xml /usr/share/korvelin/manual.md \
-         /usr/share/icons/hicolor/128x128/apps/korvelin.png; do
+         /usr/share/icons/hicolor/128x128/apps/korvelin.png \
+         /usr/share/man/man1/korvelin.1.gz /usr/share/man/man1/korvelin-batch.1.gz \
+         /usr/share/doc/korvelin/README.md /usr/share/doc/korvelin/manual.md \
+         /usr/share/doc/korvelin/changelog.gz /usr/share/doc/korvelin/copyright \
+         /usr/share/doc/korvelin/examples/default.inp /usr/share/doc/korvelin/examples/sweep_gw_fw.py; do
   [ -e "$f" ] || { echo "FAIL: the package did not install $f"; exit 1; }
 done
+# The manual pages read as man reads them: every command of korvelin-batch
+# and its exit codes, and korvelin's options.
+pages=$scratch/pages
+mkdir "$pages"
+for page in korvelin korvelin-batch; do
+  MANWIDTH=80 man --warnings -l "/usr/share/man/man1/$page.1.gz" >"$pages/$page.txt" 2>"$pages/$page.warnings" \
+    || { echo "FAIL: man cannot show $page(1)"; exit 1; }
+  [ ! -s "$pages/$page.warnings" ] || { echo "FAIL: man warns on $page(1):"; cat "$pages/$page.warnings"; exit 1; }
+done
+for command in $(/usr/bin/korvelin-batch --help | sed -n 's/^  \([a-z]\+\)\( .*\)\?$/\1/p'); do
+  grep -q "^   $command" "$pages/korvelin-batch.txt" || { echo "FAIL: korvelin-batch(1) lacks $command"; exit 1; }
+done
+grep -q "EXIT STATUS" "$pages/korvelin-batch.txt" || { echo "FAIL: korvelin-batch(1) has no exit codes"; exit 1; }
+grep -q -- "--version" "$pages/korvelin.txt" || { echo "FAIL: korvelin(1) lacks --version"; exit 1; }
+echo "manual pages: korvelin(1), korvelin-batch(1)"
+# The Python package's metadata, as Debian's own python3 finds it.
+version=$(/usr/bin/korvelin-batch --version | cut -d' ' -f2)
+if dpkg -L korvelin | grep -q '/dist-packages/korvelin/__init__.py$'; then
+  found=$(cd / && env -u PYTHONPATH /usr/bin/python3 -c 'import importlib.metadata; print(importlib.metadata.version("korvelin"))')
+  [ "$found" = "$version" ] || { echo "FAIL: importlib.metadata.version(\"korvelin\") is '$found', not $version"; exit 1; }
+  echo "importlib.metadata.version(\"korvelin\"): $found"
+fi
 # The package's own trigger has put the types into the system's database.
 grep -q 'application/x-korvelin-input' /usr/share/mime/types || { echo "FAIL: MIME types not registered"; exit 1; }
 

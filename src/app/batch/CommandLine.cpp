@@ -379,9 +379,8 @@ std::string ManPage() {
     for (const auto& a : c.arguments)
       out << ".TP\n.I " << Roff(a.name + (a.many ? "..." : "")) << "\n" << Roff(Sentence(a.meaning)) << "\n";
     for (const auto& o : c.options) {
-      out << ".TP\n.B " << Roff(o.name);
-      if (!o.value.empty()) out << " \" \"\n.I " << Roff(o.value) << "\n";
-      else out << "\n";
+      if (o.value.empty()) out << ".TP\n.B " << Roff(o.name) << "\n";
+      else out << ".TP\n.BI \"" << Roff(o.name) << " \" " << Roff(o.value) << "\n";
       out << Roff(OptionMeaning(o)) << "\n";
     }
   }

@@ -19,7 +19,11 @@ namespace {
 bool AnsweredOption(const QString& option) {
   if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
     std::printf("Usage: korvelin [FILE]\n  FILE: an input file (opened on the Input page) or a result file\n"
-                "  (opened on the Output page), told apart by their content.\n");
+                "  (opened on the Output page), told apart by their content.\n\n"
+                "Options:\n"
+                "  -h, --help     show this help and exit\n"
+                "  --version      show the version and exit\n\n"
+                "The headless runner for scripts is korvelin-batch (korvelin-batch --help).\n");
     return true;
   }
   if (option == QLatin1String("--version")) {
