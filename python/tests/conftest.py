@@ -15,6 +15,19 @@ FIXTURES = os.environ.get("KORVELIN_FIXTURES",
                           os.path.join(os.path.dirname(__file__), "..", "..", "tests", "fixtures"))
 
 
+def _exit_codes():
+    """korvelin-batch's exit codes, from the one table the program and its
+    C++ tests use (src/app/batch/ExitCodes.h)."""
+    header = os.path.join(os.path.dirname(__file__), "..", "..", "src", "app", "batch", "ExitCodes.h")
+    with open(header) as f:
+        codes = dict(re.findall(r"constexpr int k(\w+) = (\d+);", f.read()))
+    return type("Exit", (), {name: int(value) for name, value in codes.items()})
+
+
+# Exit.Done, Exit.Refused, Exit.UsageOrFile, Exit.StoppedEarly
+Exit = _exit_codes()
+
+
 def batch(*args, cwd=None):
     """korvelin-batch with an argument list: (exit code, stdout, stderr)."""
     p = subprocess.run([BATCH, *map(str, args)], cwd=cwd, capture_output=True, text=True)

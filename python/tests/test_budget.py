@@ -3,7 +3,7 @@ import pandas as pd
 import pytest
 
 import korvelin
-from conftest import batch, generated_inputs
+from conftest import batch, generated_inputs, Exit
 
 
 def _batch_budget(inputs, *extra):
@@ -36,7 +36,7 @@ def test_budget_of_a_run_with_a_series_and_a_late_refusal(workdir):
     series.to_csv("s.csv", index=False)
     code, expected = _batch_budget(inputs, "--series", "s.csv")
     result = korvelin.run(inputs, series=series)
-    assert code == 1 and result.status == "rejected"
+    assert code == Exit.Refused and result.status == "rejected"
     budget = result.budget
     assert list(budget.index) == [1, 2, 3, 4]
     pd.testing.assert_frame_equal(budget, expected, check_exact=True)

@@ -7,12 +7,12 @@ import pickle
 import pytest
 
 import korvelin
-from conftest import FIXTURES, batch, generated_inputs
+from conftest import FIXTURES, batch, generated_inputs, Exit
 
 
 @pytest.mark.parametrize("titles", [(), ("--title1", "Delta plain", "--title2", "well water")])
 def test_defaults_write_the_batch_defaults(titles, workdir):
-    assert batch("defaults", "batch.inp", *titles, cwd=workdir)[0] == 0
+    assert batch("defaults", "batch.inp", *titles, cwd=workdir)[0] == Exit.Done
     inputs = korvelin.Inputs.defaults()
     if titles:
         inputs.Title1, inputs.Title2 = titles[1], titles[3]
@@ -98,7 +98,7 @@ def test_damaged_files_raise_the_readers_message(text, message, workdir):
         text = (workdir / "good.inp").read_bytes().decode().replace("100.0", "x.5", 1)
     (workdir / "bad.inp").write_bytes(text.encode())
     code, _out, err = batch("run", "bad.inp", cwd=workdir)
-    assert code == 2 and message in err
+    assert code == Exit.UsageOrFile and message in err
     with pytest.raises(korvelin.InputError) as refused:
         korvelin.Inputs.read("bad.inp")
     assert message in str(refused.value)
@@ -112,7 +112,7 @@ def test_drainage_key_of_a_damaged_file(workdir):
     lines[3] = lines[3].replace("       1       Month", "       2       Month")
     (workdir / "bad.inp").write_bytes("\r\n".join(lines).encode())
     code, _out, err = batch("run", "bad.inp", cwd=workdir)
-    assert code == 2
+    assert code == Exit.UsageOrFile
     with pytest.raises(korvelin.InputError) as refused:
         korvelin.Inputs.read("bad.inp")
     assert err.strip() == "korvelin-batch: " + str(refused.value)

@@ -9,7 +9,7 @@ import sys
 import pytest
 
 import korvelin
-from conftest import batch
+from conftest import batch, Exit
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
 
@@ -27,7 +27,7 @@ def test_run_takes_a_path_as_the_batch_runs_it(workdir):
     by_path = korvelin.run("case.inp")
     assert by_path.steps.equals(korvelin.run(korvelin.Inputs.read("case.inp")).steps)
     code, _out, _err = batch("run", "case.inp")
-    assert code == 0
+    assert code == Exit.Done
     with open("case.res", "rb") as f:
         expected = f.read()
     os.remove("case.res")

@@ -9,7 +9,7 @@ import pytest
 
 import korvelin
 from conftest import (batch, generated_inputs, printed, read_frequency_sections,
-                      read_result_blocks)
+                      read_result_blocks, Exit)
 
 SEEDS = range(40)
 BATCH_STATUS = {0: "ok", 3: "aquifer bottom", 1: "rejected"}
@@ -35,7 +35,7 @@ def test_generated_run_is_the_batch_run(seed, workdir):
     code, err, files = _batch_run("case.inp", str(workdir))
     inputs = korvelin.Inputs.read("case.inp")
 
-    if code == 1 and not files:
+    if code == Exit.Refused and not files:
         # Refused before the first step: the same lines the batch printed.
         with pytest.raises(korvelin.InputError) as refused:
             korvelin.run(inputs)
@@ -144,7 +144,7 @@ def test_bad_inputs_raise_the_programs_messages(changes, kind, workdir):
         setattr(inputs, name, value)
     inputs.write("bad.inp")
     code, err, files = _batch_run("bad.inp", str(workdir))
-    assert code == 1 and not files
+    assert code == Exit.Refused and not files
     with pytest.raises(korvelin.InputError) as refused:
         korvelin.run(inputs)
     lines = refused.value.lines
@@ -168,7 +168,7 @@ def test_step_refused_later_keeps_the_steps_before_it(workdir):
     assert inputs.check() == []
     inputs.write("late.inp")
     code, err, files = _batch_run("late.inp", str(workdir))
-    assert code == 1
+    assert code == Exit.Refused
     result = korvelin.run(inputs)
     assert result.status == "rejected"
     assert result.errors == [" Salinity of the transition zone must be > 0"]

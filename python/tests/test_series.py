@@ -10,7 +10,7 @@ import pytest
 
 import korvelin
 from korvelin._tables import series_text
-from conftest import batch, generated_inputs
+from conftest import batch, generated_inputs, Exit
 
 
 def _files(stem):
@@ -57,7 +57,7 @@ def test_series_as_dataframe_and_csv_give_the_batch_run(seed, workdir):
     # The file as pandas writes it for a user, without the index.
     frame.to_csv("s.csv", index=False)
     code, err, expected = _batch_series_run(inputs, "s.csv")
-    if code == 2 or (code == 1 and not expected):
+    if code == Exit.UsageOrFile or (code == Exit.Refused and not expected):
         with pytest.raises(korvelin.InputError) as refused:
             korvelin.run(inputs, series=frame)
         assert refused.value.lines and all(line in err or "korvelin-batch: " + line in err
@@ -116,7 +116,7 @@ def test_bad_series_raise_the_batch_messages_and_run_nothing(frame, workdir):
     with open(name, "wb") as f:
         f.write(text)
     code, err, files = _batch_series_run(inputs, name)
-    assert code == 2 and not files
+    assert code == Exit.UsageOrFile and not files
     with pytest.raises(korvelin.InputError) as refused:
         korvelin.run(inputs, series=frame)
     # A longer run is asked for as each front asks for it.
@@ -130,7 +130,7 @@ def test_bad_series_file_names_the_file(workdir):
     with open("semi.csv", "wb") as f:
         f.write(b"step;Pp;EpA\r\n3;0,5;x\r\n2;0,1;\r\n")
     code, err, _ = _batch_series_run(inputs, "semi.csv")
-    assert code == 2
+    assert code == Exit.UsageOrFile
     with pytest.raises(korvelin.InputError) as refused:
         korvelin.run(inputs, series="semi.csv")
     assert ["korvelin-batch: " + line for line in refused.value.lines] == err
@@ -149,7 +149,7 @@ def test_step_refused_later_is_a_rejected_result(workdir):
     frame = pd.DataFrame({"step": [1, 3, 5], "Gw": [np.nan, 0, 0.2], "Pp": [0.7, np.nan, np.nan]})
     frame.to_csv("s.csv", index=False)
     code, err, expected = _batch_series_run(inputs, "s.csv")
-    assert code == 1
+    assert code == Exit.Refused
     result = korvelin.run(inputs, series=frame)
     assert result.status == "rejected"
     assert result.errors == [" Fraction Fw for use of well water in season 1 must be >= 0 and =< 1."]

@@ -6,12 +6,12 @@ import pytest
 
 import korvelin
 from korvelin._tables import scenario_table_text, series_text, set_lists
-from conftest import batch
+from conftest import batch, Exit
 
 
 def _batch_table(*args):
     code, _out, err = batch("sweep", *args, "-o", "out.csv", "--quiet")
-    assert code == 0, err
+    assert code == Exit.Done, err
     return pd.read_csv("out.csv", float_precision="round_trip")
 
 
@@ -129,7 +129,7 @@ def test_bad_scenarios_raise_the_batch_messages(scenarios, series, workdir):
     if series is not None:
         args += ["--series", _series_file(series)]
     code, out, err = batch("sweep", *args, "--quiet")
-    assert code == 2 and out == ""
+    assert code == Exit.UsageOrFile and out == ""
     with pytest.raises(korvelin.InputError) as refused:
         korvelin.sweep(base, scenarios, series=series)
     lines = [line.removeprefix("korvelin-batch: sweep: ") for line in err.splitlines()]

@@ -57,14 +57,14 @@ def test_dated_run_indexes_its_tables_by_date():
 
 
 def test_pandas_reads_the_dated_files_with_parse_dates(tmp_path):
-    from conftest import batch
+    from conftest import batch, Exit
 
     inputs = korvelin.Inputs.defaults()
     inputs.write(str(tmp_path / "d.inp"))
     code, _out, err = batch("run", "d.inp", "--start", "2024-01-01", "--budget", "b.csv", cwd=str(tmp_path))
-    assert code == 0, err
+    assert code == Exit.Done, err
     code, _out, err = batch("export", "d.res", "-o", "d.csv", cwd=str(tmp_path))
-    assert code == 0, err
+    assert code == Exit.Done, err
     for name in ("d.csv", "b.csv"):
         frame = pd.read_csv(tmp_path / name, parse_dates=["date"])
         assert frame["date"].dtype.kind == "M"
