@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "data/DataMod.h"
+#include "engine/Balances.h"
 #include "platform/StepDates.h"
 #include "platform/Feedback.h"
 
@@ -47,23 +48,12 @@ inline constexpr long kWaterTablePassLimit = 100'000'000;
 // start salinity, so about a hundred passes bring it to zero.
 inline constexpr long kSaltPassLimit = 100'000;
 
-// How the balances of a step keep their books. Specified: the arithmetic of
-// the model as published, on which stored results rely. Closed: the same
-// model with the places mended where it counts water or salt twice, or
-// charges one exchange at two salinities, so that every step's water and
-// salt books close.
-enum class Balances { kSpecified, kClosed };
-
 // The options a run is computed with, beside its data set. They travel with
 // the run from the front that starts it to the balances that read them.
 struct ModelOptions {
   Balances balances = Balances::kSpecified;
 };
 
-// "specified" or "closed", as the fronts and the output files name the mode.
-const char* BalancesName(Balances balances);
-// The mode of a name ("specified", "closed"); false for any other text.
-bool ParseBalances(std::string_view name, Balances& balances);
 
 // The state one call hands to the next (saved after every written block).
 // Its copy of StepsDone is TEngine::StepsDoneSaved.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DataSetGenerator.h"
+#include "data/InputDefaults.h"
 #include "budget/Budget.h"
 #include "engine/StepRecord.h"
 #include "run/Run.h"
@@ -42,11 +43,12 @@ struct Tally {
   int steps = 0, standing = 0, drains = 0, wells = 0, reuse = 0, floors = 0;
 };
 
-void CheckClosedRun(TDataMod& dm, const std::string& name, Tally& tally) {
+void CheckClosedRun(TDataMod& dm, const std::string& name, Tally& tally, int steps = 0) {
   TEngine e;
   MemorySink sink;
   RunOptions options;
   options.model.balances = Balances::kClosed;
+  options.steps = steps;
   RunSeries(dm, e, sink, name + ".INP", options);
   for (const StepRecord& r : sink.records) {
     if (r.Step == 0) continue;
@@ -97,6 +99,67 @@ TEST(ClosedBalances, EveryStepOfGeneratedDataSetsCloses) {
   RecordProperty("steps_with_wells", tally.wells);
   RecordProperty("steps_with_reuse", tally.reuse);
   RecordProperty("steps_with_a_floor", tally.floors);
+}
+
+// The largest change of Dw from one step to the next over the last 24 of
+// 120 monthly steps of the default data set, inputs constant. With the
+// capillary rise drawn from the water table twice the specified balances
+// alternate between two depths for ever; the closed ones settle.
+double LateSwing(Balances mode, double& dw) {
+  TDataMod dm;
+  SetInputDefaults(dm);
+  SetStartUpState(dm);
+  dm.Tstep = "Month";
+  TEngine e;
+  MemorySink sink;
+  RunOptions options;
+  options.model.balances = mode;
+  options.steps = 120;
+  EXPECT_EQ(RunSeries(dm, e, sink, "default.INP", options).status, RunStatus::kOk);
+  double swing = 0;
+  const auto& r = sink.records;
+  EXPECT_EQ(r.size(), 121u);
+  if (r.size() < 25) return 0;
+  for (std::size_t i = r.size() - 24; i < r.size(); ++i)
+    swing = std::max(swing, std::fabs(r[i].Field("Dw") - r[i - 1].Field("Dw")));
+  dw = r.back().Field("Dw");
+  return swing;
+}
+
+TEST(ClosedBalances, TheWaterTableOfTheDefaultDataSetNoLongerAlternates) {
+  double dwSpecified = 0, dwClosed = 0;
+  const double specified = LateSwing(Balances::kSpecified, dwSpecified);
+  const double closed = LateSwing(Balances::kClosed, dwClosed);
+  RecordProperty("specified_largest_change_mm", std::to_string(1000 * specified));
+  RecordProperty("closed_largest_change_mm", std::to_string(1000 * closed));
+  RecordProperty("specified_Dw_end", std::to_string(dwSpecified));
+  RecordProperty("closed_Dw_end", std::to_string(dwClosed));
+  EXPECT_GT(specified, 0.01);
+  EXPECT_LE(closed, 0.001 + 1e-9);
+}
+
+// The default data set and its variations close in every step: wells and
+// re-use (Fw 0.6, Gu 0.02 with drains), standing water at the start, and
+// ten years of months.
+TEST(ClosedBalances, TheDefaultDataSetAndItsVariationsClose) {
+  Tally tally;
+  for (int variation = 0; variation < 4; ++variation) {
+    TDataMod dm;
+    SetInputDefaults(dm);
+    SetStartUpState(dm);
+    dm.Tstep = "Month";
+    if (variation == 1) {
+      dm.Kd = 1;
+      dm.Fw[1] = 0.6;
+      dm.Gw[1] = std::max(dm.Gw[1], 0.05);
+      dm.Gu[1] = 0.02;
+    }
+    if (variation == 2) dm.Dw0 = -0.1;
+    CheckClosedRun(dm, "default variation " + std::to_string(variation), tally,
+                   variation == 3 ? 120 : 12);
+    if (HasFailure()) return;
+  }
+  EXPECT_EQ(tally.steps, 3 * 12 + 120);
 }
 
 }  // namespace
