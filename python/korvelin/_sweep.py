@@ -11,7 +11,7 @@ from ._tables import read_file, scenario_table_text, series_text, set_lists
 _MEMORY_NAME = "korvelin.inp"
 
 
-def sweep(base, scenarios, series=None, threads=None, client=None, steps=None):
+def sweep(base, scenarios, series=None, threads=None, client=None, steps=None, balances="specified"):
     """The sweep table of ``korvelin-batch sweep`` as a DataFrame: one run
     of ``base`` per scenario, the same columns and numbers.
 
@@ -23,7 +23,9 @@ def sweep(base, scenarios, series=None, threads=None, client=None, steps=None):
     order; a text value is taken as ``--set`` takes it, ``"0:0.5:0.1"``).
     ``series``: a step series for every scenario (DataFrame or path).
     ``steps``: every scenario runs this many time steps in place of its
-    ``Ntst`` (as ``--steps N``).
+    ``Ntst`` (as ``--steps N``). ``balances``: ``"specified"`` or
+    ``"closed"``, as ``--balances`` (a closed sweep's table has a
+    ``balances`` column and another sweep identity).
     ``threads``: threads in this process (None: one per core). ``client``:
     a dask.distributed Client; the scenarios are split into one share per
     worker, each a sweep on that worker with its threads (or ``threads``
@@ -33,7 +35,7 @@ def sweep(base, scenarios, series=None, threads=None, client=None, steps=None):
     Raises InputError with the program's messages when the sweep is refused
     before any run; a scenario that is refused is a row with its status.
     """
-    spec = _spec(base, scenarios, series, steps)
+    spec = _spec(base, scenarios, series, steps, balances)
     if threads is not None and (isinstance(threads, bool) or not isinstance(threads, int) or threads < 1):
         raise ValueError("threads is a number of threads of at least 1, or None for one per core")
     count = _korvelin.check_sweep(*spec)
@@ -43,7 +45,7 @@ def sweep(base, scenarios, series=None, threads=None, client=None, steps=None):
     return _frame(_on_cluster(client, spec, count, threads))
 
 
-def _spec(base, scenarios, series, steps=None):
+def _spec(base, scenarios, series, steps=None, balances="specified"):
     # Everything a share of the sweep needs, as texts: it travels to the
     # workers as it is, and a file named here is read here.
     if isinstance(base, Inputs):
@@ -62,7 +64,7 @@ def _spec(base, scenarios, series, steps=None):
     text, name = (None, "") if series is None else series_text(series)
     from ._run import _steps
 
-    return (base_text, base_name, table_text, table_name, sets, text, name, _steps(steps))
+    return (base_text, base_name, table_text, table_name, sets, text, name, _steps(steps), balances)
 
 
 def _frame(table):

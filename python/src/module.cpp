@@ -272,7 +272,16 @@ struct RunResult {
   // the input file's values as the step series and the not-applicable
   // rules left them for the step; by step number.
   std::vector<std::pair<int, std::array<double, kSeriesSymbols.size()>>> forcing;
+  std::string balances = "specified";  // the balances the run was computed with
 };
+
+// The balances named by Python's balances= ("specified" or "closed").
+ModelOptions ModelOf(const std::string& balances) {
+  ModelOptions model;
+  if (!ParseBalances(balances, model.balances))
+    throw py::value_error("balances: " + balances + " is neither 'specified' nor 'closed'");
+  return model;
+}
 
 // A step series for a run of `inputs`, read from the text of a file named
 // `fileName` and checked against the data set as `run --series` checks it:
@@ -318,7 +327,8 @@ class SignalFeedback : public Feedback {
 
 RunResult RunDataSet(const DataSet& inputs, const std::string& inputName,
                      const std::optional<std::string>& seriesText, const std::string& seriesName,
-                     int steps, const std::string& start) {
+                     int steps, const std::string& start, const std::string& balances) {
+  const ModelOptions model = ModelOf(balances);
   if (steps != 0)
     if (const std::string why = RunStepsRefusal(steps); !why.empty()) throw py::value_error("steps: " + why);
   const std::optional<Date> startDate = start.empty() ? std::nullopt : ParseIsoDate(start);
@@ -341,6 +351,8 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName,
   TeeSink sink(memory, &plausibility);
   RunOptions options;
   options.steps = steps;
+  options.model = model;
+  out.balances = BalancesName(model.balances);
   options.start = startDate;
   if (seriesText) options.beforeStep = SeriesBeforeStep(SeriesForRun(*seriesText, seriesName, *dm, steps));
   options.afterStep = [&out, data = dm.get()](const StepOutcome& step) {
@@ -465,11 +477,12 @@ sweep::SweepSetup SweepSetupOf(const std::string& baseText, const std::string& b
                                const std::string& tableText, const std::string& tableName,
                                const std::vector<std::string>& sets,
                                const std::optional<std::string>& seriesText, const std::string& seriesName,
-                               int steps) {
+                               int steps, const std::string& balances) {
   if (steps != 0)
     if (const std::string why = RunStepsRefusal(steps); !why.empty()) throw py::value_error("steps: " + why);
   sweep::SweepSetup setup;
   setup.steps = steps;
+  setup.model = ModelOf(balances);
   setup.baseName = baseName;
   setup.baseText = baseText;
   std::string error;
@@ -502,9 +515,9 @@ std::int64_t CheckSweepSetup(const std::string& baseText, const std::string& bas
                              const std::string& tableText, const std::string& tableName,
                              const std::vector<std::string>& sets,
                              const std::optional<std::string>& seriesText, const std::string& seriesName,
-                             int steps) {
+                             int steps, const std::string& balances) {
   const sweep::SweepSetup setup =
-      SweepSetupOf(baseText, baseName, tableText, tableName, sets, seriesText, seriesName, steps);
+      SweepSetupOf(baseText, baseName, tableText, tableName, sets, seriesText, seriesName, steps, balances);
   std::string why;
   {
     py::gil_scoped_release release;
@@ -526,10 +539,12 @@ py::bytes RunSweepTable(const std::string& baseText, const std::string& baseName
                         const std::string& tableText, const std::string& tableName,
                         const std::vector<std::string>& sets,
                         const std::optional<std::string>& seriesText, const std::string& seriesName,
-                        int steps, std::int64_t shardK, std::int64_t shardN, int threads, bool checked) {
+                        int steps, const std::string& balances, std::int64_t shardK, std::int64_t shardN,
+                        int threads, bool checked) {
   if (threads < 0 || threads > 4096) throw py::value_error("threads must be from 1 to 4096");
   if (shardN < 1 || shardK < 1 || shardK > shardN) throw py::value_error("the shard K/N needs 1 <= K <= N");
-  sweep::SweepSetup setup = SweepSetupOf(baseText, baseName, tableText, tableName, sets, seriesText, seriesName, steps);
+  sweep::SweepSetup setup =
+      SweepSetupOf(baseText, baseName, tableText, tableName, sets, seriesText, seriesName, steps, balances);
   setup.threads = threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   setup.shard = {shardK, shardN};
 
@@ -750,6 +765,7 @@ PYBIND11_MODULE(_korvelin, m) {
 
   py::class_<RunResult>(m, "RunResult")
       .def_readonly("status", &RunResult::status)
+      .def_readonly("balances", &RunResult::balances)
       .def_readonly("errors", &RunResult::errors)
       .def_readonly("refused_before_first_step", &RunResult::refusedBeforeFirstStep)
       .def_readonly("failed_step", &RunResult::failedStep)
@@ -800,13 +816,15 @@ PYBIND11_MODULE(_korvelin, m) {
   m.def("input_table", &InputTable);
   korvelin::python::BindCalibrate(m);
   m.def("run", &RunDataSet, py::arg("inputs"), py::arg("input_name"), py::arg("series_text") = py::none(),
-        py::arg("series_name") = std::string(), py::arg("steps") = 0, py::arg("start") = std::string());
+        py::arg("series_name") = std::string(), py::arg("steps") = 0, py::arg("start") = std::string(),
+        py::arg("balances") = std::string("specified"));
   m.def("sweep", &RunSweepTable, py::arg("base_text"), py::arg("base_name"), py::arg("table_text"),
         py::arg("table_name"), py::arg("sets"), py::arg("series_text"), py::arg("series_name"),
-        py::arg("steps"), py::arg("shard_k") = 1, py::arg("shard_n") = 1, py::arg("threads") = 0, py::arg("checked") = false);
+        py::arg("steps"), py::arg("balances"), py::arg("shard_k") = 1, py::arg("shard_n") = 1,
+        py::arg("threads") = 0, py::arg("checked") = false);
   m.def("check_sweep", &CheckSweepSetup, py::arg("base_text"), py::arg("base_name"), py::arg("table_text"),
         py::arg("table_name"), py::arg("sets"), py::arg("series_text"), py::arg("series_name"),
-        py::arg("steps"));
+        py::arg("steps"), py::arg("balances"));
   m.def("merge_tables", &MergeSweepTables, py::arg("parts"));
 
   m.def("block_symbols", [] {
