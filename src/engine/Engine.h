@@ -38,8 +38,8 @@ class StepFailure : public std::runtime_error {
 
 // Passes beyond which the water-table iteration is taken as runaway: the
 // water table cannot move further than its column allows, from one column
-// depth above the surface (or above where it stands) to one column depth
-// below the aquifer bottom (or below where it stands), the column being
+// depth above the surface down to the aquifer bottom and below it as far
+// as a column of water takes at the smallest pore space, the column being
 // the aquifer's depth Dr + Dx + Dq and at least 1 m. A step that would
 // move it further, 1 mm a pass, fails with StepFailure. This outer limit
 // (a move of 100 km) also holds for a column that is not finite.
@@ -209,9 +209,9 @@ void TransitionSaltSplit(TEngine& e, TDataMod& dm, const ModelOptions& model = {
 void AquiferSalt(TEngine& e, TDataMod& dm, const ModelOptions& model = {});
 
 // --- the step's end (ResultFile.cpp, Frequency.cpp) ---
-// The start of an engine call: no warnings yet; dm.FileName becomes the
-// frequency file's name, as the step lines name the run's input file by it.
-void StartEngineCall(TEngine& e, TDataMod& dm);
+// The start of an engine call: no warnings yet, for the data set's step.
+// The engine leaves the data set's file name alone.
+void StartEngineCall(TEngine& e, const TDataMod& dm);
 // The end of a block: takes its number (StepsDone, then raised), makes the
 // end adjustments of the state (fractions too small to count, irrigation
 // totals, net percolation and capillary rise, the water table off the
