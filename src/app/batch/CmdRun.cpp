@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -21,6 +23,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "run/DatedSeries.h"
 #include "run/Plausibility.h"
 #include "run/Run.h"
 #include "run/StepSeries.h"
@@ -176,6 +179,11 @@ std::optional<int> ReadSeries(const RunRequest& request, const TDataMod& dm,
                               std::shared_ptr<StepSeries>& series) {
   if (request.seriesName.empty()) return std::nullopt;
   SeriesRead read = ReadStepSeriesFile(request.seriesName, RunLength(dm, request.steps));
+  // A series keyed by date stands for the steps of its dates.
+  if (std::ifstream in(request.seriesName, std::ios::binary); in) {
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    read = ParseDatedOrSteppedSeries(text, request.seriesName, RunLength(dm, request.steps), request.start, dm.Tstep);
+  }
   for (auto& p : CheckStepSeries(read.series, dm, request.seriesName, request.steps)) read.problems.push_back(std::move(p));
   std::stable_sort(read.problems.begin(), read.problems.end(), [](const auto& a, const auto& b) {
     return std::pair(a.line, a.column) < std::pair(b.line, b.column);
