@@ -287,6 +287,7 @@ void TRunControl::RunTimeStep() {
   // The engine has put back the run's carried drainage key.
   state_.RunKd = dm_.Kd;
   state_.RunTstep = dm_.Tstep;
+  AfterComputedStep();
   // A step without warnings leaves the last warnings in place for the
   // window that still shows them.
   state_.RuntimeWarnings = !outcome.warnings.empty();
@@ -350,6 +351,12 @@ bool TRunControl::RunTimeStepAndFollowUp() {
     AnnounceWarnings();
   }
   return true;
+}
+
+void TRunControl::AfterComputedStep() {
+  // After a step the current file is the run's frequency file; the
+  // dialogue after the step names the run's input file by it.
+  dm_.FileName = ChangeFileExt(e_.RunBaseName, ".frq");
 }
 
 void TRunControl::AnnounceWarnings() {
@@ -430,6 +437,7 @@ void TRunControl::RunWithoutQuestions() {
     // The engine has put back the run's carried drainage key.
     state_.RunKd = dm_.Kd;
     state_.RunTstep = dm_.Tstep;
+    AfterComputedStep();
   };
 
   view_.ShowRunProgress(first, RunLength(dm_, state_.RunSteps));

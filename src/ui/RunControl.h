@@ -140,6 +140,8 @@ class TRunControl {
   // "One or more runtime warnings are given." and the warning window, when
   // the most recent step gave warnings.
   void AnnounceWarnings();
+  // What every computed step leaves in the data set for the dialogue.
+  void AfterComputedStep();
   // The end of the series when the step counter has passed its last step.
   void EndIfPastLastStep();
   std::string EndOfSeriesMessage() const;

@@ -26,6 +26,7 @@
 #include "run/DatedSeries.h"
 #include "run/Plausibility.h"
 #include "run/Run.h"
+#include "run/SeriesValues.h"
 #include "run/StepSeries.h"
 
 namespace korvelin::batch {
@@ -184,10 +185,7 @@ std::optional<int> ReadSeries(const RunRequest& request, const TDataMod& dm,
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     read = ParseDatedOrSteppedSeries(text, request.seriesName, RunLength(dm, request.steps), request.start, dm.Tstep);
   }
-  for (auto& p : CheckStepSeries(read.series, dm, request.seriesName, request.steps)) read.problems.push_back(std::move(p));
-  std::stable_sort(read.problems.begin(), read.problems.end(), [](const auto& a, const auto& b) {
-    return std::pair(a.line, a.column) < std::pair(b.line, b.column);
-  });
+  read = CheckedSeries(std::move(read), dm, request.seriesName, request.steps, "--steps ");
   if (!read.problems.empty()) {
     for (const auto& p : read.problems) std::cerr << "korvelin-batch: " << p.Text() << '\n';
     return exit_code::kUsageOrFile;
