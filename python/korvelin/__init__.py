@@ -8,6 +8,8 @@ results as pandas DataFrames and matplotlib figures.
     result.steps["CrA"]
     result.plot("CrA").savefig("cra.png")
     table = korvelin.sweep(inputs, {"Gw": [0.1, 0.2], "Fw": [0.5, 0.8]})
+    fitted = korvelin.calibrate(inputs, observed=frame, fit={"Flr": (0.4, 1.0)})
+    indices = korvelin.sensitivity(inputs, {"Flr": (0.4, 1.0), "Go": (0, 0.2)}, method="sobol")
 """
 from . import _korvelin
 from ._errors import (FileAccessError, FileMissingError, InputError, KorvelinFileError,
@@ -16,9 +18,10 @@ from ._inputs import Inputs
 from ._result import Result
 from ._run import run
 from ._sweep import sweep
+from ._calibrate import Calibration, calibrate, sensitivity
 
 # The version of the program the package belongs to.
 __version__ = _korvelin.__version__
 
-__all__ = ["Inputs", "Result", "run", "sweep", "InputError", "ValueNotHeldError",
+__all__ = ["Inputs", "Result", "run", "sweep", "calibrate", "sensitivity", "Calibration", "InputError", "ValueNotHeldError",
            "KorvelinFileError", "FileMissingError", "FileAccessError", "__version__"]

@@ -46,6 +46,11 @@
 #include "sweep/Sweep.h"
 
 namespace py = pybind11;
+
+namespace korvelin::python {
+// Calibration and sensitivity analysis (calibrate.cpp).
+void BindCalibrate(py::module_& m);
+}  // namespace korvelin::python
 namespace rf = korvelin::result_format;
 
 namespace korvelin::python {
@@ -747,6 +752,7 @@ PYBIND11_MODULE(_korvelin, m) {
       .def("group_graph", &GroupGraph);
 
   m.def("input_table", &InputTable);
+  korvelin::python::BindCalibrate(m);
   m.def("run", &RunDataSet, py::arg("inputs"), py::arg("input_name"), py::arg("series_text") = py::none(),
         py::arg("series_name") = std::string(), py::arg("steps") = 0, py::arg("start") = std::string());
   m.def("sweep", &RunSweepTable, py::arg("base_text"), py::arg("base_name"), py::arg("table_text"),

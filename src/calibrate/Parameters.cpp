@@ -21,6 +21,14 @@ std::string_view Trimmed(std::string_view s) {
 
 std::string Trim(const std::string& s) { return std::string(Trimmed(s)); }
 
+// "0 < Flr <= 1", "Dq >= 0.1".
+std::string RangeText(const std::string& symbol, const InputRange& r) {
+  std::string range = std::isfinite(r.low) ? ShortestInputNumber(r.low) + (r.lowOpen ? " < " : " <= ") : "";
+  range += symbol;
+  if (std::isfinite(r.high)) range += (r.highOpen ? " < " : " <= ") + ShortestInputNumber(r.high);
+  return range;
+}
+
 // Why the input check refuses the data set (its first message), or "".
 std::string CheckRefusal(const TDataMod& dm, int runSteps) {
   const TransitionSalinities start{};
@@ -99,8 +107,16 @@ std::string CheckParameters(const std::vector<Parameter>& parameters, const swee
     const std::string symbol(p.input->symbol);
     if (p.input->drainage && data.base.Kd != 1)
       return symbol + " is a drainage input: the base data set has no drains (Kd = 0)";
+    if (!Applies(data.base, *p.input))
+      return symbol + " does not apply to the base data set (it is not applicable there)";
     for (const double bound : {p.low, p.high}) {
       const std::string b = ShortestInputNumber(bound);
+      // The input's own range, then what the Input page refuses, then the
+      // rules that tie it to other inputs of the base data set.
+      if (!p.input->range.Contains(bound))
+        return symbol + " = " + b + " is outside the values the input can take: " + RangeText(symbol, p.input->range);
+      if (const auto why = InputRefusal(data.base, *p.input, bound))
+        return symbol + " = " + b + " is refused: " + Trim(*why);
       TDataMod dm = data.base;
       SetInputValue(dm, *p.input, bound);
       SetNotApplicable(dm);
@@ -108,14 +124,6 @@ std::string CheckParameters(const std::vector<Parameter>& parameters, const swee
         return symbol + " = " + b + " does not apply to the base data set (it is not applicable there)";
       if (const std::string why = CheckRefusal(dm, data.steps); !why.empty())
         return symbol + " = " + b + " is outside the values the input can take: " + why;
-      // Then the input's own range: the full check leaves some of it to the
-      // Input page (a leaching efficiency above 1 passes it).
-      if (!p.input->range.Contains(bound)) {
-        const InputRange& r = p.input->range;
-        std::string range = std::isfinite(r.low) ? ShortestInputNumber(r.low) + (r.lowOpen ? " < " : " <= ") : "";
-        range += symbol + (std::isfinite(r.high) ? (r.highOpen ? " < " : " <= ") + ShortestInputNumber(r.high) : "");
-        return symbol + " = " + b + " is outside the values the input can take: " + range;
-      }
       // The best values are written into the input file: it must hold the bounds.
       TDataMod read = data.startUp;
       std::istringstream in(InputFileText(dm));

@@ -115,7 +115,9 @@ SensitivityResult SobolAnalysis(const std::vector<std::string>& inputs, const st
       double var = 0, first = 0, total = 0;
       for (std::size_t i : idx) {
         var += (fa(i) - mean) * (fa(i) - mean) + (fb(i) - mean) * (fb(i) - mean);
-        first += fb(i) * (fab(j, i) - fa(i));
+        // Centred on the mean: the same expectation, a much smaller spread
+        // for an output whose mean is large beside its variation.
+        first += (fb(i) - mean) * (fab(j, i) - fa(i));
         total += (fa(i) - fab(j, i)) * (fa(i) - fab(j, i));
       }
       const double m = static_cast<double>(idx.size());

@@ -91,7 +91,7 @@ TEST(CalibrateCommand, RefusesBeforeAnyRunWithExitCodeTwoAndWritesNothing) {
       {{"--fit", "Xyz=0:1"}, "", "korvelin-batch: calibrate: --fit Xyz=0:1: Xyz is no input of the input file"},
       {{"--fit", "RcA=0:1"}, "", "korvelin-batch: calibrate: --fit RcA=0:1: RcA takes whole numbers only and cannot be fitted"},
       {{"--fit", "Flr=0:1"}, "",
-       "korvelin-batch: calibrate: Flr = 0 is outside the values the input can take: Leaching efficiencies Flr, Flt, and Flq must be > 0."},
+       "korvelin-batch: calibrate: Flr = 0 is outside the values the input can take: 0 < Flr <= 1"},
       {{"--fit", "Go=0.0:0.123456"}, "",
        "korvelin-batch: calibrate: Go = 0.123456 cannot be held by the input file (it would be read back as 0.12346; give the bound with the decimals of its field)"},
       {{"--fit", "Flr=0.4:1"}, "step,Dw,Foo\r\n1,0.6,1\r\n",

@@ -70,7 +70,7 @@ TEST(Parameters, RefusedBeforeAnyRunWithTheirReason) {
       {"Flr=0.9:0.4", true, "--fit Flr=0.9:0.4: the lower bound must be below the upper one"},
       {"Flr=a:1", true, "--fit Flr=a:1: the bounds must be numbers, LOW:HIGH"},
       {"Flr", true, "--fit Flr: expected SYM=LOW:HIGH"},
-      {"Flr=0:1", true, "Flr = 0 is outside the values the input can take: Leaching efficiencies Flr, Flt, and Flq must be > 0."},
+      {"Flr=0:1", true, "Flr = 0 is outside the values the input can take: 0 < Flr <= 1"},
       {"Per=0.01:0.9", true,
        "Per = 0.9 is outside the values the input can take: Drainable porosity Per must be < total pore space Ptr and > 0."},
       {"Flr=0.4:1.5", true, "Flr = 1.5 is outside the values the input can take: 0 < Flr <= 1"},

@@ -1,0 +1,216 @@
+"""Calibration and sensitivity analysis: fitting inputs to observed values,
+and which inputs matter, with the numbers of ``korvelin-batch calibrate``
+and ``korvelin-batch sensitivity``."""
+import io
+import os
+
+from . import _korvelin
+from ._inputs import Inputs
+from ._run import _steps
+from ._tables import _csv, _step_cell, cell, read_file, series_text
+
+_MEMORY_NAME = "korvelin.inp"
+
+
+def _base(inputs):
+    if isinstance(inputs, Inputs):
+        return inputs._data.text(), _MEMORY_NAME
+    if isinstance(inputs, (str, os.PathLike)):
+        name = os.fspath(inputs)
+        return read_file(name, "no such input file, or it cannot be read"), name
+    raise TypeError("inputs is korvelin.Inputs or the path of an input file")
+
+
+def _observed_text(observed):
+    # A DataFrame with a `step` column or index and a column per quantity
+    # (NaN: not observed), or the path of an observation file.
+    if isinstance(observed, (str, os.PathLike)):
+        path = os.fspath(observed)
+        return read_file(path, "no such observation file, or it cannot be read"), path
+    if not hasattr(observed, "columns"):
+        raise TypeError("observed is a DataFrame (column or index `step`, a column per quantity) or a path")
+    names = [str(c) for c in observed.columns]
+    if "step" in names:
+        at = names.index("step")
+        steps = observed.iloc[:, at].tolist()
+        columns = [i for i in range(len(names)) if i != at]
+    else:
+        steps = list(observed.index)
+        columns = list(range(len(names)))
+    lines = [",".join(["step"] + [names[i] for i in columns])]
+    for step, row in zip(steps, observed.itertuples(index=False, name=None)):
+        lines.append(",".join([_step_cell(step)] + [cell(row[i]) for i in columns]))
+    return _csv(lines), "observed"
+
+
+def _bounds(name, ranges):
+    if isinstance(ranges, dict):
+        items = ranges.items()
+    else:
+        raise TypeError(f"{name} is a dict of symbol: (low, high)")
+    specs = []
+    for symbol, bounds in items:
+        try:
+            low, high = bounds
+        except (TypeError, ValueError):
+            raise TypeError(f"{name}[{symbol!r}] is a pair (low, high)") from None
+        specs.append(f"{symbol}={cell(low)}:{cell(high)}")
+    return specs
+
+
+def _threads(threads):
+    if threads is not None and (isinstance(threads, bool) or not isinstance(threads, int) or threads < 1):
+        raise ValueError("threads is a number of threads of at least 1, or None for one per core")
+    return threads or 0
+
+
+def _frame(text):
+    import pandas as pd
+
+    return pd.read_csv(io.BytesIO(text), float_precision="round_trip")
+
+
+def _on_worker(client, function, *args):
+    # The evaluations of a search depend on one another: the whole search
+    # runs on one worker of the cluster, with that worker's threads.
+    future = client.submit(function, *args, pure=False)
+    return future.result()
+
+
+def _worker_threads():
+    from distributed import get_worker
+
+    worker = get_worker()
+    state = getattr(worker, "state", None)
+    return state.nthreads if state is not None else worker.nthreads
+
+
+def _calibrate_call(args, threads):
+    args = list(args)
+    args[8] = threads if threads else _worker_threads()
+    return _korvelin.calibrate(*args)
+
+
+def _sensitivity_call(args, threads):
+    args = list(args)
+    args[6] = threads if threads else _worker_threads()
+    return _korvelin.sensitivity(*args)
+
+
+class Calibration:
+    """The result of ``korvelin.calibrate``: the report's tables as
+    DataFrames (``parameters``, ``correlation``, ``fit``, ``evaluations``,
+    ``residuals``), ``best`` (the base Inputs with the best values), the
+    simulated line of each observed quantity at the best values
+    (``simulated``) and ``note`` (what the confidence bounds rest on).
+    ``best`` holds the values in full precision; its input file rounds
+    them to the decimals of their fields."""
+
+    def __init__(self, outcome, best):
+        self.parameters = _frame(outcome["parameters"])
+        self.correlation = _frame(outcome["correlation"]).set_index("name")
+        self.fit = _frame(outcome["fit"])
+        self.evaluations = _frame(outcome["evaluations"])
+        self.residuals = _frame(outcome["residuals"])
+        self.objective = outcome["objective"]
+        self.note = outcome["note"]
+        self.best = best
+        self._lines = outcome["lines"]
+        self._tstep = outcome["tstep"]
+        self._units = outcome["units"]
+
+    @property
+    def simulated(self):
+        import pandas as pd
+
+        frame = pd.DataFrame({q: line for q, line in self._lines.items()})
+        frame.index = pd.RangeIndex(1, len(frame) + 1, name="step")
+        return frame
+
+    def plot(self, quantity=None):
+        """Observed points against the simulated line, one axes per
+        quantity (or only ``quantity``); returns the matplotlib Figure."""
+        import matplotlib.pyplot as plt
+
+        quantities = [quantity] if quantity is not None else list(self._lines)
+        fig, axes = plt.subplots(len(quantities), 1, squeeze=False, figsize=(8, 3 * len(quantities)))
+        units = self._units
+        for ax, q in zip(axes[:, 0], quantities):
+            line = self._lines[q]
+            ax.plot(range(1, len(line) + 1), line, color="blue", label="simulated")
+            obs = self.residuals[self.residuals["quantity"] == q]
+            ax.plot(obs["step"], obs["observed"], "s", color="red", markersize=3, label="observed")
+            unit = units.get(q, "")
+            ax.set_ylabel(f"{q} ({unit})" if unit and unit != "-" else q)
+            ax.set_xlabel({"Day": "day", "Week": "week"}.get(self._tstep, "month"))
+            ax.set_title(f"{q}: observed and simulated")
+            ax.legend()
+        fig.tight_layout()
+        return fig
+
+    def __repr__(self):
+        return f"<korvelin.Calibration objective={self.objective:.6g}, {len(self.evaluations)} evaluations>"
+
+
+def calibrate(inputs, observed, fit, weights=None, method="both", evaluations=2000, series=None, steps=None,
+              threads=None, seed=1, client=None):
+    """Fits the inputs named in ``fit`` (``{"Flr": (0.4, 1.0), ...}``)
+    within their bounds to the ``observed`` values, as ``korvelin-batch
+    calibrate`` does, and returns a Calibration.
+
+    ``observed``: a DataFrame with a ``step`` column or index and one
+    column per output quantity as ``export`` names them (NaN: not observed),
+    or the path of an observation file. ``weights``: ``{"CrA": 2}``; each
+    residual is divided by the observed standard deviation of its quantity
+    and multiplied by its weight. ``method``: ``"global"``, ``"local"`` or
+    ``"both"``. ``evaluations``: at most this many model runs. ``series``,
+    ``steps`` as for ``run``. ``threads``: threads in this process (None:
+    one per core); ``seed``: the result depends on it only.
+    ``client``: a dask.distributed Client; the calibration runs on one of
+    its workers with that worker's threads (or ``threads``).
+
+    Raises InputError with the program's messages for a refused input,
+    bound or observation file. Ctrl+C stops the search with
+    KeyboardInterrupt.
+    """
+    base_text, base_name = _base(inputs)
+    observed_text, observed_name = _observed_text(observed)
+    text, series_name = (None, "") if series is None else series_text(series)
+    if isinstance(evaluations, bool) or not isinstance(evaluations, int) or evaluations < 1:
+        raise ValueError("evaluations is a whole number of at least 1")
+    weights = {str(k): float(v) for k, v in (weights or {}).items()}
+    args = (base_text, base_name, observed_text, observed_name, _bounds("fit", fit), weights, method,
+            evaluations, _threads(threads), int(seed), text, series_name, _steps(steps))
+    if client is None:
+        outcome = _korvelin.calibrate(*args)
+    else:
+        outcome = _on_worker(client, _calibrate_call, args, threads)
+    # The best values cross as numbers, in full precision, into a copy of the base.
+    best = inputs.copy() if isinstance(inputs, Inputs) else Inputs.read(inputs)
+    parameters = _frame(outcome["parameters"])
+    for name, value in zip(parameters["name"], parameters["best"]):
+        setattr(best, name, float(value))
+    return Calibration(outcome, best)
+
+
+def sensitivity(inputs, vary, method="morris", n=None, outputs=None, series=None, steps=None, threads=None,
+                seed=1, client=None):
+    """Morris elementary effects (``method="morris"``: columns output,
+    input, mu_star, mu, sigma) or Sobol indices (``"sobol"``: S1 and ST
+    with their bootstrap 95 % intervals) of the sweep's result columns
+    ``outputs`` (default Dw_mean, CrA_end, CrB_end, CrU_end, Cqf_end) for
+    the inputs of ``vary`` (``{"Flr": (0.4, 1.0), ...}``), as a DataFrame,
+    the numbers of ``korvelin-batch sensitivity``. ``n``: Morris
+    trajectories (20) or Sobol base samples (512). ``client``: a
+    dask.distributed Client; the analysis runs on one of its workers."""
+    base_text, base_name = _base(inputs)
+    text, series_name = (None, "") if series is None else series_text(series)
+    if n is not None and (isinstance(n, bool) or not isinstance(n, int) or n < 2):
+        raise ValueError("n is a whole number of at least 2, or None for the default")
+    args = (base_text, base_name, _bounds("vary", vary), method, n or 0, list(outputs or []), _threads(threads),
+            int(seed), text, series_name, _steps(steps))
+    if client is None:
+        table = _korvelin.sensitivity(*args)
+    else:
+        table = _on_worker(client, _sensitivity_call, args, threads)
+    return _frame(table)

@@ -1,0 +1,209 @@
+// Calibration and sensitivity analysis for Python: declarations over the
+// core's calibrate library. The texts cross as the batch reads its files
+// (the base input file, the observations, a step series) and the tables
+// come back as the CSV texts of the report, so that every front gives the
+// same numbers.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <Python.h>
+
+#include <atomic>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "calibrate/Calibrate.h"
+#include "calibrate/Model.h"
+#include "calibrate/Report.h"
+#include "calibrate/Sensitivity.h"
+#include "data/InputFileText.h"
+#include "platform/Errors.h"
+#include "results/SymbolTable.h"
+#include "run/Run.h"
+#include "run/StepSeries.h"
+#include "sweep/RunPool.h"
+
+namespace py = pybind11;
+
+namespace korvelin::python {
+
+namespace {
+
+// Refusals as korvelin.InputError with the program's lines.
+[[noreturn]] void Refuse(const std::vector<std::string>& lines) {
+  const py::object error = py::module_::import("korvelin._errors").attr("InputError")(lines);
+  PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
+  throw py::error_already_set();
+}
+[[noreturn]] void Refuse(const std::string& line) { Refuse(std::vector<std::string>{line}); }
+
+void Refuse(const std::vector<SeriesProblem>& problems) {
+  if (problems.empty()) return;
+  std::vector<std::string> lines;
+  for (const SeriesProblem& p : problems) lines.push_back(p.Text());
+  Refuse(lines);
+}
+
+int Threads(int threads) {
+  if (threads < 0 || threads > 4096) throw py::value_error("threads must be from 1 to 4096");
+  return threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// The base data set, its series and the run length, checked as the batch checks them.
+sweep::BaseData Base(const std::string& baseText, const std::string& baseName,
+                     const std::optional<std::string>& seriesText, const std::string& seriesName, int steps) {
+  if (steps != 0)
+    if (const std::string why = RunStepsRefusal(steps); !why.empty()) throw py::value_error("steps: " + why);
+  sweep::BaseData data;
+  try {
+    data = sweep::ReadBaseData(baseText, baseName);
+  } catch (const FileError& e) {
+    Refuse(e.what());
+  }
+  data.steps = steps;
+  if (seriesText) {
+    SeriesRead read = ParseStepSeries(*seriesText, seriesName);
+    if (read.problems.empty()) read.problems = CheckStepSeries(read.series, data.base, seriesName, steps, "steps=");
+    Refuse(read.problems);
+    data.series = std::make_shared<const StepSeries>(std::move(read.series));
+    data.seriesName = seriesName;
+  }
+  return data;
+}
+
+std::vector<calibrate::Parameter> Parameters(const std::vector<std::string>& specs, const char* what,
+                                             bool wholeNumbers, const sweep::BaseData& data) {
+  std::string error;
+  auto p = calibrate::ParseParameters(specs, what, wholeNumbers, error);
+  if (!p) Refuse(error);
+  if (const std::string why = calibrate::CheckParameters(*p, data); !why.empty()) Refuse(why);
+  return *p;
+}
+
+// Ctrl+C in the session: the calling thread looks at the interpreter's
+// signals whenever the core reports progress.
+struct Interrupt {
+  std::atomic<bool> cancel{false};
+  bool interrupted = false;
+  void Poll() {
+    py::gil_scoped_acquire acquire;
+    if (PyErr_CheckSignals() != 0) {
+      PyErr_Clear();
+      interrupted = true;
+      cancel.store(true);
+    }
+  }
+  void RaiseIfInterrupted() const {
+    if (!interrupted) return;
+    PyErr_SetNone(PyExc_KeyboardInterrupt);
+    throw py::error_already_set();
+  }
+};
+
+// A calibration: the report's tables as CSV bytes, the best data set's
+// input file, the simulated line of every observed quantity at the best
+// values, and what the bounds rest on.
+py::dict Calibrate(const std::string& baseText, const std::string& baseName, const std::string& observedText,
+                   const std::string& observedName, const std::vector<std::string>& fit,
+                   const std::map<std::string, double>& weights, const std::string& method,
+                   std::int64_t evaluations, int threads, std::uint64_t seed,
+                   const std::optional<std::string>& seriesText, const std::string& seriesName, int steps) {
+  const sweep::BaseData data = Base(baseText, baseName, seriesText, seriesName, steps);
+  calibrate::CalibrationSettings settings;
+  settings.fit = Parameters(fit, "fit", false, data);
+  if (method == "both") settings.method = calibrate::Method::kBoth;
+  else if (method == "global") settings.method = calibrate::Method::kGlobal;
+  else if (method == "local") settings.method = calibrate::Method::kLocal;
+  else throw py::value_error("method is 'global', 'local' or 'both'");
+  settings.weights = weights;
+  settings.evaluations = evaluations;
+  settings.threads = Threads(threads);
+  settings.seed = seed;
+  calibrate::ObservationsRead read = calibrate::ParseObservations(observedText, observedName);
+  if (read.problems.empty())
+    read.problems = calibrate::CheckObservations(read.observations, RunLength(data.base, steps), observedName);
+  Refuse(read.problems);
+  const calibrate::Observations& obs = read.observations;
+  if (const std::string why = calibrate::CheckSettings(settings, obs); !why.empty()) Refuse(why);
+
+  Interrupt interrupt;
+  calibrate::CalibrationResult result;
+  std::map<std::string, std::vector<double>> lines;
+  std::string best;
+  {
+    py::gil_scoped_release release;
+    result = calibrate::Calibrate(data, obs, settings, interrupt.cancel,
+                                  [&](const calibrate::CalibrationProgress&) { interrupt.Poll(); });
+    std::vector<double> values;
+    for (const auto& p : result.parameters) values.push_back(p.best);
+    calibrate::ObservedModel model(data, settings.fit, obs, 1);
+    for (const std::string& q : obs.quantities) lines[q] = model.Line(values, q);
+    TDataMod dm = data.base;
+    calibrate::ApplyValues(settings.fit, values, dm);
+    best = InputFileText(dm);
+  }
+  interrupt.RaiseIfInterrupted();
+  py::dict out;
+  out["parameters"] = py::bytes(calibrate::ParametersCsv(result));
+  out["correlation"] = py::bytes(calibrate::CorrelationCsv(result));
+  out["fit"] = py::bytes(calibrate::FitCsv(result));
+  out["evaluations"] = py::bytes(calibrate::EvaluationsCsv(result));
+  out["residuals"] = py::bytes(calibrate::ResidualsCsv(result));
+  out["best"] = py::bytes(best);
+  out["lines"] = lines;
+  out["note"] = result.note;
+  out["objective"] = result.objective;
+  out["tstep"] = data.base.Tstep;
+  py::dict units;
+  for (const CsvColumn& c : CsvColumns())
+    for (const std::string& q : obs.quantities)
+      if (c.symbol == q) units[py::str(q)] = c.unit;
+  out["units"] = units;
+  return out;
+}
+
+// The sensitivity table of `korvelin-batch sensitivity` as CSV bytes.
+py::bytes Sensitivity(const std::string& baseText, const std::string& baseName, const std::vector<std::string>& vary,
+                      const std::string& method, std::int64_t n, const std::vector<std::string>& outputs,
+                      int threads, std::uint64_t seed, const std::optional<std::string>& seriesText,
+                      const std::string& seriesName, int steps) {
+  const sweep::BaseData data = Base(baseText, baseName, seriesText, seriesName, steps);
+  calibrate::SensitivitySettings settings;
+  settings.vary = Parameters(vary, "vary", true, data);
+  if (method == "morris") settings.method = calibrate::SensitivityMethod::kMorris;
+  else if (method == "sobol") settings.method = calibrate::SensitivityMethod::kSobol;
+  else throw py::value_error("method is 'morris' or 'sobol'");
+  if (n < 0 || n == 1) throw py::value_error("n is a whole number of at least 2, or None for the default");
+  settings.n = n;
+  settings.outputs = outputs;
+  settings.threads = Threads(threads);
+  settings.seed = seed;
+  std::string error;
+  if (!calibrate::ColumnModel::Make(data, settings.vary, outputs.empty() ? calibrate::DefaultOutputs() : outputs, 1, error))
+    Refuse(error);
+  Interrupt interrupt;
+  calibrate::SensitivityResult result;
+  {
+    py::gil_scoped_release release;
+    result = calibrate::Sensitivity(data, settings, interrupt.cancel,
+                                    [&](std::int64_t, std::int64_t) { interrupt.Poll(); });
+  }
+  interrupt.RaiseIfInterrupted();
+  return py::bytes(calibrate::SensitivityCsv(result));
+}
+
+}  // namespace
+
+void BindCalibrate(py::module_& m) {
+  m.def("calibrate", &Calibrate, py::arg("base_text"), py::arg("base_name"), py::arg("observed_text"),
+        py::arg("observed_name"), py::arg("fit"), py::arg("weights"), py::arg("method"), py::arg("evaluations"),
+        py::arg("threads"), py::arg("seed"), py::arg("series_text"), py::arg("series_name"), py::arg("steps"));
+  m.def("sensitivity", &Sensitivity, py::arg("base_text"), py::arg("base_name"), py::arg("vary"),
+        py::arg("method"), py::arg("n"), py::arg("outputs"), py::arg("threads"), py::arg("seed"),
+        py::arg("series_text"), py::arg("series_name"), py::arg("steps"));
+}
+
+}  // namespace korvelin::python

@@ -1,0 +1,82 @@
+"""korvelin.calibrate and korvelin.sensitivity give the numbers of
+korvelin-batch calibrate and sensitivity, refuse what the batch refuses,
+and run on a Dask worker with client=."""
+import os
+
+import pandas as pd
+import pytest
+
+import korvelin
+from conftest import batch
+
+FIT = {"Flr": (0.4, 1.0), "Go": (0.0, 0.2)}
+
+
+def _case():
+    base = korvelin.Inputs.defaults()
+    base.write("base.inp")
+    truth = base.copy()
+    truth.Flr, truth.Go = 0.62, 0.13
+    observed = korvelin.run(truth).steps[["CrA", "Dw"]].iloc[1:]
+    observed.loc[observed.index % 2 == 0, "Dw"] = float("nan")  # not observed
+    observed.to_csv("obs.csv")
+    return base, observed
+
+
+def test_the_report_is_the_batch_report(workdir):
+    base, observed = _case()
+    fitted = korvelin.calibrate(base, observed=observed, fit=FIT, evaluations=300, threads=2, seed=4)
+    code, _out, err = batch("calibrate", "base.inp", "--observed", "obs.csv", "--fit", "Flr=0.4:1.0", "--fit",
+                            "Go=0.0:0.2", "--evaluations", "300", "-j", "3", "--seed", "4", "--report", "rep",
+                            "-o", "best.inp", "--quiet")
+    assert code == 0, err
+    for name in ("parameters", "fit", "evaluations", "residuals"):
+        expected = pd.read_csv(os.path.join("rep", name + ".csv"), float_precision="round_trip")
+        pd.testing.assert_frame_equal(getattr(fitted, name), expected, check_exact=True)
+    assert fitted.parameters["best"].tolist() == pytest.approx([0.62, 0.13], abs=0.003)
+    assert fitted.best.Flr == fitted.parameters["best"][0]
+    assert list(fitted.correlation.columns) == ["Flr", "Go"]
+    assert fitted.fit["n"].tolist() == [12, 6]
+    assert list(fitted.simulated.columns) == ["CrA", "Dw"] and len(fitted.simulated) == 12
+    fig = fitted.plot()
+    assert [ax.get_title() for ax in fig.axes] == ["CrA: observed and simulated", "Dw: observed and simulated"]
+    assert fig.axes[1].get_ylabel() == "Dw (m)"
+
+
+def test_refusals_are_the_batch_messages(workdir):
+    base, observed = _case()
+    with pytest.raises(korvelin.InputError) as e:
+        korvelin.calibrate(base, observed=observed, fit={"Flr": (0.0, 1.0)})
+    assert str(e.value) == "Flr = 0 is outside the values the input can take: 0 < Flr <= 1"
+    with pytest.raises(korvelin.InputError) as e:
+        korvelin.calibrate(base, observed=observed.rename(columns={"Dw": "Xyz"}), fit=FIT)
+    assert "\"Xyz\" is no output quantity" in str(e.value)
+    with pytest.raises(korvelin.InputError):
+        korvelin.sensitivity(base, {"Flr": (0.4, 1.0)}, outputs=["CrA_foo"])
+    with pytest.raises(TypeError):
+        korvelin.calibrate(base, observed=observed, fit={"Flr": 0.5})
+
+
+def test_sensitivity_is_the_batch_table(workdir):
+    base, _observed = _case()
+    vary = {"Flr": (0.4, 1.0), "RcA": (0, 1), "Go": (0.0, 0.2)}
+    for method, n in (("morris", 8), ("sobol", 32)):
+        table = korvelin.sensitivity(base, vary, method=method, n=n, threads=2, seed=5)
+        code, _out, err = batch("sensitivity", "base.inp", "--vary", "Flr=0.4:1.0", "--vary", "RcA=0:1", "--vary",
+                                "Go=0.0:0.2", "--method", method, "-n", n, "--seed", 5, "-o", "s.csv", "--quiet")
+        assert code == 0, err
+        pd.testing.assert_frame_equal(table, pd.read_csv("s.csv", float_precision="round_trip"), check_exact=True)
+        assert (table[table["input"] == "RcA"].iloc[:, 2:] == 0).all().all()
+
+
+def test_on_a_dask_worker(workdir):
+    distributed = pytest.importorskip("distributed")
+    base, observed = _case()
+    here = korvelin.calibrate(base, observed=observed, fit=FIT, evaluations=150)
+    indices = korvelin.sensitivity(base, FIT, method="sobol", n=16)
+    with distributed.LocalCluster(n_workers=1, threads_per_worker=2, processes=True,
+                                  dashboard_address=None) as cluster, distributed.Client(cluster) as client:
+        there = korvelin.calibrate(base, observed=observed, fit=FIT, evaluations=150, client=client)
+        indices_there = korvelin.sensitivity(base, FIT, method="sobol", n=16, client=client)
+    pd.testing.assert_frame_equal(there.evaluations, here.evaluations, check_exact=True)
+    pd.testing.assert_frame_equal(indices_there, indices, check_exact=True)
