@@ -199,51 +199,63 @@ void GlobalSearch(Search& s, const std::vector<double>& start, std::int64_t budg
   s.Batch(us, "global", &f);
   if (s.cancelled()) return;
 
-  // BOBYQA builds its first model from 2p + 1 points.
-  const std::int64_t left = budget - static_cast<std::int64_t>(us.size());
-  const auto least = static_cast<std::int64_t>(2 * p + 4);
-  const int starts = static_cast<int>(std::min<std::int64_t>(kMaxStarts, left / least));
-  if (starts < 1) return;
+  // Rounds of BOBYQA searches from the best sample points not yet started
+  // from, a round's searches side by side on the workers, until the budget
+  // is spent or the sample is used up: a search that converges early
+  // leaves its share to the next round. BOBYQA builds its first model from
+  // 2p + 1 points.
   std::vector<std::size_t> order(f.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return f[a] < f[b]; });
-  const std::int64_t each = left / starts;
-  std::vector<std::vector<Evaluation>> found(static_cast<std::size_t>(starts));
-  s.pool().ForEach(
-      starts,
-      [&](std::int64_t k, int worker) {
-        auto& into = found[static_cast<std::size_t>(k)];
-        nlopt::opt opt(nlopt::LN_BOBYQA, static_cast<unsigned>(p));
-        opt.set_lower_bounds(std::vector<double>(p, 0.0));
-        opt.set_upper_bounds(std::vector<double>(p, 1.0));
-        opt.set_maxeval(static_cast<int>(each));
-        opt.set_xtol_abs(1e-7);
-        opt.set_initial_step(0.05);
-        struct Context {
-          Search* s;
-          int worker;
-          std::vector<Evaluation>* into;
-          nlopt::opt* opt;
-        } context{&s, worker, &into, &opt};
-        opt.set_min_objective(
-            [](unsigned n, const double* x, double*, void* data) {
-              auto* c = static_cast<Context*>(data);
-              if (c->s->cancelled()) c->opt->force_stop();
-              const double f = c->s->One(std::vector<double>(x, x + n), c->worker, *c->into, "global");
-              return std::isnan(f) ? std::numeric_limits<double>::max() : f;
-            },
-            &context);
-        std::vector<double> x = us[order[static_cast<std::size_t>(k)]];
-        for (double& v : x) v = Clamp01(v);
-        double value = 0;
-        try {
-          opt.optimize(x, value);
-        } catch (const std::exception&) {
-          // A stop forced, or round-off: the record holds what the search found.
-        }
-      },
-      nullptr, [&] { s.Report("global"); });
-  for (auto& f : found) s.Append(f);
+  const auto least = static_cast<std::int64_t>(2 * p + 4);
+  std::size_t next = 0;
+  std::int64_t left = budget - static_cast<std::int64_t>(us.size());
+  while (!s.cancelled() && next < order.size()) {
+    const int starts = static_cast<int>(std::min<std::int64_t>({kMaxStarts, left / least,
+                                                                static_cast<std::int64_t>(order.size() - next)}));
+    if (starts < 1) break;
+    const std::int64_t each = left / starts;
+    std::vector<std::vector<Evaluation>> found(static_cast<std::size_t>(starts));
+    s.pool().ForEach(
+        starts,
+        [&](std::int64_t k, int worker) {
+          auto& into = found[static_cast<std::size_t>(k)];
+          nlopt::opt opt(nlopt::LN_BOBYQA, static_cast<unsigned>(p));
+          opt.set_lower_bounds(std::vector<double>(p, 0.0));
+          opt.set_upper_bounds(std::vector<double>(p, 1.0));
+          opt.set_maxeval(static_cast<int>(each));
+          opt.set_xtol_abs(1e-7);
+          opt.set_initial_step(0.1);
+          struct Context {
+            Search* s;
+            int worker;
+            std::vector<Evaluation>* into;
+            nlopt::opt* opt;
+          } context{&s, worker, &into, &opt};
+          opt.set_min_objective(
+              [](unsigned n, const double* x, double*, void* data) {
+                auto* c = static_cast<Context*>(data);
+                if (c->s->cancelled()) c->opt->force_stop();
+                const double f = c->s->One(std::vector<double>(x, x + n), c->worker, *c->into, "global");
+                return std::isnan(f) ? std::numeric_limits<double>::max() : f;
+              },
+              &context);
+          std::vector<double> x = us[order[next + static_cast<std::size_t>(k)]];
+          for (double& v : x) v = Clamp01(v);
+          double value = 0;
+          try {
+            opt.optimize(x, value);
+          } catch (const std::exception&) {
+            // A stop forced, or round-off: the record holds what the search found.
+          }
+        },
+        nullptr, [&] { s.Report("global"); });
+    next += static_cast<std::size_t>(starts);
+    for (auto& e : found) {
+      left -= static_cast<std::int64_t>(e.size());
+      s.Append(e);
+    }
+  }
 }
 
 // The least-squares refinement in unbounded coordinates t, u = (sin t + 1) / 2,

@@ -1,6 +1,8 @@
 #include "platform/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -254,6 +256,35 @@ std::string TemporaryPattern(const std::string& folder, const std::string& targe
 
 bool WriteWhole(int fd, std::string_view bytes) { return WriteAll(fd, bytes); }
 
+static bool IsTemporaryName(const std::string& name, std::string& target) {
+  // "." + target + "." + six characters of mkostemp
+  if (name.size() < 9 || name[0] != '.' || name[name.size() - 7] != '.') return false;
+  target = name.substr(1, name.size() - 8);
+  return !target.empty();
+}
+
+int RemoveStaleTemporaries(const std::string& folder,
+                           const std::function<bool(const std::string&)>& isTarget, int minAgeSeconds) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  int removed = 0;
+  const time_t now = ::time(nullptr);
+  while (const dirent* e = ::readdir(dir)) {
+    std::string target;
+    if (!IsTemporaryName(e->d_name, target) || !isTarget(target)) continue;
+    const std::string path = (std::filesystem::path(folder) / e->d_name).string();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (now - st.st_mtime < minAgeSeconds) continue;
+    // A writer alive holds its lock; the lock of a killed one went with it.
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    if (::unlink(path.c_str()) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
+}
+
 bool SetFileFault(std::string_view spec) {
   ReadFaultFromEnvironment();
   std::lock_guard lock(faultMutex);
@@ -288,6 +319,10 @@ void WriteFileReplacing(const std::string& path, std::string_view bytes) {
   if (raw < 0) Fail(path, errno, false);
   TemporaryFile temp(pattern);
   Descriptor fd(raw);
+  // Held until the file is renamed or removed: a temporary file nobody
+  // holds is one a killed program left, which RemoveStaleTemporaries takes.
+  Descriptor held(::open(pattern.c_str(), O_RDONLY | O_CLOEXEC));
+  if (held.get() >= 0) (void)::flock(held.get(), LOCK_EX | LOCK_NB);
 
   if (existed) {
     // Keeping the owner needs the right to give files away; without it the

@@ -3,6 +3,7 @@
 // flushed to the disk and renamed over it, so that a full disk, a lost
 // network folder or a killed program leaves either the old file or the new
 // one, never a cut file.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,15 @@ void WriteFileReplacing(const std::string& path, std::string_view bytes);
 // read once, so a child process (korvelin-batch) can be given a fault too.
 // Returns false (and sets nothing) for a spec it does not understand.
 bool SetFileFault(std::string_view spec);
+
+// The temporary files WriteFileReplacing leaves when its program is killed
+// (".NAME.XXXXXX" beside NAME) removed from `folder`: those whose NAME
+// `isTarget` takes, at least `minAgeSeconds` old, and held by no writer
+// (a writer holds a lock on its temporary file until it is renamed).
+// Returns how many were removed.
+int RemoveStaleTemporaries(const std::string& folder,
+                           const std::function<bool(const std::string&)>& isTarget,
+                           int minAgeSeconds = 60);
 
 // Writes all of `bytes` to the open file `fd` (the writes of the fault seam
 // included); false with errno set when the system took less.

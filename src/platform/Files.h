@@ -14,6 +14,9 @@ std::string ExtractFilePath(const std::string& path);
 // The final path component.
 std::string ExtractFileName(const std::string& path);
 bool FileExists(const std::string& path);
+// Both name one existing file (the same device and inode, through links
+// and other names); false when either does not exist.
+bool SameFile(const std::string& a, const std::string& b);
 // Deletes the file when it exists; false when it existed and stayed.
 bool DeleteFileIfExists(const std::string& path);
 

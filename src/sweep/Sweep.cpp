@@ -221,6 +221,18 @@ std::optional<Shard> ParseShard(const std::string& text, std::string& error,
               "SLURM_ARRAY_TASK_MIN must be set to whole numbers (start the job with sbatch --array)";
       return std::nullopt;
     }
+    // The task's place in the array, id - min + 1, from 1 to the count:
+    // checked before it is computed, so that no id overflows it.
+    if (count < 1 || count > kMaxScenarios) {
+      error = "--shard slurm: SLURM_ARRAY_TASK_COUNT " + std::to_string(count) +
+              " is out of range (1 to " + std::to_string(kMaxScenarios) + ")";
+      return std::nullopt;
+    }
+    if (id < min || id - min >= count) {
+      error = "--shard slurm: SLURM_ARRAY_TASK_ID " + std::to_string(id) + " is not one of the " +
+              std::to_string(count) + " tasks from SLURM_ARRAY_TASK_MIN " + std::to_string(min);
+      return std::nullopt;
+    }
     shard.k = id - min + 1;
     shard.n = count;
   } else {
@@ -246,16 +258,33 @@ std::string KeptInputName(const std::string& dir, std::int64_t scenario) {
   return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
+std::vector<IdentityPart> SweepIdentity(const SweepSetup& setup) {
+  std::vector<IdentityPart> parts = {
+      {"base", setup.baseText},
+      {"series", setup.seriesText},
+      {"scenarios", setup.plan.Canonical()},
+  };
+  // The options that change what the runs compute, each only when given,
+  // so that the sweeps without it keep their identity. An option added to
+  // the sweep that changes its runs (a closed-balances mode, a start date,
+  // ...) adds its part here.
+  if (setup.steps > 0) parts.push_back({"steps", std::to_string(setup.steps)});
+  return parts;
+}
+
 std::string SweepId(const SweepSetup& setup) {
+  // The first three parts as their bytes one after another, each option as
+  // "\0name=value" after them.
   std::uint64_t h = 0xcbf29ce484222325ULL;
-  h = Fnv1a(h, setup.baseText);
-  h = Fnv1a(h, std::string_view("\0", 1));
-  h = Fnv1a(h, setup.seriesText);
-  h = Fnv1a(h, std::string_view("\0", 1));
-  h = Fnv1a(h, setup.plan.Canonical());
-  // A run of any length is another sweep; the sweeps of Ntst steps keep
-  // their identity.
-  if (setup.steps > 0) h = Fnv1a(h, "\0steps=" + std::to_string(setup.steps));
+  const std::vector<IdentityPart> parts = SweepIdentity(setup);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i < 3) {
+      if (i > 0) h = Fnv1a(h, std::string_view("\0", 1));
+      h = Fnv1a(h, parts[i].value);
+    } else {
+      h = Fnv1a(h, std::string(1, '\0') + parts[i].name + "=" + parts[i].value);
+    }
+  }
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
   return std::string(text, 12);
@@ -368,6 +397,19 @@ std::string CheckSweep(const SweepSetup& setup) {
 
 SweepResult RunSweep(const SweepSetup& setup, std::FILE* out, const std::atomic<bool>& cancel,
                      const std::function<void(std::int64_t, std::int64_t, double)>& progress) {
+  const TableWriter write = [out](std::string_view bytes) {
+    if (bytes.empty()) return;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size())
+      throw FileError(std::string("the sweep table: ") + std::strerror(errno ? errno : EIO));
+  };
+  SweepResult result = RunSweep(setup, write, cancel, progress);
+  if (std::fflush(out) != 0)
+    throw FileError(std::string("the sweep table: ") + std::strerror(errno ? errno : EIO));
+  return result;
+}
+
+SweepResult RunSweep(const SweepSetup& setup, const TableWriter& write, const std::atomic<bool>& cancel,
+                     const std::function<void(std::int64_t, std::int64_t, double)>& progress) {
   const auto started = std::chrono::steady_clock::now();
   const auto seconds = [&] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -377,11 +419,6 @@ SweepResult RunSweep(const SweepSetup& setup, std::FILE* out, const std::atomic<
   const std::int64_t count = ShardCount(setup);
   const int threads = static_cast<int>(std::clamp<std::int64_t>(setup.threads, 1, std::max<std::int64_t>(count, 1)));
 
-  auto write = [out](std::string_view bytes) {
-    if (bytes.empty()) return;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size())
-      throw FileError(std::string("the sweep table: ") + std::strerror(errno ? errno : EIO));
-  };
   write(HeaderLine(setup));
 
   // Rows finished out of order wait in a window of slots; a thread that
@@ -441,7 +478,12 @@ SweepResult RunSweep(const SweepSetup& setup, std::FILE* out, const std::atomic<
   for (int t = 0; t < threads; ++t) pool.emplace_back(work);
 
   SweepResult result;
-  std::string batch;
+  // Rows taken from their slots, written one call each outside the lock.
+  std::vector<std::string> batch;
+  const auto writeBatch = [&] {
+    for (const std::string& row : batch) write(row);
+    batch.clear();
+  };
   auto lastProgress = std::chrono::steady_clock::now();
   try {
     for (;;) {
@@ -454,7 +496,7 @@ SweepResult RunSweep(const SweepSetup& setup, std::FILE* out, const std::atomic<
         });
         while (written < count && ready[static_cast<std::size_t>(written % window)]) {
           const auto slot = static_cast<std::size_t>(written % window);
-          batch += slots[slot];
+          batch.push_back(std::move(slots[slot]));
           slots[slot].clear();
           ready[slot] = 0;
           ++written;
@@ -463,8 +505,7 @@ SweepResult RunSweep(const SweepSetup& setup, std::FILE* out, const std::atomic<
                    cancel.load(std::memory_order_relaxed);
       }
       slotFree.notify_all();
-      write(batch);
-      batch.clear();
+      writeBatch();
       const auto now = std::chrono::steady_clock::now();
       if (progress && now - lastProgress >= std::chrono::milliseconds(100)) {
         lastProgress = now;
@@ -485,10 +526,8 @@ SweepResult RunSweep(const SweepSetup& setup, std::FILE* out, const std::atomic<
   // Rows of a cancelled sweep that finished after the writer stopped are
   // still whole and in order: write them too.
   for (; written < count && ready[static_cast<std::size_t>(written % window)]; ++written)
-    batch += slots[static_cast<std::size_t>(written % window)];
-  write(batch);
-  if (std::fflush(out) != 0)
-    throw FileError(std::string("the sweep table: ") + std::strerror(errno ? errno : EIO));
+    batch.push_back(std::move(slots[static_cast<std::size_t>(written % window)]));
+  writeBatch();
   if (failure) std::rethrow_exception(failure);
   if (progress) progress(written, count, seconds());
   result.written = written;

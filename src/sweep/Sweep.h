@@ -74,8 +74,21 @@ int LongestRun(const SweepSetup& setup);
 // its field is refused, not rounded). Empty when all is well.
 std::string CheckSweep(const SweepSetup& setup);
 
-// The sweep column: a short hash of the base data set, the series and the
-// scenario definition (the same for every shard of one sweep).
+// One part of what makes a sweep: its name and its value.
+struct IdentityPart {
+  std::string name;
+  std::string value;
+};
+// What makes the sweep, part by part: the base data set's bytes, the step
+// series' bytes as read (a piped series included), the scenario
+// definition, then the options that change the runs (steps=N). The list is
+// meant to grow: an option that changes what the runs compute adds its
+// part in SweepIdentity, so that shards run with and without it never
+// merge.
+std::vector<IdentityPart> SweepIdentity(const SweepSetup& setup);
+
+// The sweep column: a short hash of SweepIdentity, the same for every
+// shard of one sweep; merge refuses parts whose sweep columns differ.
 std::string SweepId(const SweepSetup& setup);
 
 // The header line of the table (CR LF).
@@ -102,6 +115,16 @@ struct SweepResult {
 // step and gives no row); the rows written are whole. A failure to write
 // `out` or a kept file throws FileError.
 SweepResult RunSweep(const SweepSetup& setup, std::FILE* out, const std::atomic<bool>& cancel,
+                     const std::function<void(std::int64_t, std::int64_t, double)>& progress);
+
+// Where the table goes: each call is the header or one whole row (CR LF
+// included), to be written whole, so that a writer can give each row one
+// write of its own and a killed or failed sweep leaves whole rows. A
+// failure throws FileError.
+using TableWriter = std::function<void(std::string_view bytes)>;
+
+// RunSweep with the table handed to `write` row by row.
+SweepResult RunSweep(const SweepSetup& setup, const TableWriter& write, const std::atomic<bool>& cancel,
                      const std::function<void(std::int64_t, std::int64_t, double)>& progress);
 
 }  // namespace korvelin::sweep

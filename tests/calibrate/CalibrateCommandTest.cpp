@@ -31,10 +31,18 @@ void WriteCase(const ScratchFolder& dir, bool daily = false) {
   Write(dir.file("base.inp"), InputFileText(data.base));
   const auto fit = testing::Fit({"Flr=0.4:1.0", "Go=0.0:0.2"});
   const Observations obs = testing::Observe(data, fit, {0.62, 0.13}, {"CrA", "Dw"});
+  const auto observed = [&](int quantity, int step) {
+    for (const Observation* o : obs.Of(quantity))
+      if (o->step == step) return ShortestNumber(o->value);
+    return std::string();
+  };
+  // The first twelve steps, or as many as the run computed (the daily case
+  // is stopped early by the model).
+  const int steps = std::min(12, static_cast<int>(obs.Of(0).size()));
+  ASSERT_GE(steps, 3);
   std::string text = "step,CrA,Dw\r\n";
-  for (int step = 1; step <= 12; ++step)
-    text += std::to_string(step) + "," + ShortestNumber(obs.points[step - 1].value) + "," +
-            (step % 3 == 0 ? ShortestNumber(obs.points[12 + step - 1].value) : "") + "\r\n";
+  for (int step = 1; step <= steps; ++step)
+    text += std::to_string(step) + "," + observed(0, step) + "," + (step % 3 == 0 ? observed(1, step) : "") + "\r\n";
   Write(dir.file("obs.csv"), text);
 }
 

@@ -54,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RecoveryCase{"MonthlyDrains", false, true, {"Flr=0.4:1.0", "Flx=0.5:1.0", "QH1=0.001:0.004", "Go=0.0:0.2"},
                      {0.65, 0.72, 0.0027, 0.13}, {"Dw", "CrA", "Cqf", "Gd"}, 1500},
+        RecoveryCase{"DailyDrainsFive", true, true, {"Flr=0.4:1.0", "Flx=0.5:1.0", "Flq=0.5:1.0", "QH1=0.001:0.004", "Go=0.0:0.01"},
+                     {0.65, 0.72, 0.83, 0.0027, 0.004}, {"Dw", "CrA", "Cxa", "Cqf", "Gd"}, 3000},
         RecoveryCase{"DailyNoDrains", true, false, {"Flr=0.4:1.0", "Flx=0.5:1.0", "Go=0.0:0.01"},
                      {0.66, 0.74, 0.0045}, {"Dw", "CrA", "Cqf"}, 600},
         RecoveryCase{"MonthlyNoDrains", false, false, {"Flr=0.4:1.0", "Flx=0.5:1.0", "Go=0.0:0.2"},

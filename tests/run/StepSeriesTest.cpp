@@ -44,6 +44,8 @@ TEST(StepSeriesFile, ReadsBothDialectsBlanksBomAndLineEnds) {
       {"comma, CR LF, BOM", "\xEF\xBB\xBFstep,Pp,EpA\r\n1,0.5,\r\n4,1.25,0.2\r\n"},
       {"semicolon, decimal comma", "step;Pp;EpA\r\n1;0,5;\r\n\r\n4;1,25;0,2\r\n"},
       {"blanks and a last line without its end", " step , Pp ,EpA\n 1 , .5\n4,+1.25,0.20"},
+      {"RFC 4180 quoting", "\"step\",\"Pp\",EpA\r\n\"1\",\"0.5\",\"\"\r\n4,\"1.25\",0.2\r\n"},
+      {"quoted decimal commas", "step;Pp;EpA\r\n1;\"0,5\";\r\n4;1,25;\"0,2\"\r\n"},
   };
   for (const Case& c : cases) {
     const SeriesRead r = Parse(c.text);
@@ -109,12 +111,37 @@ TEST(StepSeriesFile, BadFilesAreRefusedWithFileLineAndColumn) {
       {"step;Pp\n1;1.5\n",
        "s.csv, line 2, column 2: '1.5' is not a number (this file separates with ; and takes "
        "the decimal comma)"},
+      // A quoted cell is one value: a line end inside it smuggles no row in.
+      {"step,Pp\r\n1,\"0.5\r\n7,0.95\"\r\n", "s.csv, line 2, column 2: '0.5\r\n7,0.95' is not a number"},
+      {"step,Pp\r\n1,\"0.5\r\n", "s.csv, line 2: a quoted field is not closed"},
+      {"step,Pp\r\n1,0\"5\r\n", "s.csv, line 2: a quote stands inside a field"},
   };
   for (const Case& c : cases) {
     const SeriesRead r = Parse(c.text);
     ASSERT_FALSE(r.problems.empty()) << c.problem;
     EXPECT_EQ(r.problems.front().Text(), c.problem);
   }
+}
+
+// A damaged or hostile file lists its first problems and counts the rest,
+// so that a file of millions of bad rows gives a page of text.
+TEST(StepSeriesFile, ManyProblemsAreCountedAfterTheFirstOnes) {
+  std::string text = "step,Pp\n";
+  for (int i = 1; i <= 1000; ++i) text += std::to_string(i) + ",x\n";
+  const SeriesRead r = Parse(text);
+  ASSERT_EQ(r.problems.size(), kMaxSeriesProblems + 1);
+  EXPECT_EQ(r.problems[0].Text(), "s.csv, line 2, column 2: 'x' is not a number");
+  EXPECT_EQ(r.problems.back().Text(), "s.csv: ... and 980 more problems");
+}
+
+// What cannot be read says why: a folder is no file, a missing file names
+// the system's reason.
+TEST(StepSeriesFile, AFileThatCannotBeReadSaysWhy) {
+  const auto folder = std::filesystem::temp_directory_path();
+  EXPECT_EQ(ReadStepSeriesFile(folder.string()).problems.at(0).Text(),
+            folder.string() + ": is a folder, not a step-series file");
+  EXPECT_EQ(ReadStepSeriesFile((folder / "no-such-series.csv").string()).problems.at(0).Text(),
+            (folder / "no-such-series.csv").string() + ": the file cannot be opened (No such file or directory)");
 }
 
 TDataMod& Defaults(TDataMod& dm) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Csv.h"
+#include "platform/Numbers.h"
 #include "sweep/Scenarios.h"
 
 namespace korvelin::sweep {
@@ -104,6 +105,32 @@ TEST(Scenarios, TableRowsAreTheScenarios) {
     EXPECT_FALSE(ScenarioPlan::FromTable(r.table, error)) << r.table;
     EXPECT_NE(error.find(r.says), std::string::npos) << r.table << ": " << error;
   }
+}
+
+// The scenario table is read by the one CSV reader of the step series: a
+// byte order mark, ';' with the decimal comma, quoted fields; and its rows
+// are read again, from the kept text, past the marks every 64 rows.
+TEST(Scenarios, TablesTakeEveryDialectOfTheCsvReader) {
+  const char* tables[] = {
+      "\xEF\xBB\xBFGw,A\r\n0.1,0.4\r\n0.2,0.5\r\n",
+      "Gw;A\r\n0,1;0,4\r\n\"0,2\";0,5\r\n",
+      "\"Gw\",\"A\"\n\"0.1\",0.4\n0.2,\"0.5\"",
+  };
+  for (const char* table : tables) {
+    std::string error;
+    const auto plan = ScenarioPlan::FromTable(table, error);
+    ASSERT_TRUE(plan) << table << ": " << error;
+    EXPECT_EQ(Numbers(*plan, 0), (std::vector<double>{0.1, 0.2})) << table;
+    EXPECT_EQ(Numbers(*plan, 1), (std::vector<double>{0.4, 0.5})) << table;
+  }
+  std::string many = "Gw\n";
+  for (int i = 0; i < 200; ++i) many += std::to_string(1000 + i) + "e-4\n";
+  std::string error;
+  const auto plan = ScenarioPlan::FromTable(many, error);
+  ASSERT_TRUE(plan) << error;
+  ASSERT_EQ(plan->count(), 200);
+  for (std::int64_t n : {1, 64, 65, 128, 129, 200})
+    EXPECT_EQ(plan->Values(n)[0].number, *ParseNumber(std::to_string(999 + n) + "e-4", '.')) << n;
 }
 
 TEST(Csv, NumbersInTheirShortestFormThatReadsBack) {

@@ -92,6 +92,32 @@ std::optional<RunRequest> ReadRunArguments(const Invocation& args) {
   request.seriesName = args.Value("--series");
   request.saveInputsDir = args.Value("--save-inputs");
   request.budgetName = args.Value("--budget");
+  // The result and frequency files are outputs too: none of the files the
+  // run writes may be one it reads, or another it writes. (An input file
+  // named like its own result file is refused as the input is read.)
+  const std::vector<std::string> outputs = {request.ResultName(), request.FrequencyName(), request.budgetName};
+  for (std::size_t o = 0; o < outputs.size(); ++o) {
+    const std::vector<std::string> inputs =
+        o < 2 ? std::vector<std::string>{request.seriesName}
+              : std::vector<std::string>{request.inputName, request.seriesName};
+    const auto same = [&](const std::string& other) {
+      return !outputs[o].empty() && !other.empty() &&
+             (SameFile(outputs[o], other) ||
+              std::filesystem::path(outputs[o]).lexically_normal() == std::filesystem::path(other).lexically_normal());
+    };
+    for (const std::string& in : inputs)
+      if (same(in)) {
+        std::cerr << "korvelin-batch: " << outputs[o] << ": the run would write over its input " << in
+                  << "; name another file\n";
+        return std::nullopt;
+      }
+    for (std::size_t k = 0; k < o; ++k)
+      if (same(outputs[k])) {
+        std::cerr << "korvelin-batch: " << outputs[o] << ": the run writes " << outputs[k]
+                  << " already; name another file\n";
+        return std::nullopt;
+      }
+  }
   return request;
 }
 

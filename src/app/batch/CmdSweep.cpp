@@ -19,6 +19,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/RowFile.h"
 #include "sweep/Merge.h"
 #include "sweep/Sweep.h"
 
@@ -117,6 +118,15 @@ class Progress {
 
 }  // namespace
 
+// The names of the files a sweep keeps: s000001.inp, .res, .frq.
+static bool IsKeptFileName(const std::string& name) {
+  if (name.size() != 11 || name[0] != 's') return false;
+  for (int i = 1; i <= 6; ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  const std::string ext = name.substr(7);
+  return ext == ".inp" || ext == ".res" || ext == ".frq";
+}
+
 int CmdSweep(const Invocation& args) {
   sweep::SweepSetup setup;
   setup.baseName = args.Argument(0);
@@ -183,34 +193,37 @@ int CmdSweep(const Invocation& args) {
   }
   if (const std::string why = sweep::CheckSweep(setup); !why.empty()) return Refuse(why);
 
+  // Every output is checked before anything is written: a sweep that
+  // cannot write its table or its kept files fails before its first run.
+  if (!outName.empty())
+    if (const std::string why = WhyNotWritable(outName); !why.empty()) return Refuse(outName + ": " + why);
   if (!setup.keepDir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(setup.keepDir, ec);
     if (!std::filesystem::is_directory(setup.keepDir))
       return Refuse("--keep " + setup.keepDir + ": the folder cannot be made");
+    if (::access(setup.keepDir.c_str(), W_OK | X_OK) != 0)
+      return Refuse("--keep " + setup.keepDir + ": the folder takes no new file (" +
+                    std::strerror(errno) + ")");
+    // The hidden temporary files of kept input files that a killed sweep
+    // left behind (a sweep alive holds its own).
+    RemoveStaleTemporaries(setup.keepDir, IsKeptFileName);
   }
-  std::FILE* out = stdout;
-  if (!outName.empty()) {
-    out = std::fopen(outName.c_str(), "wb");
-    if (!out) return Refuse(outName + ": " + std::strerror(errno));
-  }
+  // The table is created (or an existing one replaced) once its first row
+  // is ready, and every row is one write: a killed sweep leaves whole rows,
+  // a full disk ends it with whole rows and the file error.
+  RowFile out(outName);
 
   Progress progress(quiet);
   sweep::SweepResult result;
   {
     StopSignals signals;
-    try {
-      result = sweep::RunSweep(setup, out, gStop,
-                               [&](std::int64_t done, std::int64_t total, double seconds) {
-                                 progress.Show(done, total, seconds);
-                               });
-    } catch (...) {
-      if (out != stdout) std::fclose(out);
-      throw;
-    }
+    result = sweep::RunSweep(setup, [&out](std::string_view row) { out.Write(row); }, gStop,
+                             [&](std::int64_t done, std::int64_t total, double seconds) {
+                               progress.Show(done, total, seconds);
+                             });
   }
-  if (out != stdout && std::fclose(out) != 0)
-    throw FileError(outName + ": " + std::strerror(errno));
+  out.Close();
   if (result.cancelled || gStop.load()) {
     progress.End(result.written, sweep::ShardCount(setup), 0);
     std::cerr << "korvelin-batch: sweep stopped; " << result.written << " of "

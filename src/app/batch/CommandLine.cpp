@@ -4,6 +4,8 @@
 // description.
 #include "app/batch/CommandLine.h"
 
+#include "platform/Files.h"
+
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -271,6 +273,19 @@ Invocation Parse(const CommandSpec& command, const std::vector<std::string>& arg
   for (const auto& o : command.options)
     if (o.writes)
       for (const auto& v : call.Values(o.name)) written.push_back(v);
+  // No command writes over a file it reads (with --force neither): the
+  // same file by device and inode, whatever link or name leads to it.
+  std::vector<std::string> read;
+  for (std::size_t i = 0; i < call.arguments_.size(); ++i)
+    if (wanted[std::min(i, wanted.size() - 1)].reads) read.push_back(call.arguments_[i]);
+  for (const auto& o : command.options)
+    if (o.reads)
+      for (const auto& v : call.Values(o.name)) read.push_back(v);
+  for (const auto& out : written)
+    for (const auto& in : read)
+      if (SameFile(out, in))
+        throw FileError(out + ": is " + (out == in ? std::string("also") : "the same file as " + in + ",") +
+                        " an input of this command; name another file to write");
   if (!call.values_.count(kForce))
     for (const auto& path : written) {
       std::error_code ec;

@@ -20,6 +20,7 @@ struct OptionSpec {
   bool repeats = false;  // may be given more than once (each value kept)
   std::string needs;     // another option without which this one is refused
   bool writes = false;   // the value names a file the command writes (refused when it exists, without --force)
+  bool reads = false;    // the value names a file the command reads (no file it writes may be the same)
 };
 
 // An argument without a name before it, in order.
@@ -29,6 +30,7 @@ struct ArgumentSpec {
   bool many = false;      // the last argument only: one or more
   bool optional = false;  // the last argument only: may be left out
   bool writes = false;    // names a file the command writes (refused when it exists, without --force)
+  bool reads = false;     // names a file the command reads (no file it writes may be the same)
 };
 
 class Invocation;
@@ -93,7 +95,8 @@ class Invocation {
 
 // Reads `args` (the words after the command's name) against `command`;
 // throws UsageError naming what is wrong, and FileError for a file to be
-// written that exists already without --force. -h or --help before `--`
+// written that exists already without --force, and for a file to be
+// written that is one the command reads (with --force too). -h or --help before `--`
 // sets helpAsked and skips every other check.
 Invocation Parse(const CommandSpec& command, const std::vector<std::string>& args);
 

@@ -24,6 +24,17 @@ namespace korvelin::batch {
 
 namespace {
 
+// An argument or option whose value names a file the command reads: no
+// file the command writes may be that file.
+ArgumentSpec ReadArg(ArgumentSpec a) {
+  a.reads = true;
+  return a;
+}
+OptionSpec ReadOpt(OptionSpec o) {
+  o.reads = true;
+  return o;
+}
+
 // --force of a command that writes `what`.
 OptionSpec Force(const std::string& what) {
   return {kForce, "", "replace " + what + " when it exists; without it an existing file is refused"};
@@ -49,7 +60,7 @@ const std::vector<CommandSpec>& Commands() {
        "earlier run, as the desktop program does. A summary line goes to standard output, the "
        "warnings of each step and every error to standard error. A refused input writes Error.lst "
        "in the working folder.",
-       {{"FILE.inp", "the input file"}},
+       {ReadArg({"FILE.inp", "the input file"})},
        {
            {"--quiet", "", "no summary line on standard output"},
            {"--steps", "N", "run N time steps (1 to 1000000) in place of the input file's Ntst",
@@ -59,11 +70,11 @@ const std::vector<CommandSpec>& Commands() {
             "day of its month, week or day; the result file's header, export and --budget then "
             "carry the dates",
             "no dates"},
-           {"--series", "STEPS.csv",
-            "before each step, apply that step's row of the step series (header step,Pp,EpA,...; a "
-            "value holds until a later row changes it) and check the changed input as Save / run "
-            "does",
-            "no step series"},
+           ReadOpt({"--series", "STEPS.csv",
+                 "before each step, apply that step's row of the step series (header step,Pp,EpA,...; a "
+                 "value holds until a later row changes it) and check the changed input as Save / run "
+                 "does",
+                 "no step series"}),
            {"--save-inputs", "DIR",
             "write DIR/FILE_step007.inp for every step a row changed; the input file's fixed "
             "decimals round some values, so these files document the run rather than repeat it "
@@ -78,7 +89,7 @@ const std::vector<CommandSpec>& Commands() {
        "write the group file of an output group of a result file",
        "",
        {{"KEY", "the output group's key (see the keys below the command list of korvelin-batch --help)"},
-        {"FILE.res", "the result file"}},
+        ReadArg({"FILE.res", "the result file"})},
        {
            {"-o", "OUT.prn", "the group file to write", "standard output", false, "", true},
            Force("OUT.prn"),
@@ -88,7 +99,7 @@ const std::vector<CommandSpec>& Commands() {
        "draw the graph of an output group of a result file as a bitmap, PNG or SVG file",
        "",
        {{"KEY", "the output group's key (see the keys below the command list of korvelin-batch --help)"},
-        {"FILE.res", "the result file"},
+        ReadArg({"FILE.res", "the result file"}),
         {"OUT.{bmp,png,svg}", "the graph file; its extension chooses the format", false, false, true}},
        {
            {"--scale", "F",
@@ -103,7 +114,7 @@ const std::vector<CommandSpec>& Commands() {
        "(It ... Cw), then the frequency values CrA_20 ... CrU_80. A damaged result file gives the "
        "Output page's message and exit code 2; a last block cut by a stopped run ends the table, "
        "with the message.",
-       {{"FILE.res", "the result file"}},
+       {ReadArg({"FILE.res", "the result file"})},
        {
            {"-o", "OUT.csv", "the CSV file to write", "standard output", false, "", true},
            Force("OUT.csv"),
@@ -119,12 +130,12 @@ const std::vector<CommandSpec>& Commands() {
       {"sweep",
        "run the base data set once per scenario, one CSV row per scenario",
        "The scenarios are the product of the --set lists, or the rows of a scenario table.",
-       {{"BASE.inp", "the base data set"}},
+       {ReadArg({"BASE.inp", "the base data set"})},
        {
            {"--set", "SYM=LIST", "vary the input SYM over LIST: v1,v2,... or from:to:step", "", true},
-           {"--scenarios", "TABLE.csv", "take the scenarios from the rows of TABLE.csv instead of --set"},
-           {"--series", "STEPS.csv", "apply the step series in every scenario, as run --series does",
-            "no step series"},
+           ReadOpt({"--scenarios", "TABLE.csv", "take the scenarios from the rows of TABLE.csv instead of --set"}),
+           ReadOpt({"--series", "STEPS.csv", "apply the step series in every scenario, as run --series does",
+                 "no step series"}),
            {"--steps", "N", "every scenario runs N time steps in place of its Ntst", "each scenario's Ntst"},
            {"-j", "N", "run N scenarios at a time", "the number of processors"},
            {"-o", "OUT.csv", "the table to write", "standard output", false, "", true},
@@ -141,7 +152,7 @@ const std::vector<CommandSpec>& Commands() {
        "join the tables of the shards of one sweep into the table of the whole sweep",
        "",
        {{"OUT.csv", "the table of the whole sweep to write", false, false, true},
-        {"PART.csv", "the shards' tables", true}},
+        ReadArg({"PART.csv", "the shards' tables", true})},
        {Force("OUT.csv")},
        CmdMerge},
       {"calibrate",
@@ -157,11 +168,11 @@ const std::vector<CommandSpec>& Commands() {
        "quantity), evaluations.csv (every model run), residuals.csv and per quantity a graph of the observed "
        "points against the simulated line (QUANTITY.png, QUANTITY.svg). Ctrl+C stops the search; the best "
        "values so far are written.",
-       {{"BASE.inp", "the base data set; its values are where the search starts"}},
+       {ReadArg({"BASE.inp", "the base data set; its values are where the search starts"})},
        {
-           {"--observed", "OBS.csv", "the observed values"},
+           ReadOpt({"--observed", "OBS.csv", "the observed values"}),
            {"--fit", "SYM=LOW:HIGH", "fit the input SYM between LOW and HIGH", "", true},
-           {"--series", "STEPS.csv", "apply the step series in every run, as run --series does", "no step series"},
+           ReadOpt({"--series", "STEPS.csv", "apply the step series in every run, as run --series does", "no step series"}),
            {"--steps", "N", "every run has N time steps in place of Ntst", "the base data set's Ntst"},
            {"--weight", "SYM=W", "multiply the residuals of the observed quantity SYM by W", "1", true},
            {"--method", "global|local|both", "the global search, the least-squares refinement from BASE.inp's "
