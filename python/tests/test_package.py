@@ -117,9 +117,12 @@ except KeyboardInterrupt as err:
 def test_ctrl_c_stops_a_run_between_steps_and_writes_nothing(tmp_path):
     # The signal is sent at once; on a busy machine its thread may still
     # come too late for one run of a year: five tries.
-    for _ in range(5):
+    # Each try in a folder of its own: a try that finished writes its files.
+    for n in range(5):
+        folder = tmp_path / f"try{n}"
+        folder.mkdir()
         p = subprocess.run([sys.executable, "-c", INTERRUPTED], capture_output=True, text=True,
-                           cwd=tmp_path, timeout=120)
+                           cwd=folder, timeout=120)
         assert p.returncode == 0, p.stderr
         said = p.stdout.strip()
         stopped = re.fullmatch(r"interrupted: the run was stopped after time step (\d+) of 365", said)
@@ -127,4 +130,4 @@ def test_ctrl_c_stops_a_run_between_steps_and_writes_nothing(tmp_path):
             break
     assert stopped, said
     assert 0 < int(stopped.group(1)) < 365
-    assert os.listdir(tmp_path) == []
+    assert os.listdir(folder) == []

@@ -253,12 +253,6 @@ void AppendCell(std::string& out, const std::string& cell) {
   out += cell;
 }
 
-std::string NumberText(double v) {
-  std::string s;
-  AppendNumber(v, s);
-  return s;
-}
-
 }  // namespace
 
 StepBudget ComputeStepBudget(const StepRecord& record) {
@@ -307,19 +301,19 @@ std::vector<std::string> BudgetCells(const StepBudget& budget) {
   std::vector<std::string> cells{std::to_string(budget.step)};
   auto pct = [](const Balance& b) {
     const auto p = b.DiscrepancyPct();
-    return p ? NumberText(*p) : std::string();
+    return p ? ShortestNumber(*p) : std::string();
   };
   for (const ZoneBudget& z : budget.zones) {
     for (const Balance* balance : {&z.water, &z.salt}) {
       for (std::size_t i = 0; i < balance->count; ++i)
-        cells.push_back(NumberText(balance->lines[i].value));
-      cells.push_back(NumberText(balance->In()));
-      cells.push_back(NumberText(balance->Out()));
-      cells.push_back(NumberText(balance->Storage()));
+        cells.push_back(ShortestNumber(balance->lines[i].value));
+      cells.push_back(ShortestNumber(balance->In()));
+      cells.push_back(ShortestNumber(balance->Out()));
+      cells.push_back(ShortestNumber(balance->Storage()));
     }
-    cells.push_back(NumberText(z.water.Discrepancy()));
+    cells.push_back(ShortestNumber(z.water.Discrepancy()));
     cells.push_back(pct(z.water));
-    cells.push_back(NumberText(z.salt.Discrepancy()));
+    cells.push_back(ShortestNumber(z.salt.Discrepancy()));
     cells.push_back(pct(z.salt));
   }
   return cells;

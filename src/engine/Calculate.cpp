@@ -155,20 +155,22 @@ void ApplyIrrigation(TEngine& e, const TDataMod& dm) {
 }  // namespace
 
 void ComputeTimeStep(TEngine& e, TDataMod& dm, StepSink& sink, const ModelOptions& model) {
-  // 1. per-call resets
+  // Resets of every call; the standing water of the surface starts the run
+  // with the salinity of the canal water.
   e.SurfaceWarned = false;
   e.ReuseWarned = false;
   e.DwPrev = dm.Dw0;
   e.Zs = 0;
   if (dm.StepCounter == 1) e.CswPrev = dm.Cic;
 
-  // 2. inputs and initial state
+  // The step inputs and the initial state from the data set.
   TakeStepInputs(e, dm);
 
-  // 3. the call's warnings start empty
+  // The call's warnings start empty.
   StartEngineCall(e, dm);
 
-  // 4. the carried state replaces the initial state within a run
+  // Within a run the state carried from the last step replaces the initial
+  // state (and the data set takes back the carried Kd and Dd).
   if (dm.StepMode == 1) {
     if (dm.NewRun == 1) {
       dm.NewRun = 0;
@@ -182,7 +184,7 @@ void ComputeTimeStep(TEngine& e, TDataMod& dm, StepSink& sink, const ModelOption
   thread_local StepRecord record;
   record.balances = model.balances;
 
-  // 5. block of the initial state
+  // The first call of a run writes the initial state as block 0.
   if (e.StepsDone == 0) {
     ClearStepResults(e);
     record.Start = e;
@@ -190,11 +192,13 @@ void ComputeTimeStep(TEngine& e, TDataMod& dm, StepSink& sink, const ModelOption
     sink.Put(record);
   }
 
-  // 6. applied irrigation
+  // The pumped well water and the re-used drainage spread over the irrigated
+  // land.
   ApplyIrrigation(e, dm);
   record.Start = e;
 
-  // 7.-11. the balances
+  // The water balance, the salt balance and the irrigation efficiencies,
+  // each from the state at the start of the step.
   e.DwPrev = e.Dw;
   WaterBalance(e, dm, model);
   e.CrAPrev = e.CrA;
@@ -203,13 +207,14 @@ void ComputeTimeStep(TEngine& e, TDataMod& dm, StepSink& sink, const ModelOption
   SaltBalance(e, dm, model);
   IrrigationEfficiency(e, dm);
 
-  // 12. block of the step
+  // The block of the computed step.
   FinishStep(e, dm, record);
 
-  // 13. water table below the bottom of the aquifer
+  // A water table below the bottom of the aquifer stops the run after this
+  // step.
   if (!(dm.Dr + dm.Dx + dm.Dq >= e.Dw)) e.AquiferBottomReached = true;
 
-  // 14.
+  // The next step starts from the water table reached.
   e.DwPrev = e.Dw;
 
   sink.Put(record);

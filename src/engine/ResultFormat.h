@@ -31,11 +31,16 @@ inline constexpr std::string_view StepPrefix(std::string_view Tstep) {
   if (Tstep == "Day") return kDayStepPrefix;
   return "";
 }
+// The marker by which the readers know the step lines of a unit: the first
+// kStepMarkerWidth characters of its prefix ("  MONTH:").
+inline constexpr std::string_view StepMarkerOf(std::string_view Tstep) {
+  return StepPrefix(Tstep).substr(0, kStepMarkerWidth);
+}
 // The unit of a step line ("Month", "Week", "Day"), or "" when the line is
 // no step line.
 inline constexpr std::string_view StepLineUnit(std::string_view line) {
   for (std::string_view unit : {"Month", "Week", "Day"}) {
-    const std::string_view marker = StepPrefix(unit).substr(0, kStepMarkerWidth);
+    const std::string_view marker = StepMarkerOf(unit);
     if (line.substr(0, kStepMarkerWidth) == marker) return unit;
   }
   return "";
@@ -70,6 +75,23 @@ inline constexpr std::array<ValueLine, 11> kValueLines = {{
     {{"Cxf", "Cxa", "Cxb", "Cqf"}, 4},
     {{"Ci", "Cd", "Cw"}, 3},
 }};
+
+// The columns of a value line: an 8-character label before the first value,
+// then pairs of a 10-character value and a 10-character label, so that
+// every pair is 20 characters. The readers take a value with the two
+// blanks after it, 12 characters, as the Output page has always read them.
+inline constexpr std::size_t kFirstValueColumn = 8;
+inline constexpr std::size_t kValuePairWidth = 20;
+inline constexpr std::size_t kValueReadWidth = 12;
+// Where value k (from 0) of a value line starts.
+inline constexpr std::size_t ValueColumn(std::size_t k) { return kFirstValueColumn + k * kValuePairWidth; }
+// The frequency line of a land type: 8-character labels and 10-character
+// values, pairs of 18 characters.
+inline constexpr std::size_t kFrequencyPairWidth = 18;
+inline constexpr std::size_t kFrequencyValueWidth = 10;
+inline constexpr std::size_t FrequencyColumn(std::size_t k) {
+  return kFirstValueColumn + k * kFrequencyPairWidth;
+}
 
 inline constexpr int CountBlockFields() {
   int n = 0;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/ResultFormat.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
@@ -12,16 +13,12 @@
 namespace korvelin {
 namespace {
 
-constexpr const char* kMonthMarker = "  MONTH:";
-constexpr const char* kWeekMarker = "   WEEK:";
-constexpr const char* kDayMarker = "   DAY: ";
+namespace rf = result_format;
 
-// Field k (from 1) of a value line: the 12-character value part after the
-// k-th label part (8 characters for the first label, 10 for the others,
-// so every pair is 20 characters and the first value starts at 8).
+// Field k (from 1) of a value line, as the readers take it.
 std::string Field(const std::string& line, int k) {
-  const size_t start = 8 + static_cast<size_t>(k - 1) * 20;
-  return start < line.size() ? line.substr(start, 12) : std::string();
+  const size_t start = rf::ValueColumn(static_cast<size_t>(k - 1));
+  return start < line.size() ? line.substr(start, rf::kValueReadWidth) : std::string();
 }
 
 struct KeyLayout {
@@ -104,8 +101,8 @@ bool ExtractGroup(TDataMod& dm, TOutputGroup& group, const std::string& key,
 
   // The step marker decides the time unit.
   std::string marker = StepMarker(lines);
-  const std::string unit = marker == kDayMarker ? "Day" : marker == kWeekMarker ? "Week" : "Month";
-  if (marker.empty()) marker = kMonthMarker;
+  const std::string unit = MarkerUnit(marker);
+  if (marker.empty()) marker = std::string(rf::StepMarkerOf("Month"));
 
   // Read every block into temporaries: the group is replaced only when the
   // whole read has succeeded, so the series always have equal lengths.

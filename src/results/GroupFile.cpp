@@ -2,6 +2,7 @@
 // reader), the frequency copy, and the save and open actions' core.
 #include <algorithm>
 
+#include "engine/ResultFormat.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
@@ -77,12 +78,7 @@ bool LoadTextFile(TDataMod& dm, TOutputGroup& group, const std::string& name,
   }
   // The 15th line of a result file is the step line of its first block.
   std::string unit;
-  if (lines.size() >= 15) {
-    const std::string start = lines[14].substr(0, 8);
-    if (start == "  MONTH:") unit = "Month";
-    else if (start == "   WEEK:") unit = "Week";
-    else if (start == "   DAY: ") unit = "Day";
-  }
+  if (lines.size() >= 15) unit = result_format::StepLineUnit(lines[14]);
   // A result or frequency file of a stopped run is shown up to its last
   // whole block.
   if (LooksLikeResultFile(lines)) {

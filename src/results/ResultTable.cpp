@@ -38,13 +38,8 @@ long long BlocksBefore(const std::vector<std::string>& lines, size_t at, const s
     if (StartsWith(lines[k], marker)) ++count;
   return count;
 }
-constexpr const char* kMonthMarker = "  MONTH:";
 
-// The text of `width` characters at `start` of a line, blanks removed. A
-// value line's pairs are 20 characters (an 8-character first label,
-// 10-character further labels, 10-character fields), read as the Output
-// page reads them: the field and the two blanks after it. A frequency
-// line's pairs are 18 characters (its labels are 8 characters each).
+// The text of `width` characters at `start` of a line, blanks removed.
 std::string FieldText(const std::string& line, size_t start, size_t width) {
   std::string text;
   for (size_t i = start; i < line.size() && i < start + width; ++i)
@@ -101,7 +96,7 @@ std::optional<ResultTable> ReadResultTable(const std::string& path, std::vector<
   const long long counted = CountedBlocks(lines);
 
   std::string marker = StepMarker(lines);
-  if (marker.empty()) marker = kMonthMarker;
+  if (marker.empty()) marker = rf::StepMarkerOf("Month");
 
   const auto invalid = [&](const std::string& text) {
     messages.push_back("Invalid numeric input (\"" + text + "\") in " + path);
@@ -128,7 +123,7 @@ std::optional<ResultTable> ReadResultTable(const std::string& path, std::vector<
     for (size_t l = 0; l < rf::kValueLines.size(); ++l) {
       const std::string& line = lines[i + kFirstValueLine + l];
       for (size_t k = 0; k < static_cast<size_t>(rf::kValueLines[l].count); ++k) {
-        const std::string text = FieldText(line, 8 + k * 20, 12);
+        const std::string text = FieldText(line, rf::ValueColumn(k), rf::kValueReadWidth);
         if (text == "-") {
           row.values.emplace_back();
           continue;
@@ -148,7 +143,7 @@ std::optional<ResultTable> ReadResultTable(const std::string& path, std::vector<
           row.values.emplace_back();
           continue;
         }
-        const std::string text = FieldText(line, 8 + k * 18, 10);
+        const std::string text = FieldText(line, rf::FrequencyColumn(k), rf::kFrequencyValueWidth);
         auto value = FieldValue(text);
         if (!value) return invalid(text);
         row.values.push_back(*value);

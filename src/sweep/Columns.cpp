@@ -106,12 +106,12 @@ class BudgetCollector : public ColumnCollector {
 
 }  // namespace
 
-void BudgetColumns::AppendHeader(std::vector<std::string>& names) const {
+void BudgetColumnGroup::AppendHeader(std::vector<std::string>& names) const {
   names.push_back("water_discrepancy_max_pct");
   names.push_back("salt_discrepancy_max_pct");
 }
 
-std::unique_ptr<ColumnCollector> BudgetColumns::NewCollector() const {
+std::unique_ptr<ColumnCollector> BudgetColumnGroup::NewCollector() const {
   return std::make_unique<BudgetCollector>();
 }
 
@@ -128,7 +128,7 @@ std::unique_ptr<ColumnCollector> StateColumns::NewCollector() const {
 std::vector<std::unique_ptr<ColumnGroup>> StandardColumns() {
   std::vector<std::unique_ptr<ColumnGroup>> groups;
   groups.push_back(std::make_unique<StateColumns>());
-  groups.push_back(std::make_unique<BudgetColumns>());
+  groups.push_back(std::make_unique<BudgetColumnGroup>());
   return groups;
 }
 

@@ -47,7 +47,7 @@ class StateColumns : public ColumnGroup {
 // `salt_discrepancy_max_pct`, the largest absolute discrepancy percentage
 // of any zone or of the whole column over the computed steps (empty when
 // no step had an inflow).
-class BudgetColumns : public ColumnGroup {
+class BudgetColumnGroup : public ColumnGroup {
  public:
   void AppendHeader(std::vector<std::string>& names) const override;
   std::unique_ptr<ColumnCollector> NewCollector() const override;

@@ -90,7 +90,7 @@ const char* StatusText(RunStatus status) {
 }
 
 // Hands every record to the collectors and, under --keep, to the files.
-class TeeSink : public StepSink {
+class ScenarioSinks : public StepSink {
  public:
   void Put(const StepRecord& record) override {
     for (StepSink* s : sinks) s->Put(record);
@@ -123,7 +123,7 @@ class Worker {
     warnings.clear();
     engine_->Warnings = std::move(warnings);
 
-    TeeSink tee;
+    ScenarioSinks tee;
     for (auto& c : collectors_) {
       c->Reset();
       tee.sinks.push_back(c.get());

@@ -358,24 +358,25 @@ void TMainForm::CreateFileDialogs() {
 }
 
 void TMainForm::FormCreate() {
-  // 1. The Intro page first, the input editor scrolled to its top.
+  // The Intro page first, the input editor scrolled to its top.
   PageControl1->blockSignals(true);
   PageControl1->setCurrentWidget(Intro_Tabsheet);
   PageControl1->blockSignals(false);
   currentPage_ = Intro_Tabsheet;
   ScrollBox1->verticalScrollBar()->setValue(0);
-  // 2. The working folder at start-up is where the list files live; every
-  // dialog opens there first. (6. The separator in force is kept with it.)
+  // The working folder at start-up is where the list files live; every
+  // dialog opens there first. The separator in force is kept with it.
   StartRunState(RunState, ToLocal(QDir::currentPath() + QLatin1Char('/')),
                 DecimalSeparator());
   RunState.StepObserver = &RunBudgets;
-  // 3.-4.
+  // Nothing to save before an input file is opened, no output yet, and the
+  // next Save / run starts a new run.
   InputSave->setEnabled(false);
   RunState.OutputAvailable = false;
   RunState.GraphRequested = false;
   RunState.InputLoaded = false;
   RunState.NewFilePending = true;
-  // 5. Every input label and its field explain their symbol as hint.
+  // Every input label and its field explain their symbol as hint.
   for (TInputField& f : fields_) {
     f.label->setToolTip(QString::fromLatin1(f.entry->labelHint.data(), qsizetype(f.entry->labelHint.size())));
     f.control()->setToolTip(QString::fromLatin1(f.entry->fieldHint.data(), qsizetype(f.entry->fieldHint.size())));

@@ -111,8 +111,9 @@ const std::vector<CommandSpec>& Commands() {
       {"export",
        "write every block of a result file as a CSV row (standard output without -o)",
        "One row per block, step 0 to n: step, every symbol of the block's value lines in block order "
-       "(It ... Cw), then the frequency values CrA_20 ... CrU_80. A damaged result file gives the "
-       "Output page's message and exit code 2; a last block cut by a stopped run ends the table, "
+       "(It ... Cw), then the frequency values CrA_20 ... CrU_80. A damaged result file is refused with "
+       "what is damaged (the line of the block that cannot be read) and exit code 2; a last block "
+       "cut by a stopped run ends the table, "
        "with the message.",
        {ReadArg({"FILE.res", "the result file"})},
        {
@@ -233,7 +234,8 @@ const std::vector<ExitCodeSpec>& ExitCodeTable() {
        "graph with nothing to draw"},
       {std::to_string(exit_code::kUsageOrFile), "usage error, or a file that cannot be read or written"},
       {std::to_string(exit_code::kStoppedEarly),
-       "stopped early by the model (the water table reached the bottom of the aquifer); the results "
+       "stopped early by the model (the water table reached the bottom of the aquifer, or a step it "
+       "cannot balance); the results "
        "computed are kept"},
       {std::to_string(exit_code::kInterrupted) + "/" + std::to_string(exit_code::kTerminated),
        "interrupted by Ctrl+C (SIGINT) or SIGTERM"},
