@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "../reliability/ScratchFolder.h"
@@ -159,6 +160,44 @@ TEST(SensitivityCommand, WritesTheTableAndItsChart) {
   EXPECT_EQ(bad.code, 2);
   EXPECT_NE(bad.err.find("\"CrA_foo\" is no result column of the sweep table"), std::string::npos) << bad.err;
   EXPECT_FALSE(fs::exists(dir.file("t.csv")));
+}
+
+}  // namespace
+}  // namespace korvelin::calibrate
+
+namespace korvelin::calibrate {
+namespace {
+
+// The manual's worked calibration gives what the manual shows (the time aside).
+TEST(CalibrateCommand, TheManualsWorkedExampleSaysWhatTheManualShows) {
+  const std::string manual = ReadAll(std::string(KORVELIN_SOURCE_DIR) + "/docs/manual.md");
+  const std::string marker = "after its progress lines it says:\n\n";
+  const std::size_t at = manual.find(marker);
+  ASSERT_NE(at, std::string::npos);
+  std::vector<std::string> shown;
+  for (std::size_t line = at + marker.size(); manual.compare(line, 4, "    ") == 0;) {
+    const std::size_t end = manual.find('\n', line);
+    shown.push_back(manual.substr(line + 4, end - line - 4));
+    line = end + 1;
+  }
+  ScratchFolder dir;
+  for (const char* f : {"daily.inp", "observed.csv"})
+    fs::copy_file(std::string(KORVELIN_SOURCE_DIR) + "/examples/calibration/" + f, dir.file(f));
+  const auto r = Batch(dir, {"calibrate", "daily.inp", "--observed", "observed.csv", "--fit", "Flr=0.4:1.0", "--fit",
+                             "Flx=0.5:1.0", "--fit", "QH1=0.001:0.004", "--fit", "Go=0:0.01", "-j", "2", "-o",
+                             "best.inp", "--report", "report"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::vector<std::string> said;
+  std::istringstream err(r.err);
+  for (std::string line; std::getline(err, line);)
+    if (line.find(" of at most ") == std::string::npos) said.push_back(line);
+  auto untimed = [](std::vector<std::string> lines) {
+    for (std::string& l : lines)
+      if (const std::size_t in = l.find(" evaluations in "); in != std::string::npos)
+        l.erase(in + 16, l.find(" s,", in) - in - 16);
+    return lines;
+  };
+  EXPECT_EQ(untimed(said), untimed(shown));
 }
 
 }  // namespace

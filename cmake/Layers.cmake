@@ -1,0 +1,39 @@
+# The layers of the program: every folder of src/, and python (the binding
+# in python/src), with the folders it builds on directly. The one table:
+# CMakeLists.txt links the core's libraries by it, and tests/layering reads
+# every #include line against it (a folder may include what it builds on,
+# directly or through another).
+#   platform <- data <- engine <- checks <- run <- sweep <- calibrate
+#                       engine <- results <- graphics <- qtgui <- ui <- app
+#                       engine <- budget
+#   run, sweep, budget, graphics, calibrate <- python (never Qt)
+set(KORVELIN_LAYERS platform data engine checks run budget sweep results graphics calibrate
+                    qtgui ui app python)
+set(KORVELIN_USES_platform "")
+set(KORVELIN_USES_data platform)
+set(KORVELIN_USES_engine data)
+set(KORVELIN_USES_checks engine)
+set(KORVELIN_USES_run checks)
+set(KORVELIN_USES_budget engine)
+set(KORVELIN_USES_sweep run budget)
+set(KORVELIN_USES_results engine)
+set(KORVELIN_USES_graphics results)
+set(KORVELIN_USES_calibrate sweep graphics)
+set(KORVELIN_USES_qtgui graphics)
+set(KORVELIN_USES_ui run budget sweep calibrate qtgui)
+set(KORVELIN_USES_app ui)
+set(KORVELIN_USES_python run budget sweep graphics calibrate)
+
+# All the folders `layer` builds on, directly or not, into `out`.
+function(korvelin_layers_below layer out)
+  set(below "")
+  set(todo ${KORVELIN_USES_${layer}})
+  while(todo)
+    list(POP_FRONT todo next)
+    if(NOT next IN_LIST below)
+      list(APPEND below ${next})
+      list(APPEND todo ${KORVELIN_USES_${next}})
+    endif()
+  endwhile()
+  set(${out} ${below} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,2 @@
+// A binding that reaches for the Qt canvas: the layering must refuse it.
+#include "qtgui/QtText.h"
