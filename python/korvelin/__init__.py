@@ -16,7 +16,7 @@ from ._errors import (FileAccessError, FileMissingError, InputError, KorvelinFil
                       ValueNotHeldError)
 from ._inputs import Inputs
 from ._result import Result
-from ._run import run
+from ._run import PlausibilityWarning, run
 from ._sweep import sweep
 from ._calibrate import Calibration, calibrate, sensitivity
 
@@ -24,4 +24,4 @@ from ._calibrate import Calibration, calibrate, sensitivity
 __version__ = _korvelin.__version__
 
 __all__ = ["Inputs", "Result", "run", "sweep", "calibrate", "sensitivity", "Calibration", "InputError", "ValueNotHeldError",
-           "KorvelinFileError", "FileMissingError", "FileAccessError", "__version__"]
+           "KorvelinFileError", "FileMissingError", "FileAccessError", "PlausibilityWarning", "__version__"]

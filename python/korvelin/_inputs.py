@@ -59,6 +59,21 @@ class Inputs:
     def copy(self):
         return Inputs(_korvelin.DataSet(self._data))
 
+    def convert(self, tstep):
+        """A copy with the water amounts per time step converted to
+        ``tstep`` ('Month', 'Week' or 'Day'), as ``korvelin-batch convert``
+        converts them: each scaled by the days of the new step over the old
+        (a month counts 30 days, a week 7), ``Tstep`` set to ``tstep`` and
+        ``Ntst`` to the steps that cover the same time (at most the unit's
+        limit; a warning says when it is cut). The data set itself is
+        unchanged."""
+        import warnings
+
+        converted = self.copy()
+        for note in converted._data.convert(tstep):
+            warnings.warn(note, stacklevel=2)
+        return converted
+
     __copy__ = copy
 
     def __deepcopy__(self, memo):

@@ -42,13 +42,21 @@ class Result:
     @property
     def steps(self):
         """One row per block (index ``step``), one float column per block
-        symbol in block order; NaN where a value does not apply."""
+        symbol in block order; NaN where a value does not apply. Then the
+        acting inputs of each step (the forcing: Pp, EpA, ... as the input,
+        the step series and the not-applicable rules set them for the step;
+        NaN in step 0 and where an input does not apply); an input that is
+        also a block column (IaA, IaB, Io, Gw) is named with ``_input``."""
         if self._steps is None:
             import pandas as pd
 
-            self._steps = self._dated(pd.DataFrame(
-                self._outcome.step_table(), columns=list(BLOCK_SYMBOLS),
-                index=pd.Index(self._outcome.steps, name="step")))
+            index = pd.Index(self._outcome.steps, name="step")
+            blocks = pd.DataFrame(self._outcome.step_table(), columns=list(BLOCK_SYMBOLS), index=index)
+            forcing = pd.DataFrame(
+                self._outcome.forcing_table(),
+                columns=[s + "_input" if s in BLOCK_SYMBOLS else s for s in self._outcome.forcing_symbols],
+                index=index)
+            self._steps = self._dated(pd.concat([blocks, forcing], axis=1))
         return self._steps.copy()
 
     @property

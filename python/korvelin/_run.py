@@ -1,11 +1,20 @@
 """Runs of data sets."""
 import os
+import warnings
 
 from . import _korvelin
 from ._errors import InputError
 from ._inputs import Inputs
 from ._result import Result
 from ._tables import series_text
+
+class PlausibilityWarning(UserWarning):
+    """A result that soil and water physics do not allow (brine, more water
+    in a step than the step can hold, the water table above the surface most
+    of the run), with the step, the quantity and the likely cause. Not one of
+    the model's runtime warnings (Result.warnings): those stay as the model
+    writes them."""
+
 
 # The input file a run is named after when its data set came from memory;
 # Result.to_files names the files after its own base name.
@@ -46,6 +55,8 @@ def run(inputs, series=None, steps=None, start=None):
     outcome = _korvelin.run(inputs._data, name, text, series_name, _steps(steps), _start(start))
     if outcome.refused_before_first_step:
         raise InputError(outcome.errors)
+    for note in outcome.notes:
+        warnings.warn(note, PlausibilityWarning, stacklevel=2)
     return Result(outcome)
 
 

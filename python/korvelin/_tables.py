@@ -56,6 +56,11 @@ def series_text(series):
     if isinstance(series, (str, os.PathLike)):
         path = os.fspath(series)
         return read_file(path, "no such step-series file, or it cannot be read"), path
+    if hasattr(series, "to_frame") and not hasattr(series, "columns"):
+        # A pandas Series named by its symbol: a one-column series.
+        if series.name is None:
+            raise TypeError("a Series as a step series needs a name: the symbol it changes")
+        series = series.to_frame()
     if not hasattr(series, "columns"):
         raise TypeError("series is a DataFrame or the path of a step-series CSV file")
     names = [str(c) for c in series.columns]

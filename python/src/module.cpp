@@ -25,6 +25,7 @@
 #include "checks/InputChecks.h"
 #include "data/DataMod.h"
 #include "data/InputDefaults.h"
+#include "data/TimeStepConversion.h"
 #include "data/InputFileText.h"
 #include "data/InputSymbols.h"
 #include "engine/Engine.h"
@@ -40,6 +41,7 @@
 #include "platform/Numbers.h"
 #include "results/OutputGroup.h"
 #include "results/OutputSide.h"
+#include "run/Plausibility.h"
 #include "run/Run.h"
 #include "run/StepSeries.h"
 #include "sweep/Merge.h"
@@ -242,6 +244,13 @@ class DataSet {
 
   const TDataMod& dm() const { return *dm_; }
 
+  // The per-step water amounts converted to another time step, as
+  // korvelin-batch convert converts them; what the user should know.
+  std::vector<std::string> ConvertTo(const std::string& unit) {
+    if (!IsTimeStepUnit(unit)) throw py::value_error("the time step is 'Month', 'Week' or 'Day', not '" + unit + "'");
+    return ConvertTimeStep(*dm_, unit);
+  }
+
  private:
   std::unique_ptr<TDataMod> dm_;
 };
@@ -257,6 +266,12 @@ struct RunResult {
   // The runtime warnings of every computed step, as the warning list of
   // the step shows them: a list of fewer than two lines shows none.
   std::vector<std::pair<int, std::string>> warnings;
+  // What soil and water physics do not allow (PlausibilityWarning).
+  std::vector<std::string> notes;
+  // The acting inputs of every computed step (kSeriesSymbols, season 1):
+  // the input file's values as the step series and the not-applicable
+  // rules left them for the step; by step number.
+  std::vector<std::pair<int, std::array<double, kSeriesSymbols.size()>>> forcing;
 };
 
 // A step series for a run of `inputs`, read from the text of a file named
@@ -321,12 +336,17 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName,
   *dm = inputs.dm();
   SetStartUpState(*dm);
   auto engine = std::make_unique<TEngine>();
-  MemorySink sink;
+  MemorySink memory;
+  PlausibilitySink plausibility;
+  TeeSink sink(memory, &plausibility);
   RunOptions options;
   options.steps = steps;
   options.start = startDate;
   if (seriesText) options.beforeStep = SeriesBeforeStep(SeriesForRun(*seriesText, seriesName, *dm, steps));
-  options.afterStep = [&out](const StepOutcome& step) {
+  options.afterStep = [&out, data = dm.get()](const StepOutcome& step) {
+    std::array<double, kSeriesSymbols.size()> acting{};
+    for (std::size_t i = 0; i < kSeriesSymbols.size(); ++i) acting[i] = SeriesSlot(*data, kSeriesSymbols[i]);
+    out.forcing.emplace_back(step.step, acting);
     for (const auto& m : step.warnings)
       for (auto line : MessageLines(m)) out.warnings.emplace_back(step.step, std::string(line));
   };
@@ -344,7 +364,9 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName,
     PyErr_SetString(PyExc_KeyboardInterrupt, said.c_str());
     throw py::error_already_set();
   }
-  out.records = std::move(sink.records);
+  out.records = std::move(memory.records);
+  for (const PlausibilityNote& note : plausibility.Notes("inputs.convert(\"" + dm->Tstep + "\")"))
+    out.notes.push_back(note.text);
   out.failedStep = outcome.failedStep;
   switch (outcome.status) {
     case RunStatus::kOk:
@@ -723,7 +745,8 @@ PYBIND11_MODULE(_korvelin, m) {
       .def("applies", &DataSet::InputApplies)
       .def("set_text", &DataSet::SetText)
       .def("check", &DataSet::Check)
-      .def("text", &DataSet::Text);
+      .def("text", &DataSet::Text)
+      .def("convert", &DataSet::ConvertTo);
 
   py::class_<RunResult>(m, "RunResult")
       .def_readonly("status", &RunResult::status)
@@ -745,6 +768,29 @@ PYBIND11_MODULE(_korvelin, m) {
       .def_property_readonly("tstep",
                              [](const RunResult& r) { return r.records.empty() ? std::string() : r.records.front().Tstep; })
       .def_readonly("warnings", &RunResult::warnings)
+      .def_readonly("notes", &RunResult::notes)
+      .def_property_readonly("forcing_symbols", [](const RunResult&) {
+        return std::vector<std::string>(korvelin::kSeriesSymbols.begin(), korvelin::kSeriesSymbols.end());
+      })
+      .def("forcing_table", [](const RunResult& r) {
+        // One row per record: NaN for the initial state and where an input
+        // does not apply (-1).
+        const auto n = static_cast<py::ssize_t>(r.records.size());
+        const auto k = static_cast<py::ssize_t>(korvelin::kSeriesSymbols.size());
+        py::array_t<double> table({n, k});
+        auto t = table.mutable_unchecked<2>();
+        std::size_t next = 0;
+        for (py::ssize_t i = 0; i < n; ++i) {
+          const int step = r.records[static_cast<std::size_t>(i)].Step;
+          while (next < r.forcing.size() && r.forcing[next].first < step) ++next;
+          const bool has = next < r.forcing.size() && r.forcing[next].first == step && step > 0;
+          for (py::ssize_t c = 0; c < k; ++c) {
+            const double v = has ? r.forcing[next].second[static_cast<std::size_t>(c)] : -1;
+            t(i, c) = v == -1 ? std::nan("") : v;
+          }
+        }
+        return table;
+      })
       .def("step_table", &StepTable)
       .def("frequency_table", &FrequencyTable)
       .def("write_files", &WriteResultFiles)

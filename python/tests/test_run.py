@@ -63,7 +63,8 @@ def test_generated_run_is_the_batch_run(seed, workdir):
     blocks = read_result_blocks("check.res")
     steps = result.steps
     assert list(steps.index) == sorted(blocks)
-    assert list(steps.columns) == [s for s in blocks[0]]
+    # The blocks' columns, then the acting inputs of each step.
+    assert list(steps.columns)[:len(blocks[0])] == [s for s in blocks[0]]
     for step, fields in blocks.items():
         for symbol, text in fields.items():
             value = steps.at[step, symbol]

@@ -70,3 +70,54 @@ def test_pandas_reads_the_dated_files_with_parse_dates(tmp_path):
         assert frame["date"].dtype.kind == "M"
         assert frame.drop(columns=["date", "step"]).dtypes.unique().tolist() == [float]
     assert pd.read_csv(tmp_path / "d.csv", parse_dates=["date"])["date"].iloc[2] == pd.Timestamp("2024-02-29")
+
+
+def test_convert_scales_the_amounts_per_step():
+    monthly = korvelin.Inputs.defaults()
+    daily = monthly.convert("Day")
+    assert (daily.Tstep, daily.Ntst, monthly.Tstep) == ("Day", 360, "Month")
+    assert daily.Pp == pytest.approx(monthly.Pp / 30) and daily.QH1 == monthly.QH1
+    back = daily.convert("Month")
+    assert back._data.text() == monthly._data.text()
+    with pytest.warns(UserWarning, match="--steps 3600"):
+        many = korvelin.Inputs.defaults()
+        many.Ntst = 120
+        many.convert("Day")
+    with pytest.raises(ValueError):
+        monthly.convert("Year")
+
+
+def test_plausibility_warnings_name_the_cause():
+    import warnings
+
+    raw = korvelin.Inputs.defaults()
+    raw.Tstep, raw.Ntst = "Day", 365
+    with pytest.warns(korvelin.PlausibilityWarning) as caught:
+        result = korvelin.run(raw)
+    texts = [str(w.message) for w in caught]
+    assert any("brine" in t for t in texts)
+    assert any("The amounts look monthly; for a daily step convert them: inputs.convert(\"Day\")" in t for t in texts)
+    # Not runtime warnings of the model: those stay as they are.
+    assert not any("brine" in text for _step, text in result.warnings)
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", korvelin.PlausibilityWarning)
+        korvelin.run(korvelin.Inputs.defaults())
+
+
+def test_steps_hold_the_acting_inputs():
+    import math
+
+    inputs = korvelin.Inputs.defaults()
+    frame = pd.DataFrame({"Pp": [0.3, 0.1]}, index=pd.Index([3, 7], name="step"))
+    steps = korvelin.run(inputs, series=frame).steps
+    assert math.isnan(steps.loc[0, "Pp"])
+    assert steps.loc[1:2, "Pp"].tolist() == [inputs.Pp] * 2
+    assert (steps.loc[3:6, "Pp"] == 0.3).all() and (steps.loc[7:, "Pp"] == 0.1).all()
+    # The input IaA beside the block's applied IaA (input plus spread well water).
+    assert (steps.loc[1:, "IaA_input"] == inputs.IaA).all()
+    assert (steps.loc[1:, "IaA"] >= steps.loc[1:, "IaA_input"]).all()
+    # A Series named by its symbol is a one-column series.
+    named = pd.Series([0.3, 0.1], index=pd.Index([3, 7], name="step"), name="Pp")
+    assert korvelin.run(inputs, series=named).steps.equals(steps)
+    with pytest.raises(TypeError):
+        korvelin.run(inputs, series=pd.Series([0.3], index=[3]))

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "data/DataRules.h"
+#include "data/TimeStepConversion.h"
 #include "engine/Engine.h"
 #include "platform/Numbers.h"
 
@@ -47,11 +48,8 @@ long WaterTablePassBound(double DwStart, const TDataMod& dm, long outerLimit) {
   return static_cast<long>(std::ceil(passes));
 }
 
-double DaysPerStepOf(const std::string& Tstep) {
-  if (Tstep == "Week") return 7;
-  if (Tstep == "Day") return 1;
-  return 30;
-}
+// The days of a step as the data set's conversions count them too.
+double DaysPerStepOf(const std::string& Tstep) { return DaysPerStep(Tstep); }
 
 // Drainable pore space at the depth Dw: standing water fills the full
 // height, below the surface the layer's drainable porosity.

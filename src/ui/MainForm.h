@@ -184,6 +184,8 @@ class TMainForm : public TBaseForm, public RunControlView {
   // --- step series and runs without questions ---
   QMenu* InputMenu = nullptr;
   QAction* InputStepSeries = nullptr;       // opens the Step series window
+  QAction* InputClosedBalances = nullptr;   // "Closed water and salt balances", a check item
+  void SetClosedBalances(bool on);
   QPushButton* StepSeries_Button = nullptr;
   QCheckBox* RunAllSteps_Check = nullptr;   // "Run all steps without questions"
   QLabel* SeriesLabel = nullptr;            // the attached series, or none

@@ -255,7 +255,7 @@ void TRunControl::RunTimeStep() {
   ResultFileSink files;
   // The window's observer (the Budget view) sees every block as the files do.
   TeeSink sink(files, state_.StepObserver);
-  const StepOutcome outcome = Series(dm_, e_).WithResultFiles().Step(sink);
+  const StepOutcome outcome = Series(dm_, e_).WithResultFiles().WithModel(Model()).Step(sink);
   files.Close();
   state_.InputErrors = false;
   if (outcome.status == StepStatus::kRejected) {
@@ -404,6 +404,7 @@ void TRunControl::RunWithoutQuestions() {
     RunControlView& view_;
   } feedback(cancel_, view_);
   options.feedback = &feedback;
+  options.model = Model();
   options.afterStep = [&](const StepOutcome&) {
     // The engine has put back the run's carried drainage key.
     state_.RunKd = dm_.Kd;
@@ -505,6 +506,12 @@ bool TRunControl::TimeStepDialogue() {
   }
   view_.HideOutGrid();
   return true;
+}
+
+ModelOptions TRunControl::Model() const {
+  ModelOptions model;
+  model.balances = state_.ClosedBalances ? Balances::kClosed : Balances::kSpecified;
+  return model;
 }
 
 void TRunControl::StartFromInitialValues() {

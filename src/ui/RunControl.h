@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/DataMod.h"
+#include "engine/Engine.h"
 #include "platform/Dialogs.h"
 #include "platform/Feedback.h"
 #include "ui/RunState.h"
@@ -148,6 +149,8 @@ class TRunControl {
   // empty line.
   std::vector<std::string> WarningWindowLines() const;
   std::string ListPath(const char* name) const;
+  // How the steps are computed: the balances the menu has chosen.
+  ModelOptions Model() const;
 
   TDataMod& dm_;
   TEngine& e_;

@@ -72,6 +72,9 @@ struct TRunState {
   std::string SeriesFile;
   // "Run all steps without questions".
   bool RunWithoutQuestions = false;
+  // "Closed water and salt balances": the steps computed from now on keep
+  // closed books instead of the specified arithmetic. Off at every start.
+  bool ClosedBalances = false;
 
   // The decimal separator in force at start-up; Save / run returns to it.
   char StartDecimalSeparator = '.';

@@ -444,6 +444,21 @@ void TMainForm::CreateInputMenu() {
   InputMenu->setObjectName(QStringLiteral("Input1"));
   InputMenu->addAction(InputStepSeries);
   connect(InputStepSeries, &QAction::triggered, this, &TMainForm::ShowStepSeriesWindow);
+  InputMenu->addSeparator();
+  InputClosedBalances = new QAction(QStringLiteral("Closed water and salt &balances"), this);
+  InputClosedBalances->setObjectName(QStringLiteral("InputClosedBalances"));
+  InputClosedBalances->setCheckable(true);
+  InputClosedBalances->setChecked(false);
+  InputClosedBalances->setToolTip(QStringLiteral(
+      "The steps computed from now on keep closed water and salt books instead of the specified arithmetic"));
+  InputMenu->addAction(InputClosedBalances);
+  connect(InputClosedBalances, &QAction::toggled, this, &TMainForm::SetClosedBalances);
+}
+
+void TMainForm::SetClosedBalances(bool on) {
+  RunState.ClosedBalances = on;
+  if (InputClosedBalances && InputClosedBalances->isChecked() != on) InputClosedBalances->setChecked(on);
+  SetStatusNote(QStringLiteral("balances"), on ? QStringLiteral("Closed water and salt balances") : QString());
 }
 
 void TMainForm::CreateRunWithoutQuestionsControls(QBoxLayout* page) {

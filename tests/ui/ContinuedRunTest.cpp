@@ -73,6 +73,37 @@ class ContinuedRunTest : public QObject {
     QCOMPARE(batch.exitCode(), exit_code::kDone);
     QVERIFY(Slurp(dir_ + "year.res") == fresh);
   }
+
+  // "Closed water and salt balances" in the Input menu: off at the start,
+  // named in the status line while on, and the runs it makes differ from
+  // the specified arithmetic's; off again, the run is the specified one.
+  void closedBalancesFromTheInputMenu() {
+    ProgramUnderTest p;
+    QVERIFY(p.Show());
+    p.ShowInputPage();
+    QAction* closed = p.main->InputClosedBalances;
+    QVERIFY(closed && closed->isCheckable() && !closed->isChecked());
+    QVERIFY(p.main->InputMenu->actions().contains(closed));
+    QVERIFY(closed->text().contains(QLatin1Char('&')));  // reachable by keyboard
+    p.Type("Ntst", QStringLiteral("6"));
+    p.Leave();
+    p.main->RunAllSteps_Check->setChecked(true);
+    const std::string specified = SaveAndRun(p);
+    QVERIFY(!specified.empty());
+
+    closed->trigger();
+    QVERIFY(closed->isChecked());
+    QVERIFY(p.main->StatusNotes().contains(QLatin1String("Closed water and salt balances")));
+    p.main->StartAfresh_Button->click();
+    const std::string closedRun = SaveAndRun(p);
+    QVERIFY(!closedRun.empty());
+    QVERIFY2(closedRun != specified, "closed balances change the default data set's results");
+
+    closed->trigger();
+    QVERIFY(!p.main->StatusNotes().contains(QLatin1String("Closed water and salt balances")));
+    p.main->StartAfresh_Button->click();
+    QVERIFY(SaveAndRun(p) == specified);
+  }
 };
 
 QTEST_MAIN(ContinuedRunTest)

@@ -6,6 +6,7 @@
 #include "app/batch/Commands.h"
 #include "data/DataMod.h"
 #include "data/InputDefaults.h"
+#include "data/TimeStepConversion.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 
@@ -28,6 +29,11 @@ int CmdDefaults(const Invocation& args) {
   SetInputDefaults(data);
   data.Title1 = title1;
   data.Title2 = title2;
+  if (args.Has("--tstep")) {
+    const std::string unit = args.Value("--tstep");
+    if (!IsTimeStepUnit(unit)) args.Refuse("--tstep " + unit + ": give Month, Week or Day");
+    for (const std::string& note : ConvertTimeStep(data, unit)) std::cerr << note << '\n';
+  }
   try {
     // A file that cannot be created has already been reported on stderr.
     std::vector<std::string> messages;

@@ -21,6 +21,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "run/Plausibility.h"
 #include "run/Run.h"
 #include "run/StepSeries.h"
 
@@ -208,7 +209,9 @@ RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod
                     const std::shared_ptr<StepSeries>& series) {
   ResultFileSink files;
   BudgetSink budgets;
-  TeeSink sink(files, request.budgetName.empty() ? nullptr : &budgets);
+  PlausibilitySink plausibility;
+  TeeSink others(plausibility, request.budgetName.empty() ? nullptr : &budgets);
+  TeeSink sink(files, &others);
   RunOptions options;
   options.resultFiles = true;
   options.steps = request.steps;
@@ -251,6 +254,15 @@ RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod
   }
   files.Close();
   if (!request.budgetName.empty()) WriteFileReplacing(request.budgetName, BudgetCsv(budgets.budgets));
+  // What soil and water physics do not allow, apart from the warnings.
+  if (!request.quiet) {
+    const std::string stem = ChangeFileExt(request.inputName, "");
+    std::string unit = dm.Tstep;
+    for (char& c : unit) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string hint = "korvelin-batch convert " + request.inputName + " --tstep " + dm.Tstep + " -o " +
+                             stem + "-" + unit + ".inp";
+    for (const PlausibilityNote& note : plausibility.Notes(hint)) std::cerr << "note: " << note.text << '\n';
+  }
   return outcome;
 }
 

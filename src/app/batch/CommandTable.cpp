@@ -51,9 +51,28 @@ const std::vector<CommandSpec>& Commands() {
        {
            {"--title1", "TEXT", "the first title line of the file", "empty"},
            {"--title2", "TEXT", "the second title line of the file", "empty"},
+           {"--tstep", "UNIT",
+            "the time step, Month, Week or Day, with the water amounts per step converted to it "
+            "(as convert does)",
+            "Month"},
            Force("OUT.inp"),
        },
        CmdDefaults},
+      {"convert",
+       "convert the water amounts per time step of an input file to another time step",
+       "Every amount of water per time step (IaA, IaB, Pp, EpA, EpB, EpU, Lc, Io, Gi, Go, Gw, SiU, "
+       "SoA, SoB, SoU, Gu) is scaled by the days of the new step over those of the old one, a month "
+       "counting 30 days, a week 7 and a day 1, and rounded to its field in the input file; a -1 "
+       "(not applicable) stays. Tstep becomes UNIT and Ntst the steps that cover the same time, "
+       "at most the unit's limit (120 months, 132 weeks, 365 days). The drain factors QH1 and QH2 "
+       "are per day and stay, as do the fractions, depths and salinities.",
+       {{"IN.inp", "the input file to convert"}},
+       {
+           {"--tstep", "UNIT", "the new time step: Month, Week or Day"},
+           {"-o", "OUT.inp", "the input file to write", "", false, "", true},
+           Force("OUT.inp"),
+       },
+       CmdConvert},
       {"run",
        "check the input and run every time step, writing FILE.res and FILE.frq",
        "The result and frequency files are written beside the input file and replace those of an "

@@ -13,6 +13,7 @@
 namespace korvelin::batch {
 
 int CmdDefaults(const Invocation& args);
+int CmdConvert(const Invocation& args);
 int CmdRun(const Invocation& args);
 int CmdGroup(const Invocation& args);
 int CmdGraph(const Invocation& args);

@@ -1,0 +1,36 @@
+#pragma once
+// Amounts that fit the time step. The water amounts of a data set are
+// depths per time step (m/Tstep): changing Tstep from Month to Day without
+// changing them makes every day as wet as a month. The conversion scales
+// every per-step amount of the input table (InputSymbols.h, `perStep`) by
+// the days of the new step over the days of the old one, as the engine
+// counts them: a month of 30 days, a week of 7, a day. Inputs that are not
+// per step (the drain factors QH1 and QH2, which are per day, the
+// fractions, depths and salinities) stay as they are.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/DataMod.h"
+
+namespace korvelin {
+
+// Days per time step as the engine counts them: 30, 7 or 1.
+double DaysPerStep(std::string_view Tstep);
+
+// True for "Month", "Week" and "Day".
+bool IsTimeStepUnit(std::string_view Tstep);
+
+// Converts the per-step amounts of `dm` (both seasons; a -1, not
+// applicable, stays -1) from its Tstep to `to`, sets Tstep to `to`, and
+// sets Ntst to the steps of `to` that cover the same time, within the
+// Input page's limit of the unit. Returns what the user should know (Ntst
+// cut to the limit); an unknown unit changes nothing and says so.
+std::vector<std::string> ConvertTimeStep(TDataMod& dm, std::string_view to);
+
+// The per-step amounts that the input file's fields round by more than 1 %
+// (a daily amount of a field with few decimals), one line each: what is
+// written in place of what.
+std::vector<std::string> FieldRoundingNotes(const TDataMod& dm);
+
+}  // namespace korvelin

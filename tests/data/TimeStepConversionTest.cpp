@@ -1,0 +1,101 @@
+// Amounts that fit the time step: the conversion scales exactly the per-step
+// inputs of the input table, keeps everything else, and goes back where it
+// came from.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "data/DataMod.h"
+#include "data/InputDefaults.h"
+#include "data/InputFileText.h"
+#include "data/InputSymbols.h"
+#include "data/TimeStepConversion.h"
+
+namespace korvelin {
+namespace {
+
+// Every per-step input of the table is converted and nothing else: an input
+// that the table marks per step and the conversion left alone fails here.
+TEST(TimeStepConversion, CoversEveryPerStepInputOfTheTable) {
+  TDataMod dm;
+  SetInputDefaults(dm);
+  int perStep = 0;
+  double other = 0.11;
+  for (const InputSymbol& in : InputSymbols()) {
+    if (in.kind != InputKind::kReal) continue;
+    SetInputValue(dm, in, in.perStep ? 0.3 : (other += 0.01));
+    perStep += in.perStep;
+  }
+  EXPECT_EQ(perStep, 16);  // IaA IaB Pp EpA EpB EpU Lc Io Gi Go Gw SiU SoA SoB SoU Gu
+  const TDataMod before = dm;
+  EXPECT_TRUE(ConvertTimeStep(dm, "Day").empty());
+  for (const InputSymbol& in : InputSymbols()) {
+    if (in.kind != InputKind::kReal) continue;
+    if (in.perStep)
+      EXPECT_NEAR(InputValue(dm, in), 0.01, 1e-15) << in.symbol;
+    else
+      EXPECT_EQ(InputValue(dm, in), InputValue(before, in)) << in.symbol;  // QH1, QH2 are per day
+  }
+  EXPECT_EQ(dm.Tstep, "Day");
+  EXPECT_EQ(dm.Ntst, 360);
+}
+
+TEST(TimeStepConversion, FactorsAndNotApplicable) {
+  struct Case {
+    const char* from;
+    const char* to;
+    double factor;
+    int ntst;  // of 12 steps
+  };
+  for (const Case& c : {Case{"Month", "Week", 7.0 / 30, 51}, Case{"Week", "Day", 1.0 / 7, 84},
+                        Case{"Day", "Month", 30, 1}, Case{"Week", "Month", 30.0 / 7, 3}}) {
+    TDataMod dm;
+    SetInputDefaults(dm);
+    dm.Tstep = c.from;
+    dm.Ntst = 12;
+    dm.EpU[1] = -1;  // not applicable: stays
+    const double pp = dm.Pp[1];
+    ConvertTimeStep(dm, c.to);
+    EXPECT_NEAR(dm.Pp[1], pp * c.factor, 1e-15) << c.from << " " << c.to;
+    EXPECT_EQ(dm.EpU[1], -1);
+    EXPECT_EQ(dm.Ntst, c.ntst) << c.from << " " << c.to;
+  }
+  TDataMod dm;
+  SetInputDefaults(dm);
+  dm.Ntst = 120;
+  EXPECT_EQ(ConvertTimeStep(dm, "Day"),
+            std::vector<std::string>{"The 120 months of the data set are 3600 days, more than an input "
+                                     "file runs: Ntst is set to 365; run the whole time with --steps 3600."});
+  EXPECT_EQ(dm.Ntst, 365);
+  EXPECT_FALSE(ConvertTimeStep(dm, "Year").empty());
+  EXPECT_EQ(dm.Tstep, "Day");
+}
+
+// Month to Day and back gives the input file back: in memory to the byte;
+// through a daily file within the rounding of its fields.
+TEST(TimeStepConversion, MonthDayMonthGivesTheFileBack) {
+  TDataMod month;
+  SetInputDefaults(month);
+  TDataMod dm = month;
+  ConvertTimeStep(dm, "Day");
+  ConvertTimeStep(dm, "Month");
+  EXPECT_EQ(InputFileText(dm), InputFileText(month));
+
+  TDataMod day = month;
+  ConvertTimeStep(day, "Day");
+  TDataMod read;
+  std::vector<std::string> messages;
+  std::istringstream text(InputFileText(day));
+  ReadInputText(read, text, "day.inp", messages);
+  ConvertTimeStep(read, "Month");
+  for (const InputSymbol& in : InputSymbols()) {
+    if (!in.perStep || in.kind != InputKind::kReal) continue;
+    // The daily field's rounding, thirty times over.
+    const double bound = 30 * 0.5 * std::pow(10.0, -in.field.decimals) + 1e-12;
+    EXPECT_NEAR(InputValue(read, in), InputValue(month, in), bound) << in.symbol;
+  }
+}
+
+}  // namespace
+}  // namespace korvelin
