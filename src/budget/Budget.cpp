@@ -246,13 +246,6 @@ std::optional<double> MaxPct(const StepBudget& budget, Balance ZoneBudget::*whic
   return max;
 }
 
-void AppendNumber(double v, std::string& out) { out += ShortestNumber(v); }
-
-void AppendCell(std::string& out, const std::string& cell) {
-  out += ',';
-  out += cell;
-}
-
 }  // namespace
 
 StepBudget ComputeStepBudget(const StepRecord& record) {
@@ -319,22 +312,9 @@ std::vector<std::string> BudgetCells(const StepBudget& budget) {
   return cells;
 }
 
-std::string BudgetCsvHeader() {
-  std::string out;
-  for (const std::string& c : BudgetColumns()) {
-    if (!out.empty()) out += ',';
-    out += c;
-  }
-  out += "\r\n";
-  return out;
-}
+std::string BudgetCsvHeader() { return CsvRow(BudgetColumns()); }
 
-void AppendBudgetCsvRow(const StepBudget& budget, std::string& out) {
-  const std::vector<std::string> cells = BudgetCells(budget);
-  out += cells.front();
-  for (std::size_t i = 1; i < cells.size(); ++i) AppendCell(out, cells[i]);
-  out += "\r\n";
-}
+void AppendBudgetCsvRow(const StepBudget& budget, std::string& out) { out += CsvRow(BudgetCells(budget)); }
 
 std::string BudgetCsv(const std::vector<StepBudget>& budgets) {
   const bool dated = !budgets.empty() && budgets.front().date;

@@ -511,8 +511,9 @@ CalibrationResult Calibrate(const sweep::BaseData& data, const Observations& obs
   for (std::size_t i = 0; i < observations.points.size(); ++i) {
     const Observation& o = observations.points[i];
     const double sim = bestRun.values.empty() ? kNaN : bestRun.values[i];
-    result.residuals.push_back({o.step, observations.quantities[static_cast<std::size_t>(o.quantity)], o.value, sim,
-                                r0[static_cast<Eigen::Index>(i)]});
+    const std::string date = data.start ? IsoDate(StepDate(*data.start, data.base.Tstep, o.step)) : std::string();
+    result.residuals.push_back({o.step, date, observations.quantities[static_cast<std::size_t>(o.quantity)], o.value,
+                                sim, r0[static_cast<Eigen::Index>(i)]});
   }
   result.evaluations = std::move(s.record());
   for (std::size_t i = 0; i < result.evaluations.size(); ++i) result.evaluations[i].number = static_cast<std::int64_t>(i) + 1;

@@ -73,6 +73,7 @@ struct QuantityFit {
 
 struct Residual {
   int step = 0;
+  std::string date;      // YYYY-MM-DD in a dated run, else empty
   std::string quantity;
   double observed = 0;
   double simulated = 0;  // NaN: not applicable, or the run did not get there

@@ -39,7 +39,8 @@ bool IsObservable(std::string_view symbol) {
   return symbol != "Cr4" && result_format::BlockFieldIndex(symbol) >= 0;
 }
 
-ObservationsRead ParseObservations(std::string_view text, const std::string& fileName) {
+ObservationsRead ParseObservations(std::string_view text, const std::string& fileName,
+                                   const RunCalendar* calendar) {
   ObservationsRead read;
   auto problem = [&](int line, int column, std::string message) {
     read.problems.push_back({fileName, line, column, std::move(message)});
@@ -56,12 +57,14 @@ ObservationsRead ParseObservations(std::string_view text, const std::string& fil
   }
   const CsvRecord& header = records->front();
   const int headerLine = static_cast<int>(header.line);
-  if (header.fields.empty() || Trimmed(header.fields[0]) != "step") {
-    const std::string first = header.fields.empty() ? "" : std::string(Trimmed(header.fields[0]));
-    if (first == "date")
-      problem(headerLine, 1, "the run has no dates: give the observations by `step`");
-    else
-      problem(headerLine, 1, "the first column must be `step`, not \"" + first + "\"");
+  const std::string first = header.fields.empty() ? "" : std::string(Trimmed(header.fields[0]));
+  const bool byDate = first == "date";
+  if (byDate && !calendar) {
+    problem(headerLine, 1, "the run has no dates: give its start date (--start YYYY-MM-DD) or the observations by `step`");
+    return read;
+  }
+  if (first != "step" && !byDate) {
+    problem(headerLine, 1, "the first column must be `step` (or `date`), not \"" + first + "\"");
     return read;
   }
   Observations& obs = read.observations;
@@ -90,7 +93,24 @@ ObservationsRead ParseObservations(std::string_view text, const std::string& fil
                            std::to_string(header.fields.size()));
       continue;
     }
-    const auto step = ParseInteger(Trimmed(row.fields[0]));
+    std::optional<int> step;
+    if (byDate) {
+      const std::string text(Trimmed(row.fields[0]));
+      const auto date = ParseIsoDate(text);
+      if (!date) {
+        problem(line, 1, "the date \"" + text + "\" is no date YYYY-MM-DD");
+        continue;
+      }
+      const DateStep at = StepOfDate(calendar->start, calendar->Tstep, *date);
+      if (!at.exact) {
+        problem(line, 1, "the date " + text + " is no step's date of the run (the nearest is step " +
+                             std::to_string(at.step) + ", " + IsoDate(StepDate(calendar->start, calendar->Tstep, at.step)) + ")");
+        continue;
+      }
+      step = static_cast<int>(at.step);
+    } else {
+      step = ParseInteger(Trimmed(row.fields[0]));
+    }
     if (!step || *step < 0) {
       problem(line, 1, "the step \"" + std::string(Trimmed(row.fields[0])) + "\" is not a whole number from 0 on");
       continue;
@@ -117,7 +137,7 @@ ObservationsRead ParseObservations(std::string_view text, const std::string& fil
   return read;
 }
 
-ObservationsRead ReadObservationsFile(const std::string& path) {
+ObservationsRead ReadObservationsFile(const std::string& path, const RunCalendar* calendar) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     ObservationsRead read;
@@ -125,7 +145,7 @@ ObservationsRead ReadObservationsFile(const std::string& path) {
     return read;
   }
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return ParseObservations(text, path);
+  return ParseObservations(text, path, calendar);
 }
 
 std::vector<SeriesProblem> CheckObservations(const Observations& observations, int steps,

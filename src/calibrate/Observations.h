@@ -1,12 +1,14 @@
 #pragma once
 // The observed values a calibration fits: a CSV file with a `step` column
-// and one column per output quantity, named as the result-file export
-// names them (`Dw`, `CrA`, `Cqf`, ...). An empty cell is a value not
-// observed; any number of rows, steps strictly increasing.
+// (or `date`, YYYY-MM-DD, when the run has a start date) and one column per
+// output quantity, named as the result-file export names them (`Dw`,
+// `CrA`, `Cqf`, ...). An empty cell is a value not observed; any number of
+// rows, steps strictly increasing.
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/StepDates.h"
 #include "run/StepSeries.h"
 
 namespace korvelin::calibrate {
@@ -35,12 +37,21 @@ struct ObservationsRead {
 // observed.
 bool IsObservable(std::string_view symbol);
 
+// The calendar of a dated run, for observations by date.
+struct RunCalendar {
+  Date start;
+  std::string Tstep;  // "Month", "Week" or "Day"
+};
+
 // Reads the text of an observation file; `fileName` names it in problems.
 // Checked whole: every bad header, cell and row is a problem with its
 // line and column, and a file with no observed value at all is one too.
-ObservationsRead ParseObservations(std::string_view text, const std::string& fileName);
+// With `calendar`, a `date` column gives each row's step (any day of its
+// month for monthly runs, a step's own date otherwise).
+ObservationsRead ParseObservations(std::string_view text, const std::string& fileName,
+                                   const RunCalendar* calendar = nullptr);
 // Reads an observation file; a file that cannot be read is a problem too.
-ObservationsRead ReadObservationsFile(const std::string& path);
+ObservationsRead ReadObservationsFile(const std::string& path, const RunCalendar* calendar = nullptr);
 
 // The observations against the run they are to be compared with: a step
 // beyond its last step is a problem.

@@ -107,7 +107,7 @@ std::string EvaluationsCsv(const CalibrationResult& result) {
 std::string ResidualsCsv(const CalibrationResult& result) {
   std::string text = CsvRow({"step", "date", "quantity", "observed", "simulated", "weighted_residual"});
   for (const Residual& r : result.residuals)
-    text += CsvRow({std::to_string(r.step), "", r.quantity, N(r.observed), N(r.simulated), N(r.weighted)});
+    text += CsvRow({std::to_string(r.step), r.date, r.quantity, N(r.observed), N(r.simulated), N(r.weighted)});
   return text;
 }
 

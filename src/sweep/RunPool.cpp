@@ -48,6 +48,7 @@ RunOutcome MemoryRunner::Run(const BaseData& data, const std::function<void(TDat
   options.feedback = &feedback;
   options.steps = data.steps;
   options.model = data.model;
+  options.start = data.start;
   if (data.series) {
     options.beforeStep = [series = data.series, name = data.seriesName, steps = data.steps,
                           apply = SeriesBeforeStep(data.series)](int step, TDataMod& dm,

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +37,7 @@ struct BaseData {
   std::string seriesName;
   int steps = 0;        // a run of any length: this many steps in place of Ntst (0: Ntst)
   ModelOptions model;   // how the balances keep their books
+  std::optional<Date> start;  // a dated run: its first step begins on this day
 };
 
 // Reads the base data set from the text of an input file; a file that

@@ -295,12 +295,7 @@ std::string HeaderLine(const SweepSetup& setup) {
   for (const VariedInput& v : setup.plan.inputs()) names.emplace_back(v.input->symbol);
   for (const char* n : {"status", "steps", "message"}) names.emplace_back(n);
   for (const auto& group : setup.columns) group->AppendHeader(names);
-  std::string line;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i) line += ',';
-    line += CsvField(names[i]);
-  }
-  return line + "\r\n";
+  return CsvRow(names);
 }
 
 std::int64_t ShardCount(const SweepSetup& setup) {

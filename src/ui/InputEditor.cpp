@@ -60,6 +60,9 @@ struct ConversionFailed {
   std::string message;
 };
 
+// The colour of the editor's texts.
+const QColor kNavy(0, 0, 0x80);
+
 }  // namespace
 
 void BindButtonToAction(QPushButton* button, QAction* action) {
@@ -75,13 +78,21 @@ void TMainForm::CreateInputPage() {
   // its metrics.
   Input_TabSheet->setFont(FixedFont(13, true));
   const QFontMetrics fm(Input_TabSheet->font());
-  const int fieldWidth = fm.horizontalAdvance(QLatin1Char('0')) * 10 + 12;
-  const QColor navy(0, 0, 0x80);
 
   auto* page = new QVBoxLayout(Input_TabSheet);
   page->setContentsMargins(8, 6, 8, 6);
   page->setSpacing(4);
 
+  CreateInputHeading(page, fm);
+  CreateInputGroups(page, fm);
+  CreateInputButtons(page);
+  CreateWaitPanel();
+  ConnectInputFields();
+}
+
+// The file name, the two titles and the two lines that explain the field
+// in focus, above the groups.
+void TMainForm::CreateInputHeading(QVBoxLayout* page, const QFontMetrics& fm) {
   auto* top = new QGridLayout;
   top->setHorizontalSpacing(8);
   top->setVerticalSpacing(3);
@@ -130,7 +141,7 @@ void TMainForm::CreateInputPage() {
     edit->setFocusPolicy(Qt::ClickFocus);
     QPalette pal = edit->palette();
     pal.setColor(QPalette::Base, QColor(0xd6, 0xea, 0xff));
-    pal.setColor(QPalette::Text, navy);
+    pal.setColor(QPalette::Text, kNavy);
     edit->setPalette(pal);
     // 70 characters must fit in the upper line.
     edit->setMinimumWidth(fm.horizontalAdvance(QString(int(kExplainSplit) + 1, QLatin1Char('m'))) + 12);
@@ -148,8 +159,11 @@ void TMainForm::CreateInputPage() {
   ExplainEdit1->setAccessibleName(tr("Explanation, upper line"));
   ExplainEdit2->setAccessibleName(tr("Explanation, lower line"));
   top->setColumnStretch(1, 1);
+}
 
-  // The scroll box with the fourteen groups.
+// The scroll box with the input fields in their fourteen groups, each
+// field under its label, and the note on time steps at the end.
+void TMainForm::CreateInputGroups(QVBoxLayout* page, const QFontMetrics& fm) {
   ScrollBox1 = new QScrollArea(Input_TabSheet);
   ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
   ScrollBox1->setAccessibleName(tr("Input data"));
@@ -161,13 +175,14 @@ void TMainForm::CreateInputPage() {
   box->setObjectName(QStringLiteral("ScrollBox1Contents"));
   QPalette boxPal = box->palette();
   // Navy text; disabled labels keep the usual grey.
-  boxPal.setColor(QPalette::Active, QPalette::WindowText, navy);
-  boxPal.setColor(QPalette::Inactive, QPalette::WindowText, navy);
+  boxPal.setColor(QPalette::Active, QPalette::WindowText, kNavy);
+  boxPal.setColor(QPalette::Inactive, QPalette::WindowText, kNavy);
   box->setPalette(boxPal);
   auto* groups = new QVBoxLayout(box);
   groups->setContentsMargins(6, 6, 6, 6);
   groups->setSpacing(2);
 
+  const int fieldWidth = fm.horizontalAdvance(QLatin1Char('0')) * 10 + 12;
   const auto table = InputFieldTable();
   fields_.reserve(table.size());
   for (int g = 1; g <= 14; ++g) {
@@ -244,7 +259,10 @@ void TMainForm::CreateInputPage() {
   groups->addStretch(1);
   ScrollBox1->setWidget(box);
   page->addWidget(ScrollBox1, 1);
+}
 
+// The buttons under the groups, bound to the actions of the menu.
+void TMainForm::CreateInputButtons(QVBoxLayout* page) {
   auto* buttons = new QHBoxLayout;
   page->addLayout(buttons);
   InputSymbols_Button = new QPushButton(QStringLiteral("Symbols"), Input_TabSheet);
@@ -264,7 +282,9 @@ void TMainForm::CreateInputPage() {
   BindButtonToAction(Filesave_Button, InputSave);
   BindButtonToAction(FileOpen_Button, InputOpen);
   connect(InputSymbols_Button, &QPushButton::clicked, this, &TMainForm::InputSymbols_ButtonClick);
+}
 
+void TMainForm::CreateWaitPanel() {
   // The wait panel of the run control floats over the upper right of the
   // scroll box while it is shown.
   WaitMemo = new QPlainTextEdit(Input_TabSheet);
@@ -280,7 +300,11 @@ void TMainForm::CreateInputPage() {
   WaitMemo->hide();
   Input_TabSheet->installEventFilter(this);
   ScrollBox1->installEventFilter(this);
+}
 
+// What the fields tell the window: a selection for the edit actions, and
+// the changes that enable or disable other fields.
+void TMainForm::ConnectInputFields() {
   for (TInputField& f : fields_) {
     if (f.edit) connect(f.edit, &QLineEdit::selectionChanged, this, &TMainForm::UpdateEditActions);
   }
@@ -614,21 +638,22 @@ void TMainForm::DataToFields() {
   const bool uLand = ScopeApplies(dm, InputScope::kLandU);
   auto number = [&](std::string_view symbol) { SetFieldNumber(symbol, Slot(dm, symbol)); };
 
-  // 1.
+  // The area, the number of steps, the land fractions, irrigation,
+  // evaporation, rice and drainage keys and the initial root-zone salinities.
   number("Area");
   SetFieldText("Ntst", QString::number(dm.Ntst));
   for (auto s : {"A", "B", "Lc", "Io", "IaA", "IaB", "EpA", "EpB", "EpU", "CA0", "CB0", "CU0"}) number(s);
   SelectEntry("Kd", dm.Kd);
   SelectEntry("RcA", dm.RcA[1]);
   SelectEntry("RcB", dm.RcB[1]);
-  // 2.
+  // Evaporation of the unirrigated land, when there is any.
   if (!uLand) {
     SetFieldText("EpU", QStringLiteral("-1"));
     SetMemberEnabled("EpU", false);
   } else {
     EnableMember("EpU");
   }
-  // 3. and 4.: the land of one crop group where the other covers everything.
+  // The land of one crop group where the other covers everything.
   auto cropLand = [&](InputScope land, double other, const char* Ia, const char* frac, const char* Ep,
                       const char* Rc, const char* C0) {
     if (!ScopeApplies(dm, land)) {
@@ -645,7 +670,7 @@ void TMainForm::DataToFields() {
   };
   cropLand(InputScope::kLandB, A, "IaB", "B", "EpB", "RcB", "CB0");
   cropLand(InputScope::kLandA, B, "IaA", "A", "EpA", "RcA", "CA0");
-  // 5.-8.
+  // Rain and the storage efficiencies of the land types that are there.
   for (auto s : {"Pp", "FsA", "FsB", "FsU"}) number(s);
   if (!uLand) {
     DisableWithMinusOne("FsU");
@@ -667,26 +692,27 @@ void TMainForm::DataToFields() {
   };
   storage(InputScope::kLandB, A, "FsB", "CB0");
   storage(InputScope::kLandA, B, "FsA", "CA0");
-  // 9.-10.
+  // Groundwater flows, surface drainage and the unirrigated land's inflow
+  // and runoff.
   for (auto s : {"Gi", "Go", "SoA", "SoB", "SiU", "SoU"}) number(s);
   if (!uLand) {
     for (auto s : {"SiU", "SoU", "CU0"}) DisableWithMinusOne(s);
   } else {
     for (auto s : {"CU0", "SiU", "SoU"}) EnableMember(s);
   }
-  // 11.
+  // Pumping, and the share of its water used for irrigation.
   number("Gw");
   number("Fw");
   if (!ScopeApplies(dm, InputScope::kWellWater)) DisableWithMinusOne("Fw");
   else EnableMember("Fw");
-  // 12.-13.
+  // The soil profile, the initial and inflow salinities, the water table.
   for (auto s : {"Dr", "Dx", "Dq", "Ptr", "Ptx", "Ptq", "Per", "Pex", "Peq", "Flr", "Flx", "Flq",
                  "Cx0", "Cxa0", "Cxb0", "Cq0", "Cic", "Ch"})
     number(s);
   if (!ScopeApplies(dm, InputScope::kInflow)) DisableWithMinusOne("Ch");
   else EnableMember("Ch");
   for (auto s : {"Cp", "Dw0", "Dc"}) number(s);
-  // 14.
+  // The drains: the split transition zone and the drainage inputs.
   if (ScopeApplies(dm, InputScope::kDrains)) {
     Line14Label->setEnabled(true);
     DisableWithMinusOne("Cx0");
@@ -715,7 +741,8 @@ bool TMainForm::FieldsToData() {
   };
   auto selected = [&](std::string_view symbol) { return Combo(symbol)->currentIndex(); };
   try {
-    // 1.-2.
+    // The time step, the area, the drainage key, the number of steps, the
+    // land fractions, rice and the canal water.
     if (const int t = selected("Tstep"); t >= 0 && t < 3) dm.Tstep = std::string(kTimeStepValues[std::size_t(t)]);
     read("Area");
     dm.Kd = selected("Kd");
@@ -731,7 +758,8 @@ bool TMainForm::FieldsToData() {
     dm.RcB[1] = selected("RcB");
     read("Lc");
     read("Io");
-    // 3.-5.
+    // Irrigation of the crop groups; a group that covers everything leaves
+    // the other no land.
     // Only the fields of inputs that apply are read; the others become -1
     // by the data set's rules at the end.
     if (A > 0) read("IaA");
@@ -752,7 +780,7 @@ bool TMainForm::FieldsToData() {
       EnableMember("A");
       EnableMember("RcA");
     }
-    // 6.-8.
+    // Evaporation of the land types that are there, and rain.
     if (A > 0) read("EpA");
     if (A >= 1) {
       SetMemberEnabled("EpB", false);
@@ -767,13 +795,13 @@ bool TMainForm::FieldsToData() {
     }
     if (A + B < 1) read("EpU");
     read("Pp");
-    // 9.-10.
+    // Storage efficiencies and groundwater flows.
     if (A > 0) read("FsA");
     if (B > 0) read("FsB");
     if (A + B < 1) read("FsU");
     read("Gi");
     read("Go");
-    // 11.-13.
+    // Surface drainage, and the unirrigated land's inflow and runoff.
     if (A > 0) read("SoA");
     if (A >= 1) {
       SetMemberEnabled("SoB", false);
@@ -795,13 +823,14 @@ bool TMainForm::FieldsToData() {
       SetMemberEnabled("SiU", false);
       SetMemberEnabled("SoU", false);
     }
-    // 14.
+    // The share of pumped water used for irrigation, when there is pumping.
     if (read("Gw") > 0) read("Fw");
-    // 15. These are read whatever their enabled state.
+    // The soil profile, salinities and depths, read whatever their enabled
+    // state.
     for (auto s : {"Dr", "Dx", "Dq", "Ptr", "Ptx", "Ptq", "Per", "Pex", "Peq", "Flr", "Flx", "Flq",
                    "Cx0", "Cxa0", "Cxb0", "Cq0", "Cic", "Ch", "Cp", "CA0", "CB0", "CU0", "Dw0", "Dc"})
       read(s);
-    // 16.
+    // The drainage inputs, with drains.
     if (selected("Kd") != 0)
       for (auto s : kDrainage) read(s);
     SetNotApplicable(dm);

@@ -305,6 +305,11 @@ class TMainForm : public TBaseForm, public RunControlView {
   void NoteRecent(const std::string& path);
   void CreateIntroPage();
   void CreateInputPage();
+  void CreateInputHeading(QVBoxLayout* page, const QFontMetrics& fm);
+  void CreateInputGroups(QVBoxLayout* page, const QFontMetrics& fm);
+  void CreateInputButtons(QVBoxLayout* page);
+  void CreateWaitPanel();
+  void ConnectInputFields();
   void CreateFigurePage();
   void CreateFileDialogs();
   void PageChanged(int index);

@@ -145,9 +145,27 @@ void TRunControl::SaveAndRun() {
     if (!refused.empty()) return;
     // The series must fit the data set as saved now (its land types,
     // drains and number of steps).
+    // A series beyond Ntst runs whole only without questions, after asking.
+    state_.RunSteps = 0;
+    if (state_.Series && state_.Series->LastStep() > dm_.Ntst && dm_.StepCounter < 2) {
+      const std::string last = std::to_string(state_.Series->LastStep());
+      const std::string beyond = "The step series runs to time step " + last + ", beyond the " +
+                                 std::to_string(dm_.Ntst) + " time steps of the input (Ntst).";
+      if (!state_.RunWithoutQuestions) {
+        dialogs_.Message(beyond + " Tick \"Run all steps without questions\" to run all its steps, or raise Ntst.\n" +
+                         kNotSaved);
+        return;
+      }
+      if (!dialogs_.AskYesNo(beyond + " Run all " + last + " time steps?")) {
+        dialogs_.Message(kNotSaved);
+        return;
+      }
+      state_.RunSteps = state_.Series->LastStep();
+    }
     if (state_.Series) {
       const auto problems = CheckStepSeries(*state_.Series, dm_,
-                                            state_.SeriesFile.empty() ? "Step series" : ExtractFileName(state_.SeriesFile));
+                                            state_.SeriesFile.empty() ? "Step series" : ExtractFileName(state_.SeriesFile),
+                                            state_.RunSteps);
       if (!problems.empty()) {
         std::string text = "The step series does not fit the input data:";
         for (const auto& problem : problems) text += "\n" + problem.Text();
@@ -196,6 +214,7 @@ void TRunControl::SaveAndRun() {
   if (dm_.StepCounter < 2) {
     Series(dm_, e_).Start(dm_.FileName, state_.NewFilePending);
     state_.NewFilePending = false;
+    e_.StartDate = state_.StartDate;
   }
 
   std::vector<std::string> messages;
@@ -405,13 +424,14 @@ void TRunControl::RunWithoutQuestions() {
   } feedback(cancel_, view_);
   options.feedback = &feedback;
   options.model = Model();
+  options.steps = state_.RunSteps;
   options.afterStep = [&](const StepOutcome&) {
     // The engine has put back the run's carried drainage key.
     state_.RunKd = dm_.Kd;
     state_.RunTstep = dm_.Tstep;
   };
 
-  view_.ShowRunProgress(first, dm_.Ntst);
+  view_.ShowRunProgress(first, RunLength(dm_, state_.RunSteps));
   ResultFileSink files;
   TeeSink sink(files, state_.StepObserver);
   const RunOutcome outcome = ContinueSeries(dm_, e_, sink, options);

@@ -6,7 +6,10 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "platform/StepDates.h"
 
 namespace korvelin {
 
@@ -75,6 +78,13 @@ struct TRunState {
   // "Closed water and salt balances": the steps computed from now on keep
   // closed books instead of the specified arithmetic. Off at every start.
   bool ClosedBalances = false;
+  // The Step series window's start date: a run started from now on dates
+  // its steps from it (none: the steps have numbers only).
+  std::optional<Date> StartDate;
+  // The steps of the run without questions in progress: the attached
+  // series' last step when it goes beyond Ntst and the user agreed to run
+  // it whole (0: Ntst steps).
+  int RunSteps = 0;
 
   // The decimal separator in force at start-up; Save / run returns to it.
   char StartDecimalSeparator = '.';

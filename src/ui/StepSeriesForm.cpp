@@ -16,6 +16,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "platform/StepDates.h"
 #include "ui/MainForm.h"
 #include "ui/WindowManners.h"
 #include "qtgui/QtText.h"
@@ -70,6 +71,23 @@ TStepSeriesForm::TStepSeriesForm(TMainForm& main, Dialogs& dialogs, QWidget* par
   columns->addWidget(AddColumn_Button);
   columns->addWidget(RemoveColumn_Button);
   columns->addStretch(1);
+
+  auto* dates = new QHBoxLayout;
+  page->addLayout(dates);
+  auto* startLabel = new QLabel(QStringLiteral("Start &date:"), this);
+  StartDateEdit = new QLineEdit(this);
+  StartDateEdit->setObjectName(QStringLiteral("StartDateEdit"));
+  StartDateEdit->setAccessibleName(QStringLiteral("Start date"));
+  StartDateEdit->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
+  StartDateEdit->setToolTip(QStringLiteral(
+      "The day the run's first step begins; each step is then dated by the last day of its month, week or "
+      "day. Empty: steps without dates."));
+  StartDateEdit->setMaximumWidth(140);
+  startLabel->setBuddy(StartDateEdit);
+  dates->addWidget(startLabel);
+  dates->addWidget(StartDateEdit);
+  dates->addStretch(1);
+  connect(StartDateEdit, &QLineEdit::editingFinished, this, &TStepSeriesForm::TakeStartDate);
 
   Table = new QTableWidget(this);
   Table->setObjectName(QStringLiteral("SeriesTable"));
@@ -141,9 +159,20 @@ std::vector<std::string> TStepSeriesForm::Symbols() const {
 }
 
 void TStepSeriesForm::SetStepCount(int ntst) {
-  Table->setRowCount(std::max(ntst, 0));
+  // A series longer than Ntst (run whole without questions) keeps its rows.
+  int rows = std::max(ntst, 0);
+  for (int r = Table->rowCount() - 1; r >= rows; --r) {
+    bool held = false;
+    for (int c = 0; c < Table->columnCount() && !held; ++c)
+      held = Table->item(r, c) && !Table->item(r, c)->text().trimmed().isEmpty();
+    if (held) {
+      rows = r + 1;
+      break;
+    }
+  }
+  Table->setRowCount(rows);
   QStringList steps;
-  for (int r = 1; r <= ntst; ++r) steps << QString::number(r);
+  for (int r = 1; r <= rows; ++r) steps << QString::number(r);
   Table->setVerticalHeaderLabels(steps);
 }
 
@@ -187,8 +216,28 @@ void TStepSeriesForm::CheckCell(QTableWidgetItem* item) {
   if (item) MarkCell(item->row(), item->column(), CellProblem(item->row(), item->column()));
 }
 
+bool TStepSeriesForm::TakeStartDate() {
+  const QString text = StartDateEdit->text().trimmed();
+  const auto date = ParseIsoDate(S(text));
+  startDateProblem_.clear();
+  if (text.isEmpty()) {
+    main_.RunState.StartDate.reset();
+  } else if (date) {
+    main_.RunState.StartDate = *date;
+  } else {
+    startDateProblem_ = QStringLiteral("Start date: '%1' is no date; give it as YYYY-MM-DD").arg(text);
+  }
+  QPalette palette = StartDateEdit->palette();
+  palette.setColor(QPalette::Base, startDateProblem_.isEmpty() ? QApplication::palette().color(QPalette::Base)
+                                                               : kInvalid);
+  StartDateEdit->setPalette(palette);
+  ListProblems();
+  return startDateProblem_.isEmpty();
+}
+
 QStringList TStepSeriesForm::Problems() const {
   QStringList problems = extraProblems_;
+  if (!startDateProblem_.isEmpty()) problems << startDateProblem_;
   for (int r = 0; r < Table->rowCount(); ++r)
     for (int c = 0; c < Table->columnCount(); ++c)
       if (QString p = CellProblem(r, c); !p.isEmpty()) problems << p;
@@ -358,14 +407,11 @@ void TStepSeriesForm::ShowSeries(const StepSeries& series) {
   filling_ = false;
   extraProblems_.clear();
   for (const auto& s : series.symbols) AddColumn(s);
+  // A series beyond Ntst gets its rows: Save / run runs it whole when
+  // "Run all steps without questions" is ticked.
+  if (series.LastStep() > Table->rowCount()) SetStepCount(series.LastStep());
   filling_ = true;
   for (const auto& row : series.rows) {
-    if (row.step > Table->rowCount()) {
-      extraProblems_ << QStringLiteral("Step %1 lies beyond the %2 time steps of the run (Ntst)")
-                            .arg(row.step)
-                            .arg(Table->rowCount());
-      continue;
-    }
     for (std::size_t c = 0; c < row.values.size(); ++c)
       if (row.values[c])
         Table->setItem(row.step - 1, int(c), new QTableWidgetItem(Q(GeneralText(*row.values[c]))));
@@ -531,6 +577,9 @@ void TMainForm::ShowSeriesState() {
     const QString name = RunState.SeriesFile.empty() ? QStringLiteral("(not saved yet)")
                                                      : FromLocal(ExtractFileName(RunState.SeriesFile));
     text = QStringLiteral("Step series: %1, %2 rows").arg(name).arg(RunState.Series->rows.size());
+    if (dataMod_ && RunState.Series->LastStep() > dataMod_->Ntst)
+      text += QStringLiteral(", to step %1 (beyond Ntst: runs with \"Run all steps without questions\")")
+                  .arg(RunState.Series->LastStep());
   }
   if (SeriesLabel) SeriesLabel->setText(text);
   if (stepSeriesForm_) stepSeriesForm_->StateLabel->setText(text);
@@ -544,7 +593,9 @@ void TMainForm::OpenSeriesBesideInput() {
     return;
   }
   SeriesRead read = ReadStepSeriesFile(file, dataMod_->Ntst);
-  if (read.problems.empty()) read.problems = CheckStepSeries(read.series, *dataMod_, file);
+  // Its steps beyond Ntst are for Save / run to ask about.
+  if (read.problems.empty())
+    read.problems = CheckStepSeries(read.series, *dataMod_, file, std::max(read.series.LastStep(), dataMod_->Ntst));
   if (!read.problems.empty()) {
     std::string text = "The step series beside the input file is not attached:";
     for (const auto& p : read.problems) text += "\n" + p.Text();

@@ -5,6 +5,7 @@
 // attached to the input file so that " Save / run " runs every step with it.
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -66,6 +67,11 @@ class TStepSeriesForm : public QWidget {
   QTableWidget* Table;
   QPlainTextEdit* ProblemList;
   QLabel* StateLabel;
+  // "Start date": YYYY-MM-DD, or empty for steps without dates.
+  QLineEdit* StartDateEdit;
+  // Takes the start date field into the run state; false (the field marked
+  // and the problem listed) when it holds no date.
+  bool TakeStartDate();
 
   // The symbols of the columns, in order.
   std::vector<std::string> Symbols() const;
@@ -80,7 +86,8 @@ class TStepSeriesForm : public QWidget {
 
   TMainForm& main_;
   Dialogs& dialogs_;
-  QStringList extraProblems_;  // what no single cell shows (rows beyond Ntst, a file's problems)
+  QStringList extraProblems_;
+  QString startDateProblem_;  // what no single cell shows (rows beyond Ntst, a file's problems)
   bool filling_ = false;
 };
 

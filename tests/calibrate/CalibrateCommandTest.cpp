@@ -94,6 +94,38 @@ TEST(CalibrateCommand, WritesTheReportAndTheBestInput) {
   EXPECT_EQ(InputFileText(rest), ReadAll(dir.file("base.inp")));
 }
 
+TEST(CalibrateCommand, ADatedRunTakesObservationsByDate) {
+  ScratchFolder dir;
+  WriteCase(dir);
+  // The case's observations by the dates of monthly steps from 2026-01-01 (any day of the month).
+  std::string text = "date,CrA,Dw\r\n";
+  const std::string byStep = ReadAll(dir.file("obs.csv"));
+  std::istringstream rows(byStep.substr(byStep.find('\n') + 1));
+  for (std::string row; std::getline(rows, row);) {
+    const int step = std::stoi(row);
+    char date[16];
+    std::snprintf(date, sizeof date, "2026-%02d-15", step);
+    text += date + row.substr(row.find(',')) + "\n";
+  }
+  Write(dir.file("dated.csv"), text);
+  const std::vector<std::string> common = {"calibrate", "base.inp", "--fit", "Flr=0.4:1.0", "--fit", "Go=0.0:0.2",
+                                           "--evaluations", "200", "--quiet"};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = common;
+    args.insert(args.end(), more.begin(), more.end());
+    return Batch(dir, args);
+  };
+  ASSERT_EQ(with({"--observed", "obs.csv", "--report", "steps"}).code, 0);
+  const auto dated = with({"--observed", "dated.csv", "--start", "2026-01-01", "--report", "dates"});
+  ASSERT_EQ(dated.code, 0) << dated.err;
+  EXPECT_EQ(ReadAll(dir.file("dates/parameters.csv")), ReadAll(dir.file("steps/parameters.csv")));
+  const std::string residuals = ReadAll(dir.file("dates/residuals.csv"));
+  EXPECT_NE(residuals.find("\r\n3,2026-03-31,CrA,"), std::string::npos) << residuals;
+  const auto undated = with({"--observed", "dated.csv"});
+  EXPECT_EQ(undated.code, 2);
+  EXPECT_NE(undated.err.find("the run has no dates"), std::string::npos);
+}
+
 TEST(CalibrateCommand, RefusesBeforeAnyRunWithExitCodeTwoAndWritesNothing) {
   const struct {
     std::vector<std::string> args;

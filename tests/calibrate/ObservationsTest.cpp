@@ -29,8 +29,9 @@ TEST(Observations, EveryProblemIsNamedWithItsPlace) {
     std::vector<std::string> problems;
   } cases[] = {
       {"", {"obs.csv: the file is empty; it needs a header `step,<quantity>,...` and rows of observed values"}},
-      {"when,Dw\n1,2\n", {"obs.csv, line 1, column 1: the first column must be `step`, not \"when\""}},
-      {"date,Dw\n2026-01-01,2\n", {"obs.csv, line 1, column 1: the run has no dates: give the observations by `step`"}},
+      {"when,Dw\n1,2\n", {"obs.csv, line 1, column 1: the first column must be `step` (or `date`), not \"when\""}},
+      {"date,Dw\n2026-01-01,2\n",
+       {"obs.csv, line 1, column 1: the run has no dates: give its start date (--start YYYY-MM-DD) or the observations by `step`"}},
       {"step,Dw,Xyz,Dw\n1,2,3,4\n",
        {"obs.csv, line 1, column 3: \"Xyz\" is no output quantity of the result blocks (names as `export` writes them: Dw, CrA, Cqf, ...)",
         "obs.csv, line 1, column 4: the quantity Dw has a column already"}},
@@ -47,6 +48,25 @@ TEST(Observations, EveryProblemIsNamedWithItsPlace) {
     for (const SeriesProblem& p : r.problems) texts.push_back(p.Text());
     EXPECT_EQ(texts, c.problems) << c.text;
   }
+}
+
+TEST(Observations, DatesOfADatedRunGiveTheirSteps) {
+  const RunCalendar daily{*ParseIsoDate("2026-01-01"), "Day"}, monthly{*ParseIsoDate("2026-01-01"), "Month"},
+      weekly{*ParseIsoDate("2026-01-01"), "Week"};
+  const auto steps = [](const ObservationsRead& r) {
+    std::vector<int> out;
+    for (const Observation& o : r.observations.points) out.push_back(o.step);
+    return out;
+  };
+  EXPECT_EQ(steps(ParseObservations("date,Dw\n2026-01-07,0.6\n2026-02-01,0.7\n", "o.csv", &daily)),
+            (std::vector<int>{7, 32}));
+  // Any day of its month names a monthly step.
+  EXPECT_EQ(steps(ParseObservations("date,Dw\n2026-01-31,0.6\n2026-03-15,0.7\n", "o.csv", &monthly)),
+            (std::vector<int>{1, 3}));
+  const ObservationsRead off = ParseObservations("date,Dw\n2026-01-07,0.6\n2026-01-10,0.7\nlater,1\n", "o.csv", &weekly);
+  ASSERT_EQ(off.problems.size(), 2u);
+  EXPECT_EQ(off.problems[0].Text(), "o.csv, line 3, column 1: the date 2026-01-10 is no step's date of the run (the nearest is step 1, 2026-01-07)");
+  EXPECT_EQ(off.problems[1].Text(), "o.csv, line 4, column 1: the date \"later\" is no date YYYY-MM-DD");
 }
 
 TEST(Observations, StepsBeyondTheRunAreRefused) {

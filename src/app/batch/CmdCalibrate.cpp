@@ -89,6 +89,7 @@ struct Common {
   std::string base, series;
   int threads = 0;
   int steps = 0;
+  std::optional<Date> start;
   std::uint64_t seed = 1;
   bool quiet = false;
 };
@@ -116,6 +117,10 @@ bool ReadCommon(const Invocation& args, Common& c, const char* command) {
     c.seed = static_cast<std::uint64_t>(n);
   }
   if (args.Has("--steps") && !ParseRunSteps(args.Value("--steps"), c.steps)) return false;
+  // Only a calibration compares dates: sensitivity has no --start.
+  if (std::string_view(command) == "calibrate" && args.Has("--start") &&
+      !ParseStartDate(args.Value("--start"), c.start))
+    return false;
   return true;
 }
 
@@ -134,6 +139,7 @@ std::optional<sweep::BaseData> ReadBase(const Common& c, const char* command) {
     return std::nullopt;
   }
   data.steps = c.steps;
+  data.start = c.start;
   if (!c.series.empty()) {
     SeriesRead read = ReadStepSeriesFile(c.series);
     if (read.problems.empty())
@@ -217,7 +223,10 @@ int CmdCalibrate(const Invocation& args) {
   if (!data) return exit_code::kUsageOrFile;
   if (const std::string why = calibrate::CheckParameters(settings.fit, *data); !why.empty())
     return Refuse(kName, why);
-  calibrate::ObservationsRead observed = calibrate::ReadObservationsFile(observedName);
+  std::optional<calibrate::RunCalendar> calendar;
+  if (data->start) calendar = calibrate::RunCalendar{*data->start, data->base.Tstep};
+  calibrate::ObservationsRead observed =
+      calibrate::ReadObservationsFile(observedName, calendar ? &*calendar : nullptr);
   if (observed.problems.empty())
     observed.problems = calibrate::CheckObservations(observed.observations, RunLength(data->base, data->steps), observedName);
   if (!observed.problems.empty()) {

@@ -194,6 +194,10 @@ const std::vector<CommandSpec>& Commands() {
            {"--fit", "SYM=LOW:HIGH", "fit the input SYM between LOW and HIGH", "", true},
            ReadOpt({"--series", "STEPS.csv", "apply the step series in every run, as run --series does", "no step series"}),
            {"--steps", "N", "every run has N time steps in place of Ntst", "the base data set's Ntst"},
+           {"--start", "YYYY-MM-DD",
+            "date the runs: the observations may then give a date column in place of step, and "
+            "residuals.csv gives each step's date",
+            "no dates"},
            {"--weight", "SYM=W", "multiply the residuals of the observed quantity SYM by W", "1", true},
            {"--method", "global|local|both", "the global search, the least-squares refinement from BASE.inp's "
                                               "values, or the one after the other", "both"},
