@@ -37,8 +37,8 @@ class StepFailure : public std::runtime_error {
 
 // Passes beyond which the water-table iteration is taken as runaway: the
 // water table cannot move further than its column allows, from one column
-// depth above the surface (or above where it stands) to one column depth
-// below the aquifer bottom (or below where it stands), the column being
+// depth above the surface down to the aquifer bottom and below it as far
+// as a column of water takes at the smallest pore space, the column being
 // the aquifer's depth Dr + Dx + Dq and at least 1 m. A step that would
 // move it further, 1 mm a pass, fails with StepFailure. This outer limit
 // (a move of 100 km) also holds for a column that is not finite.

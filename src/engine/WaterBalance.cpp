@@ -31,19 +31,19 @@ void ReduceSurfaceDrainage(double Dw, double Pp, double I, double So, double& So
 }
 
 // The passes of the water-table iteration that the column allows, 1 mm a
-// pass: from one column depth above the surface (or above the start) down
-// to the aquifer bottom (or the start), and below that as far as a column
-// of water takes at the smallest pore space. A valid step moves the water
-// table far less; its result is not changed by the bound.
-long WaterTablePassBound(double DwStart, const TDataMod& dm, long outerLimit) {
+// pass: from one column depth above the surface down to the aquifer
+// bottom, and below that as far as a column of water takes at the smallest
+// pore space. Where the step starts does not widen it: a water table
+// already far outside its column (standing water of thousands of metres
+// drained at once) has nowhere to go. A valid step moves the water table
+// far less; its result is not changed by the bound.
+long WaterTablePassBound(const TDataMod& dm, long outerLimit) {
   const double bottom = dm.Dr + dm.Dx + dm.Dq;
   const double column = std::max(bottom, 1.0);
   double pore = 1;
   for (double p : {dm.Per, dm.Pex, dm.Peq})
     if (p > 0 && p < pore) pore = p;
-  const double top = std::min(DwStart, 0.0) - column;
-  const double deepest = std::max(DwStart, bottom) + column / pore;
-  const double passes = (deepest - top) / 0.001 + 2;
+  const double passes = (column + std::max(bottom, 0.0) + column / pore) / 0.001 + 2;
   if (!(passes < static_cast<double>(outerLimit))) return outerLimit;
   return static_cast<long>(std::ceil(passes));
 }
@@ -222,7 +222,7 @@ void WaterBalance(TEngine& e, TDataMod& dm, const ModelOptions& model) {
   // 5. the water table moves 1 mm per pass until the water stored or
   // released, S, has caught up with the net recharge R.
   const double d = e.Dc - 0.5 * dm.Dr;
-  const long passLimit = WaterTablePassBound(e.Dw, dm, e.WaterTablePassLimit);
+  const long passLimit = WaterTablePassBound(dm, e.WaterTablePassLimit);
   for (e.WaterTablePasses = 1;; ++e.WaterTablePasses) {
     if (d <= 0) {
       e.Fcr = 1;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <unordered_map>
 
@@ -276,9 +277,21 @@ SeriesRead ReadStepSeriesFile(const std::string& path, int runSteps) {
                                  std::strerror(errno ? errno : ENOENT) + ")"});
     return read;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseStepSeries(text.str(), path, runSteps);
+  // Read in one piece, so that the file is held once.
+  std::string text;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) {
+    text.resize(static_cast<std::size_t>(size));
+    in.read(text.data(), size);
+    text.resize(static_cast<std::size_t>(in.gcount()));
+  } else {
+    // A pipe or a device has no size: read it to its end.
+    in.clear();
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return ParseStepSeries(text, path, runSteps);
 }
 
 std::vector<SeriesProblem> CheckStepSeries(const StepSeries& series, const TDataMod& dm,

@@ -236,10 +236,10 @@ TEST(ComputeTimeStep, RunawayWaterTableFailsTheStepAtTheColumnBound) {
       EXPECT_EQ(std::string(failure.what()).rfind("time step 1: the water table cannot be balanced", 0), 0u)
           << failure.what();
     }
-    const double column = std::max(r.dm.Dr + r.dm.Dx + r.dm.Dq, 1.0);
+    const double bottom = r.dm.Dr + r.dm.Dx + r.dm.Dq;
+    const double column = std::max(bottom, 1.0);
     const double pore = std::min({1.0, r.dm.Per, r.dm.Pex, r.dm.Peq});
-    const double span = std::max(r.e.DwStart, r.dm.Dr + r.dm.Dx + r.dm.Dq) + column / pore -
-                        (std::min(r.e.DwStart, 0.0) - column);
+    const double span = column + bottom + column / pore;
     EXPECT_NEAR(static_cast<double>(r.e.WaterTablePasses), span / 0.001 + 3, 2) << c.what;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.what;
   }
