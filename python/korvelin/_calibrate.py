@@ -6,7 +6,7 @@ import os
 
 from . import _korvelin
 from ._inputs import Inputs
-from ._run import _steps
+from ._run import _start, _steps
 from ._tables import _csv, _step_cell, cell, read_file, series_text
 
 _MEMORY_NAME = "korvelin.inp"
@@ -30,16 +30,21 @@ def _observed_text(observed):
     if not hasattr(observed, "columns"):
         raise TypeError("observed is a DataFrame (column or index `step`, a column per quantity) or a path")
     names = [str(c) for c in observed.columns]
-    if "step" in names:
-        at = names.index("step")
+    key = "date" if "date" in names else "step"
+    if key in names:
+        at = names.index(key)
         steps = observed.iloc[:, at].tolist()
         columns = [i for i in range(len(names)) if i != at]
     else:
         steps = list(observed.index)
         columns = list(range(len(names)))
-    lines = [",".join(["step"] + [names[i] for i in columns])]
+    # Dates (a DatetimeIndex, a column of dates) as YYYY-MM-DD.
+    dated = key == "date" or (steps and hasattr(steps[0], "strftime"))
+    first = "date" if dated else "step"
+    lines = [",".join([first] + [names[i] for i in columns])]
     for step, row in zip(steps, observed.itertuples(index=False, name=None)):
-        lines.append(",".join([_step_cell(step)] + [cell(row[i]) for i in columns]))
+        at = step.strftime("%Y-%m-%d") if hasattr(step, "strftime") else _step_cell(step)
+        lines.append(",".join([at] + [cell(row[i]) for i in columns]))
     return _csv(lines), "observed"
 
 
@@ -153,7 +158,7 @@ class Calibration:
 
 
 def calibrate(inputs, observed, fit, weights=None, method="both", evaluations=2000, series=None, steps=None,
-              threads=None, seed=1, client=None):
+              start=None, threads=None, seed=1, client=None):
     """Fits the inputs named in ``fit`` (``{"Flr": (0.4, 1.0), ...}``)
     within their bounds to the ``observed`` values, as ``korvelin-batch
     calibrate`` does, and returns a Calibration.
@@ -164,7 +169,8 @@ def calibrate(inputs, observed, fit, weights=None, method="both", evaluations=20
     residual is divided by the observed standard deviation of its quantity
     and multiplied by its weight. ``method``: ``"global"``, ``"local"`` or
     ``"both"``. ``evaluations``: at most this many model runs. ``series``,
-    ``steps`` as for ``run``. ``threads``: threads in this process (None:
+    ``steps`` and ``start`` as for ``run``; with ``start`` the observations
+    may be given by date (a DatetimeIndex or a ``date`` column). ``threads``: threads in this process (None:
     one per core); ``seed``: the result depends on it only.
     ``client``: a dask.distributed Client; the calibration runs on one of
     its workers with that worker's threads (or ``threads``).
@@ -180,7 +186,7 @@ def calibrate(inputs, observed, fit, weights=None, method="both", evaluations=20
         raise ValueError("evaluations is a whole number of at least 1")
     weights = {str(k): float(v) for k, v in (weights or {}).items()}
     args = (base_text, base_name, observed_text, observed_name, _bounds("fit", fit), weights, method,
-            evaluations, _threads(threads), int(seed), text, series_name, _steps(steps))
+            evaluations, _threads(threads), int(seed), text, series_name, _steps(steps), _start(start))
     if client is None:
         outcome = _korvelin.calibrate(*args)
     else:

@@ -59,18 +59,19 @@ class Inputs:
     def copy(self):
         return Inputs(_korvelin.DataSet(self._data))
 
-    def convert(self, tstep):
+    def convert(self, tstep, from_tstep=None):
         """A copy with the water amounts per time step converted to
         ``tstep`` ('Month', 'Week' or 'Day'), as ``korvelin-batch convert``
         converts them: each scaled by the days of the new step over the old
         (a month counts 30 days, a week 7), ``Tstep`` set to ``tstep`` and
         ``Ntst`` to the steps that cover the same time (at most the unit's
-        limit; a warning says when it is cut). The data set itself is
-        unchanged."""
+        limit; a warning says when it is cut). ``from_tstep``: the time step
+        the amounts are for when it is not ``Tstep`` (monthly amounts in a
+        daily data set). The data set itself is unchanged."""
         import warnings
 
         converted = self.copy()
-        for note in converted._data.convert(tstep):
+        for note in converted._data.convert(tstep, from_tstep or ""):
             warnings.warn(note, stacklevel=2)
         return converted
 

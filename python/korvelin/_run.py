@@ -6,7 +6,7 @@ from . import _korvelin
 from ._errors import InputError
 from ._inputs import Inputs
 from ._result import Result
-from ._tables import series_text
+from ._tables import series_argument
 
 class PlausibilityWarning(UserWarning):
     """A result that soil and water physics do not allow (brine, more water
@@ -40,6 +40,10 @@ def run(inputs, series=None, steps=None, start=None):
     then have a DatetimeIndex ``date`` (a step's date is the last day of its
     month, week or day) and a column ``step``.
 
+    The run computes with the values as the input file holds them (each
+    rounded to its field's decimals), as ``korvelin-batch run`` of the file
+    ``inputs.write()`` writes and a sweep of ``inputs`` do.
+
     Raises InputError with the programs' lines when the data set or the
     series is refused before the first step. A step refused later gives a
     Result with status ``'rejected'``, its errors and the steps before it.
@@ -51,8 +55,8 @@ def run(inputs, series=None, steps=None, start=None):
         inputs = Inputs.read(name)
     elif not isinstance(inputs, Inputs):
         raise TypeError("run() takes korvelin.Inputs or the path of an input file")
-    text, series_name = (None, "") if series is None else series_text(series)
-    outcome = _korvelin.run(inputs._data, name, text, series_name, _steps(steps), _start(start))
+    values, series_name = (None, "") if series is None else series_argument(series)
+    outcome = _korvelin.run(inputs._data, name, values, series_name, _steps(steps), _start(start))
     if outcome.refused_before_first_step:
         raise InputError(outcome.errors)
     for note in outcome.notes:

@@ -5,13 +5,13 @@ import os
 
 from . import _korvelin
 from ._inputs import Inputs
-from ._tables import read_file, scenario_table_text, series_text, set_lists
+from ._tables import read_file, scenario_rows, series_argument, value_lists
 
 # The base input file's name in messages when the base came from memory.
 _MEMORY_NAME = "korvelin.inp"
 
 
-def sweep(base, scenarios, series=None, threads=None, client=None, steps=None):
+def sweep(base, scenarios, series=None, threads=None, client=None, steps=None, round=False):
     """The sweep table of ``korvelin-batch sweep`` as a DataFrame: one run
     of ``base`` per scenario, the same columns and numbers.
 
@@ -24,6 +24,10 @@ def sweep(base, scenarios, series=None, threads=None, client=None, steps=None):
     ``series``: a step series for every scenario (DataFrame or path).
     ``steps``: every scenario runs this many time steps in place of its
     ``Ntst`` (as ``--steps N``).
+    ``round``: a value with more decimals than its field in the input file
+    (``0.15000000000000002`` from ``numpy.arange``) is taken as the value
+    the field holds (``0.15``); without it such a value raises
+    ValueNotHeldError naming the nearest value the file holds.
     ``threads``: threads in this process (None: one per core). ``client``:
     a dask.distributed Client; the scenarios are split into one share per
     worker, each a sweep on that worker with its threads (or ``threads``
@@ -33,19 +37,19 @@ def sweep(base, scenarios, series=None, threads=None, client=None, steps=None):
     Raises InputError with the program's messages when the sweep is refused
     before any run; a scenario that is refused is a row with its status.
     """
-    spec = _spec(base, scenarios, series, steps)
+    spec = _spec(base, scenarios, series, steps, round)
     if threads is not None and (isinstance(threads, bool) or not isinstance(threads, int) or threads < 1):
         raise ValueError("threads is a number of threads of at least 1, or None for one per core")
-    count = _korvelin.check_sweep(*spec)
+    count = _korvelin.check_sweep(spec)
     if client is None:
-        table = _korvelin.sweep(*spec, 1, 1, threads or 0, True)
+        table = _korvelin.sweep(spec, 1, 1, threads or 0, True)
         return _frame(table)
     return _frame(_on_cluster(client, spec, count, threads))
 
 
-def _spec(base, scenarios, series, steps=None):
-    # Everything a share of the sweep needs, as texts: it travels to the
-    # workers as it is, and a file named here is read here.
+def _spec(base, scenarios, series, steps=None, round=False):
+    # Everything a share of the sweep needs: it travels to the workers as
+    # it is, and a file named here is read here. The values are numbers.
     if isinstance(base, Inputs):
         base_text, base_name = base._data.text(), _MEMORY_NAME
     elif isinstance(base, (str, os.PathLike)):
@@ -54,15 +58,17 @@ def _spec(base, scenarios, series, steps=None):
     else:
         raise TypeError("base is korvelin.Inputs or the path of an input file")
     if isinstance(scenarios, dict):
-        table_text, table_name, sets = b"", "", set_lists(scenarios)
+        plan = value_lists(scenarios)
     elif hasattr(scenarios, "columns"):
-        table_text, table_name, sets = scenario_table_text(scenarios), "scenarios", []
+        plan = scenario_rows(scenarios)
     else:
         raise TypeError("scenarios is a DataFrame (a column per symbol) or a dict of lists")
-    text, name = (None, "") if series is None else series_text(series)
+    if isinstance(round, bool) is False:
+        raise TypeError("round is True or False")
+    values, name = (None, "") if series is None else series_argument(series)
     from ._run import _steps
 
-    return (base_text, base_name, table_text, table_name, sets, text, name, _steps(steps))
+    return (base_text, base_name, plan, values, name, _steps(steps), round)
 
 
 def _frame(table):
@@ -83,7 +89,7 @@ def _share(spec, k, n, threads=None):
         # The worker's threads: its state's since distributed 2022.11.
         state = getattr(worker, "state", None)
         threads = state.nthreads if state is not None else worker.nthreads
-    return _korvelin.sweep(*spec, k, n, int(threads), True)
+    return _korvelin.sweep(spec, k, n, int(threads), True)
 
 
 def _on_cluster(client, spec, count, threads):

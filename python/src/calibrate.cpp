@@ -21,6 +21,7 @@
 #include "calibrate/Sensitivity.h"
 #include "data/InputFileText.h"
 #include "platform/Errors.h"
+#include "platform/StepDates.h"
 #include "results/SymbolTable.h"
 #include "run/Run.h"
 #include "run/StepSeries.h"
@@ -110,8 +111,14 @@ py::dict Calibrate(const std::string& baseText, const std::string& baseName, con
                    const std::string& observedName, const std::vector<std::string>& fit,
                    const std::map<std::string, double>& weights, const std::string& method,
                    std::int64_t evaluations, int threads, std::uint64_t seed,
-                   const std::optional<std::string>& seriesText, const std::string& seriesName, int steps) {
-  const sweep::BaseData data = Base(baseText, baseName, seriesText, seriesName, steps);
+                   const std::optional<std::string>& seriesText, const std::string& seriesName, int steps,
+                   const std::string& start) {
+  sweep::BaseData data = Base(baseText, baseName, seriesText, seriesName, steps);
+  if (!start.empty()) {
+    data.start = ParseIsoDate(start);
+    if (!data.start)
+      throw py::value_error("start: " + start + " is not a date; give the day the run's first time step begins as YYYY-MM-DD");
+  }
   calibrate::CalibrationSettings settings;
   settings.fit = Parameters(fit, "fit", false, data);
   if (method == "both") settings.method = calibrate::Method::kBoth;
@@ -122,7 +129,10 @@ py::dict Calibrate(const std::string& baseText, const std::string& baseName, con
   settings.evaluations = evaluations;
   settings.threads = Threads(threads);
   settings.seed = seed;
-  calibrate::ObservationsRead read = calibrate::ParseObservations(observedText, observedName);
+  std::optional<calibrate::RunCalendar> calendar;
+  if (data.start) calendar = calibrate::RunCalendar{*data.start, data.base.Tstep};
+  calibrate::ObservationsRead read =
+      calibrate::ParseObservations(observedText, observedName, calendar ? &*calendar : nullptr);
   if (read.problems.empty())
     read.problems = calibrate::CheckObservations(read.observations, RunLength(data.base, steps), observedName);
   Refuse(read.problems);
@@ -200,7 +210,8 @@ py::bytes Sensitivity(const std::string& baseText, const std::string& baseName, 
 void BindCalibrate(py::module_& m) {
   m.def("calibrate", &Calibrate, py::arg("base_text"), py::arg("base_name"), py::arg("observed_text"),
         py::arg("observed_name"), py::arg("fit"), py::arg("weights"), py::arg("method"), py::arg("evaluations"),
-        py::arg("threads"), py::arg("seed"), py::arg("series_text"), py::arg("series_name"), py::arg("steps"));
+        py::arg("threads"), py::arg("seed"), py::arg("series_text"), py::arg("series_name"), py::arg("steps"),
+        py::arg("start"));
   m.def("sensitivity", &Sensitivity, py::arg("base_text"), py::arg("base_name"), py::arg("vary"),
         py::arg("method"), py::arg("n"), py::arg("outputs"), py::arg("threads"), py::arg("seed"),
         py::arg("series_text"), py::arg("series_name"), py::arg("steps"));

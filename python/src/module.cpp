@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -43,8 +44,10 @@
 #include "results/OutputSide.h"
 #include "run/Plausibility.h"
 #include "run/Run.h"
+#include "run/SeriesValues.h"
 #include "run/StepSeries.h"
 #include "sweep/Merge.h"
+#include "sweep/Setup.h"
 #include "sweep/Sweep.h"
 
 namespace py = pybind11;
@@ -125,6 +128,17 @@ py::list InputTable() {
       table.append(d);
     }
   return table;
+}
+
+// The data set as its input file holds it: written and read back, each
+// value rounded to its field, in the state of the programs after start-up.
+TDataMod HeldDataSet(const TDataMod& dm, const std::string& name) {
+  TDataMod held;
+  SetStartUpState(held);
+  std::istringstream in(InputFileText(dm));
+  std::vector<std::string> messages;
+  ReadInputText(held, in, name, messages);
+  return held;
 }
 
 // A data set of its own, in the state of the programs after start-up.
@@ -232,6 +246,12 @@ class DataSet {
   std::vector<std::string> Check() const {
     std::vector<std::string> out;
     if (auto why = DrainageKeyRefusal("Kd", dm_->Kd)) out.push_back(*why);
+    // The values the Input page refuses when its field is left, with the
+    // page's words.
+    for (const InputSymbol& input : InputSymbols()) {
+      if (input.kind != InputKind::kReal && input.kind != InputKind::kInteger) continue;
+      if (auto why = InputRefusal(*dm_, input, InputValue(*dm_, input))) out.push_back(std::move(*why));
+    }
     for (auto& m : QuickCheckMessages(*dm_)) out.push_back(m);
     TDataMod probe = *dm_;
     probe.StepCounter = 1;
@@ -246,9 +266,10 @@ class DataSet {
 
   // The per-step water amounts converted to another time step, as
   // korvelin-batch convert converts them; what the user should know.
-  std::vector<std::string> ConvertTo(const std::string& unit) {
-    if (!IsTimeStepUnit(unit)) throw py::value_error("the time step is 'Month', 'Week' or 'Day', not '" + unit + "'");
-    return ConvertTimeStep(*dm_, unit);
+  std::vector<std::string> ConvertTo(const std::string& unit, const std::string& from) {
+    for (const std::string& u : {unit, from})
+      if (!u.empty() && !IsTimeStepUnit(u)) throw py::value_error("the time step is 'Month', 'Week' or 'Day', not '" + u + "'");
+    return ConvertTimeStep(*dm_, unit, from);
   }
 
  private:
@@ -274,22 +295,28 @@ struct RunResult {
   std::vector<std::pair<int, std::array<double, kSeriesSymbols.size()>>> forcing;
 };
 
-// A step series for a run of `inputs`, read from the text of a file named
-// `fileName` and checked against the data set as `run --series` checks it:
+// A step series as Python hands it over: the bytes of a step-series file,
+// or a table as numbers (symbols, steps, one row of values a step, NaN =
+// keep), which never passes through text. `name` names it in messages.
+SeriesRead SeriesOf(const py::object& series, const std::string& name, int runSteps) {
+  if (py::isinstance<py::bytes>(series)) return ParseStepSeries(series.cast<std::string>(), name, runSteps);
+  const auto [symbols, steps, values] =
+      series.cast<std::tuple<std::vector<std::string>, std::vector<long long>, std::vector<std::vector<double>>>>();
+  return SeriesFromValues(symbols, steps, values, name);
+}
+
+std::vector<std::string> ProblemLines(const std::vector<SeriesProblem>& problems) {
+  std::vector<std::string> lines;
+  for (const SeriesProblem& p : problems) lines.push_back(p.Text());
+  return lines;
+}
+
+// The series for a run of `dm`, checked as `run --series` checks its file:
 // all problems at once, in the order of the file, and nothing run.
-std::shared_ptr<const StepSeries> SeriesForRun(const std::string& text, const std::string& fileName,
+std::shared_ptr<const StepSeries> SeriesForRun(const py::object& series, const std::string& name,
                                                const TDataMod& dm, int steps) {
-  SeriesRead read = ParseStepSeries(text, fileName);
-  for (auto& p : CheckStepSeries(read.series, dm, fileName, steps, "steps="))
-    read.problems.push_back(std::move(p));
-  std::stable_sort(read.problems.begin(), read.problems.end(), [](const auto& a, const auto& b) {
-    return std::pair(a.line, a.column) < std::pair(b.line, b.column);
-  });
-  if (!read.problems.empty()) {
-    std::vector<std::string> lines;
-    for (const auto& p : read.problems) lines.push_back(p.Text());
-    throw Refused(JoinLines(lines));
-  }
+  SeriesRead read = CheckedSeries(SeriesOf(series, name, RunLength(dm, steps)), dm, name, steps, "steps=");
+  if (!read.problems.empty()) throw Refused(JoinLines(ProblemLines(read.problems)));
   return std::make_shared<const StepSeries>(std::move(read.series));
 }
 
@@ -316,9 +343,8 @@ class SignalFeedback : public Feedback {
   bool mainThread_;
 };
 
-RunResult RunDataSet(const DataSet& inputs, const std::string& inputName,
-                     const std::optional<std::string>& seriesText, const std::string& seriesName,
-                     int steps, const std::string& start) {
+RunResult RunDataSet(const DataSet& inputs, const std::string& inputName, const py::object& series,
+                     const std::string& seriesName, int steps, const std::string& start) {
   if (steps != 0)
     if (const std::string why = RunStepsRefusal(steps); !why.empty()) throw py::value_error("steps: " + why);
   const std::optional<Date> startDate = start.empty() ? std::nullopt : ParseIsoDate(start);
@@ -332,9 +358,10 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName,
     out.failedStep = 1;
     return out;
   }
-  auto dm = std::make_unique<TDataMod>();
-  *dm = inputs.dm();
-  SetStartUpState(*dm);
+  // The data set is its input file: the run computes with the values as
+  // the file's fields hold them, as a sweep of it and korvelin-batch run
+  // of the file written do.
+  auto dm = std::make_unique<TDataMod>(HeldDataSet(inputs.dm(), inputName));
   auto engine = std::make_unique<TEngine>();
   MemorySink memory;
   PlausibilitySink plausibility;
@@ -342,7 +369,7 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName,
   RunOptions options;
   options.steps = steps;
   options.start = startDate;
-  if (seriesText) options.beforeStep = SeriesBeforeStep(SeriesForRun(*seriesText, seriesName, *dm, steps));
+  if (!series.is_none()) options.beforeStep = SeriesBeforeStep(SeriesForRun(series, seriesName, *dm, steps));
   options.afterStep = [&out, data = dm.get()](const StepOutcome& step) {
     std::array<double, kSeriesSymbols.size()> acting{};
     for (std::size_t i = 0; i < kSeriesSymbols.size(); ++i) acting[i] = SeriesSlot(*data, kSeriesSymbols[i]);
@@ -360,12 +387,12 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName,
   if (feedback.interrupted) {
     // The records stay in memory and are dropped: nothing was written.
     const std::string said = "the run was stopped after time step " + std::to_string(outcome.computed) +
-                             " of " + std::to_string(inputs.dm().Ntst);
+                             " of " + std::to_string(steps > 0 ? steps : inputs.dm().Ntst);
     PyErr_SetString(PyExc_KeyboardInterrupt, said.c_str());
     throw py::error_already_set();
   }
   out.records = std::move(memory.records);
-  for (const PlausibilityNote& note : plausibility.Notes("inputs.convert(\"" + dm->Tstep + "\")"))
+  for (const PlausibilityNote& note : plausibility.Notes("inputs.convert(\"" + dm->Tstep + "\", from_tstep=\"Month\")"))
     out.notes.push_back(note.text);
   out.failedStep = outcome.failedStep;
   switch (outcome.status) {
@@ -444,10 +471,10 @@ py::tuple BudgetTable(const RunResult& r) {
   py::array_t<double> table({n, m});
   auto t = table.mutable_unchecked<2>();
   for (py::ssize_t i = 0; i < n; ++i) {
-    const auto cells = BudgetCells(budgets.budgets[static_cast<std::size_t>(i)]);
+    const auto values = BudgetValues(budgets.budgets[static_cast<std::size_t>(i)]);
     for (py::ssize_t k = 0; k < m; ++k) {
-      const std::string& cell = cells[static_cast<std::size_t>(k)];
-      t(i, k) = cell.empty() ? std::nan("") : std::strtod(cell.c_str(), nullptr);
+      const std::optional<double>& value = values[static_cast<std::size_t>(k)];
+      t(i, k) = value ? *value : std::nan("");
     }
   }
   return py::make_tuple(columns, table);
@@ -455,81 +482,117 @@ py::tuple BudgetTable(const RunResult& r) {
 
 // --- sweeps ---
 
-// The sweep table of `korvelin-batch sweep` as bytes: the base input file's
-// text (named `baseName` in messages), the scenarios as the text of a
-// scenario table (`tableName` not empty) or as --set lists, an optional step
-// series (the text of its file), the share K/N of the scenarios and the
-// threads (0: one per core). Refusals raise Refused with the program's
-// messages; Ctrl+C stops the threads before their next scenario.
-sweep::SweepSetup SweepSetupOf(const std::string& baseText, const std::string& baseName,
-                               const std::string& tableText, const std::string& tableName,
-                               const std::vector<std::string>& sets,
-                               const std::optional<std::string>& seriesText, const std::string& seriesName,
-                               int steps) {
+// A value for a varied input as Python hands it over: a number, or the
+// unit's name for Tstep (any other text is refused by the plan's check).
+sweep::InputValueText ValueOf(const py::handle& v) {
+  sweep::InputValueText value;
+  if (py::isinstance<py::str>(v))
+    value.text = v.cast<std::string>();
+  else
+    value.number = v.cast<double>();
+  return value;
+}
+
+// A sweep value the input file cannot hold as given, with the nearest value
+// it holds: korvelin.ValueNotHeldError.
+struct NotHeldProblem : std::runtime_error {
+  NotHeldProblem(const sweep::NotHeld& n, const std::string& message) : std::runtime_error(message), held(n) {}
+  sweep::NotHeld held;
+};
+
+// A sweep as Python describes it, in a tuple that travels to the workers
+// of a cluster as it is: (base text, base name, scenarios, series, series
+// name, steps, round). The scenarios are ("lists", [(symbol, values or a
+// --set text)]) or ("table", symbols, rows); the values are numbers (the
+// unit's name for Tstep) and never pass through text. The series is None,
+// the bytes of its file, or (symbols, steps, values).
+sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
+  const auto baseText = spec[0].cast<std::string>();
+  const auto baseName = spec[1].cast<std::string>();
+  const py::tuple scenarios = spec[2].cast<py::tuple>();
+  const py::object series = spec[3];
+  const auto seriesName = spec[4].cast<std::string>();
+  const int steps = spec[5].cast<int>();
+  const bool round = spec[6].cast<bool>();
   if (steps != 0)
     if (const std::string why = RunStepsRefusal(steps); !why.empty()) throw py::value_error("steps: " + why);
+
   sweep::SweepSetup setup;
   setup.steps = steps;
   setup.baseName = baseName;
   setup.baseText = baseText;
   std::string error;
   std::optional<sweep::ScenarioPlan> plan;
-  if (!tableName.empty()) {
-    plan = sweep::ScenarioPlan::FromTable(tableText, error);
-    if (!plan) throw Refused(tableName + ": " + error);
+  std::optional<sweep::NotHeld> notHeld;
+  if (scenarios[0].cast<std::string>() == "table") {
+    const auto symbols = scenarios[1].cast<std::vector<std::string>>();
+    std::vector<std::vector<sweep::InputValueText>> rows;
+    for (const py::handle& row : scenarios[2]) {
+      rows.emplace_back();
+      for (const py::handle& v : row) rows.back().push_back(ValueOf(v));
+    }
+    notHeld = sweep::HoldInFile(symbols, rows, round);
+    plan = sweep::ScenarioPlan::FromRows(symbols, std::move(rows), error);
+    if (!plan) throw Refused("scenarios: " + error);
   } else {
-    plan = sweep::ScenarioPlan::FromSetLists(sets, error);
+    std::vector<sweep::InputValueList> lists;
+    for (const py::handle& item : scenarios[1]) {
+      const auto pair = item.cast<py::tuple>();
+      sweep::InputValueList list{pair[0].cast<std::string>(), {}};
+      if (py::isinstance<py::str>(pair[1])) {
+        // A text is a --set list of that one input: "0:0.3:0.05" or "0.1,0.2".
+        if (const InputSymbol* input = FindInputSymbol(list.symbol)) {
+          auto values = sweep::SetListValues(*input, pair[1].cast<std::string>(), error);
+          if (!values) throw Refused(list.symbol + "=" + pair[1].cast<std::string>() + ": " + error);
+          list.values = std::move(*values);
+        }
+      } else {
+        for (const py::handle& v : pair[1]) list.values.push_back(ValueOf(v));
+      }
+      lists.push_back(std::move(list));
+    }
+    notHeld = sweep::HoldInFile(lists, round);
+    plan = sweep::ScenarioPlan::FromValueLists(lists, error);
     if (!plan) throw Refused(error);
   }
-  setup.plan = std::move(*plan);
-  if (seriesText) {
-    // The series is read whole before any run, as the batch reads its file.
-    SeriesRead read = ParseStepSeries(*seriesText, seriesName);
-    if (!read.problems.empty()) {
-      std::vector<std::string> lines;
-      for (const SeriesProblem& p : read.problems) lines.push_back(p.Text());
-      throw Refused(JoinLines(lines));
-    }
-    sweep::AttachSeries(setup, std::make_shared<const StepSeries>(std::move(read.series)), *seriesText,
-                        seriesName);
+  if (notHeld && !round) {
+    // Before the plan's own check, which words it for the file's text.
+    throw NotHeldProblem(*notHeld, sweep::NotHeldMessage(*notHeld) + "; round=True takes it");
   }
+  setup.plan = std::move(*plan);
+  std::optional<sweep::SweepSeriesSource> source;
+  if (!series.is_none()) {
+    SeriesRead read = SeriesOf(series, seriesName, sweep::LongestRun(setup));
+    // The series' definition in the sweep's identity: its file, or the
+    // table written as a file.
+    std::string text = py::isinstance<py::bytes>(series) ? series.cast<std::string>() : StepSeriesCsv(read.series);
+    source = sweep::SweepSeriesSource{std::move(read), std::move(text), seriesName};
+  }
+  sweep::SetupRefusal refusal;
+  {
+    py::gil_scoped_release release;
+    refusal = sweep::CompleteSweepSetup(setup, std::move(source), check);
+  }
+  if (!refusal.seriesProblems.empty()) throw Refused(JoinLines(refusal.seriesProblems));
+  if (!refusal.why.empty()) throw Refused(refusal.why);
   return setup;
 }
 
 // The checks the batch makes before any run of a sweep; the number of
 // scenarios when they pass.
-std::int64_t CheckSweepSetup(const std::string& baseText, const std::string& baseName,
-                             const std::string& tableText, const std::string& tableName,
-                             const std::vector<std::string>& sets,
-                             const std::optional<std::string>& seriesText, const std::string& seriesName,
-                             int steps) {
-  const sweep::SweepSetup setup =
-      SweepSetupOf(baseText, baseName, tableText, tableName, sets, seriesText, seriesName, steps);
-  std::string why;
-  {
-    py::gil_scoped_release release;
-    why = sweep::CheckSweep(setup);
-  }
-  if (!why.empty()) throw Refused(why);
-  return setup.plan.count();
-}
+std::int64_t CheckSweepSetup(const py::tuple& spec) { return SweepSetupOf(spec, true).plan.count(); }
 
-// The sweep table of `korvelin-batch sweep` as bytes: the base input file's
-// text (named `baseName` in messages), the scenarios as the text of a
-// scenario table (`tableName` not empty) or as --set lists, an optional step
-// series (the text of its file), the share K/N of the scenarios and the
-// threads (0: one per core). `checked`: the checks before any run were made
-// already (by the client of the workers that run the shards). Refusals
-// raise Refused with the program's messages; Ctrl+C stops the threads
-// before their next scenario.
-py::bytes RunSweepTable(const std::string& baseText, const std::string& baseName,
-                        const std::string& tableText, const std::string& tableName,
-                        const std::vector<std::string>& sets,
-                        const std::optional<std::string>& seriesText, const std::string& seriesName,
-                        int steps, std::int64_t shardK, std::int64_t shardN, int threads, bool checked) {
+// The sweep table of `korvelin-batch sweep` as bytes, for the sweep `spec`
+// (see SweepSetupOf): the share K/N of the scenarios on `threads` threads
+// (0: one per core). `checked`: the checks before any run were made already
+// (by the client of the workers that run the shares). Refusals raise
+// InputError with the program's messages; Ctrl+C stops the threads before
+// their next scenario.
+py::bytes RunSweepTable(const py::tuple& spec, std::int64_t shardK, std::int64_t shardN, int threads,
+                        bool checked) {
   if (threads < 0 || threads > 4096) throw py::value_error("threads must be from 1 to 4096");
   if (shardN < 1 || shardK < 1 || shardK > shardN) throw py::value_error("the shard K/N needs 1 <= K <= N");
-  sweep::SweepSetup setup = SweepSetupOf(baseText, baseName, tableText, tableName, sets, seriesText, seriesName, steps);
+  sweep::SweepSetup setup = SweepSetupOf(spec, !checked);
   setup.threads = threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   setup.shard = {shardK, shardN};
 
@@ -540,8 +603,7 @@ py::bytes RunSweepTable(const std::string& baseText, const std::string& baseName
   std::string why;
   {
     py::gil_scoped_release release;
-    if (!checked) why = sweep::CheckSweep(setup);
-    if (why.empty()) {
+    {
       std::FILE* out = open_memstream(&buffer, &size);
       if (!out) throw std::bad_alloc();
       try {
@@ -589,20 +651,6 @@ py::bytes MergeSweepTables(const std::vector<std::pair<std::string, std::string>
 
 // --- the program's graph of an output group ---
 
-// The block fields of an output group's series 1..n, as the extraction
-// reads them from the result file for the group's extraction key.
-std::vector<std::string_view> GroupSlots(const std::string& extractionKey) {
-  if (extractionKey == "It") return {"It", "Is", "Io", "IaA", "IaB"};
-  if (extractionKey == "FfA") return {"FfA", "FfB", "FfT", "JsA", "JsB", "EaU"};
-  if (extractionKey == "LrA") return {"LrA", "LrB", "LrU", "LrT"};
-  if (extractionKey == "RrA") return {"RrA", "RrB", "RrU", "RrT"};
-  if (extractionKey == "Gd") return {"Gd", "Ga", "Gb", "Gw", "Dw", "Zs"};
-  if (extractionKey == "A") return {"A", "B", "U"};
-  if (extractionKey == "CrA") return {"CrA", "CrB", "CrU", "Cr4"};
-  if (extractionKey == "Cxf") return {"Cxf", "Cxa", "Cxb", "Cqf", "Ci", "Cd", "Cw"};
-  return {};
-}
-
 py::tuple Colour(Rgb c) { return py::make_tuple(int{c.r}, int{c.g}, int{c.b}); }
 
 const char* RoleName(GraphTextRole role) {
@@ -631,29 +679,9 @@ const char* CurveName(CurveKind kind) {
 py::dict GroupGraph(const RunResult& r, const std::string& key, const std::string& resultName) {
   const OutputCategory* category = FindCategory(key);
   if (!category || category->frequency) throw py::value_error("no output group with key " + key);
-  const auto slots = GroupSlots(category->extractionKey);
-
   TDataMod dm;
   TOutputGroup group;
-  const int n = static_cast<int>(r.records.size());
-  for (std::size_t s = 0; s < slots.size(); ++s) {
-    DataSetR& series = dm.Series[s + 1];
-    for (const StepRecord& record : r.records)
-      series.push_back(record.Applies(slots[s]) ? record.Field(slots[s]) : -1);
-  }
-  dm.SeriesLength = n;
-  dm.SeriesCount = static_cast<int>(slots.size());
-  dm.FileName = resultName;
-  group.Blocks = n;
-  group.Tstep = r.records.empty() ? std::string("Month") : r.records.front().Tstep;
-  group.Usable = true;
-  dm.GroupKey = category->groupKey;
-  if (category->negateLevel)
-    for (double& v : dm.Series[5]) v = -v;
-  BuildGroupTable(dm, group, category->tableKey);
-  if (category->percentAfterTable)
-    for (int s = 1; s <= dm.SeriesCount; ++s)
-      for (double& v : dm.Series[s]) v *= 100;
+  GroupFromRecords(r.records, *category, resultName, dm, group);
 
   NullCanvas measure;
   GraphScale scale;
@@ -724,6 +752,11 @@ PYBIND11_MODULE(_korvelin, m) {
       }
       const py::object error = py::module_::import("korvelin._errors").attr("InputError")(lines);
       PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
+    } catch (const NotHeldProblem& e) {
+      const py::object error = py::module_::import("korvelin._errors")
+                                   .attr("ValueNotHeldError")(std::vector<std::string>{e.what()}, e.held.symbol,
+                                                              e.held.value, e.held.nearest);
+      PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
     } catch (const FileProblem& e) {
       const py::object error = py::module_::import("korvelin._errors")
                                    .attr("file_error")(e.what(), e.path.empty() ? py::object(py::none()) : py::object(py::str(e.path)),
@@ -746,7 +779,7 @@ PYBIND11_MODULE(_korvelin, m) {
       .def("set_text", &DataSet::SetText)
       .def("check", &DataSet::Check)
       .def("text", &DataSet::Text)
-      .def("convert", &DataSet::ConvertTo);
+      .def("convert", &DataSet::ConvertTo, py::arg("unit"), py::arg("from_unit") = std::string());
 
   py::class_<RunResult>(m, "RunResult")
       .def_readonly("status", &RunResult::status)
@@ -799,14 +832,11 @@ PYBIND11_MODULE(_korvelin, m) {
 
   m.def("input_table", &InputTable);
   korvelin::python::BindCalibrate(m);
-  m.def("run", &RunDataSet, py::arg("inputs"), py::arg("input_name"), py::arg("series_text") = py::none(),
+  m.def("run", &RunDataSet, py::arg("inputs"), py::arg("input_name"), py::arg("series") = py::none(),
         py::arg("series_name") = std::string(), py::arg("steps") = 0, py::arg("start") = std::string());
-  m.def("sweep", &RunSweepTable, py::arg("base_text"), py::arg("base_name"), py::arg("table_text"),
-        py::arg("table_name"), py::arg("sets"), py::arg("series_text"), py::arg("series_name"),
-        py::arg("steps"), py::arg("shard_k") = 1, py::arg("shard_n") = 1, py::arg("threads") = 0, py::arg("checked") = false);
-  m.def("check_sweep", &CheckSweepSetup, py::arg("base_text"), py::arg("base_name"), py::arg("table_text"),
-        py::arg("table_name"), py::arg("sets"), py::arg("series_text"), py::arg("series_name"),
-        py::arg("steps"));
+  m.def("sweep", &RunSweepTable, py::arg("spec"), py::arg("shard_k") = 1, py::arg("shard_n") = 1,
+        py::arg("threads") = 0, py::arg("checked") = false);
+  m.def("check_sweep", &CheckSweepSetup, py::arg("spec"));
   m.def("merge_tables", &MergeSweepTables, py::arg("parts"));
 
   m.def("block_symbols", [] {

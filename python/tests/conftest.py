@@ -167,3 +167,60 @@ def printed(value):
 def workdir(tmp_path, monkeypatch):
     monkeypatch.chdir(tmp_path)
     return tmp_path
+
+
+# --- the files of the batch for the same tables: a DataFrame or a dict
+# written as the CSV file or the --set lists korvelin-batch reads ---
+
+def _cell(value):
+    """A value as a CSV cell, the shortest text that reads back to the same
+    double ('' for a missing value), as the program writes numbers."""
+    import numbers
+
+    if value is None:
+        return ""
+    if isinstance(value, str):
+        return value
+    if isinstance(value, numbers.Integral):
+        return str(int(value))
+    x = float(value)
+    if math.isnan(x):
+        return ""
+    if x.is_integer() and abs(x) < 1e16:
+        return str(int(x))
+    return repr(x)
+
+
+def _csv(lines):
+    return ("\r\n".join(lines) + "\r\n").encode("latin-1")
+
+
+def series_text(frame):
+    """(the bytes of the step-series file of a DataFrame, its name)."""
+    names = [str(c) for c in frame.columns]
+    if "step" in names:
+        at = names.index("step")
+        steps = frame.iloc[:, at].tolist()
+        columns = [i for i in range(len(names)) if i != at]
+    else:
+        steps = list(frame.index)
+        columns = list(range(len(names)))
+    lines = [",".join(["step"] + [names[i] for i in columns])]
+    for step, row in zip(steps, frame.itertuples(index=False, name=None)):
+        lines.append(",".join([_cell(step)] + [_cell(row[i]) for i in columns]))
+    return _csv(lines), "series"
+
+
+def scenario_table_text(frame):
+    """The scenario table file of a DataFrame; a missing value is an empty
+    quoted field, which the table's reader refuses."""
+    lines = [",".join(str(c) for c in frame.columns)]
+    for row in frame.itertuples(index=False, name=None):
+        lines.append(",".join(_cell(v) or '""' for v in row))
+    return _csv(lines)
+
+
+def set_lists(scenarios):
+    """--set SYM=LIST of each item of a dict, in its order."""
+    return [f"{symbol}={values if isinstance(values, str) else ','.join(_cell(v) for v in values)}"
+            for symbol, values in scenarios.items()]

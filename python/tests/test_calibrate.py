@@ -43,6 +43,19 @@ def test_the_report_is_the_batch_report(workdir):
     assert fig.axes[1].get_ylabel() == "Dw (m)"
 
 
+def test_a_dated_run_takes_observations_by_date(workdir):
+    base, observed = _case()
+    dated = observed.copy()
+    dated.index = pd.date_range("2026-01-31", periods=12, freq="M")
+    by_step = korvelin.calibrate(base, observed=observed, fit=FIT, evaluations=150)
+    by_date = korvelin.calibrate(base, observed=dated, fit=FIT, evaluations=150, start="2026-01-01")
+    pd.testing.assert_frame_equal(by_date.parameters, by_step.parameters, check_exact=True)
+    assert by_date.residuals["date"].iloc[0] == "2026-01-31"
+    with pytest.raises(korvelin.InputError) as e:
+        korvelin.calibrate(base, observed=dated, fit=FIT)
+    assert "the run has no dates" in str(e.value)
+
+
 def test_refusals_are_the_batch_messages(workdir):
     base, observed = _case()
     with pytest.raises(korvelin.InputError) as e:

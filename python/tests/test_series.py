@@ -9,8 +9,7 @@ import pandas as pd
 import pytest
 
 import korvelin
-from korvelin._tables import series_text
-from conftest import batch, generated_inputs, Exit
+from conftest import batch, generated_inputs, series_text, Exit
 
 
 def _files(stem):

@@ -96,7 +96,7 @@ def test_plausibility_warnings_name_the_cause():
         result = korvelin.run(raw)
     texts = [str(w.message) for w in caught]
     assert any("brine" in t for t in texts)
-    assert any("The amounts look monthly; for a daily step convert them: inputs.convert(\"Day\")" in t for t in texts)
+    assert any("The amounts look monthly; for a daily step convert them: inputs.convert(\"Day\", from_tstep=\"Month\")" in t for t in texts)
     # Not runtime warnings of the model: those stay as they are.
     assert not any("brine" in text for _step, text in result.warnings)
     with warnings.catch_warnings():
@@ -121,3 +121,14 @@ def test_steps_hold_the_acting_inputs():
     assert korvelin.run(inputs, series=named).steps.equals(steps)
     with pytest.raises(TypeError):
         korvelin.run(inputs, series=pd.Series([0.3], index=[3]))
+
+
+def test_monthly_amounts_in_a_daily_data_set_convert_from_month():
+    raw = korvelin.Inputs.defaults()
+    raw.Tstep, raw.Ntst = "Day", 365
+    fixed = raw.convert("Day", from_tstep="Month")
+    assert fixed.Pp == pytest.approx(raw.Pp / 30) and fixed.Tstep == "Day"
+    import warnings
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", korvelin.PlausibilityWarning)
+        korvelin.run(fixed, steps=365)

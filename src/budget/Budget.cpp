@@ -290,25 +290,27 @@ std::vector<std::string> BudgetColumns() {
   return columns;
 }
 
-std::vector<std::string> BudgetCells(const StepBudget& budget) {
-  std::vector<std::string> cells{std::to_string(budget.step)};
-  auto pct = [](const Balance& b) {
-    const auto p = b.DiscrepancyPct();
-    return p ? ShortestNumber(*p) : std::string();
-  };
+std::vector<std::optional<double>> BudgetValues(const StepBudget& budget) {
+  std::vector<std::optional<double>> values{static_cast<double>(budget.step)};
   for (const ZoneBudget& z : budget.zones) {
     for (const Balance* balance : {&z.water, &z.salt}) {
-      for (std::size_t i = 0; i < balance->count; ++i)
-        cells.push_back(ShortestNumber(balance->lines[i].value));
-      cells.push_back(ShortestNumber(balance->In()));
-      cells.push_back(ShortestNumber(balance->Out()));
-      cells.push_back(ShortestNumber(balance->Storage()));
+      for (std::size_t i = 0; i < balance->count; ++i) values.emplace_back(balance->lines[i].value);
+      values.emplace_back(balance->In());
+      values.emplace_back(balance->Out());
+      values.emplace_back(balance->Storage());
     }
-    cells.push_back(ShortestNumber(z.water.Discrepancy()));
-    cells.push_back(pct(z.water));
-    cells.push_back(ShortestNumber(z.salt.Discrepancy()));
-    cells.push_back(pct(z.salt));
+    values.emplace_back(z.water.Discrepancy());
+    values.push_back(z.water.DiscrepancyPct());
+    values.emplace_back(z.salt.Discrepancy());
+    values.push_back(z.salt.DiscrepancyPct());
   }
+  return values;
+}
+
+std::vector<std::string> BudgetCells(const StepBudget& budget) {
+  const std::vector<std::optional<double>> values = BudgetValues(budget);
+  std::vector<std::string> cells{std::to_string(budget.step)};
+  for (std::size_t i = 1; i < values.size(); ++i) cells.push_back(values[i] ? ShortestNumber(*values[i]) : std::string());
   return cells;
 }
 

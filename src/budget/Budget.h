@@ -160,7 +160,11 @@ void AppendBudgetCsvRow(const StepBudget& budget, std::string& out);
 std::string BudgetCsv(const std::vector<StepBudget>& budgets);
 // The column names, in order (step first).
 std::vector<std::string> BudgetColumns();
-// The cells of a row, in the order of BudgetColumns ("" for no value).
+// The numbers of a row, in the order of BudgetColumns (the step first;
+// nothing where a percentage has no inflow to refer to).
+std::vector<std::optional<double>> BudgetValues(const StepBudget& budget);
+// The cells of a row, in the order of BudgetColumns ("" for no value): the
+// numbers of BudgetValues, written exactly.
 std::vector<std::string> BudgetCells(const StepBudget& budget);
 
 // Keeps the budget of every computed step a sink receives; the block of

@@ -28,10 +28,12 @@ double DaysPerStep(std::string_view Tstep) {
 
 bool IsTimeStepUnit(std::string_view Tstep) { return Tstep == "Month" || Tstep == "Week" || Tstep == "Day"; }
 
-std::vector<std::string> ConvertTimeStep(TDataMod& dm, std::string_view to) {
+std::vector<std::string> ConvertTimeStep(TDataMod& dm, std::string_view to, std::string_view given) {
   if (!IsTimeStepUnit(to))
     return {"'" + std::string(to) + "' is no time step: give Month, Week or Day"};
-  const std::string from = IsTimeStepUnit(dm.Tstep) ? dm.Tstep : "Month";
+  if (!given.empty() && !IsTimeStepUnit(given))
+    return {"'" + std::string(given) + "' is no time step: give Month, Week or Day"};
+  const std::string from = !given.empty() ? std::string(given) : IsTimeStepUnit(dm.Tstep) ? dm.Tstep : "Month";
   const double factor = DaysPerStep(to) / DaysPerStep(from);
   for (const InputSymbol& input : InputSymbols()) {
     if (!input.perStep || !input.seasonReal) continue;

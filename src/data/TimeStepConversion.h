@@ -22,11 +22,12 @@ double DaysPerStep(std::string_view Tstep);
 bool IsTimeStepUnit(std::string_view Tstep);
 
 // Converts the per-step amounts of `dm` (both seasons; a -1, not
-// applicable, stays -1) from its Tstep to `to`, sets Tstep to `to`, and
+// applicable, stays -1) from its Tstep (or from `from` when given: amounts
+// of a month typed into a daily data set) to `to`, sets Tstep to `to`, and
 // sets Ntst to the steps of `to` that cover the same time, within the
 // Input page's limit of the unit. Returns what the user should know (Ntst
 // cut to the limit); an unknown unit changes nothing and says so.
-std::vector<std::string> ConvertTimeStep(TDataMod& dm, std::string_view to);
+std::vector<std::string> ConvertTimeStep(TDataMod& dm, std::string_view to, std::string_view from = {});
 
 // The per-step amounts that the input file's fields round by more than 1 %
 // (a daily amount of a field with few decimals), one line each: what is

@@ -220,9 +220,9 @@ void TransitionSaltSplit(TEngine& e, TDataMod& dm, const ModelOptions& model = {
 void AquiferSalt(TEngine& e, TDataMod& dm, const ModelOptions& model = {});
 
 // --- the step's end (ResultFile.cpp, Frequency.cpp) ---
-// The start of an engine call: no warnings yet; dm.FileName becomes the
-// frequency file's name, as the step lines name the run's input file by it.
-void StartEngineCall(TEngine& e, TDataMod& dm);
+// The start of an engine call: no warnings yet, for the data set's step.
+// The engine leaves the data set's file name alone.
+void StartEngineCall(TEngine& e, const TDataMod& dm);
 // The end of a block: takes its number (StepsDone, then raised), makes the
 // end adjustments of the state (fractions too small to count, irrigation
 // totals, net percolation and capillary rise, the water table off the

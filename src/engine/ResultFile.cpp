@@ -79,14 +79,11 @@ void WriteWarningLine(TEngine& e, const std::string& line) {
 
 void EndWarning(TEngine& e) { e.WarningOpen = false; }
 
-void StartEngineCall(TEngine& e, TDataMod& dm) {
+void StartEngineCall(TEngine& e, const TDataMod& dm) {
   e.Warnings.clear();
   e.WarningsRecorded = 0;
   e.WarningOpen = false;
   e.CallStep = dm.StepCounter;
-  // The step lines name the run's input file through the data set's file
-  // name, which the engine sets to the frequency file's.
-  dm.FileName = ChangeFileExt(e.RunBaseName, ".frq");
 }
 
 void FinishStep(TEngine& e, TDataMod& dm, StepRecord& record) {
@@ -97,7 +94,8 @@ void FinishStep(TEngine& e, TDataMod& dm, StepRecord& record) {
 
   record.Step = n;
   record.Tstep = dm.Tstep;
-  record.InputName = ChangeFileExt(dm.FileName, ".INP");
+  // The step lines name the input file of the run's first step.
+  record.InputName = ChangeFileExt(e.RunBaseName, ".INP");
   record.RunBaseName = e.RunBaseName;
   record.StartDate = e.StartDate;
   record.End = e;

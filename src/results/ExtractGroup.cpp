@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/ResultFormat.h"
+#include "engine/StepRecord.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
@@ -15,46 +16,42 @@ namespace {
 
 namespace rf = result_format;
 
+
 // Field k (from 1) of a value line, as the readers take it.
 std::string Field(const std::string& line, int k) {
   const size_t start = rf::ValueColumn(static_cast<size_t>(k - 1));
   return start < line.size() ? line.substr(start, rf::kValueReadWidth) : std::string();
 }
 
-struct KeyLayout {
-  const char* key;
-  int offset;  // lines skipped after the step line
+// Where a block field stands in a block: its value line (0 for the first)
+// and its place on that line (1 for the first).
+struct FieldPlace {
+  int line = 0;
+  int field = 0;
+};
+FieldPlace PlaceOf(std::string_view symbol) {
+  for (std::size_t l = 0; l < rf::kValueLines.size(); ++l)
+    for (int k = 0; k < rf::kValueLines[l].count; ++k)
+      if (rf::kValueLines[l].symbols[static_cast<std::size_t>(k)] == symbol) return {static_cast<int>(l), k + 1};
+  return {};
+}
+
+// The keys' series, in the order of the group's tables and graphs.
+struct KeyFields {
+  std::string_view key;
+  std::array<std::string_view, 7> symbols;
   int count;
 };
-constexpr std::array<KeyLayout, 8> kLayouts = {{
-    {"It", 1, 5}, {"FfA", 2, 6}, {"LrA", 4, 4}, {"RrA", 5, 4},
-    {"Gd", 6, 6}, {"A", 8, 3}, {"CrA", 9, 4}, {"Cxf", 10, 7},
+constexpr std::array<KeyFields, 8> kKeyFields = {{
+    {"It", {"It", "Is", "Io", "IaA", "IaB"}, 5},
+    {"FfA", {"FfA", "FfB", "FfT", "JsA", "JsB", "EaU"}, 6},
+    {"LrA", {"LrA", "LrB", "LrU", "LrT"}, 4},
+    {"RrA", {"RrA", "RrB", "RrU", "RrT"}, 4},
+    {"Gd", {"Gd", "Ga", "Gb", "Gw", "Dw", "Zs"}, 6},
+    {"A", {"A", "B", "U"}, 3},
+    {"CrA", {"CrA", "CrB", "CrU", "Cr4"}, 4},
+    {"Cxf", {"Cxf", "Cxa", "Cxb", "Cqf", "Ci", "Cd", "Cw"}, 7},
 }};
-
-// The value texts of one block, slot 1..n, from the key's first value line
-// and the line after it.
-std::array<std::string, 8> BlockFields(const std::string& key, const std::string& first,
-                                       const std::string& second) {
-  std::array<std::string, 8> slots;
-  if (key == "It") {
-    slots[1] = Field(first, 1);
-    slots[2] = Field(first, 2);
-    slots[4] = Field(first, 3);
-    slots[5] = Field(first, 4);
-    slots[3] = Field(second, 4);
-  } else if (key == "FfA" || key == "Gd") {
-    for (int k = 1; k <= 3; ++k) slots[k] = Field(first, k);
-    for (int k = 1; k <= 3; ++k) slots[3 + k] = Field(second, k);
-  } else if (key == "Cxf") {
-    for (int k = 1; k <= 4; ++k) slots[k] = Field(first, k);
-    for (int k = 1; k <= 3; ++k) slots[4 + k] = Field(second, k);
-  } else if (key == "A") {
-    for (int k = 1; k <= 3; ++k) slots[k] = Field(first, k);
-  } else {  // LrA, RrA, CrA
-    for (int k = 1; k <= 4; ++k) slots[k] = Field(first, k);
-  }
-  return slots;
-}
 
 std::string WithoutSpaces(const std::string& text) {
   std::string s;
@@ -71,13 +68,21 @@ std::string CouldNotOpenMessage(const std::string& name) {
 
 bool ExtractGroup(TDataMod& dm, TOutputGroup& group, const std::string& key,
                   std::vector<std::string>& messages) {
-  const KeyLayout* layout = nullptr;
-  for (const auto& l : kLayouts)
-    if (key == l.key) layout = &l;
-  if (!layout) {
+  const std::vector<std::string_view> symbols = GroupFieldSymbols(key);
+  if (symbols.empty()) {
     messages.emplace_back(kNoGroupSelected);
     return false;
   }
+  // The group's fields stand on one value line or on two that follow each
+  // other.
+  std::array<FieldPlace, 8> places{};
+  int firstLine = static_cast<int>(rf::kValueLines.size()), lastLine = 0;
+  for (std::size_t s = 0; s < symbols.size(); ++s) {
+    places[s + 1] = PlaceOf(symbols[s]);
+    firstLine = std::min(firstLine, places[s + 1].line);
+    lastLine = std::max(lastLine, places[s + 1].line);
+  }
+  const bool twoLines = lastLine > firstLine;
 
   dm.FileName = ChangeFileExt(dm.FileName, ".res");
   std::vector<std::string> lines;
@@ -106,7 +111,7 @@ bool ExtractGroup(TDataMod& dm, TOutputGroup& group, const std::string& key,
 
   // Read every block into temporaries: the group is replaced only when the
   // whole read has succeeded, so the series always have equal lengths.
-  const int count = layout->count;
+  const int count = static_cast<int>(symbols.size());
   std::array<DataSetR, 8> series;
   std::array<std::string, 8> slots;
   int read = 0;
@@ -114,10 +119,11 @@ bool ExtractGroup(TDataMod& dm, TOutputGroup& group, const std::string& key,
   while (read < counted) {
     while (i < n && !StartsWith(lines[i], marker)) ++i;
     if (i >= n) break;
-    const size_t first = i + 1 + layout->offset;
-    const bool twoLines = key == "It" || key == "FfA" || key == "Gd" || key == "Cxf";
+    // The value lines follow the step line and the star line.
+    const size_t first = i + 2 + static_cast<size_t>(firstLine);
     if (first >= n || (twoLines && first + 1 >= n)) break;
-    slots = BlockFields(key, lines[first], twoLines ? lines[first + 1] : std::string());
+    for (int s = 1; s <= count; ++s)
+      slots[s] = Field(lines[first + static_cast<size_t>(places[s].line - firstLine)], places[s].field);
     for (int s = 1; s <= count; ++s) {
       const std::string text = WithoutSpaces(slots[s]);
       if (text == "-") {
@@ -154,10 +160,18 @@ bool ExtractGroup(TDataMod& dm, TOutputGroup& group, const std::string& key,
   return true;
 }
 
-bool SelectOutputGroup(TDataMod& dm, TOutputGroup& group, const OutputCategory& category,
-                       std::vector<std::string>& messages) {
-  if (category.frequency) return false;
-  if (!ExtractGroup(dm, group, category.extractionKey, messages)) return false;
+std::vector<std::string_view> GroupFieldSymbols(std::string_view extractionKey) {
+  for (const KeyFields& k : kKeyFields)
+    if (k.key == extractionKey)
+      return {k.symbols.begin(), k.symbols.begin() + k.count};
+  return {};
+}
+
+namespace {
+
+// The category's table from the extracted series: the level turned into a
+// height, the table, the fractions into percentages.
+void FinishGroup(TDataMod& dm, TOutputGroup& group, const OutputCategory& category) {
   dm.GroupKey = category.groupKey;
   if (category.negateLevel)
     for (double& v : dm.Series[5]) v = -v;
@@ -165,7 +179,35 @@ bool SelectOutputGroup(TDataMod& dm, TOutputGroup& group, const OutputCategory& 
   if (category.percentAfterTable)
     for (int s = 1; s <= dm.SeriesCount; ++s)
       for (double& v : dm.Series[s]) v *= 100;
+}
+
+}  // namespace
+
+bool SelectOutputGroup(TDataMod& dm, TOutputGroup& group, const OutputCategory& category,
+                       std::vector<std::string>& messages) {
+  if (category.frequency) return false;
+  if (!ExtractGroup(dm, group, category.extractionKey, messages)) return false;
+  FinishGroup(dm, group, category);
   return true;
+}
+
+void GroupFromRecords(const std::vector<StepRecord>& records, const OutputCategory& category,
+                      const std::string& resultName, TDataMod& dm, TOutputGroup& group) {
+  const std::vector<std::string_view> symbols = GroupFieldSymbols(category.extractionKey);
+  for (int s = 1; s <= 7; ++s) dm.Series[s].clear();
+  for (std::size_t s = 0; s < symbols.size(); ++s) {
+    DataSetR& series = dm.Series[s + 1];
+    // A value that does not apply is -1, as the extraction reads "-".
+    for (const StepRecord& record : records)
+      series.push_back(record.Applies(symbols[s]) ? record.Field(symbols[s]) : -1);
+  }
+  dm.SeriesLength = static_cast<int>(records.size());
+  dm.SeriesCount = static_cast<int>(symbols.size());
+  dm.FileName = resultName;
+  group.Blocks = static_cast<int>(records.size());
+  group.Tstep = records.empty() ? std::string("Month") : records.front().Tstep;
+  group.Usable = true;
+  FinishGroup(dm, group, category);
 }
 
 bool LoadFrequencyFile(TDataMod& dm, TOutputGroup& group, std::vector<std::string>& messages) {

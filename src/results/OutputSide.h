@@ -7,6 +7,7 @@
 // takes the dialogs. Nothing here knows about widgets: the Output page
 // shows what these leave behind.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/DataMod.h"
@@ -63,6 +64,19 @@ void BuildGroupTable(TDataMod& dm, TOutputGroup& group, const std::string& table
 // the extraction failed: no table is built and the group stays as it was.
 bool SelectOutputGroup(TDataMod& dm, TOutputGroup& group, const OutputCategory& category,
                        std::vector<std::string>& messages);
+
+// The block fields an extraction key reads, the group's series 1..n in
+// order ("It": It Is Io IaA IaB); empty for a key that is none.
+std::vector<std::string_view> GroupFieldSymbols(std::string_view extractionKey);
+
+// The group of `category` from the records of a run held in memory, as
+// SelectOutputGroup makes it from the result file the run wrote, but with
+// the records' exact values: the series, the group's blocks and unit, the
+// table, FileName := `resultName` (the file the footer of a graph names).
+// `records` hold one record a block, step 0 first.
+struct StepRecord;
+void GroupFromRecords(const std::vector<StepRecord>& records, const OutputCategory& category,
+                      const std::string& resultName, TDataMod& dm, TOutputGroup& group);
 
 // "Go" with the frequency category: loads the result file's frequency file
 // into Lines; FileName names the result file again afterwards.

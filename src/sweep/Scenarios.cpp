@@ -140,6 +140,174 @@ std::optional<std::vector<double>> RangeValues(std::string_view fromText, std::s
   return values;
 }
 
+std::optional<std::vector<InputValueText>> SetListValues(const InputSymbol& input, std::string_view list,
+                                                         std::string& error) {
+  list = Trim(list);
+  std::vector<InputValueText> out;
+  std::string why;
+  if (list.find(':') != std::string_view::npos) {
+    // from:to:step
+    std::vector<std::string_view> parts;
+    std::string_view rest = list;
+    for (std::size_t c; (c = rest.find(':')) != std::string_view::npos; rest.remove_prefix(c + 1))
+      parts.push_back(rest.substr(0, c));
+    parts.push_back(rest);
+    if (parts.size() != 3 || input.kind == InputKind::kTimeStep) {
+      error = "a range is from:to:step";
+      return std::nullopt;
+    }
+    const auto values = RangeValues(parts[0], parts[1], parts[2], error);
+    if (!values) return std::nullopt;
+    for (double v : *values) {
+      InputValueText value;
+      if (!ParseInputValue(input, ShortestInputNumber(v), value, error)) return std::nullopt;
+      out.push_back(value);
+    }
+    return out;
+  }
+  std::string_view rest = list;
+  for (;;) {
+    const std::size_t c = rest.find(',');
+    InputValueText value;
+    if (!ParseInputValue(input, rest.substr(0, c), value, error)) return std::nullopt;
+    out.push_back(value);
+    if (c == std::string_view::npos) break;
+    rest.remove_prefix(c + 1);
+  }
+  return out;
+}
+
+bool CheckInputValue(const InputSymbol& input, InputValueText& value, std::string& error) {
+  const std::string symbol(input.symbol);
+  if (input.kind == InputKind::kTimeStep) {
+    if (value.text != "Month" && value.text != "Week" && value.text != "Day") {
+      error = symbol + ": \"" + value.text + "\" is no time step (Month, Week or Day)";
+      return false;
+    }
+    value.number = 0;
+    return true;
+  }
+  if (!value.text.empty()) {
+    error = symbol + ": \"" + value.text + "\" is a text, not a number";
+    return false;
+  }
+  const double x = value.number;
+  if (std::isnan(x)) {
+    error = symbol + ": an empty value";
+    return false;
+  }
+  if (!std::isfinite(x)) {
+    error = symbol + ": \"" + std::string(x > 0 ? "inf" : "-inf") + "\" is not a number";
+    return false;
+  }
+  if (input.kind != InputKind::kReal) {
+    if (x != std::floor(x) || std::fabs(x) > 1e9) {
+      error = symbol + ": \"" + ShortestInputNumber(x) + "\" is not a whole number";
+      return false;
+    }
+    if (input.kind == InputKind::kKey && x != 0 && x != 1) {
+      error = symbol + ": \"" + ShortestInputNumber(x) + "\" must be 0 or 1";
+      return false;
+    }
+  }
+  value.number = x == 0 ? 0.0 : x;
+  return true;
+}
+
+std::optional<ScenarioPlan> ScenarioPlan::FromValueLists(const std::vector<InputValueList>& lists,
+                                                         std::string& error) {
+  ScenarioPlan plan;
+  plan.count_ = 1;
+  std::set<std::string_view> seen;
+  for (const InputValueList& list : lists) {
+    const InputSymbol* input = Settable(list.symbol, error);
+    if (!input) return std::nullopt;
+    if (!seen.insert(input->symbol).second) {
+      error = list.symbol + " is set twice";
+      return std::nullopt;
+    }
+    if (list.values.empty()) {
+      error = list.symbol + ": an empty list";
+      return std::nullopt;
+    }
+    VariedInput varied{input, list.values};
+    for (InputValueText& value : varied.values)
+      if (!CheckInputValue(*input, value, error)) return std::nullopt;
+    const auto n = static_cast<std::int64_t>(varied.values.size());
+    if (plan.count_ > kMaxScenarios / n) {
+      error = "more than " + std::to_string(kMaxScenarios) + " scenarios";
+      return std::nullopt;
+    }
+    plan.count_ *= n;
+    plan.inputs_.push_back(std::move(varied));
+  }
+  if (plan.inputs_.empty()) plan.count_ = 1;
+  return plan;
+}
+
+std::optional<ScenarioPlan> ScenarioPlan::FromRows(const std::vector<std::string>& symbols,
+                                                   std::vector<std::vector<InputValueText>> rows,
+                                                   std::string& error) {
+  ScenarioPlan plan;
+  std::set<std::string_view> seen;
+  std::string why;
+  for (const std::string& name : symbols) {
+    const InputSymbol* input = Settable(name, why);
+    if (!input) {
+      error = "header: " + why;
+      return std::nullopt;
+    }
+    if (!seen.insert(input->symbol).second) {
+      error = "header: " + std::string(input->symbol) + " stands twice";
+      return std::nullopt;
+    }
+    plan.inputs_.push_back({input, {}});
+  }
+  if (rows.empty()) {
+    error = "the table has no scenarios";
+    return std::nullopt;
+  }
+  if (static_cast<std::int64_t>(rows.size()) > kMaxScenarios) {
+    error = "more than " + std::to_string(kMaxScenarios) + " scenarios";
+    return std::nullopt;
+  }
+  // The digest of the values as a table file of the same values gives it.
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  std::string canonical;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    // Named as the lines of the table's file would be: the header is line 1.
+    const std::string where = "line " + std::to_string(r + 2) + ": ";
+    std::vector<InputValueText>& row = rows[r];
+    if (row.size() != plan.inputs_.size()) {
+      error = where + std::to_string(row.size()) + " values for " + std::to_string(plan.inputs_.size()) +
+              " columns";
+      return std::nullopt;
+    }
+    canonical.clear();
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      if (!CheckInputValue(*plan.inputs_[c].input, row[c], why)) {
+        error = where + why;
+        return std::nullopt;
+      }
+      canonical += ',';
+      canonical += row[c].text.empty() ? ShortestInputNumber(row[c].number) : row[c].text;
+    }
+    canonical += '\n';
+    for (unsigned char ch : canonical) {
+      h ^= ch;
+      h *= 0x100000001b3ULL;
+    }
+  }
+  auto table = std::make_shared<Table>();
+  char digest[17];
+  std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(h));
+  table->digest = digest;
+  table->rows = std::move(rows);
+  plan.count_ = static_cast<std::int64_t>(table->rows.size());
+  plan.table_ = std::move(table);
+  return plan;
+}
+
 std::optional<ScenarioPlan> ScenarioPlan::FromSetLists(const std::vector<std::string>& specs,
                                                        std::string& error) {
   ScenarioPlan plan;
@@ -168,44 +336,12 @@ std::optional<ScenarioPlan> ScenarioPlan::FromSetLists(const std::vector<std::st
       return std::nullopt;
     }
     VariedInput varied{input, {}};
-    if (list.find(':') != std::string_view::npos) {
-      // from:to:step
-      std::vector<std::string_view> parts;
-      std::string_view rest = list;
-      for (std::size_t c; (c = rest.find(':')) != std::string_view::npos; rest.remove_prefix(c + 1))
-        parts.push_back(rest.substr(0, c));
-      parts.push_back(rest);
-      if (parts.size() != 3 || input->kind == InputKind::kTimeStep) {
-        error = "--set " + spec + ": a range is from:to:step";
-        return std::nullopt;
-      }
-      const auto values = RangeValues(parts[0], parts[1], parts[2], why);
-      if (!values) {
-        error = "--set " + spec + ": " + why;
-        return std::nullopt;
-      }
-      for (double v : *values) {
-        InputValueText value;
-        if (!ParseInputValue(*input, ShortestInputNumber(v), value, why)) {
-          error = "--set " + spec + ": " + why;
-          return std::nullopt;
-        }
-        varied.values.push_back(value);
-      }
-    } else {
-      std::string_view rest = list;
-      for (;;) {
-        const std::size_t c = rest.find(',');
-        InputValueText value;
-        if (!ParseInputValue(*input, rest.substr(0, c), value, why)) {
-          error = "--set " + spec + ": " + why;
-          return std::nullopt;
-        }
-        varied.values.push_back(value);
-        if (c == std::string_view::npos) break;
-        rest.remove_prefix(c + 1);
-      }
+    auto values = SetListValues(*input, list, why);
+    if (!values) {
+      error = "--set " + spec + ": " + why;
+      return std::nullopt;
     }
+    varied.values = std::move(*values);
     const auto n = static_cast<std::int64_t>(varied.values.size());
     if (plan.count_ > kMaxScenarios / n) {
       error = "more than " + std::to_string(kMaxScenarios) + " scenarios";
@@ -300,6 +436,7 @@ std::optional<ScenarioPlan> ScenarioPlan::FromTable(std::string text, std::strin
 
 std::vector<InputValueText> ScenarioPlan::Values(std::int64_t number) const {
   std::vector<InputValueText> values(inputs_.size());
+  if (table_ && !table_->rows.empty()) return table_->rows[static_cast<std::size_t>(number - 1)];
   if (table_) {
     // From the mark before the row: at most 63 rows read again.
     const auto mark = static_cast<std::size_t>((number - 1) / kRowsPerMark);

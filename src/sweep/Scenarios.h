@@ -25,8 +25,26 @@ struct VariedInput {
   std::vector<InputValueText> values;  // a list of --set; unused for a table
 };
 
+// The values of one varied input that are numbers already (Tstep: the
+// unit's name in `text`), as a script holds them.
+struct InputValueList {
+  std::string symbol;
+  std::vector<InputValueText> values;
+};
+
 class ScenarioPlan {
  public:
+  // The product of value lists as FromSetLists makes it (the last list
+  // varying fastest), from values that never pass through text; refused
+  // as --set refuses them (an unknown symbol, a symbol set twice, an
+  // empty list, a missing value (NaN), a fraction for a whole-number input).
+  static std::optional<ScenarioPlan> FromValueLists(const std::vector<InputValueList>& lists,
+                                                    std::string& error);
+  // A table's scenarios from values, one row a scenario, refused as
+  // FromTable refuses the table's file (row i named line i + 2).
+  static std::optional<ScenarioPlan> FromRows(const std::vector<std::string>& symbols,
+                                              std::vector<std::vector<InputValueText>> rows,
+                                              std::string& error);
   // "SYM=v1,v2,..." or "SYM=from:to:step" for each --set, in order. Gives
   // nothing and sets `error` for an unknown or non-settable symbol, a symbol
   // set twice, an empty list or value, a malformed number, a step of zero or
@@ -59,6 +77,8 @@ class ScenarioPlan {
     char separator = ',';
     char decimal = '.';
     std::string digest;
+    // A table given as values (FromRows): its rows, held as they are.
+    std::vector<std::vector<InputValueText>> rows;
   };
   static constexpr std::int64_t kRowsPerMark = 64;
 
@@ -73,6 +93,14 @@ inline constexpr std::int64_t kMaxScenarios = 1'000'000'000;
 // Parses one value for `input`; false with `error` when it is malformed.
 bool ParseInputValue(const InputSymbol& input, std::string_view text, InputValueText& value,
                      std::string& error, char decimal = '.');
+
+// The values of one --set list for `input`: "v1,v2,..." or "from:to:step".
+std::optional<std::vector<InputValueText>> SetListValues(const InputSymbol& input, std::string_view list,
+                                                         std::string& error);
+// Checks a value that is a number already for `input` (a whole number for
+// an integer input, 0 or 1 for a key, a unit name for Tstep, no NaN or
+// infinity), with the words ParseInputValue uses.
+bool CheckInputValue(const InputSymbol& input, InputValueText& value, std::string& error);
 
 // The values from, from + step, ... up to `to` inclusive, each rounded to
 // the larger number of decimals of `from` and `step` so that no error of

@@ -22,13 +22,11 @@ namespace {
 constexpr const char* kNoRun = "No time step has been computed since the program started.";
 
 // A cell of the table: the CSV's exact number shown to six significant
-// digits with the separator in force; an empty cell stays empty.
-QString ShownCell(const std::string& cell) {
-  double v = 0;
-  const auto parsed = std::from_chars(cell.data(), cell.data() + cell.size(), v);
-  if (cell.empty() || parsed.ec != std::errc()) return QString::fromStdString(cell);
+// digits with the separator in force; no value leaves the cell empty.
+QString ShownCell(const std::optional<double>& value) {
+  if (!value) return QString();
   char buf[32];
-  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
+  const auto res = std::to_chars(buf, buf + sizeof buf, *value, std::chars_format::general, 6);
   std::string text(buf, res.ptr);
   for (char& c : text)
     if (c == '.') c = DecimalSeparator();
@@ -84,9 +82,9 @@ void TBudgetForm::Refresh() {
   QStringList steps;
   for (std::size_t c = 0; c < budgets.size(); ++c) {
     steps << QStringLiteral("Step %1").arg(budgets[c].step);
-    const std::vector<std::string> cells = BudgetCells(budgets[c]);
-    for (std::size_t i = 1; i < cells.size(); ++i) {
-      auto* item = new QTableWidgetItem(ShownCell(cells[i]));
+    const std::vector<std::optional<double>> values = BudgetValues(budgets[c]);
+    for (std::size_t i = 1; i < values.size(); ++i) {
+      auto* item = new QTableWidgetItem(ShownCell(values[i]));
       item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       BudgetGrid->setItem(static_cast<int>(i) - 1, static_cast<int>(c), item);
     }

@@ -103,6 +103,19 @@ class TMainForm : public TBaseForm, public RunControlView {
   void SetOutputButtonVisible(OutputButton button, bool visible) override;
   void HideOutGrid() override;
   void ShowRunProgress(int step, int total) override;
+  void ShowNotes(const std::vector<std::string>& notes) override;
+  // Input, Convert amounts to another time step...: asks for the unit, then
+  // ConvertAmountsTo it.
+  void InputConvert_Execute();
+  // The Input page's water amounts per step converted to `unit` (Month,
+  // Week or Day), the time step and Ntst with them; false when the page's
+  // fields cannot be taken.
+  // `from`: the unit the amounts are for (empty: the page's time step).
+  bool ConvertAmountsTo(const std::string& unit, const std::string& from = {});
+  QAction* InputConvert = nullptr;
+  // The button in the status bar that shows the notes of the last run.
+  QPushButton* NotesDetails_Button = nullptr;
+  std::vector<std::string> Notes;
   void HideRunProgress() override;
   void ProcessRunEvents() override;
 

@@ -19,6 +19,7 @@
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/AtomicFile.h"
+#include "run/Plausibility.h"
 #include "run/Run.h"
 #include "run/StepSeries.h"
 #include "qtgui/QtText.h"
@@ -286,6 +287,7 @@ void TRunControl::RunTimeStep() {
   // The engine has put back the run's carried drainage key.
   state_.RunKd = dm_.Kd;
   state_.RunTstep = dm_.Tstep;
+  AfterComputedStep();
   // A step without warnings leaves the last warnings in place for the
   // window that still shows them.
   state_.RuntimeWarnings = !outcome.warnings.empty();
@@ -349,6 +351,12 @@ bool TRunControl::RunTimeStepAndFollowUp() {
     AnnounceWarnings();
   }
   return true;
+}
+
+void TRunControl::AfterComputedStep() {
+  // After a step the current file is the run's frequency file; the
+  // dialogue after the step names the run's input file by it.
+  dm_.FileName = ChangeFileExt(e_.RunBaseName, ".frq");
 }
 
 void TRunControl::AnnounceWarnings() {
@@ -429,14 +437,18 @@ void TRunControl::RunWithoutQuestions() {
     // The engine has put back the run's carried drainage key.
     state_.RunKd = dm_.Kd;
     state_.RunTstep = dm_.Tstep;
+    AfterComputedStep();
   };
 
   view_.ShowRunProgress(first, RunLength(dm_, state_.RunSteps));
   ResultFileSink files;
-  TeeSink sink(files, state_.StepObserver);
+  PlausibilitySink plausibility;
+  TeeSink observed(plausibility, state_.StepObserver);
+  TeeSink sink(files, &observed);
   const RunOutcome outcome = ContinueSeries(dm_, e_, sink, options);
   files.Close();
   view_.HideRunProgress();
+
 
   if (state_.Series) {
     for (auto symbol : kSeriesSymbols) SeriesSlot(dm_, symbol) = SeriesSlot(typed, symbol);
@@ -492,6 +504,12 @@ void TRunControl::RunWithoutQuestions() {
     view_.SetOutputButtonVisible(OutputButton::ViewGraph, false);
     view_.ShowOutputPage();
   }
+  // What soil and water physics do not allow, beside the warnings; shown
+  // last, so that the page shown keeps the line.
+  std::vector<std::string> notes;
+  for (const PlausibilityNote& note : plausibility.Notes("Input, Convert amounts to another time step..., from Month to " + dm_.Tstep))
+    notes.push_back(note.text);
+  view_.ShowNotes(notes);
 }
 
 bool TRunControl::TimeStepDialogue() {

@@ -80,6 +80,9 @@ class RunControlView {
   // The attached series' file has changed (Save / run wrote it beside the
   // input file): the window shows its name.
   virtual void ShowSeriesState() {}
+  // The notes on implausible results of the run just ended (none: the last
+  // run's go): a line in the status area, the details one click away.
+  virtual void ShowNotes(const std::vector<std::string>& /*notes*/) {}
 };
 
 class TRunControl {
@@ -137,6 +140,8 @@ class TRunControl {
   // "One or more runtime warnings are given." and the warning window, when
   // the most recent step gave warnings.
   void AnnounceWarnings();
+  // What every computed step leaves in the data set for the dialogue.
+  void AfterComputedStep();
   // The end of the series when the step counter has passed its last step.
   void EndIfPastLastStep();
   std::string EndOfSeriesMessage() const;

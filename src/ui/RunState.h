@@ -54,9 +54,10 @@ struct TRunState {
   // LastDir as it was at the first step of the current run; the Output page
   // reads the result file from there.
   std::string RunDir;
-  // Folder of Error.lst and Warning.lst: the start-up folder, or the
-  // program's private folder when the start-up folder cannot be written.
-  // "" = the working folder.
+  // The list folder: the start-up folder, or the program's private folder
+  // when the start-up folder cannot be written ("" = the working folder).
+  // The program keeps its lists in memory; a Warning.lst found here when
+  // the input is refused is an old one and is removed.
   std::string ListFolder;
   // Initial folder of every file dialog, indexed by FileDialogId.
   std::array<std::string, static_cast<std::size_t>(FileDialogId::Count)> DialogFolders;

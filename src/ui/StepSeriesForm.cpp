@@ -490,6 +490,11 @@ void TMainForm::CreateInputMenu() {
   InputMenu->setObjectName(QStringLiteral("Input1"));
   InputMenu->addAction(InputStepSeries);
   connect(InputStepSeries, &QAction::triggered, this, &TMainForm::ShowStepSeriesWindow);
+  InputConvert = new QAction(QStringLiteral("Convert amounts to another time step..."), this);
+  InputConvert->setObjectName(QStringLiteral("InputConvert"));
+  InputConvert->setToolTip(QStringLiteral("Scale the water amounts per time step to months, weeks or days"));
+  InputMenu->addAction(InputConvert);
+  connect(InputConvert, &QAction::triggered, this, &TMainForm::InputConvert_Execute);
   InputMenu->addSeparator();
   InputClosedBalances = new QAction(QStringLiteral("Closed water and salt &balances"), this);
   InputClosedBalances->setObjectName(QStringLiteral("InputClosedBalances"));

@@ -99,7 +99,7 @@ TEST(ConvertCommand, NotesOnTheUnconvertedDailyRun) {
   EXPECT_NE(loud.err.find("dS/m, above 100 dS/m: brine"), std::string::npos) << loud.err;
   EXPECT_NE(loud.err.find("note: step 1: Pp = 0.6 m in one day, more than the 0.5 m a day can hold. The "
                           "amounts look monthly; for a daily step convert them: korvelin-batch convert "
-                          "raw.inp --tstep Day -o raw-day.inp.\n"),
+                          "raw.inp --from Month --tstep Day -o raw-day.inp.\n"),
             std::string::npos)
       << loud.err;
   const std::string res = testing::ReadAll(f.file("raw.res")), frq = testing::ReadAll(f.file("raw.frq"));
@@ -111,6 +111,11 @@ TEST(ConvertCommand, NotesOnTheUnconvertedDailyRun) {
   EXPECT_FALSE(fs::exists(f.file("Warning.lst")));
   const testing::Result converted = Batch(f, {"run", "case.inp", "--steps", "365"});
   EXPECT_EQ(converted.err, "");
+  // The hint's command mends the raw file: its run has no notes.
+  ASSERT_EQ(Batch(f, {"convert", "raw.inp", "--from", "Month", "--tstep", "Day", "-o", "raw-day.inp"}).code, 0);
+  const testing::Result mended = Batch(f, {"run", "raw-day.inp", "--steps", "365"});
+  EXPECT_EQ(mended.code, 0);
+  EXPECT_EQ(mended.err, "");
 }
 
 }  // namespace

@@ -95,8 +95,9 @@ TEST(ResultFile, HeaderAndTwoBlocksMatchTheHandLaidGolden) {
   TDataMod& dm = r.dm;
   // drains at 1 m, root zone 0.6 m, transition zone 3 m
   e.StepsDone = 0;
+  dm.FileName = "chosen.INP";
   StartEngineCall(e, dm);
-  EXPECT_EQ(dm.FileName, (r.dir / "golden.frq").string());
+  EXPECT_EQ(dm.FileName, "chosen.INP");  // the engine names no file in the data set
 
   // the initial state: It is made from the irrigation that enters
   e.A = 0.5, e.B = 0.3, e.U = 0.2;
@@ -389,7 +390,7 @@ TEST(ResultFile, NewRunRecreatesTheFilesAndLaterCallsAppend) {
   const std::string res = ChangeFileExt(r.e.RunBaseName, ".res");
   const std::string frq = ChangeFileExt(r.e.RunBaseName, ".frq");
   EXPECT_EQ(ReadTextLines(res).size(), 13u + 3 * 22u);
-  EXPECT_EQ(r.dm.FileName, frq);
+  EXPECT_EQ(r.dm.FileName, r.e.RunBaseName);  // the engine names no file in the data set
   // what the run control does at the end of a run, then a new run
   r.e.StepsDone = 0;
   r.e.StepsDoneSaved = 0;

@@ -18,6 +18,8 @@ int CmdConvert(const Invocation& args) {
   if (!args.Has("--tstep")) args.Refuse("convert needs --tstep Month, Week or Day");
   if (!IsTimeStepUnit(unit)) args.Refuse("--tstep " + unit + ": give Month, Week or Day");
   if (out.empty()) args.Refuse("convert needs -o OUT.inp, the input file to write");
+  const std::string from = args.Value("--from");
+  if (args.Has("--from") && !IsTimeStepUnit(from)) args.Refuse("--from " + from + ": give Month, Week or Day");
   if (!FileExists(in)) {
     std::cerr << "korvelin-batch: " << in << ": no such input file\n";
     return exit_code::kUsageOrFile;
@@ -30,7 +32,7 @@ int CmdConvert(const Invocation& args) {
     const bool read = dm.ReadInputFile(messages);
     ShowMessages(dialogs, messages);
     if (!read) return exit_code::kUsageOrFile;
-    for (const std::string& note : ConvertTimeStep(dm, unit)) std::cerr << note << '\n';
+    for (const std::string& note : ConvertTimeStep(dm, unit, from)) std::cerr << note << '\n';
     for (const std::string& note : FieldRoundingNotes(dm)) std::cerr << note << '\n';
     messages.clear();
     const bool written = dm.WriteInputFile(out, messages);

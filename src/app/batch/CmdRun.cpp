@@ -23,6 +23,7 @@
 #include "platform/Numbers.h"
 #include "run/Plausibility.h"
 #include "run/Run.h"
+#include "run/SeriesValues.h"
 #include "run/StepSeries.h"
 
 namespace korvelin::batch {
@@ -175,11 +176,8 @@ std::optional<int> ReadInput(const RunRequest& request, ConsoleDialogs& dialogs,
 std::optional<int> ReadSeries(const RunRequest& request, const TDataMod& dm,
                               std::shared_ptr<StepSeries>& series) {
   if (request.seriesName.empty()) return std::nullopt;
-  SeriesRead read = ReadStepSeriesFile(request.seriesName, RunLength(dm, request.steps));
-  for (auto& p : CheckStepSeries(read.series, dm, request.seriesName, request.steps)) read.problems.push_back(std::move(p));
-  std::stable_sort(read.problems.begin(), read.problems.end(), [](const auto& a, const auto& b) {
-    return std::pair(a.line, a.column) < std::pair(b.line, b.column);
-  });
+  SeriesRead read = CheckedSeries(ReadStepSeriesFile(request.seriesName, RunLength(dm, request.steps)), dm,
+                                  request.seriesName, request.steps, "--steps ");
   if (!read.problems.empty()) {
     for (const auto& p : read.problems) std::cerr << "korvelin-batch: " << p.Text() << '\n';
     return exit_code::kUsageOrFile;
@@ -259,8 +257,8 @@ RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod
     const std::string stem = ChangeFileExt(request.inputName, "");
     std::string unit = dm.Tstep;
     for (char& c : unit) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const std::string hint = "korvelin-batch convert " + request.inputName + " --tstep " + dm.Tstep + " -o " +
-                             stem + "-" + unit + ".inp";
+    const std::string hint = "korvelin-batch convert " + request.inputName + " --from Month --tstep " +
+                             dm.Tstep + " -o " + stem + "-" + unit + ".inp";
     for (const PlausibilityNote& note : plausibility.Notes(hint)) std::cerr << "note: " << note.text << '\n';
   }
   return outcome;

@@ -21,6 +21,7 @@
 #include "platform/Files.h"
 #include "platform/RowFile.h"
 #include "sweep/Merge.h"
+#include "sweep/Setup.h"
 #include "sweep/Sweep.h"
 
 namespace korvelin::batch {
@@ -172,6 +173,7 @@ int CmdSweep(const Invocation& args) {
     if (!plan) return Refuse(error);
   }
   setup.plan = std::move(*plan);
+  std::optional<sweep::SweepSeriesSource> series;
   if (!seriesName.empty()) {
     // The series is read whole before any run, as `run --series` reads it,
     // and only once: a pipe (--series /dev/stdin) gives its bytes once, and
@@ -184,14 +186,14 @@ int CmdSweep(const Invocation& args) {
     } else {
       read = ParseStepSeries(*text, seriesName, sweep::LongestRun(setup));
     }
-    if (!read.problems.empty()) {
-      for (const SeriesProblem& p : read.problems) std::cerr << p.Text() << '\n';
-      return exit_code::kUsageOrFile;
-    }
-    sweep::AttachSeries(setup, std::make_shared<const StepSeries>(std::move(read.series)), *text,
-                        seriesName);
+    series = sweep::SweepSeriesSource{std::move(read), text ? *text : std::string(), seriesName};
   }
-  if (const std::string why = sweep::CheckSweep(setup); !why.empty()) return Refuse(why);
+  const sweep::SetupRefusal refusal = sweep::CompleteSweepSetup(setup, std::move(series));
+  if (!refusal.seriesProblems.empty()) {
+    for (const std::string& line : refusal.seriesProblems) std::cerr << line << '\n';
+    return exit_code::kUsageOrFile;
+  }
+  if (!refusal.why.empty()) return Refuse(refusal.why);
 
   // Every output is checked before anything is written: a sweep that
   // cannot write its table or its kept files fails before its first run.

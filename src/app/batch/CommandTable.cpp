@@ -69,6 +69,10 @@ const std::vector<CommandSpec>& Commands() {
        {{"IN.inp", "the input file to convert"}},
        {
            {"--tstep", "UNIT", "the new time step: Month, Week or Day"},
+           {"--from", "UNIT",
+            "the time step the amounts are for, when it is not the file's Tstep (monthly amounts in "
+            "a daily file: --from Month --tstep Day)",
+            "the file's Tstep"},
            {"-o", "OUT.inp", "the input file to write", "", false, "", true},
            Force("OUT.inp"),
        },

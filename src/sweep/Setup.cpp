@@ -1,0 +1,82 @@
+#include "sweep/Setup.h"
+
+#include "data/InputSymbols.h"
+#include "platform/Csv.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+namespace korvelin::sweep {
+
+SetupRefusal CompleteSweepSetup(SweepSetup& setup, std::optional<SweepSeriesSource> series,
+                                bool check) {
+  SetupRefusal refusal;
+  if (series) {
+    // The series is read whole before any run, as `run --series` reads it;
+    // it is checked against each scenario's data set before its first step.
+    if (!series->read.problems.empty()) {
+      for (const SeriesProblem& p : series->read.problems) refusal.seriesProblems.push_back(p.Text());
+      return refusal;
+    }
+    AttachSeries(setup, std::make_shared<const StepSeries>(std::move(series->read.series)), series->text,
+                 series->name);
+  }
+  if (check) refusal.why = CheckSweep(setup);
+  return refusal;
+}
+
+double HeldByFile(const InputSymbol& input, double value) {
+  if (input.kind != InputKind::kReal || !std::isfinite(value)) return value;
+  // The decimal text the field writes, read back: the double nearest to it.
+  char buffer[400];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
+                               std::clamp(input.field.decimals, 0, 340));
+  double held = value;
+  if (r.ec == std::errc()) std::from_chars(buffer, r.ptr, held);
+  return held == 0 ? 0.0 : held;
+}
+
+namespace {
+
+std::optional<NotHeld> Hold(const InputSymbol* input, InputValueText& value, bool round) {
+  if (!input || input->kind != InputKind::kReal || !value.text.empty()) return std::nullopt;
+  const double held = HeldByFile(*input, value.number);
+  if (held == value.number || !std::isfinite(value.number)) return std::nullopt;
+  NotHeld n{std::string(input->symbol), value.number, held, input->field.decimals};
+  if (round) value.number = held;
+  return n;
+}
+
+}  // namespace
+
+std::optional<NotHeld> HoldInFile(std::vector<InputValueList>& lists, bool round) {
+  std::optional<NotHeld> first;
+  for (InputValueList& list : lists) {
+    const InputSymbol* input = FindInputSymbol(list.symbol);
+    for (InputValueText& value : list.values)
+      if (auto n = Hold(input, value, round); n && !first) first = n;
+  }
+  return first;
+}
+
+std::optional<NotHeld> HoldInFile(const std::vector<std::string>& symbols,
+                                  std::vector<std::vector<InputValueText>>& rows, bool round) {
+  std::vector<const InputSymbol*> inputs;
+  for (const std::string& s : symbols) inputs.push_back(FindInputSymbol(s));
+  std::optional<NotHeld> first;
+  for (auto& row : rows)
+    for (std::size_t c = 0; c < row.size() && c < inputs.size(); ++c)
+      if (auto n = Hold(inputs[c], row[c], round); n && !first) first = n;
+  return first;
+}
+
+std::string NotHeldMessage(const NotHeld& n) {
+  return n.symbol + " = " + ShortestInputNumber(n.value) + " cannot be held by the input file: its field has " +
+         std::to_string(n.decimals) + (n.decimals == 1 ? " decimal" : " decimals") +
+         "; the nearest value it holds is " + ShortestInputNumber(n.nearest);
+}
+
+}  // namespace korvelin::sweep

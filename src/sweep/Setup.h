@@ -1,0 +1,63 @@
+#pragma once
+// A sweep put together from what its front has read, the same way for
+// every front (korvelin-batch sweep, Python): the base input file's text,
+// the scenario plan, a step series read whole before any run, and the
+// checks made before any run.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "run/StepSeries.h"
+#include "sweep/Scenarios.h"
+#include "sweep/Sweep.h"
+
+namespace korvelin::sweep {
+
+// Why a sweep cannot start: the problems of its step series (one a line,
+// as the series' reader words them), or the refusal of the checks before
+// any run. Empty when the sweep may run.
+struct SetupRefusal {
+  std::vector<std::string> seriesProblems;
+  std::string why;
+  bool empty() const { return seriesProblems.empty() && why.empty(); }
+};
+
+// The series of a sweep as its front read it: the read (from a file or
+// from values), the text that defines it for the sweep's identity, and its
+// name in messages.
+struct SweepSeriesSource {
+  SeriesRead read;
+  std::string text;
+  std::string name;
+};
+
+// Puts the series (none: every scenario runs on its input file's values)
+// into `setup`, whose base name and text, plan, share, threads and steps
+// the front has set, then makes the checks before any run (CheckSweep)
+// unless `check` is false (a share of a sweep whose checks were made where
+// it was split).
+SetupRefusal CompleteSweepSetup(SweepSetup& setup, std::optional<SweepSeriesSource> series,
+                                bool check = true);
+
+// A value the input file cannot hold as given: a real input's field has
+// fewer decimals than the value needs. `nearest` is the value the file
+// holds in its place.
+struct NotHeld {
+  std::string symbol;
+  double value = 0;
+  double nearest = 0;
+  int decimals = 0;
+};
+// The value of a real input as its field in the input file holds it.
+double HeldByFile(const InputSymbol& input, double value);
+// The first value of the lists (or of the table's rows, a column per
+// symbol) that its field cannot hold; with `round`, every such value is
+// replaced by the value its field holds, and the first is still told.
+std::optional<NotHeld> HoldInFile(std::vector<InputValueList>& lists, bool round);
+std::optional<NotHeld> HoldInFile(const std::vector<std::string>& symbols,
+                                  std::vector<std::vector<InputValueText>>& rows, bool round);
+// "Gw = 0.15000000000000002 cannot be held by the input file: its field
+// has 5 decimals; the nearest value it holds is 0.15".
+std::string NotHeldMessage(const NotHeld& n);
+
+}  // namespace korvelin::sweep
