@@ -30,6 +30,7 @@ void TMainForm::ShowNotes(const std::vector<std::string>& notes) {
 
 #include <QInputDialog>
 
+#include "data/InputSymbols.h"
 #include "data/TimeStepConversion.h"
 
 namespace korvelin {
@@ -50,9 +51,20 @@ void TMainForm::InputConvert_Execute() {
 bool TMainForm::ConvertAmountsTo(const std::string& unit, const std::string& given) {
   if (!FieldsToData()) return false;
   const std::string from = given.empty() ? DataMod().Tstep : given;
-  std::vector<std::string> notes = ConvertTimeStep(DataMod(), unit, from);
-  for (const std::string& n : FieldRoundingNotes(DataMod())) notes.push_back(n);
-  DataToFields();
+  // Converted in a copy of the page's data set; only the amounts per step
+  // and the number of steps go back into their fields, so that every other
+  // field keeps what it shows (the page shows some inputs the data set
+  // holds as not applicable).
+  TDataMod converted = DataMod();
+  std::vector<std::string> notes = ConvertTimeStep(converted, unit, from);
+  for (const std::string& n : FieldRoundingNotes(converted)) notes.push_back(n);
+  for (const InputSymbol& input : InputSymbols()) {
+    if (!input.perStep || !Edit(input.symbol)) continue;
+    const double value = InputValue(converted, input);
+    if (value != -1) SetFieldNumber(input.symbol, value);  // a -1 (not applicable) stays
+  }
+  SetFieldText("Ntst", QString::number(converted.Ntst));
+  DataMod() = converted;
   SelectTimeStep(unit == "Week" ? 1 : unit == "Day" ? 2 : 0);
   ShowStatus("The water amounts per time step are converted from " + from + " to " + unit +
              ". Use \"Save/run\" to save and run them.");

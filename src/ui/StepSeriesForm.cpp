@@ -490,7 +490,7 @@ void TMainForm::CreateInputMenu() {
   InputMenu->setObjectName(QStringLiteral("Input1"));
   InputMenu->addAction(InputStepSeries);
   connect(InputStepSeries, &QAction::triggered, this, &TMainForm::ShowStepSeriesWindow);
-  InputConvert = new QAction(QStringLiteral("Convert amounts to another time step..."), this);
+  InputConvert = new QAction(QStringLiteral("&Convert amounts to another time step..."), this);
   InputConvert->setObjectName(QStringLiteral("InputConvert"));
   InputConvert->setToolTip(QStringLiteral("Scale the water amounts per time step to months, weeks or days"));
   InputMenu->addAction(InputConvert);

@@ -30,6 +30,14 @@ namespace {
 
 const std::string kFixtures = std::string(KORVELIN_FIXTURES) + "/sweep/";
 
+// Under AddressSanitizer freed memory waits in its quarantine and every
+// byte has its shadow: the peak says nothing about the program's own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPeakMeasured = false;
+#else
+constexpr bool kPeakMeasured = true;
+#endif
+
 struct Measured {
   int exit = -1;
   std::string out, err;
@@ -295,7 +303,7 @@ TEST(SweepFiles, MergeMemoryIsThatOfItsFilesNotOfTheirClaims) {
   const Measured m = Batch({"merge", "o.csv", "bomb.csv"}, scratch.path());
   EXPECT_EQ(m.exit, exit_code::kUsageOrFile);
   EXPECT_NE(m.err.find("99999999 of 100000000 scenarios missing: 2, 3,"), std::string::npos) << m.err;
-  EXPECT_LT(m.peakKb, 100 * 1024) << "peak " << m.peakKb << " KB";
+  if (kPeakMeasured) EXPECT_LT(m.peakKb, 100 * 1024) << "peak " << m.peakKb << " KB";
 }
 
 // A step series of a million rows beyond a 12-step run: one message for
@@ -311,7 +319,7 @@ TEST(SweepFiles, SeriesRowsBeyondTheRunAreOneMessage) {
   EXPECT_EQ(std::count(m.err.begin(), m.err.end(), '\n'), 2) << m.err.substr(0, 2000);
   EXPECT_NE(m.err.find("long.csv, line 3, column 1: step 13 is out of range"), std::string::npos) << m.err;
   EXPECT_NE(m.err.find("long.csv: ... and 999,999 more rows beyond step 12"), std::string::npos) << m.err;
-  EXPECT_LT(m.peakKb, 150 * 1024) << "peak " << m.peakKb << " KB";
+  if (kPeakMeasured) EXPECT_LT(m.peakKb, 150 * 1024) << "peak " << m.peakKb << " KB";
 }
 
 // A 1.5 MB header of unknown columns is refused in linear time, with the
@@ -385,7 +393,7 @@ TEST(SweepFiles, AScenarioTableIsStreamed) {
                            scratch.path());
   EXPECT_EQ(m.exit, exit_code::kDone) << m.err;
   EXPECT_EQ(std::count(m.out.begin(), m.out.end(), '\n'), 2);
-  EXPECT_LT(m.peakKb, 40 * 1024) << "peak " << m.peakKb << " KB";
+  if (kPeakMeasured) EXPECT_LT(m.peakKb, 40 * 1024) << "peak " << m.peakKb << " KB";
 }
 
 }  // namespace

@@ -69,6 +69,12 @@ bool ParseStartDate(const std::string& text, std::optional<Date>& start) {
   return start.has_value();
 }
 
+bool ParseBalancesOption(const std::string& text, ModelOptions& model) {
+  if (ParseBalances(text, model.balances)) return true;
+  std::cerr << "korvelin-batch: --balances " << text << ": give specified or closed\n";
+  return false;
+}
+
 namespace {
 
 // What the command line asks of the run.
@@ -77,6 +83,7 @@ struct RunRequest {
   bool quiet = false;
   int steps = 0;  // 0: the input file's Ntst
   std::optional<Date> start;  // a dated run's first day
+  ModelOptions model;         // how the balances keep their books
   std::string seriesName, saveInputsDir, budgetName;
   // The files are named after the input file exactly as given, so a
   // relative name stays relative in the result file.
@@ -89,6 +96,8 @@ std::optional<RunRequest> ReadRunArguments(const Invocation& args) {
   RunRequest request;
   if (args.Has("--steps") && !ParseRunSteps(args.Value("--steps"), request.steps)) return std::nullopt;
   if (args.Has("--start") && !ParseStartDate(args.Value("--start"), request.start)) return std::nullopt;
+  if (args.Has("--balances") && !ParseBalancesOption(args.Value("--balances"), request.model))
+    return std::nullopt;
   request.inputName = args.Argument(0);
   request.quiet = args.Has("--quiet");
   request.seriesName = args.Value("--series");
@@ -214,6 +223,7 @@ RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod
   options.resultFiles = true;
   options.steps = request.steps;
   options.start = request.start;
+  options.model = request.model;
   if (series) {
     const std::string stem = std::filesystem::path(request.inputName).stem().string();
     options.beforeStep = [series, stem, saveInputsDir = request.saveInputsDir, &dialogs](

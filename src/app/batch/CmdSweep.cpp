@@ -137,6 +137,8 @@ int CmdSweep(const Invocation& args) {
   const std::string threadsText = args.Value("-j");
   const bool quiet = args.Has("--quiet");
   if (args.Has("--steps") && !ParseRunSteps(args.Value("--steps"), setup.steps)) return exit_code::kUsageOrFile;
+  if (args.Has("--balances") && !ParseBalancesOption(args.Value("--balances"), setup.model))
+    return exit_code::kUsageOrFile;
   setup.keepDir = args.Value("--keep");
   if (args.Has("--keep") && setup.keepDir.empty()) args.Refuse("--keep needs a folder name");
   if (!sets.empty() && !tableName.empty()) return Refuse("--set and --scenarios exclude each other");
