@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -21,6 +23,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "run/DatedSeries.h"
 #include "run/Plausibility.h"
 #include "run/Run.h"
 #include "run/SeriesValues.h"
@@ -185,8 +188,13 @@ std::optional<int> ReadInput(const RunRequest& request, ConsoleDialogs& dialogs,
 std::optional<int> ReadSeries(const RunRequest& request, const TDataMod& dm,
                               std::shared_ptr<StepSeries>& series) {
   if (request.seriesName.empty()) return std::nullopt;
-  SeriesRead read = CheckedSeries(ReadStepSeriesFile(request.seriesName, RunLength(dm, request.steps)), dm,
-                                  request.seriesName, request.steps, "--steps ");
+  SeriesRead read = ReadStepSeriesFile(request.seriesName, RunLength(dm, request.steps));
+  // A series keyed by date stands for the steps of its dates.
+  if (std::ifstream in(request.seriesName, std::ios::binary); in) {
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    read = ParseDatedOrSteppedSeries(text, request.seriesName, RunLength(dm, request.steps), request.start, dm.Tstep);
+  }
+  read = CheckedSeries(std::move(read), dm, request.seriesName, request.steps, "--steps ");
   if (!read.problems.empty()) {
     for (const auto& p : read.problems) std::cerr << "korvelin-batch: " << p.Text() << '\n';
     return exit_code::kUsageOrFile;
