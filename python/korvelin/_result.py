@@ -25,6 +25,11 @@ class Result:
         return self._outcome.status
 
     @property
+    def balances(self):
+        """The balances the run was computed with: "specified" or "closed"."""
+        return self._outcome.balances
+
+    @property
     def errors(self):
         return list(self._outcome.errors)
 

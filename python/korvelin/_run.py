@@ -21,7 +21,7 @@ class PlausibilityWarning(UserWarning):
 _MEMORY_NAME = "korvelin.inp"
 
 
-def run(inputs, series=None, steps=None, start=None):
+def run(inputs, series=None, steps=None, start=None, balances="specified"):
     """Runs every time step of ``inputs`` (an Inputs, or the path of an
     input file, read as ``Inputs.read`` reads it) as ``korvelin-batch run``
     runs its input file, and returns the Result.
@@ -44,6 +44,10 @@ def run(inputs, series=None, steps=None, start=None):
     rounded to its field's decimals), as ``korvelin-batch run`` of the file
     ``inputs.write()`` writes and a sweep of ``inputs`` do.
 
+    ``balances``: ``"specified"`` (the model as published) or ``"closed"``
+    (the water and salt books close at every step), as ``--balances``;
+    Result.balances tells which made the result.
+
     Raises InputError with the programs' lines when the data set or the
     series is refused before the first step. A step refused later gives a
     Result with status ``'rejected'``, its errors and the steps before it.
@@ -56,7 +60,7 @@ def run(inputs, series=None, steps=None, start=None):
     elif not isinstance(inputs, Inputs):
         raise TypeError("run() takes korvelin.Inputs or the path of an input file")
     values, series_name = (None, "") if series is None else series_argument(series)
-    outcome = _korvelin.run(inputs._data, name, values, series_name, _steps(steps), _start(start))
+    outcome = _korvelin.run(inputs._data, name, values, series_name, _steps(steps), _start(start), balances)
     if outcome.refused_before_first_step:
         raise InputError(outcome.errors)
     for note in outcome.notes:

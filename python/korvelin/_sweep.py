@@ -11,7 +11,8 @@ from ._tables import read_file, scenario_rows, series_argument, value_lists
 _MEMORY_NAME = "korvelin.inp"
 
 
-def sweep(base, scenarios, series=None, threads=None, client=None, steps=None, round=False):
+def sweep(base, scenarios, series=None, threads=None, client=None, steps=None, round=False,
+          balances="specified"):
     """The sweep table of ``korvelin-batch sweep`` as a DataFrame: one run
     of ``base`` per scenario, the same columns and numbers.
 
@@ -24,6 +25,8 @@ def sweep(base, scenarios, series=None, threads=None, client=None, steps=None, r
     ``series``: a step series for every scenario (DataFrame or path).
     ``steps``: every scenario runs this many time steps in place of its
     ``Ntst`` (as ``--steps N``).
+    ``balances``: ``"specified"`` or ``"closed"``, as ``--balances`` (a
+    closed sweep's table has a ``balances`` column and another identity).
     ``round``: a value with more decimals than its field in the input file
     (``0.15000000000000002`` from ``numpy.arange``) is taken as the value
     the field holds (``0.15``); without it such a value raises
@@ -37,7 +40,7 @@ def sweep(base, scenarios, series=None, threads=None, client=None, steps=None, r
     Raises InputError with the program's messages when the sweep is refused
     before any run; a scenario that is refused is a row with its status.
     """
-    spec = _spec(base, scenarios, series, steps, round)
+    spec = _spec(base, scenarios, series, steps, round, balances)
     if threads is not None and (isinstance(threads, bool) or not isinstance(threads, int) or threads < 1):
         raise ValueError("threads is a number of threads of at least 1, or None for one per core")
     count = _korvelin.check_sweep(spec)
@@ -47,7 +50,7 @@ def sweep(base, scenarios, series=None, threads=None, client=None, steps=None, r
     return _frame(_on_cluster(client, spec, count, threads))
 
 
-def _spec(base, scenarios, series, steps=None, round=False):
+def _spec(base, scenarios, series, steps=None, round=False, balances="specified"):
     # Everything a share of the sweep needs: it travels to the workers as
     # it is, and a file named here is read here. The values are numbers.
     if isinstance(base, Inputs):
@@ -68,7 +71,7 @@ def _spec(base, scenarios, series, steps=None, round=False):
     values, name = (None, "") if series is None else series_argument(series)
     from ._run import _steps
 
-    return (base_text, base_name, plan, values, name, _steps(steps), round)
+    return (base_text, base_name, plan, values, name, _steps(steps), round, balances)
 
 
 def _frame(table):

@@ -293,7 +293,16 @@ struct RunResult {
   // the input file's values as the step series and the not-applicable
   // rules left them for the step; by step number.
   std::vector<std::pair<int, std::array<double, kSeriesSymbols.size()>>> forcing;
+  std::string balances = "specified";  // the balances the run was computed with
 };
+
+// The balances named by Python's balances= ("specified" or "closed").
+ModelOptions ModelOf(const std::string& balances) {
+  ModelOptions model;
+  if (!ParseBalances(balances, model.balances))
+    throw py::value_error("balances: " + balances + " is neither 'specified' nor 'closed'");
+  return model;
+}
 
 // A step series as Python hands it over: the bytes of a step-series file,
 // or a table as numbers (symbols, steps, one row of values a step, NaN =
@@ -344,7 +353,9 @@ class SignalFeedback : public Feedback {
 };
 
 RunResult RunDataSet(const DataSet& inputs, const std::string& inputName, const py::object& series,
-                     const std::string& seriesName, int steps, const std::string& start) {
+                     const std::string& seriesName, int steps, const std::string& start,
+                     const std::string& balances) {
+  const ModelOptions model = ModelOf(balances);
   if (steps != 0)
     if (const std::string why = RunStepsRefusal(steps); !why.empty()) throw py::value_error("steps: " + why);
   const std::optional<Date> startDate = start.empty() ? std::nullopt : ParseIsoDate(start);
@@ -369,6 +380,8 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName, const 
   RunOptions options;
   options.steps = steps;
   options.start = startDate;
+  options.model = model;
+  out.balances = BalancesName(model.balances);
   if (!series.is_none()) options.beforeStep = SeriesBeforeStep(SeriesForRun(series, seriesName, *dm, steps));
   options.afterStep = [&out, data = dm.get()](const StepOutcome& step) {
     std::array<double, kSeriesSymbols.size()> acting{};
@@ -514,11 +527,14 @@ sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
   const auto seriesName = spec[4].cast<std::string>();
   const int steps = spec[5].cast<int>();
   const bool round = spec[6].cast<bool>();
+  // The balances, last: "specified" or "closed".
+  const std::string balances = spec.size() > 7 ? spec[7].cast<std::string>() : "specified";
   if (steps != 0)
     if (const std::string why = RunStepsRefusal(steps); !why.empty()) throw py::value_error("steps: " + why);
 
   sweep::SweepSetup setup;
   setup.steps = steps;
+  setup.model = ModelOf(balances);
   setup.baseName = baseName;
   setup.baseText = baseText;
   std::string error;
@@ -783,6 +799,7 @@ PYBIND11_MODULE(_korvelin, m) {
 
   py::class_<RunResult>(m, "RunResult")
       .def_readonly("status", &RunResult::status)
+      .def_readonly("balances", &RunResult::balances)
       .def_readonly("errors", &RunResult::errors)
       .def_readonly("refused_before_first_step", &RunResult::refusedBeforeFirstStep)
       .def_readonly("failed_step", &RunResult::failedStep)
@@ -833,7 +850,8 @@ PYBIND11_MODULE(_korvelin, m) {
   m.def("input_table", &InputTable);
   korvelin::python::BindCalibrate(m);
   m.def("run", &RunDataSet, py::arg("inputs"), py::arg("input_name"), py::arg("series") = py::none(),
-        py::arg("series_name") = std::string(), py::arg("steps") = 0, py::arg("start") = std::string());
+        py::arg("series_name") = std::string(), py::arg("steps") = 0, py::arg("start") = std::string(),
+        py::arg("balances") = std::string("specified"));
   m.def("sweep", &RunSweepTable, py::arg("spec"), py::arg("shard_k") = 1, py::arg("shard_n") = 1,
         py::arg("threads") = 0, py::arg("checked") = false);
   m.def("check_sweep", &CheckSweepSetup, py::arg("spec"));

@@ -7,7 +7,7 @@ import pandas as pd
 import pytest
 
 import korvelin
-from conftest import batch
+from conftest import batch, Exit
 
 FIT = {"Flr": (0.4, 1.0), "Go": (0.0, 0.2)}
 
@@ -29,7 +29,7 @@ def test_the_report_is_the_batch_report(workdir):
     code, _out, err = batch("calibrate", "base.inp", "--observed", "obs.csv", "--fit", "Flr=0.4:1.0", "--fit",
                             "Go=0.0:0.2", "--evaluations", "300", "-j", "3", "--seed", "4", "--report", "rep",
                             "-o", "best.inp", "--quiet")
-    assert code == 0, err
+    assert code == Exit.Done, err
     for name in ("parameters", "fit", "evaluations", "residuals"):
         expected = pd.read_csv(os.path.join("rep", name + ".csv"), float_precision="round_trip")
         pd.testing.assert_frame_equal(getattr(fitted, name), expected, check_exact=True)
@@ -76,8 +76,9 @@ def test_sensitivity_is_the_batch_table(workdir):
     for method, n in (("morris", 8), ("sobol", 32)):
         table = korvelin.sensitivity(base, vary, method=method, n=n, threads=2, seed=5)
         code, _out, err = batch("sensitivity", "base.inp", "--vary", "Flr=0.4:1.0", "--vary", "RcA=0:1", "--vary",
-                                "Go=0.0:0.2", "--method", method, "-n", n, "--seed", 5, "-o", "s.csv", "--quiet")
-        assert code == 0, err
+                                "Go=0.0:0.2", "--method", method, "-n", n, "--seed", 5, "-o", "s.csv", "--force",
+                                "--quiet")  # one table, replaced for each method
+        assert code == Exit.Done, err
         pd.testing.assert_frame_equal(table, pd.read_csv("s.csv", float_precision="round_trip"), check_exact=True)
         assert (table[table["input"] == "RcA"].iloc[:, 2:] == 0).all().all()
 

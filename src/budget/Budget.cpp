@@ -61,32 +61,69 @@ double StoredAbove(double Dw, const TStepValues& e) {
   return -s.Per * s.Dr - s.Pex * s.Dx - s.Peq * (Dw - s.Dr - s.Dx);
 }
 
+double PondDepth(double Dw) { return Dw < 0 ? -Dw : 0; }
+
 void WaterBudgets(const StepRecord& r, StepBudget& b) {
   const TStepValues& e = r.End;
   const auto& s = e.Soil;
   const double fA = PresentFraction(e.A), fB = PresentFraction(e.B), fU = PresentFraction(e.U);
   const double rain = e.Pp * (fA + fB + fU);
-  const double wells = e.Fw * e.Gw;
   // Is as it stands with the re-use the step ended with: the pass that
-  // lowered Gu to Gd computed Is with the Gu before.
-  const double canal = e.It - e.Lc - wells - e.Gu;
+  // lowered Gu to Gd computed Is with the Gu before. Without irrigated land
+  // to spread them over, well and drainage water reach no field: closed
+  // balances mix none of it into the fields' water (specified balances
+  // book them, with the canal water as much less).
+  const double fields = e.It - e.Lc;
+  const bool noField = r.balances == Balances::kClosed && !(fields > 0);
+  const double wells = noField ? 0 : e.Fw * e.Gw;
+  const double reuse = noField ? 0 : e.Gu;
+  const double canal = fields - wells - reuse;
   const double surfaceIn = fU * e.SiU;
   const double evaporation = fA * e.EaA + fB * e.EaB + fU * e.EaU;
   const double surfaceOut = fA * e.SoAe + fB * e.SoBe + fU * e.SoUe;
   // The salt balance routes the ground-water flows through the transition
   // zone unless the water table lies below it.
   const bool belowTransition = e.Dw >= s.Dr + s.Dx;
+  // What the evapotranspiration over standing water took beyond the water
+  // that reached the surface (and, with closed balances, the surface
+  // drainage beyond it): the percolation the iteration counted negative,
+  // less the capillary rise that made the rest of it.
+  const double fromStanding = e.LrT - e.LrTPass - e.RrT;
+  // The standing water: drained over the surface before the iteration
+  // (with specified balances; a drainage deeper than the standing water
+  // also empties pore space below the surface), then raised or lowered with
+  // the water table, which the iteration moves the full height above the
+  // surface.
+  const double pondPrev = PondDepth(e.DwPrev), pondStart = PondDepth(e.DwStart),
+               pondEnd = PondDepth(e.Dw);
+  const double drainedPond = pondPrev - pondStart;
+  const double drainedSoil =
+      (StoredAbove(e.DwPrev, e) - StoredAbove(e.DwStart, e)) - drainedPond;
+  const double raised = pondEnd - pondStart;
+  const double soilStored = e.S - raised - drainedSoil;
 
   Balance& root = b.zones[0].water;
   root.Add("rain", kIn, rain);
   root.Add("irrigation_canal", kIn, canal);
   root.Add("irrigation_wells", kIn, wells);
-  root.Add("irrigation_reuse", kIn, e.Gu);
+  root.Add("irrigation_reuse", kIn, reuse);
   root.Add("surface_inflow", kIn, surfaceIn);
   root.Add("capillary_rise", kIn, e.RrT);
+  root.Add("evaporation_standing_water", kIn, fromStanding);
   root.Add("evaporation", kOut, evaporation);
   root.Add("surface_drainage", kOut, surfaceOut);
   root.Add("percolation", kOut, e.LrT);
+
+  // The zone that holds the water table stores what the water table's move
+  // stored below the surface, gives the standing water what it stored
+  // above it and the root zones what their evaporation took from below.
+  const auto holderTerms = [&](Balance& z, bool holder) {
+    z.Add("from_standing_water", kIn, holder ? std::max(-raised, 0.0) : 0);
+    z.Add("to_standing_water", kOut, holder ? std::max(raised, 0.0) : 0);
+    z.Add("evaporation_standing_water", kOut, holder ? fromStanding : 0);
+    z.Add("surface_drainage", kOut, holder ? drainedSoil : 0);
+    z.Add("storage_water_table", kStorage, holder ? soilStored : 0);
+  };
 
   Balance& tz = b.zones[1].water;
   tz.Add("percolation", kIn, e.LrT);
@@ -95,7 +132,7 @@ void WaterBudgets(const StepRecord& r, StepBudget& b) {
   tz.Add("capillary_rise", kOut, e.RrT);
   tz.Add("drainage", kOut, e.Gd);
   tz.Add("to_aquifer", kOut, belowTransition ? e.LrT : e.Qdn);
-  tz.Add("storage_water_table", kStorage, belowTransition ? 0 : e.S);
+  holderTerms(tz, !belowTransition);
 
   Balance& aq = b.zones[2].water;
   aq.Add("incoming_groundwater", kIn, e.Gi);
@@ -104,13 +141,21 @@ void WaterBudgets(const StepRecord& r, StepBudget& b) {
   aq.Add("outgoing_groundwater", kOut, e.Go);
   aq.Add("pumping", kOut, e.Gw);
   aq.Add("to_transition_zone", kOut, belowTransition ? e.RrT : e.Qup);
-  aq.Add("storage_water_table", kStorage, belowTransition ? e.S : 0);
+  holderTerms(aq, belowTransition);
 
-  Balance& col = b.zones[3].water;
+  Balance& pond = b.zones[3].water;
+  pond.Add("from_water_table", kIn, std::max(raised, 0.0));
+  pond.Add("to_water_table", kOut, std::max(-raised, 0.0));
+  pond.Add("surface_drainage", kOut, drainedPond);
+  pond.Add("storage_standing_water", kStorage, pondEnd - pondPrev);
+
+  // The surface drainage of the standing water before the iteration is no
+  // outflow of the column: the surface drainage that left it is the land's.
+  Balance& col = b.zones[4].water;
   col.Add("rain", kIn, rain);
   col.Add("irrigation_canal", kIn, canal);
   col.Add("irrigation_wells", kIn, wells);
-  col.Add("irrigation_reuse", kIn, e.Gu);
+  col.Add("irrigation_reuse", kIn, reuse);
   col.Add("surface_inflow", kIn, surfaceIn);
   col.Add("canal_percolation", kIn, e.Lce);
   col.Add("incoming_groundwater", kIn, e.Gi);
@@ -119,19 +164,24 @@ void WaterBudgets(const StepRecord& r, StepBudget& b) {
   col.Add("drainage", kOut, e.Gd);
   col.Add("pumping", kOut, e.Gw);
   col.Add("outgoing_groundwater", kOut, e.Go);
-  col.Add("storage_standing_water", kStorage, StoredAbove(e.DwStart, e) - StoredAbove(e.DwPrev, e));
-  col.Add("storage_water_table", kStorage, e.S);
+  col.Add("storage_standing_water", kStorage, pondEnd - pondPrev);
+  col.Add("storage_water_table", kStorage, soilStored);
 }
 
 void SaltBudgets(const StepRecord& r, StepBudget& b) {
   const TStepValues& e = r.End;
   const TStepValues& start = r.Start;
   const auto& s = e.Soil;
+  const bool closed = r.balances == Balances::kClosed;
   const double fA = SaltFraction(e.A), fB = SaltFraction(e.B), fU = SaltFraction(e.U);
   const double Ci = e.CiRoot;
   const double Cq = start.Cqf;  // the aquifer at the start, as the layers above see it
+  // The canal percolation's salinity: the canal's with closed balances, the
+  // fields' mixture as the root zones were charged otherwise.
+  const double Clc = closed ? e.Cic : Ci;
 
   // --- root zone ---
+  // With standing water iA, iB and iU are the downward flow from it.
   const bool standing = e.Dw < 0;
   const double leachB = standing ? e.Qnd : e.LrB;
   const double leachU = standing ? e.Qnd : e.LrU;
@@ -139,13 +189,23 @@ void SaltBudgets(const StepRecord& r, StepBudget& b) {
   const double rootRain = (fA + fB + fU) * e.p * e.Cp;
   const double rootSurface =
       fA * e.oA * e.RsA * e.CrAc + fB * e.oB * e.RsB * e.CrBc + fU * e.oU * e.RsU * e.CrUc;
+  const double rootIrrigation = (fA * e.iA + fB * e.iB) * Ci;
+  const double rootSurfaceIn = fU * e.iU * Ci;
+  const double rootDried = closed ? (fA + fB + fU) * e.SwDried : 0;
+  const double rootUp = (closed && standing)
+                            ? e.Qnu * s.Flr * (fA * e.CrAPrev + fB * e.CrBPrev + fU * e.CrUPrev)
+                            : 0;
+  const double rootFloor = fA * e.SaltFloorA + fB * e.SaltFloorB + fU * e.SaltFloorU;
   root.Add("rain", kIn, rootRain);
-  root.Add("irrigation", kIn, (fA * e.iA + fB * e.iB) * Ci);
-  root.Add("surface_inflow", kIn, fU * e.iU * Ci);
+  root.Add("irrigation", kIn, rootIrrigation);
+  root.Add("surface_inflow", kIn, rootSurfaceIn);
   root.Add("capillary_rise", kIn, (fA * e.RrA + fB * e.RrB + fU * e.RrU) * s.Flx * e.CxTop);
+  root.Add("from_standing_water", kIn, rootDried);
+  root.Add("limiter", kIn, rootFloor);
   root.Add("surface_drainage", kOut, rootSurface);
   root.Add("percolation", kOut,
            s.Flr * (fA * e.CrAc * e.LrA + fB * e.CrBc * leachB + fU * e.CrUc * leachU));
+  root.Add("to_standing_water", kOut, rootUp);
   const double rootStored = s.Ptr * s.Dr *
                             (fA * (e.CrA - e.CrAPrev) + fB * (e.CrB - e.CrBPrev) +
                              fU * (e.CrU - e.CrUPrev));
@@ -155,6 +215,7 @@ void SaltBudgets(const StepRecord& r, StepBudget& b) {
   Balance& tz = b.zones[1].salt;
   double tzDrainage = 0;
   double tzStored = 0;
+  double tzFloor = 0;
   if (s.Kd == 1) {
     // Above the drains (outflow salinity Cxac), then below them (Cxbc).
     const bool below = e.Dw >= s.Dr + s.Dx;
@@ -162,7 +223,17 @@ void SaltBudgets(const StepRecord& r, StepBudget& b) {
     double fromAquifer, toAquifer, withinIn, withinOut, canal;
     withinIn = e.Qb * s.Flx * start.Cxb;
     withinOut = e.La * s.Flx * ca;
-    if (below) {
+    if (closed) {
+      // Each flow across the drain level at the one salinity both parts
+      // charge it with; with the water table below the zone, Qb is the
+      // capillary rise.
+      withinIn += e.La * s.Flx * ca;
+      withinOut += e.Qb * s.Flx * start.Cxb;
+      fromAquifer = (below ? e.RrT : e.Qup) * s.Flq * Cq;
+      toAquifer = (below ? e.LrT : e.Qdn) * s.Flx * cb;
+      canal = below ? 0 : e.lc * Clc;
+      if (!below) tzDrainage = e.Gb * s.Flx * cb;
+    } else if (below) {
       withinIn += e.LrT * s.Flx * e.Cxam;
       fromAquifer = e.RrT * s.Flq * Cq;
       toAquifer = e.LrT * s.Flx * cb;
@@ -173,15 +244,17 @@ void SaltBudgets(const StepRecord& r, StepBudget& b) {
       fromAquifer = e.Qup * s.Flq * Cq;
       toAquifer = e.Qdn * s.Flx * cb;
       withinOut += e.Qb * s.Flx * cb;
-      canal = e.lc * Ci;
+      canal = e.lc * Clc;
       tzDrainage = e.Gb * s.Flx * cb;
     }
     tzDrainage += e.Ga * s.Flx * ca;
+    tzFloor = e.SaltFloorXa + e.SaltFloorXb;
     tz.Add("percolation", kIn, e.SLr);
     tz.Add("canal_percolation", kIn, canal);
     tz.Add("from_aquifer", kIn, fromAquifer);
     tz.Add("within_in", BudgetKind::kWithin, withinIn);
-    tz.Add("capillary_rise", kOut, e.RrT * s.Flx * ca);
+    tz.Add("limiter", kIn, tzFloor);
+    tz.Add("capillary_rise", kOut, e.RrT * s.Flx * (closed ? e.CxTop : ca));
     tz.Add("drainage", kOut, tzDrainage);
     tz.Add("to_aquifer", kOut, toAquifer);
     tz.Add("within_out", BudgetKind::kWithin, withinOut);
@@ -190,11 +263,13 @@ void SaltBudgets(const StepRecord& r, StepBudget& b) {
   } else {
     const bool below = e.Dw >= s.Dr + s.Dx;
     const double c = e.Cxfc;
+    tzFloor = e.SaltFloorXf;
     tz.Add("percolation", kIn, e.SLr);
-    tz.Add("canal_percolation", kIn, below ? 0 : e.lc * Ci);
+    tz.Add("canal_percolation", kIn, below ? 0 : e.lc * Clc);
     tz.Add("from_aquifer", kIn, (below ? e.RrT : e.Qup) * s.Flq * Cq);
     tz.Add("within_in", BudgetKind::kWithin, 0);
-    tz.Add("capillary_rise", kOut, e.RrT * s.Flx * c);
+    tz.Add("limiter", kIn, tzFloor);
+    tz.Add("capillary_rise", kOut, e.RrT * s.Flx * (closed ? e.CxTop : c));
     tz.Add("drainage", kOut, 0);
     tz.Add("to_aquifer", kOut, (below ? e.LrT : e.Qdn) * s.Flx * c);
     tz.Add("within_out", BudgetKind::kWithin, 0);
@@ -204,29 +279,43 @@ void SaltBudgets(const StepRecord& r, StepBudget& b) {
 
   // --- aquifer ---
   Balance& aq = b.zones[2].salt;
-  const bool inAquifer = e.Dw > s.Dr + s.Dx;
-  const double CxIn = (s.Kd == 1) ? e.Cxbm : e.Cxfm;
+  const bool inAquifer = closed ? e.Dw >= s.Dr + s.Dx : e.Dw > s.Dr + s.Dx;
+  const double CxIn = closed ? ((s.Kd == 1) ? e.Cxbc : e.Cxfc) : ((s.Kd == 1) ? e.Cxbm : e.Cxfm);
   const double cq = e.Cqfc;
   aq.Add("incoming_groundwater", kIn, e.Gi * e.Ch);
   aq.Add("from_transition_zone", kIn, (inAquifer ? e.LrT : e.Qdn) * s.Flx * CxIn);
-  aq.Add("canal_percolation", kIn, inAquifer ? e.lc * Ci : 0);
+  aq.Add("canal_percolation", kIn, inAquifer ? e.lc * Clc : 0);
+  aq.Add("limiter", kIn, e.SaltFloorQ);
   aq.Add("outgoing_groundwater", kOut, e.Go * cq);
   aq.Add("pumping", kOut, e.Gw * s.Flq * cq);
-  aq.Add("to_transition_zone", kOut, (inAquifer ? e.RrT : e.Qup) * s.Flq * cq);
+  aq.Add("to_transition_zone", kOut, (inAquifer ? e.RrT : e.Qup) * s.Flq * (closed ? Cq : cq));
   const double aqStored = s.Ptq * s.Dq * (e.Cqf - start.Cqf);
   aq.Add("storage_soil", kStorage, aqStored);
 
-  // --- the whole column ---
-  Balance& col = b.zones[3].salt;
+  // --- standing water ---
+  Balance& pond = b.zones[3].salt;
   const double standingEnd = e.Dw < 0 ? -e.Dw * e.Csw : 0;
-  const double standingStart = start.Dw < 0 ? -start.Dw * start.CswPrev : 0;
+  const double pondStored = standingEnd - e.SwStart;
+  pond.Add("irrigation", kIn, e.SwIrrigation);
+  pond.Add("surface_inflow", kIn, e.SwSurfaceInflow);
+  pond.Add("from_root_zone", kIn, e.SwFromRoot);
+  pond.Add("to_root_zone", kOut, e.SwToRoot);
+  pond.Add("storage_standing_water", kStorage, pondStored);
+
+  // --- the whole column ---
+  Balance& col = b.zones[4].salt;
+  const Balance& colWater = b.zones[4].water;
   col.Add("rain", kIn, rootRain);
-  col.Add("irrigation_canal", kIn, b.zones[3].water.Value("irrigation_canal") * e.Cic);
-  col.Add("irrigation_wells", kIn, e.Fw * e.Gw * e.Cw);
-  col.Add("irrigation_reuse", kIn, e.Gu * e.CdStart);
-  col.Add("surface_inflow", kIn, PresentFraction(e.U) * e.SiU * Ci);
+  col.Add("irrigation_canal", kIn, colWater.Value("irrigation_canal") * e.Cic);
+  col.Add("irrigation_wells", kIn, colWater.Value("irrigation_wells") * e.Cw);
+  col.Add("irrigation_reuse", kIn, colWater.Value("irrigation_reuse") * e.CdStart);
+  // With closed balances the surface inflow falls into standing water where
+  // there is any, at the fields' mixture.
+  col.Add("surface_inflow", kIn,
+          (closed && standing) ? e.SwSurfaceInflow : PresentFraction(e.U) * e.SiU * Ci);
   col.Add("canal_percolation", kIn, e.Lce * e.Cic);
   col.Add("incoming_groundwater", kIn, e.Gi * e.Ch);
+  col.Add("limiter", kIn, rootFloor + tzFloor + e.SaltFloorQ);
   col.Add("surface_drainage", kOut, rootSurface);
   col.Add("drainage", kOut, tzDrainage);
   col.Add("pumping", kOut, aq.Value("pumping"));
@@ -234,7 +323,7 @@ void SaltBudgets(const StepRecord& r, StepBudget& b) {
   col.Add("storage_root_zone", kStorage, rootStored);
   col.Add("storage_transition_zone", kStorage, tzStored);
   col.Add("storage_aquifer", kStorage, aqStored);
-  col.Add("storage_standing_water", kStorage, standingEnd - standingStart);
+  col.Add("storage_standing_water", kStorage, pondStored);
 }
 
 std::optional<double> MaxPct(const StepBudget& budget, Balance ZoneBudget::*which) {
@@ -255,7 +344,9 @@ StepBudget ComputeStepBudget(const StepRecord& record) {
   b.zones[0].zone = "root_zone";
   b.zones[1].zone = "transition_zone";
   b.zones[2].zone = "aquifer";
-  b.zones[3].zone = "column";
+  b.zones[3].zone = "standing_water";
+  b.zones[4].zone = "column";
+  b.balances = record.balances;
   WaterBudgets(record, b);
   SaltBudgets(record, b);
   return b;
@@ -320,12 +411,17 @@ void AppendBudgetCsvRow(const StepBudget& budget, std::string& out) { out += Csv
 
 std::string BudgetCsv(const std::vector<StepBudget>& budgets) {
   const bool dated = !budgets.empty() && budgets.front().date;
+  // Budgets of closed balances say so in a column of their own; those of
+  // the specified balances keep the columns they always had.
+  const bool closed = !budgets.empty() && budgets.front().balances == Balances::kClosed;
   std::string out = BudgetCsvHeader();
-  // The date stands after the step, the first column.
+  // The date and the mode stand after the step, the first column.
+  if (closed) out.insert(out.find(','), ",balances");
   if (dated) out.insert(out.find(','), ",date");
   for (const StepBudget& b : budgets) {
     const std::size_t row = out.size();
     AppendBudgetCsvRow(b, out);
+    if (closed) out.insert(out.find(',', row), std::string(",") + BalancesName(b.balances));
     if (dated && b.date) out.insert(out.find(',', row), "," + IsoDate(*b.date));
   }
   return out;

@@ -19,6 +19,12 @@
 //                   irrigation_reuse  Gu (as lowered to Gd)
 //                   surface_inflow    U·SiU
 //                   capillary_rise    RrT
+//                   evaporation_standing_water  LrT - LrTPass - RrT: what
+//                                   the evapotranspiration over standing
+//                                   water (and, with closed balances, the
+//                                   surface drainage) took beyond the water
+//                                   that reached the surface, from the zone
+//                                   that holds the water table
 //              out: evaporation     A·EaA + B·EaB + U·EaU
 //                   surface_drainage  A·SoAe + B·SoBe + U·SoUe (U: runoff)
 //                   percolation     LrT (negative percolation of the
@@ -29,8 +35,13 @@
 //              in:  percolation LrT, canal_percolation Lce (what reaches the
 //                   ground water), from_aquifer Qup = max(Gi - Go - Gw, 0)
 //              out: capillary_rise RrT, drainage Gd, to_aquifer Qdn
-//              storage_water_table  S, the water stored by the moves of the
-//                   water table (standing water above the surface included)
+//              holding the water table: storage_water_table, what the moves
+//                   of the water table stored below the surface;
+//                   to_standing_water / from_standing_water, what they
+//                   stored above it (or took from there);
+//                   evaporation_standing_water (out, to the root zone);
+//                   surface_drainage, the drainage before the iteration
+//                   beyond the standing water (specified balances)
 //            the water table below it: percolation LrT passes down
 //              (to_aquifer) and the capillary rise RrT up (from_aquifer).
 //   aquifer   in:  incoming_groundwater Gi, from_transition_zone (Qdn, or
@@ -38,13 +49,19 @@
 //                   canal_percolation (Lce with the water table in the aquifer)
 //              out: outgoing_groundwater Go, pumping Gw, to_transition_zone
 //                   (Qup, or RrT with the water table in the aquifer)
-//              storage_water_table  S with the water table in the aquifer.
+//              the terms of the zone holding the water table with the water
+//              table in the aquifer.
+//   standing_water  from_water_table / to_water_table (the moves of the
+//              water table above the surface), surface_drainage (before the
+//              iteration, specified balances), storage_standing_water.
 //   column    the terms that cross the top or the sides of the area: rain,
 //              the three irrigation sources, surface inflow, canal
 //              percolation, incoming ground water; evaporation, surface
 //              drainage, drainage, pumping, outgoing ground water; storage:
-//              standing_water (the standing water drained over the surface
-//              before the iteration, DwPrev to DwStart) and water_table (S).
+//              standing_water (the depth above the surface, DwPrev to Dw)
+//              and water_table (below it). The standing water drained before
+//              the iteration is no outflow of the column: the land's surface
+//              drainage is, so a drainage taken twice shows here.
 //              Well water and re-used drainage water are counted as they
 //              leave and as they come back.
 //
@@ -65,7 +82,11 @@
 //                   with standing water iA, iB, iU are Qnd), capillary_rise
 //                   Rr·Flx·CxTop; out: surface_drainage o·Rs·c, percolation
 //                   c·Flr·Lr (B and U under standing water: c·Flr·Qnd)
-//              storage_soil  Ptr·Dr·(Cr - CrPrev) per land
+//              storage_soil  Ptr·Dr·(Cr - CrPrev) per land; limiter, the salt
+//                   the floors added (a new salinity of 0 or less taken as a
+//                   tenth of the start); closed balances: from_standing_water
+//                   (standing water that ran dry), to_standing_water (the
+//                   upward flow the standing water takes at CrPrev)
 //   transition zone  in: percolation SLr, canal_percolation lc·Ci,
 //                   from_aquifer Qup·Flq·Cqf (start); out: capillary_rise,
 //                   drainage (Ga, Gb), to_aquifer at Flx·c; storage_soil
@@ -78,11 +99,18 @@
 //                   to_transition_zone at Flq·c; storage_soil Ptq·Dq·ΔCqf
 //   column     in: rain, irrigation_canal (Is - Lc)·Cic, irrigation_wells
 //                   Fw·Gw·Cw, irrigation_reuse Gu·Cd (start of the step),
+//                   limiter (every zone's),
 //                   surface_inflow U·SiU·Ci, canal_percolation Lce·Cic,
 //                   incoming ground water; out: the zones' surface drainage,
 //                   drainage, pumping, outgoing ground water; storage: the
 //                   three zones and standing_water (-Dw·Csw at the end less
-//                   -DwPrev·CswPrev at the start).
+//                   its salt at the start).
+//   standing_water  in: irrigation, surface_inflow, from_root_zone (the
+//                   upward flow Qnu at Flr times the root zones' mean); out:
+//                   to_root_zone (the downward flow Qnd; with closed balances
+//                   also the salt of standing water that ran dry); storage.
+//              Exchanges are booked at the salinity the formula of each side
+//              charges them; with closed balances both sides are one number.
 //
 // The discrepancy is in - out - storage; its percentage is of the inflow,
 // and has no value when nothing flows in.
@@ -110,7 +138,7 @@ struct BudgetLine {
 };
 
 struct Balance {
-  static constexpr std::size_t kMaxLines = 16;
+  static constexpr std::size_t kMaxLines = 20;
   std::array<BudgetLine, kMaxLines> lines{};
   std::size_t count = 0;
   std::array<double, 4> totals{};  // by BudgetKind, kept by Add
@@ -127,14 +155,16 @@ struct Balance {
 };
 
 struct ZoneBudget {
-  std::string_view zone;  // "root_zone", "transition_zone", "aquifer", "column"
+  // "root_zone", "transition_zone", "aquifer", "standing_water", "column"
+  std::string_view zone;
   Balance water, salt;
 };
 
 struct StepBudget {
   int step = 0;
+  Balances balances = Balances::kSpecified;  // the mode the step was computed in
   std::optional<Date> date;  // the step's date, in a dated run
-  std::array<ZoneBudget, 4> zones{};
+  std::array<ZoneBudget, 5> zones{};
   const ZoneBudget& Zone(std::string_view name) const;
 };
 
@@ -156,7 +186,8 @@ std::optional<double> MaxSaltDiscrepancyPct(const StepBudget& budget);
 // no value, numbers that read back to the same double, CR LF.
 std::string BudgetCsvHeader();
 void AppendBudgetCsvRow(const StepBudget& budget, std::string& out);
-// In a dated run BudgetCsv has a `date` column (YYYY-MM-DD) after `step`.
+// In a dated run BudgetCsv has a `date` column (YYYY-MM-DD) after `step`;
+// with closed balances a `balances` column ("closed") after those.
 std::string BudgetCsv(const std::vector<StepBudget>& budgets);
 // The column names, in order (step first).
 std::vector<std::string> BudgetColumns();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "data/DataMod.h"
+#include "engine/Balances.h"
 #include "platform/StepDates.h"
 #include "platform/Feedback.h"
 
@@ -47,23 +48,12 @@ inline constexpr long kWaterTablePassLimit = 100'000'000;
 // start salinity, so about a hundred passes bring it to zero.
 inline constexpr long kSaltPassLimit = 100'000;
 
-// How the balances of a step keep their books. Specified: the arithmetic of
-// the model as published, on which stored results rely. Closed: the same
-// model with the places mended where it counts water or salt twice, or
-// charges one exchange at two salinities, so that every step's water and
-// salt books close.
-enum class Balances { kSpecified, kClosed };
-
 // The options a run is computed with, beside its data set. They travel with
 // the run from the front that starts it to the balances that read them.
 struct ModelOptions {
   Balances balances = Balances::kSpecified;
 };
 
-// "specified" or "closed", as the fronts and the output files name the mode.
-const char* BalancesName(Balances balances);
-// The mode of a name ("specified", "closed"); false for any other text.
-bool ParseBalances(std::string_view name, Balances& balances);
 
 // The state one call hands to the next (saved after every written block).
 // Its copy of StepsDone is TEngine::StepsDoneSaved.
@@ -146,10 +136,9 @@ struct TStepValues {
   // The salt a layer's floor added: where the balance of the step would
   // leave a layer with no salt or less, its new salinity is taken as a tenth
   // of its start salinity. Per m² of the land for the root zones, per m² of
-  // the total area for the others; SaltFloorSw is what the bounds of the
-  // standing water's salinity added (negative: took away).
+  // the total area for the others.
   double SaltFloorA = 0, SaltFloorB = 0, SaltFloorU = 0;
-  double SaltFloorXf = 0, SaltFloorXa = 0, SaltFloorXb = 0, SaltFloorQ = 0, SaltFloorSw = 0;
+  double SaltFloorXf = 0, SaltFloorXa = 0, SaltFloorXb = 0, SaltFloorQ = 0;
   // The standing water's salt over the step (m.dS/m over the total area):
   // at the start, and what its balance took in with the irrigation, with
   // the surface inflow of U land and from the root zones below, and gave to

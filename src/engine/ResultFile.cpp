@@ -190,7 +190,8 @@ std::string BlockFieldText(const BlockField& field) {
   return std::string(kNotApplicableField);
 }
 
-std::string ResultFileHead(const std::string& runBaseName, const std::optional<Date>& start) {
+std::string ResultFileHead(const std::string& runBaseName, const std::optional<Date>& start,
+                           Balances balances) {
   std::string out;
   Line(out, " VANDREL: A predictive computation method for soil and groundwater,");
   Line(out, " salinity and the watertable depth in agricultural lands using");
@@ -200,6 +201,12 @@ std::string ResultFileHead(const std::string& runBaseName, const std::optional<D
       Line(out, rf::kDatedCredit);
       Line(out, std::string(rf::kStartDatePrefix) + IsoDate(*start) + std::string(rf::kStartDateSuffix));
       break;
+    }
+    if (balances == Balances::kClosed && i == rf::kClosedHeaderLine - 4) {
+      Line(out, rf::kClosedCredit);
+      Line(out, rf::kClosedMark);
+      ++i;
+      continue;
     }
     Line(out, kCredits[i]);
   }
@@ -284,7 +291,7 @@ void ResultFileSink::Put(const StepRecord& record) {
   Open(frequency_, ChangeFileExt(record.RunBaseName, ".frq"), create);
   resultText_.clear();
   frequencyText_.clear();
-  if (create) resultText_ = ResultFileHead(record.RunBaseName, record.StartDate);
+  if (create) resultText_ = ResultFileHead(record.RunBaseName, record.StartDate, record.balances);
   AppendResultBlock(record, resultText_);
   AppendFrequencySection(record, frequencyText_);
   const long long resultBefore = Append(result_, resultText_);

@@ -55,6 +55,15 @@ inline constexpr std::string_view kDatedCredit =
 inline constexpr std::string_view kStartDatePrefix = " its first time step begins on ";
 inline constexpr std::string_view kStartDateSuffix = "; a step is dated by its last day.";
 
+// A run of the closed balances says so in the header's credit lines 6 and 7
+// (0-based 5 and 6), which every reader skips; line 7 is then exactly
+// kClosedMark. A run of the specified balances keeps the credits.
+inline constexpr int kClosedHeaderLine = 6;  // 0-based: the header's 7th line
+inline constexpr std::string_view kClosedCredit =
+    " The fuller members compute season by season. This run's water and salt";
+inline constexpr std::string_view kClosedMark =
+    " balances are closed (every step's books close); this member";
+
 // The value lines of a block and their symbols, in order. "FfT" is the
 // engine's Fft; "Cr4" is a fourth land type this member of the model family
 // does not have, always written as not applicable.

@@ -332,7 +332,6 @@ void SaltBalance(TEngine& e, TDataMod& dm, const ModelOptions& model) {
   if (closed && e.DwPrev < 0 && e.Zs > 0) e.SwStart = e.Zs;
   e.SwIrrigation = e.SwSurfaceInflow = e.SwFromRoot = e.SwToRoot = 0;
   e.SwDried = 0;
-  e.SaltFloorSw = 0;
   e.Zs = 0;
 
   // 9. water standing above the surface
@@ -357,7 +356,6 @@ void SaltBalance(TEngine& e, TDataMod& dm, const ModelOptions& model) {
       e.Csw = (-e.Dw * e.CswPrev + S1) / V + e.CswPrev;
     else
       e.Csw = 0.001;
-    const double computed = e.Csw;
     if (closed) {
       // Closed: the standing water as a mixing cell. Its salt at the end is
       // its salt at the start, plus the irrigation water that falls into it
@@ -384,7 +382,6 @@ void SaltBalance(TEngine& e, TDataMod& dm, const ModelOptions& model) {
       // salt than the standing water holds; a salinity stays at least 0.
       if (e.Csw < 0) e.Csw = 0;
       if (e.Csw > e.Ci) e.Ci = e.Csw;
-      if (V > 0.001) e.SaltFloorSw = (e.Csw - computed) * (-e.Dw);
     }
     e.CswPrev = e.Csw;
     e.Zs = -e.Dw * e.Csw;

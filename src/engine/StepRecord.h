@@ -120,7 +120,9 @@ class ResultFileSink : public StepSink {
 
 // The text of the result file's head (its first kHeaderLines lines, CR LF);
 // a dated run names its start date in it.
-std::string ResultFileHead(const std::string& runBaseName, const std::optional<Date>& start = {});
+// Closed balances name the mode in it.
+std::string ResultFileHead(const std::string& runBaseName, const std::optional<Date>& start = {},
+                           Balances balances = Balances::kSpecified);
 // The 22 lines of a block of the result file, and its section of the
 // frequency file (with the file's head for the initial state), CR LF.
 void AppendResultBlock(const StepRecord& record, std::string& out);

@@ -38,6 +38,14 @@ std::optional<Date> ResultStartDate(const std::vector<std::string>& lines) {
   return ParseIsoDate(std::string_view(line).substr(rf::kStartDatePrefix.size(), 10));
 }
 
+Balances ResultBalances(const std::vector<std::string>& lines) {
+  namespace rf = result_format;
+  if (lines.size() > static_cast<std::size_t>(rf::kClosedHeaderLine) &&
+      lines[rf::kClosedHeaderLine] == rf::kClosedMark)
+    return Balances::kClosed;
+  return Balances::kSpecified;
+}
+
 std::string MarkerUnit(const std::string& marker) {
   const std::string_view unit = result_format::StepLineUnit(marker);
   return unit.empty() ? "Month" : std::string(unit);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Balances.h"
 #include "platform/StepDates.h"
 
 namespace korvelin {
@@ -31,6 +32,8 @@ long long CountedBlocks(const std::vector<std::string>& lines);
 
 // The start date a dated run names in its header, or nothing.
 std::optional<Date> ResultStartDate(const std::vector<std::string>& lines);
+// Closed when the header names the closed balances, specified otherwise.
+Balances ResultBalances(const std::vector<std::string>& lines);
 // The time-step unit of a step marker ("Month", "Week", "Day"; "Month"
 // for none).
 std::string MarkerUnit(const std::string& marker);

@@ -105,6 +105,7 @@ std::optional<ResultTable> ReadResultTable(const std::string& path, std::vector<
 
   ResultTable table;
   table.start = ResultStartDate(lines);
+  table.balances = ResultBalances(lines);
   table.Tstep = MarkerUnit(marker);
   const size_t columns = ResultTableColumns().size();
   size_t i = 0;
@@ -181,11 +182,14 @@ std::optional<ResultTable> ReadResultTable(const std::string& path, std::vector<
 std::string ResultTableCsv(const ResultTable& table) {
   std::vector<std::string> fields{"step"};
   if (table.start) fields.emplace_back("date");
+  const bool closed = table.balances == Balances::kClosed;
+  if (closed) fields.emplace_back("balances");
   for (const auto& c : ResultTableColumns()) fields.push_back(c);
   std::string csv = CsvRow(fields);
   for (const auto& row : table.rows) {
     fields.assign(1, std::to_string(row.step));
     if (table.start) fields.push_back(IsoDate(StepDate(*table.start, table.Tstep, row.step)));
+    if (closed) fields.emplace_back("closed");
     for (const auto& v : row.values) fields.push_back(v ? ShortestNumber(*v) : std::string());
     csv += CsvRow(fields);
   }

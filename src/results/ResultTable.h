@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Balances.h"
 #include "platform/StepDates.h"
 
 namespace korvelin {
@@ -21,6 +22,8 @@ struct ResultTable {
   // A dated run's start date and its time-step unit: the rows' dates.
   std::optional<Date> start;
   std::string Tstep;
+  // The balances that made the file (from its header).
+  Balances balances = Balances::kSpecified;
 };
 
 // The columns of a result table after "step": every symbol of the block's
@@ -43,7 +46,8 @@ std::optional<ResultTable> ReadResultTable(const std::string& path, std::vector<
 
 // The table as CSV (platform/Csv.h): the header "step" and the columns, then
 // one row per block, numbers in their shortest form with '.'. A dated run
-// has a "date" column after "step" (YYYY-MM-DD, the date of the step).
+// has a "date" column after "step" (YYYY-MM-DD, the date of the step); a
+// file of the closed balances a "balances" column ("closed") after those.
 std::string ResultTableCsv(const ResultTable& table);
 
 // Reads `resultFile` and replaces `csvFile` with its CSV; false after the

@@ -174,6 +174,8 @@ const CsvColumn kOwnColumns[] = {
     {"Area", "total area", "ha"},
     {"Tst", "length of the time step: Month, Week or Day", ""},
     {"scenario", "number of the scenario, from 1", "-"},
+    {"balances", "how the water and salt balances kept their books: closed (in tables of the "
+                 "closed balances only; the specified balances' tables have no such column)", ""},
     {"scenarios", "number of scenarios of the whole sweep", "-"},
     {"sweep", "short hash of the base data set, the step series and the scenario definition; "
               "the same in every part of one sweep", ""},
@@ -333,7 +335,7 @@ std::vector<CsvColumn> CsvColumns() {
   }
 
   // The sweep.
-  for (const char* name : {"scenario", "scenarios", "sweep", "status", "steps", "message"})
+  for (const char* name : {"scenario", "scenarios", "sweep", "balances", "status", "steps", "message"})
     add(described(name));
   for (const std::string& s : SweepEndSymbols()) {
     const CsvColumn of = described(s);

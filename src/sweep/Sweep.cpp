@@ -140,6 +140,7 @@ class Worker {
     // A run rejected before its first step leaves no result files, as `run` leaves none.
     options.resultFiles = files.has_value();
     options.steps = setup_.steps;
+    options.model = setup_.model;
     if (setup_.seriesFor) options.beforeStep = setup_.seriesFor(number);
     int computed = 0;
     options.afterStep = [&computed](const StepOutcome&) { ++computed; };
@@ -161,6 +162,7 @@ class Worker {
     row += total_;
     row += ',';
     row += id_;
+    if (setup_.model.balances == Balances::kClosed) row += ",closed";
     const auto values = setup_.plan.Values(number);
     for (const InputValueText& v : values) {
       row += ',';
@@ -269,6 +271,7 @@ std::vector<IdentityPart> SweepIdentity(const SweepSetup& setup) {
   // the sweep that changes its runs (a closed-balances mode, a start date,
   // ...) adds its part here.
   if (setup.steps > 0) parts.push_back({"steps", std::to_string(setup.steps)});
+  if (setup.model.balances == Balances::kClosed) parts.push_back({"balances", "closed"});
   return parts;
 }
 
@@ -292,6 +295,7 @@ std::string SweepId(const SweepSetup& setup) {
 
 std::string HeaderLine(const SweepSetup& setup) {
   std::vector<std::string> names = {"scenario", "scenarios", "sweep"};
+  if (setup.model.balances == Balances::kClosed) names.emplace_back("balances");
   for (const VariedInput& v : setup.plan.inputs()) names.emplace_back(v.input->symbol);
   for (const char* n : {"status", "steps", "message"}) names.emplace_back(n);
   for (const auto& group : setup.columns) group->AppendHeader(names);

@@ -51,6 +51,10 @@ struct SweepSetup {
   // Ntst (0: its Ntst). Set before AttachSeries, which checks the series
   // against it.
   int steps = 0;
+  // How every scenario's balances keep their books. Closed balances make
+  // another sweep (its identity differs) and a table with a balances column
+  // after the sweep column.
+  ModelOptions model;
 };
 
 // Gives every scenario the step series `series` (read from `fileName`,

@@ -301,3 +301,65 @@ TEST(BatchHelp, NamesTheCsvCommands) {
 }
 
 }  // namespace
+
+// The closed balances change the default data set's results, and every
+// output says which balances made it: the result file's header (which the
+// readers skip: the export reads it), the export, the budget and the sweep
+// table with its identity. The specified balances' outputs have none of it.
+TEST(ClosedBalances, ChangeTheResultsAndAreRecordedInEveryOutput) {
+  Folder folder;
+  const std::string example = std::string(KORVELIN_SOURCE_DIR) + "/examples/default.inp";
+  for (const char* name : {"spec.inp", "closed.inp"}) fs::copy_file(example, folder.file(name));
+  ASSERT_EQ(Batch(folder, "run spec.inp --quiet --budget spec_budget.csv").code, exit_code::kDone);
+  const Outcome closed =
+      Batch(folder, "run closed.inp --quiet --balances closed --budget closed_budget.csv");
+  ASSERT_EQ(closed.code, exit_code::kDone) << closed.err;
+  const auto specRes = CrLfLines(Bytes(folder.file("spec.res")));
+  const auto closedRes = CrLfLines(Bytes(folder.file("closed.res")));
+  ASSERT_EQ(specRes.size(), closedRes.size());
+  EXPECT_EQ(closedRes[6], " balances are closed (every step's books close); this member");
+  EXPECT_NE(specRes[6], closedRes[6]);
+  int differing = 0;
+  for (std::size_t i = 13; i < specRes.size(); ++i)
+    if (specRes[i] != closedRes[i] && specRes[i].find(".INP") == std::string::npos) ++differing;
+  EXPECT_GT(differing, 10);
+
+  ASSERT_EQ(Batch(folder, "export spec.res -o spec.csv").code, exit_code::kDone);
+  ASSERT_EQ(Batch(folder, "export closed.res -o closed.csv").code, exit_code::kDone);
+  const auto specCsv = CrLfLines(Bytes(folder.file("spec.csv")));
+  const auto closedCsv = CrLfLines(Bytes(folder.file("closed.csv")));
+  ASSERT_EQ(specCsv.size(), closedCsv.size());
+  EXPECT_EQ(Fields(specCsv[0])[1], "It");
+  EXPECT_EQ(Fields(closedCsv[0])[1], "balances");
+  for (std::size_t i = 1; i < closedCsv.size(); ++i) EXPECT_EQ(Fields(closedCsv[i])[1], "closed");
+
+  const auto specBudget = CrLfLines(Bytes(folder.file("spec_budget.csv")));
+  const auto closedBudget = CrLfLines(Bytes(folder.file("closed_budget.csv")));
+  EXPECT_NE(Fields(specBudget[0])[1], "balances");
+  EXPECT_EQ(Fields(closedBudget[0])[1], "balances");
+  EXPECT_EQ(Fields(closedBudget[1])[1], "closed");
+
+  ASSERT_EQ(Batch(folder, "sweep spec.inp --quiet --set Gw=0,0.1 -o spec_sweep.csv").code,
+            exit_code::kDone);
+  ASSERT_EQ(Batch(folder, "sweep spec.inp --quiet --set Gw=0,0.1 --balances closed -o closed_sweep.csv")
+                .code,
+            exit_code::kDone);
+  const auto specSweep = CrLfLines(Bytes(folder.file("spec_sweep.csv")));
+  const auto closedSweep = CrLfLines(Bytes(folder.file("closed_sweep.csv")));
+  ASSERT_EQ(specSweep.size(), 3u);
+  ASSERT_EQ(closedSweep.size(), 3u);
+  EXPECT_EQ(Fields(specSweep[0])[3], "Gw");
+  EXPECT_EQ(Fields(closedSweep[0])[3], "balances");
+  for (int row = 1; row <= 2; ++row) {
+    const auto s = Fields(specSweep[row]), c = Fields(closedSweep[row]);
+    EXPECT_NE(s[2], c[2]) << "the sweep's identity";
+    EXPECT_EQ(c[3], "closed");
+    // The rest of the row, past the balances column: other results.
+    std::vector<std::string> rest(c.begin() + 4, c.end());
+    EXPECT_NE(std::vector<std::string>(s.begin() + 3, s.end()), rest);
+  }
+
+  const Outcome refused = Batch(folder, "run spec.inp --balances open");
+  EXPECT_EQ(refused.code, exit_code::kUsageOrFile);
+  EXPECT_NE(refused.err.find("--balances open"), std::string::npos) << refused.err;
+}

@@ -342,12 +342,12 @@ TEST(Run, StartDatesTheRun) {
   TempFolder folder;
   WriteInput(folder.file("m.inp"));
   Outcome o = RunBatch(folder, "run m.inp --start 2024-02-30");
-  EXPECT_EQ(o.code, 2);
+  EXPECT_EQ(o.code, exit_code::kUsageOrFile);
   EXPECT_EQ(o.err, "korvelin-batch: --start 2024-02-30: not a date; give the day the run's first time step "
                    "begins as YYYY-MM-DD\n");
   EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"m.inp"}));
   o = RunBatch(folder, "run m.inp --start 2024-01-10 --budget b.csv");
-  ASSERT_EQ(o.code, 0) << o.err;
+  ASSERT_EQ(o.code, exit_code::kDone) << o.err;
   EXPECT_EQ(ReadTextLines(folder.file("m.res"))[8],
             " its first time step begins on 2024-01-10; a step is dated by its last day.");
   EXPECT_EQ(ReadTextLines(folder.file("b.csv"))[2].substr(0, 13), "2,2024-02-29,");

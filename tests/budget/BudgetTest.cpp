@@ -23,6 +23,7 @@ constexpr double kTight = 1e-12;
 struct OneStep {
   TDataMod dm;
   TEngine e;
+  ModelOptions model;
 
   OneStep() {
     const int s = 1;
@@ -55,7 +56,7 @@ struct OneStep {
     dm.NewRun = 1;
     dm.StepCounter = 1;
     MemorySink sink;
-    ComputeTimeStep(e, dm, sink);
+    ComputeTimeStep(e, dm, sink, model);
     EXPECT_EQ(sink.records.size(), 2u);
     record = sink.records.back();
     return ComputeStepBudget(record);
@@ -164,14 +165,44 @@ TEST(StepBudget, StandingWaterDrainedOverTheSurface) {
   EXPECT_NEAR(x.LrTPass, -0.0205, kTight);
   const Balance& col = b.Zone("column").water;
   EXPECT_NEAR(col.Value("surface_drainage"), 0.0205, kTight);
-  EXPECT_NEAR(col.Value("storage_standing_water"), -0.0205, kTight);
-  EXPECT_NEAR(col.Value("storage_water_table"), -0.020, 1e-9);
+  // The standing water falls from 0.05 to 0.0095: by the drainage before
+  // the iteration and by the 20 moves, all above the surface.
+  EXPECT_NEAR(col.Value("storage_standing_water"), -0.0405, 1e-9);
+  EXPECT_NEAR(col.Value("storage_water_table"), 0, 1e-9);
   EXPECT_NEAR(col.Discrepancy(), 0.020, 1e-9);
   EXPECT_FALSE(col.DiscrepancyPct().has_value());  // nothing came in
-  // The root zone books the percolation as the clamp left it (0) and so
-  // shows the drained water it took from the standing water.
-  EXPECT_NEAR(b.Zone("root_zone").water.Discrepancy(), -0.0205, kTight);
-  EXPECT_NEAR(b.Zone("transition_zone").water.Discrepancy(), 0.020, 1e-9);
+  const Balance& pond = b.Zone("standing_water").water;
+  EXPECT_NEAR(pond.Value("surface_drainage"), 0.0205, kTight);
+  EXPECT_NEAR(pond.Value("to_water_table"), 0.020, 1e-9);
+  EXPECT_NEAR(pond.Discrepancy(), 0, 1e-9);
+  // The root zone books the percolation as the clamp left it (0) and what
+  // it took from the standing water as a term of its own; the transition
+  // zone, holding the water table, gave it.
+  EXPECT_NEAR(b.Zone("root_zone").water.Value("evaporation_standing_water"), 0.0205, kTight);
+  EXPECT_NEAR(b.Zone("root_zone").water.Discrepancy(), 0, kTight);
+  EXPECT_NEAR(b.Zone("transition_zone").water.Discrepancy(), -0.0005, 1e-9);
+  // The column's discrepancy is the drainage taken a second time.
+}
+
+// The same step with closed balances: the surface drainage leaves once,
+// through the iteration, which lowers the standing water 20 moves of 1 mm
+// from 0.05 (R - S = -0.0005); every zone closes.
+TEST(StepBudget, StandingWaterDrainedOnceWithClosedBalances) {
+  OneStep t;
+  t.dm.Dw0 = -0.05;
+  t.dm.SoA[1] = 0.0205;
+  t.model.balances = Balances::kClosed;
+  const StepBudget b = t.Run();
+  const TStepValues& x = t.record.End;
+  EXPECT_NEAR(x.DwStart, -0.05, kTight);
+  EXPECT_NEAR(x.Dw, -0.030, 1e-9);
+  const Balance& col = b.Zone("column").water;
+  EXPECT_NEAR(col.Value("surface_drainage"), 0.0205, kTight);
+  EXPECT_NEAR(col.Value("storage_standing_water"), -0.020, 1e-9);
+  EXPECT_NEAR(col.Discrepancy(), -0.0005, 1e-9);
+  EXPECT_NEAR(b.Zone("standing_water").water.Value("surface_drainage"), 0, kTight);
+  for (const ZoneBudget& z : b.zones)
+    EXPECT_LE(std::fabs(z.water.Discrepancy()), WaterTableTolerance(x)) << z.zone;
 }
 
 TEST(StepBudget, AquiferFeedsCapillaryRise) {
@@ -260,6 +291,113 @@ TEST(BudgetSink, KeepsTheComputedStepsOfTheLastRun) {
   EXPECT_EQ(budgets.budgets[0].step, 1);
   EXPECT_EQ(budgets.budgets[1].step, 2);
   EXPECT_NEAR(budgets.budgets[1].Zone("root_zone").water.Value("rain"), 0.01, kTight);
+}
+
+// --- closed balances, worked by hand ---
+
+// A land type whose evapotranspiration the capillary rise supplies: its
+// percolation is -0.08 and its rise 0.08, and 0.16 of ground water flows
+// in. The specified recharge takes the rise twice (R = -0.08 + 0.16 - 0.08
+// = 0) and the water table stays; with closed balances R is higher by
+// exactly RrT, at every depth of this profile (Fcr is 1 throughout, no
+// drains, no canal), and the water table rises 0.08 / 0.1 = 0.8 m.
+TEST(ClosedBalancesStep, CapillaryRiseEntersTheRechargeOnce) {
+  double R[2] = {0, 0}, Dw[2] = {0, 0}, RrT = 0;
+  for (Balances mode : {Balances::kSpecified, Balances::kClosed}) {
+    OneStep t;
+    t.dm.Dr = 0.5;
+    t.dm.Dx = 0.5;
+    t.dm.Dw0 = 1.5;
+    t.dm.Pp[1] = 0.02;
+    t.dm.EpA[1] = 0.1;
+    t.dm.FsA[1] = 0.5;
+    t.dm.Gi[1] = 0.16;
+    t.model.balances = mode;
+    t.Run();
+    R[mode == Balances::kClosed] = t.record.End.R;
+    Dw[mode == Balances::kClosed] = t.record.End.Dw;
+    RrT = t.record.End.RrT;
+  }
+  EXPECT_NEAR(RrT, 0.08, kTight);
+  EXPECT_NEAR(R[0], 0, kTight);
+  EXPECT_NEAR(R[1] - R[0], RrT, kTight);
+  EXPECT_NEAR(Dw[0], 1.5, kTight);
+  EXPECT_NEAR(Dw[1], 1.5 - 0.79, 0.0015);
+}
+
+// Well water (Flq x Cqf), re-used drainage (Flx x Cxa, Cxb) and canal water
+// all at 2 dS/m mix to 2 dS/m; the specified mixture divides by the wells
+// and the re-use twice and gives less.
+TEST(ClosedBalancesStep, SourcesOfOneSalinityMixToIt) {
+  double Ci[2] = {0, 0};
+  for (Balances mode : {Balances::kSpecified, Balances::kClosed}) {
+    OneStep t;
+    t.dm.Kd = 1;
+    t.dm.Dd = 1.5;
+    t.dm.Dw0 = 1.2;
+    t.dm.QH1 = 0.001;
+    t.dm.IaA[1] = 0.1;
+    t.dm.Gw[1] = 0.1;
+    t.dm.Fw[1] = 0.6;
+    t.dm.Gu[1] = 0.004;
+    t.dm.Cic = 2;
+    t.dm.Cq0 = t.dm.Cxa0 = t.dm.Cxb0 = 2;
+    t.model.balances = mode;
+    t.Run();
+    Ci[mode == Balances::kClosed] = t.record.End.CiRoot;
+  }
+  EXPECT_LT(Ci[0], 1.9);
+  EXPECT_NEAR(Ci[1], 2, kTight);
+}
+
+// Under 0.25 m of standing water no canal water reaches the ground water
+// (Lce = 0): closed balances charge no salt for it; the specified salt
+// balance takes half the canal seepage at the fields' mixture.
+TEST(ClosedBalancesStep, NoCanalPercolationUnderDeepStandingWater) {
+  for (Balances mode : {Balances::kSpecified, Balances::kClosed}) {
+    OneStep t;
+    t.dm.Dw0 = -0.25;
+    t.dm.Lc[1] = 0.1;
+    t.dm.Cic = 5;
+    t.model.balances = mode;
+    const StepBudget b = t.Run();
+    EXPECT_EQ(t.record.End.Lce, 0);
+    const double salt = b.Zone("transition_zone").salt.Value("canal_percolation");
+    if (mode == Balances::kClosed) {
+      EXPECT_EQ(t.record.End.lc, 0);
+      EXPECT_EQ(salt, 0);
+    } else {
+      EXPECT_GT(salt, 0.1);
+    }
+  }
+}
+
+// Standing water with nothing flowing in or out keeps its salinity with
+// closed balances; the specified formula doubles it every step until the
+// bound of 100 dS/m.
+TEST(ClosedBalancesStep, StandingWaterWithoutExchangeKeepsItsSalinity) {
+  const double specified[] = {8, 16, 32, 64, 100, 100};
+  for (Balances mode : {Balances::kSpecified, Balances::kClosed}) {
+    OneStep t;
+    t.dm.Dw0 = -0.1;
+    t.dm.Cic = 4;  // the standing water's salinity at the start of a run
+    t.dm.Ntst = 6;
+    t.model.balances = mode;
+    t.dm.NewRun = 1;
+    t.dm.StepCounter = 1;
+    MemorySink sink;
+    for (int step = 1; step <= 6; ++step) {
+      ComputeTimeStep(t.e, t.dm, sink, t.model);
+      ++t.dm.StepCounter;
+      const double expected = mode == Balances::kClosed ? 4 : specified[step - 1];
+      EXPECT_NEAR(sink.records.back().End.Csw, expected, 1e-12) << "step " << step;
+      EXPECT_NEAR(sink.records.back().End.Dw, -0.1, 1e-12);
+      if (mode == Balances::kClosed) {
+        const StepBudget b = ComputeStepBudget(sink.records.back());
+        EXPECT_NEAR(b.Zone("standing_water").salt.Discrepancy(), 0, 1e-12);
+      }
+    }
+  }
 }
 
 }  // namespace

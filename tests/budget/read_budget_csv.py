@@ -23,7 +23,7 @@ assert frame["step"].dtype.kind == "i"
 others = frame.drop(columns="step")
 not_real = [c for c in others.columns if others[c].dtype.kind != "f"]
 assert not not_real, not_real
-for zone in ("root_zone", "transition_zone", "aquifer", "column"):
+for zone in ("root_zone", "transition_zone", "aquifer", "standing_water", "column"):
     for what in ("water", "salt"):
         for column in (f"{zone}_{what}_discrepancy", f"{zone}_{what}_discrepancy_pct"):
             assert column in frame.columns, column

@@ -16,6 +16,9 @@
 #include "calibrate/Model.h"
 #include "platform/Csv.h"
 #include "platform/Numbers.h"
+#include "app/batch/ExitCodes.h"
+
+namespace exit_code = korvelin::batch::exit_code;
 
 namespace korvelin::calibrate {
 namespace {
@@ -63,7 +66,7 @@ TEST(CalibrateCommand, WritesTheReportAndTheBestInput) {
   WriteCase(dir);
   const auto r = Batch(dir, {"calibrate", "base.inp", "--observed", "obs.csv", "--fit", "Flr=0.4:1.0", "--fit",
                              "Go=0.0:0.2", "--evaluations", "300", "-j", "2", "-o", "best.inp", "--report", "rep"});
-  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.code, exit_code::kDone) << r.err;
   EXPECT_NE(r.err.find("calibrate: residuals divided by the observed standard deviation of their quantity, CrA "),
             std::string::npos) << r.err;
   EXPECT_EQ(Header(ReadAll(dir.file("rep/parameters.csv"))),
@@ -149,7 +152,7 @@ TEST(CalibrateCommand, RefusesBeforeAnyRunWithExitCodeTwoAndWritesNothing) {
     std::vector<std::string> args = {"calibrate", "base.inp", "--observed", "obs.csv", "-o", "best.inp", "--report", "rep"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const auto r = Batch(dir, args);
-    EXPECT_EQ(r.code, 2) << c.message;
+    EXPECT_EQ(r.code, exit_code::kUsageOrFile) << c.message;
     EXPECT_EQ(r.err, c.message + "\n");
     EXPECT_FALSE(fs::exists(dir.file("best.inp"))) << c.message;
     EXPECT_FALSE(fs::exists(dir.file("rep"))) << c.message;
@@ -166,7 +169,7 @@ TEST(CalibrateCommand, CtrlCStopsCleanlyWithTheBestSoFarWritten) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const auto stopped = std::chrono::steady_clock::now();
   kill(pid, SIGINT);
-  EXPECT_EQ(korvelin::testing::Wait(pid), 128 + SIGINT) << ReadAll(dir.file("err"));
+  EXPECT_EQ(korvelin::testing::Wait(pid), exit_code::kInterrupted) << ReadAll(dir.file("err"));
   EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(3));
   EXPECT_NE(ReadAll(dir.file("err")).find("(stopped)"), std::string::npos);
   EXPECT_TRUE(fs::exists(dir.file("best.inp")));
@@ -179,7 +182,7 @@ TEST(SensitivityCommand, WritesTheTableAndItsChart) {
   WriteCase(dir);
   const auto r = Batch(dir, {"sensitivity", "base.inp", "--vary", "Flr=0.4:1.0", "--vary", "RcA=0:1", "--method", "sobol",
                              "-n", "32", "--outputs", "CrA_end,Dw_mean", "-j", "2", "-o", "s.csv"});
-  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.code, exit_code::kDone) << r.err;
   const std::string csv = ReadAll(dir.file("s.csv"));
   EXPECT_EQ(Header(csv), (std::vector<std::string>{"output", "input", "S1", "S1_low", "S1_high", "ST", "ST_low", "ST_high"}));
   EXPECT_NE(csv.find("\r\nDw_mean,RcA,0.0,0.0,0.0,0.0,0.0,0.0\r\n"), std::string::npos) << csv;
@@ -189,7 +192,7 @@ TEST(SensitivityCommand, WritesTheTableAndItsChart) {
 #endif
   const auto bad = Batch(dir, {"sensitivity", "base.inp", "--vary", "Flr=0.4:1.0", "--method", "sobol", "--outputs", "CrA_foo",
                                "-o", "t.csv"});
-  EXPECT_EQ(bad.code, 2);
+  EXPECT_EQ(bad.code, exit_code::kUsageOrFile);
   EXPECT_NE(bad.err.find("\"CrA_foo\" is no result column of the sweep table"), std::string::npos) << bad.err;
   EXPECT_FALSE(fs::exists(dir.file("t.csv")));
 }
@@ -218,7 +221,7 @@ TEST(CalibrateCommand, TheManualsWorkedExampleSaysWhatTheManualShows) {
   const auto r = Batch(dir, {"calibrate", "daily.inp", "--observed", "observed.csv", "--fit", "Flr=0.4:1.0", "--fit",
                              "Flx=0.5:1.0", "--fit", "QH1=0.001:0.004", "--fit", "Go=0:0.01", "-j", "2", "-o",
                              "best.inp", "--report", "report"});
-  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.code, exit_code::kDone) << r.err;
   std::vector<std::string> said;
   std::istringstream err(r.err);
   for (std::string line; std::getline(err, line);)

@@ -26,7 +26,7 @@ TEST(CsvColumns, EveryColumnOfTheExportAndTheSweepOnce) {
     EXPECT_FALSE(c.description.empty()) << c.symbol;
     EXPECT_EQ(c.description.find("; eqn"), std::string::npos) << c.symbol << ": " << c.description;
   }
-  std::vector<std::string> wanted = {"step", "scenario", "scenarios", "sweep", "status", "steps", "message"};
+  std::vector<std::string> wanted = {"step", "scenario", "scenarios", "sweep", "balances", "status", "steps", "message"};
   for (const auto& c : ResultTableColumns()) wanted.push_back(c);
   for (const auto& s : SweepEndSymbols()) wanted.push_back(s + "_end");
   for (const auto& s : SweepRangeSymbols())

@@ -18,7 +18,9 @@
 #include "results/OutputGroup.h"
 #include "results/OutputSide.h"
 #include "results/ResultTable.h"
+#include "run/DatedSeries.h"
 #include "run/Run.h"
+#include "run/StepSeries.h"
 
 namespace korvelin {
 namespace {
@@ -95,6 +97,43 @@ TEST(DatedRun, HeaderNamesTheStartAndTheBlocksStayAsTheyWere) {
   ASSERT_TRUE(SelectOutputGroup(dm, group, *FindCategory("CrA"), messages));
   ASSERT_TRUE(group.Start);
   EXPECT_EQ(IsoDate(*group.Start), "2024-01-01");
+}
+
+// A series keyed by date is the series keyed by the steps of its dates; a
+// date that is no step's date is refused with the nearest step's date.
+TEST(DatedRun, SeriesKeyedByDate) {
+  const auto start = ParseIsoDate("2024-01-01");
+  const SeriesRead byStep = ParseStepSeries("step,Pp\n2,0.3\n7,0.1\n", "s.csv");
+  // A monthly series may give any day of the month.
+  const SeriesRead byDate = ParseDatedOrSteppedSeries("date,Pp\r\n2024-02-10,0.3\r\n2024-07-31,0.1\r\n", "s.csv", 0,
+                                                      start, "Month");
+  ASSERT_TRUE(byDate.problems.empty()) << byDate.problems.front().Text();
+  EXPECT_EQ(StepSeriesCsv(byDate.series), StepSeriesCsv(byStep.series));
+  const SeriesRead daily = ParseDatedOrSteppedSeries("date,Pp\n2024-02-29,0.01\n", "s.csv", 0, start, "Day");
+  ASSERT_EQ(daily.series.rows.size(), 1u);
+  EXPECT_EQ(daily.series.rows[0].step, 60);
+
+  struct Case {
+    const char* unit;
+    const char* text;
+    std::optional<Date> start;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"Week", "date,Pp\n2024-01-09,0.1\n", start,
+       "s.csv, line 2, column 1: 2024-01-09 is not the date of a time step: the nearest is step 1, 2024-01-07"},
+      {"Day", "date,Pp\n2023-12-31,0.1\n", start,
+       "s.csv, line 2, column 1: 2023-12-31 is not the date of a time step: the nearest is step 1, 2024-01-01"},
+      {"Day", "date,Pp\n2024-13-01,0.1\n", start, "s.csv, line 2, column 1: '2024-13-01' is not a date (YYYY-MM-DD)"},
+      {"Day", "date,Pp\n2024-01-01,0.1\n", std::nullopt,
+       "s.csv, line 1, column 1: the series is keyed by date: the run needs the day its first step begins "
+       "(--start YYYY-MM-DD)"},
+  };
+  for (const Case& c : cases) {
+    const SeriesRead r = ParseDatedOrSteppedSeries(c.text, "s.csv", 0, c.start, c.unit);
+    ASSERT_EQ(r.problems.size(), 1u) << c.text;
+    EXPECT_EQ(r.problems[0].Text(), c.problem);
+  }
 }
 
 }  // namespace

@@ -20,15 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int Batch(const QStringList& arguments, const std::string& folder) {
-  QProcess batch;
-  batch.setWorkingDirectory(QString::fromStdString(folder));
-  batch.start(QStringLiteral(KORVELIN_BATCH), arguments);
-  if (!batch.waitForFinished(120000)) return -1;
-  if (batch.exitCode() != 0) qWarning("%s", batch.readAllStandardError().constData());
-  return batch.exitCode();
-}
-
 // Observations made from a run's export: CrA and Dw of every step, CrA
 // raised by a tenth, so that the fit has something to do.
 std::string ObservationsFrom(const std::string& exportCsv) {
@@ -90,8 +81,8 @@ class CalibrationWindowTest : public QObject {
     p.main->InputSave_Execute();
     QVERIFY(fs::exists(dir + "case.INP"));
     fs::copy_file(dir + "case.INP", dir + "truth.inp");
-    QCOMPARE(Batch({"run", "truth.inp", "--quiet"}, dir), 0);
-    QCOMPARE(Batch({"export", "truth.res", "-o", "truth.csv"}, dir), 0);
+    QCOMPARE(RunBatch({"run", "truth.inp", "--quiet"}, dir), 0);
+    QCOMPARE(RunBatch({"export", "truth.res", "-o", "truth.csv"}, dir), 0);
     std::ofstream(dir + "obs.csv", std::ios::binary) << ObservationsFrom(Slurp(dir + "truth.csv"));
 
     p.main->ShowCalibrationWindow();
@@ -113,7 +104,7 @@ class CalibrationWindowTest : public QObject {
     QCOMPARE(w->FitStatisticsTable->rowCount(), 2);
     QVERIFY(!w->GraphView->pixmap().isNull());
 
-    QCOMPARE(Batch({"calibrate", "case.INP", "--observed", "obs.csv", "--fit", "Flr=0.4:1.0", "--fit",
+    QCOMPARE(RunBatch({"calibrate", "case.INP", "--observed", "obs.csv", "--fit", "Flr=0.4:1.0", "--fit",
                     "Flx=0.4:1.0", "--evaluations", "150", "--seed", "7", "-j", "2", "--report", "batch", "--quiet"},
                    dir),
              0);

@@ -98,6 +98,9 @@ class ContinuedRunTest : public QObject {
     const std::string closedRun = SaveAndRun(p);
     QVERIFY(!closedRun.empty());
     QVERIFY2(closedRun != specified, "closed balances change the default data set's results");
+    // The result file's header says which balances made it.
+    QVERIFY(closedRun.find("balances are closed") != std::string::npos);
+    QVERIFY(specified.find("balances are closed") == std::string::npos);
 
     closed->trigger();
     QVERIFY(!p.main->StatusNotes().contains(QLatin1String("Closed water and salt balances")));

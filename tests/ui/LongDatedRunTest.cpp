@@ -20,15 +20,6 @@ namespace {
 
 constexpr const char* kSeries = "step,Pp,EpA\n3,0.9,\n13,0.2,1.4\n25,,0.8\n36,0.7,\n";
 
-int Batch(const QStringList& arguments, const std::string& folder) {
-  QProcess batch;
-  batch.setWorkingDirectory(QString::fromStdString(folder));
-  batch.start(QStringLiteral(KORVELIN_BATCH), arguments);
-  if (!batch.waitForFinished(120000)) return -1;
-  if (batch.exitCode() != 0) qWarning("%s", batch.readAllStandardError().constData());
-  return batch.exitCode();
-}
-
 }  // namespace
 
 class LongDatedRunTest : public QObject {
@@ -97,7 +88,7 @@ class LongDatedRunTest : public QObject {
     // The batch runner's run of the same input file, series, length and date.
     fs::copy_file(dir_ + "long.INP", dir_ + "batch.INP");
     std::ofstream(dir_ + "s.csv", std::ios::binary) << kSeries;
-    QCOMPARE(Batch({"run", QString::fromStdString(dir_ + "long.INP"), "--series", "s.csv", "--steps", "36", "--start",
+    QCOMPARE(RunBatch({"run", QString::fromStdString(dir_ + "long.INP"), "--series", "s.csv", "--steps", "36", "--start",
                     "2024-01-15", "--quiet"},
                    dir_),
              0);

@@ -15,6 +15,9 @@
 #include "platform/Csv.h"
 #include "run/StepSeries.h"
 #include "ui/InputFields.h"
+#include "app/batch/ExitCodes.h"
+
+namespace exit_code = korvelin::batch::exit_code;
 
 using namespace korvelin;
 using namespace korvelin::testing;
@@ -117,14 +120,14 @@ class RefusedValuesTest : public QObject {
              {"sweep", "base.inp", "--set", sym + "=" + value, "-o", "t.csv"},
              {"sweep", "base.inp", "--scenarios", "table.csv", "-o", "t.csv"}}) {
       const auto r = batch(args);
-      QCOMPARE(r.code, 2);
+      QCOMPARE(r.code, exit_code::kUsageOrFile);
       QVERIFY2(r.err.find(": " + says) != std::string::npos, r.err.c_str());
       QVERIFY(!std::filesystem::exists(folder + "/t.csv"));
     }
     // A step series takes only the inputs that may change per step; it
     // refuses the others as columns before it looks at a value.
     const auto r = batch({"run", "base.inp", "--series", "steps.csv"});
-    QCOMPARE(r.code, 2);
+    QCOMPARE(r.code, exit_code::kUsageOrFile);
     const std::string expected = IsSeriesSymbol(sym) ? ": " + says : SeriesColumnRefusal(sym);
     QVERIFY2(r.err.find(expected) != std::string::npos, r.err.c_str());
     QVERIFY(!std::filesystem::exists(folder + "/base.res"));

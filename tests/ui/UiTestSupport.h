@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTest>
 #include <fstream>
 #include <memory>
@@ -18,6 +19,17 @@
 #include "ui/SecondaryForms.h"
 
 namespace korvelin::testing {
+
+// korvelin-batch with `arguments` in `folder`: its exit code (-1 when it did
+// not end within two minutes); its standard error is shown when it fails.
+inline int RunBatch(const QStringList& arguments, const std::string& folder) {
+  QProcess batch;
+  batch.setWorkingDirectory(QString::fromStdString(folder));
+  batch.start(QStringLiteral(KORVELIN_BATCH), arguments);
+  if (!batch.waitForFinished(120000)) return -1;
+  if (batch.exitCode() != 0) qWarning("%s", batch.readAllStandardError().constData());
+  return batch.exitCode();
+}
 
 // A whole file's bytes ("" when it cannot be read).
 inline std::string Slurp(const std::string& path) {

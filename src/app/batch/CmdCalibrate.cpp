@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/batch/Commands.h"
+#include "app/batch/StopSignals.h"
 #include "calibrate/Calibrate.h"
 #include "calibrate/Model.h"
 #include "calibrate/Report.h"
@@ -34,41 +35,6 @@
 namespace korvelin::batch {
 
 namespace {
-
-std::atomic<bool> gStop{false};
-volatile sig_atomic_t gSignal = 0;
-
-extern "C" void OnCalibrationSignal(int signal) {
-  gSignal = signal;
-  gStop.store(true);
-}
-
-// Ctrl+C and SIGTERM stop the search cleanly while it lives.
-class StopSignals {
- public:
-  StopSignals() {
-    struct sigaction action {};
-    action.sa_handler = OnCalibrationSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &oldInt_);
-    sigaction(SIGTERM, &action, &oldTerm_);
-  }
-  ~StopSignals() {
-    sigaction(SIGINT, &oldInt_, nullptr);
-    sigaction(SIGTERM, &oldTerm_, nullptr);
-  }
-
- private:
-  struct sigaction oldInt_ {}, oldTerm_ {};
-};
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 int Refuse(const char* command, const std::string& message) {
   std::cerr << "korvelin-batch: " << command << ": " << message << '\n';
@@ -245,7 +211,7 @@ int CmdCalibrate(const Invocation& args) {
   calibrate::CalibrationResult result;
   {
     StopSignals stopSignals;
-    result = calibrate::Calibrate(*data, obs, settings, gStop, [&](const calibrate::CalibrationProgress& p) {
+    result = calibrate::Calibrate(*data, obs, settings, StopRequested(), [&](const calibrate::CalibrationProgress& p) {
       char text[160];
       std::snprintf(text, sizeof text, "calibrate: %lld of at most %lld evaluations (%s), best objective %.6g",
                     static_cast<long long>(p.evaluations), static_cast<long long>(p.budget), p.stage, p.best);
@@ -286,7 +252,7 @@ int CmdCalibrate(const Invocation& args) {
     if (!bestName.empty())
       std::cerr << "calibrate: " << bestName << " holds the best values to the decimals of their fields\n";
   }
-  if (result.cancelled) return gSignal == SIGTERM ? exit_code::kTerminated : exit_code::kInterrupted;
+  if (result.cancelled) return StopExitCode();
   return 0;
 }
 
@@ -331,7 +297,7 @@ int CmdSensitivity(const Invocation& args) {
   calibrate::SensitivityResult result;
   {
     StopSignals stopSignals;
-    result = calibrate::Sensitivity(*data, settings, gStop, [&](std::int64_t done, std::int64_t total) {
+    result = calibrate::Sensitivity(*data, settings, StopRequested(), [&](std::int64_t done, std::int64_t total) {
       char text[120];
       std::snprintf(text, sizeof text, "sensitivity: %lld of %lld runs", static_cast<long long>(done),
                     static_cast<long long>(total));
@@ -340,7 +306,7 @@ int CmdSensitivity(const Invocation& args) {
   }
   if (result.cancelled) {
     std::cerr << "korvelin-batch: sensitivity stopped; nothing written\n";
-    return gSignal == SIGTERM ? exit_code::kTerminated : exit_code::kInterrupted;
+    return StopExitCode();
   }
   if (!common.quiet)
     std::fprintf(stderr, "sensitivity: %lld runs in %.1f s%s\n", static_cast<long long>(result.evaluations),

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -21,6 +23,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+#include "run/DatedSeries.h"
 #include "run/Plausibility.h"
 #include "run/Run.h"
 #include "run/SeriesValues.h"
@@ -69,6 +72,12 @@ bool ParseStartDate(const std::string& text, std::optional<Date>& start) {
   return start.has_value();
 }
 
+bool ParseBalancesOption(const std::string& text, ModelOptions& model) {
+  if (ParseBalances(text, model.balances)) return true;
+  std::cerr << "korvelin-batch: --balances " << text << ": give specified or closed\n";
+  return false;
+}
+
 namespace {
 
 // What the command line asks of the run.
@@ -77,6 +86,7 @@ struct RunRequest {
   bool quiet = false;
   int steps = 0;  // 0: the input file's Ntst
   std::optional<Date> start;  // a dated run's first day
+  ModelOptions model;         // how the balances keep their books
   std::string seriesName, saveInputsDir, budgetName;
   // The files are named after the input file exactly as given, so a
   // relative name stays relative in the result file.
@@ -89,6 +99,8 @@ std::optional<RunRequest> ReadRunArguments(const Invocation& args) {
   RunRequest request;
   if (args.Has("--steps") && !ParseRunSteps(args.Value("--steps"), request.steps)) return std::nullopt;
   if (args.Has("--start") && !ParseStartDate(args.Value("--start"), request.start)) return std::nullopt;
+  if (args.Has("--balances") && !ParseBalancesOption(args.Value("--balances"), request.model))
+    return std::nullopt;
   request.inputName = args.Argument(0);
   request.quiet = args.Has("--quiet");
   request.seriesName = args.Value("--series");
@@ -176,8 +188,13 @@ std::optional<int> ReadInput(const RunRequest& request, ConsoleDialogs& dialogs,
 std::optional<int> ReadSeries(const RunRequest& request, const TDataMod& dm,
                               std::shared_ptr<StepSeries>& series) {
   if (request.seriesName.empty()) return std::nullopt;
-  SeriesRead read = CheckedSeries(ReadStepSeriesFile(request.seriesName, RunLength(dm, request.steps)), dm,
-                                  request.seriesName, request.steps, "--steps ");
+  SeriesRead read = ReadStepSeriesFile(request.seriesName, RunLength(dm, request.steps));
+  // A series keyed by date stands for the steps of its dates.
+  if (std::ifstream in(request.seriesName, std::ios::binary); in) {
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    read = ParseDatedOrSteppedSeries(text, request.seriesName, RunLength(dm, request.steps), request.start, dm.Tstep);
+  }
+  read = CheckedSeries(std::move(read), dm, request.seriesName, request.steps, "--steps ");
   if (!read.problems.empty()) {
     for (const auto& p : read.problems) std::cerr << "korvelin-batch: " << p.Text() << '\n';
     return exit_code::kUsageOrFile;
@@ -214,6 +231,7 @@ RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod
   options.resultFiles = true;
   options.steps = request.steps;
   options.start = request.start;
+  options.model = request.model;
   if (series) {
     const std::string stem = std::filesystem::path(request.inputName).stem().string();
     options.beforeStep = [series, stem, saveInputsDir = request.saveInputsDir, &dialogs](

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "app/batch/Commands.h"
+#include "app/batch/StopSignals.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
@@ -27,41 +28,6 @@
 namespace korvelin::batch {
 
 namespace {
-
-std::atomic<bool> gStop{false};
-volatile sig_atomic_t gSignal = 0;
-
-extern "C" void OnStopSignal(int signal) {
-  gSignal = signal;
-  gStop.store(true);
-}
-
-// Stops the sweep cleanly on Ctrl+C and SIGTERM while it lives.
-class StopSignals {
- public:
-  StopSignals() {
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &oldInt_);
-    sigaction(SIGTERM, &action, &oldTerm_);
-  }
-  ~StopSignals() {
-    sigaction(SIGINT, &oldInt_, nullptr);
-    sigaction(SIGTERM, &oldTerm_, nullptr);
-  }
-
- private:
-  struct sigaction oldInt_ {}, oldTerm_ {};
-};
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 int Refuse(const std::string& message) {
   std::cerr << "korvelin-batch: sweep: " << message << '\n';
@@ -137,6 +103,8 @@ int CmdSweep(const Invocation& args) {
   const std::string threadsText = args.Value("-j");
   const bool quiet = args.Has("--quiet");
   if (args.Has("--steps") && !ParseRunSteps(args.Value("--steps"), setup.steps)) return exit_code::kUsageOrFile;
+  if (args.Has("--balances") && !ParseBalancesOption(args.Value("--balances"), setup.model))
+    return exit_code::kUsageOrFile;
   setup.keepDir = args.Value("--keep");
   if (args.Has("--keep") && setup.keepDir.empty()) args.Refuse("--keep needs a folder name");
   if (!sets.empty() && !tableName.empty()) return Refuse("--set and --scenarios exclude each other");
@@ -220,17 +188,17 @@ int CmdSweep(const Invocation& args) {
   sweep::SweepResult result;
   {
     StopSignals signals;
-    result = sweep::RunSweep(setup, [&out](std::string_view row) { out.Write(row); }, gStop,
+    result = sweep::RunSweep(setup, [&out](std::string_view row) { out.Write(row); }, StopRequested(),
                              [&](std::int64_t done, std::int64_t total, double seconds) {
                                progress.Show(done, total, seconds);
                              });
   }
   out.Close();
-  if (result.cancelled || gStop.load()) {
+  if (result.cancelled || StopRequested().load()) {
     progress.End(result.written, sweep::ShardCount(setup), 0);
     std::cerr << "korvelin-batch: sweep stopped; " << result.written << " of "
               << sweep::ShardCount(setup) << " scenarios written\n";
-    return gSignal == SIGTERM ? exit_code::kTerminated : exit_code::kInterrupted;
+    return StopExitCode();
   }
   // Rows the input checks refused are part of the table (status rejected);
   // a sweep none of whose scenarios ran is refused as a whole.

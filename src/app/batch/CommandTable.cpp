@@ -103,6 +103,11 @@ const std::vector<CommandSpec>& Commands() {
             "decimals round some values, so these files document the run rather than repeat it "
             "exactly",
             "", false, "--series"},
+           {"--balances", "specified|closed",
+            "how the water and salt balances keep their books: specified as the model is "
+            "published; closed mends where it counts water or salt twice, so that every step's "
+            "books close (the manual's chapter on closed balances)",
+            "specified"},
            {"--budget", "OUT.csv", "write the water and salt budget of every computed step", "no budget",
             false, "", true},
            Force("OUT.csv of --budget (FILE.res and FILE.frq are always replaced)"),
@@ -161,6 +166,11 @@ const std::vector<CommandSpec>& Commands() {
            ReadOpt({"--series", "STEPS.csv", "apply the step series in every scenario, as run --series does",
                  "no step series"}),
            {"--steps", "N", "every scenario runs N time steps in place of its Ntst", "each scenario's Ntst"},
+           {"--balances", "specified|closed",
+            "how the water and salt balances keep their books: specified as the model is "
+            "published; closed mends where it counts water or salt twice, so that every step's "
+            "books close; the table gets a balances column",
+            "specified"},
            {"-j", "N", "run N scenarios at a time", "the number of processors"},
            {"-o", "OUT.csv", "the table to write", "standard output", false, "", true},
            {"--keep", "DIR", "keep every scenario's input, result and frequency file in DIR",
@@ -208,9 +218,11 @@ const std::vector<CommandSpec>& Commands() {
            {"--evaluations", "N", "at most N model runs for the search", "2000"},
            {"-j", "N", "run N evaluations at a time", "the number of processors"},
            {"--seed", "S", "the seed of the global search's sample", "1"},
-           {"-o", "BEST.inp", "write the base data set with the best values (to its fields' decimals)", "not written"},
+           {"-o", "BEST.inp", "write the base data set with the best values (to its fields' decimals)", "not written",
+            false, "", true},
            {"--report", "DIR", "write the report into DIR", "no report"},
            {"--quiet", "", "no progress on standard error"},
+           Force("BEST.inp"),
        },
        CmdCalibrate},
       {"sensitivity",
@@ -231,8 +243,9 @@ const std::vector<CommandSpec>& Commands() {
            {"--steps", "N", "every run has N time steps in place of Ntst", "the base data set's Ntst"},
            {"-j", "N", "run N model runs at a time", "the number of processors"},
            {"--seed", "S", "the seed of the samples", "1"},
-           {"-o", "OUT.csv", "the table to write"},
+           {"-o", "OUT.csv", "the table to write", "", false, "", true},
            {"--quiet", "", "no progress on standard error"},
+           Force("OUT.csv"),
        },
        CmdSensitivity},
       {"help",

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/Engine.h"
 #include "platform/StepDates.h"
 
 namespace korvelin::batch {
@@ -31,5 +32,8 @@ bool ParseRunSteps(const std::string& text, int& steps);
 // The value of --start: the day a dated run's first step begins. On a bad
 // value prints why and returns false.
 bool ParseStartDate(const std::string& text, std::optional<Date>& start);
+// --balances: "specified" or "closed"; false after a message on standard
+// error for any other value.
+bool ParseBalancesOption(const std::string& text, ModelOptions& model);
 
 }  // namespace korvelin::batch
