@@ -117,7 +117,12 @@ class Inputs:
                     value = int(value)
                 else:
                     raise TypeError(f"{name} is a whole number, not {value!r}")
-            self._data.set_int(name, int(value), refuse)
+            value = int(value)
+            # The data set holds whole numbers of 32 bits; a larger one is a
+            # value the input cannot take, said as the other refusals are.
+            if not -2**31 <= value < 2**31:
+                raise InputError([f"{name} = {value}: out of the range of whole numbers the input can take"])
+            self._data.set_int(name, value, refuse)
         elif name in REAL_INPUTS:
             if isinstance(value, bool) or not isinstance(value, numbers.Real):
                 raise TypeError(f"{name} is a number, not {value!r}")

@@ -181,3 +181,11 @@ def test_applies_follows_the_land_and_the_drains():
     inputs.Kd = 0
     assert not inputs.applies("SoU") and not inputs.applies("IaA") and not inputs.applies("Dd")
     assert inputs.applies("Cx0") and inputs.applies("SoB")
+
+
+def test_a_whole_number_too_large_for_the_data_set_is_refused_as_an_input_error():
+    inputs = korvelin.Inputs.defaults()
+    for value in (2**63, -2**40):
+        with pytest.raises(korvelin.InputError, match="out of the range of whole numbers"):
+            inputs.Ntst = value
+    assert inputs.Ntst == 12
