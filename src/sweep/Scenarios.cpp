@@ -13,6 +13,33 @@ namespace korvelin::sweep {
 
 namespace {
 
+// The digest of a scenario table's values, row by row (FNV-1a over each
+// row's values in their shortest form): the same values give the same
+// digest whether they come from a table file or from memory.
+class TableDigest {
+ public:
+  void Add(const std::vector<InputValueText>& row) {
+    std::string canonical;
+    for (const InputValueText& v : row) {
+      canonical += ',';
+      canonical += v.text.empty() ? ShortestInputNumber(v.number) : v.text;
+    }
+    canonical += '\n';
+    for (unsigned char ch : canonical) {
+      h_ ^= ch;
+      h_ *= 0x100000001b3ULL;
+    }
+  }
+  std::string Text() const {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h_));
+    return text;
+  }
+
+ private:
+  std::uint64_t h_ = 0xcbf29ce484222325ULL;
+};
+
 // The most values one --set list may hold.
 constexpr std::int64_t kMaxListValues = 10'000'000;
 
@@ -272,8 +299,7 @@ std::optional<ScenarioPlan> ScenarioPlan::FromRows(const std::vector<std::string
     return std::nullopt;
   }
   // The digest of the values as a table file of the same values gives it.
-  std::uint64_t h = 0xcbf29ce484222325ULL;
-  std::string canonical;
+  TableDigest digest;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     // Named as the lines of the table's file would be: the header is line 1.
     const std::string where = "line " + std::to_string(r + 2) + ": ";
@@ -283,25 +309,16 @@ std::optional<ScenarioPlan> ScenarioPlan::FromRows(const std::vector<std::string
               " columns";
       return std::nullopt;
     }
-    canonical.clear();
     for (std::size_t c = 0; c < row.size(); ++c) {
       if (!CheckInputValue(*plan.inputs_[c].input, row[c], why)) {
         error = where + why;
         return std::nullopt;
       }
-      canonical += ',';
-      canonical += row[c].text.empty() ? ShortestInputNumber(row[c].number) : row[c].text;
     }
-    canonical += '\n';
-    for (unsigned char ch : canonical) {
-      h ^= ch;
-      h *= 0x100000001b3ULL;
-    }
+    digest.Add(row);
   }
   auto table = std::make_shared<Table>();
-  char digest[17];
-  std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(h));
-  table->digest = digest;
+  table->digest = digest.Text();
   table->rows = std::move(rows);
   plan.count_ = static_cast<std::int64_t>(table->rows.size());
   plan.table_ = std::move(table);
@@ -384,8 +401,7 @@ std::optional<ScenarioPlan> ScenarioPlan::FromTable(std::string text, std::strin
   // Every row is checked now, so that a sweep never stops at a bad row; the
   // values are not kept, only where every 64th row starts.
   std::vector<InputValueText> row(plan.inputs_.size());
-  std::string canonical;
-  std::uint64_t h = 0xcbf29ce484222325ULL;
+  TableDigest digest;
   for (std::int64_t n = 0;; ++n) {
     const std::size_t offset = reader.offset();
     const long line = reader.line();
@@ -407,29 +423,20 @@ std::optional<ScenarioPlan> ScenarioPlan::FromTable(std::string text, std::strin
       error = where + "more than " + std::to_string(kMaxScenarios) + " scenarios";
       return std::nullopt;
     }
-    canonical.clear();
     for (std::size_t c = 0; c < row.size(); ++c) {
       if (!ParseInputValue(*plan.inputs_[c].input, record.fields[c], row[c], why, table->decimal)) {
         error = where + why;
         return std::nullopt;
       }
-      canonical += ',';
-      canonical += row[c].text.empty() ? ShortestInputNumber(row[c].number) : row[c].text;
     }
-    canonical += '\n';
-    for (unsigned char ch : canonical) {
-      h ^= ch;
-      h *= 0x100000001b3ULL;
-    }
+    digest.Add(row);
     plan.count_ = n + 1;
   }
   if (plan.count_ == 0) {
     error = "the table has no scenarios";
     return std::nullopt;
   }
-  char digest[17];
-  std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(h));
-  table->digest = digest;
+  table->digest = digest.Text();
   plan.table_ = std::move(table);
   return plan;
 }

@@ -32,17 +32,13 @@ int CmdConvert(const Invocation& args) {
     const bool read = dm.ReadInputFile(messages);
     ShowMessages(dialogs, messages);
     if (!read) return exit_code::kUsageOrFile;
-    for (const std::string& note : ConvertTimeStep(dm, unit, from)) std::cerr << note << '\n';
-    for (const std::string& note : FieldRoundingNotes(dm)) std::cerr << note << '\n';
-    messages.clear();
-    const bool written = dm.WriteInputFile(out, messages);
-    ShowMessages(dialogs, messages);
-    if (!written) return exit_code::kUsageOrFile;
   } catch (const FileError& e) {
     std::cerr << "korvelin-batch: " << e.what() << '\n';
     return exit_code::kUsageOrFile;
   }
-  return exit_code::kDone;
+  for (const std::string& note : ConvertTimeStep(dm, unit, from)) std::cerr << note << '\n';
+  for (const std::string& note : FieldRoundingNotes(dm)) std::cerr << note << '\n';
+  return WriteInputFileFor(dm, out);
 }
 
 }  // namespace korvelin::batch

@@ -24,7 +24,6 @@ int CmdDefaults(const Invocation& args) {
   const std::string title1 = args.Value("--title1"), title2 = args.Value("--title2");
   if (HasLineBreak(title1) || HasLineBreak(title2)) args.Refuse("a title cannot contain a line break");
 
-  ConsoleDialogs dialogs;
   TDataMod data;
   SetInputDefaults(data);
   data.Title1 = title1;
@@ -34,6 +33,11 @@ int CmdDefaults(const Invocation& args) {
     if (!IsTimeStepUnit(unit)) args.Refuse("--tstep " + unit + ": give Month, Week or Day");
     for (const std::string& note : ConvertTimeStep(data, unit)) std::cerr << note << '\n';
   }
+  return WriteInputFileFor(data, out);
+}
+
+int WriteInputFileFor(TDataMod& data, const std::string& out) {
+  ConsoleDialogs dialogs;
   try {
     // A file that cannot be created has already been reported on stderr.
     std::vector<std::string> messages;

@@ -15,6 +15,9 @@ namespace korvelin::batch {
 
 int CmdDefaults(const Invocation& args);
 int CmdConvert(const Invocation& args);
+// Writes `data` as the input file `out` (defaults, convert): the exit code,
+// with the reason on standard error when the file cannot be written.
+int WriteInputFileFor(TDataMod& data, const std::string& out);
 int CmdRun(const Invocation& args);
 int CmdGroup(const Invocation& args);
 int CmdGraph(const Invocation& args);
