@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -519,7 +520,15 @@ struct NotHeldProblem : std::runtime_error {
 // --set text)]) or ("table", symbols, rows); the values are numbers (the
 // unit's name for Tstep) and never pass through text. The series is None,
 // the bytes of its file, or (symbols, steps, values).
+// The notes of a sweep's readings (an older input file without its
+// time-step unit) on standard error, as korvelin-batch sweep shows them.
+class SweepNotes : public Feedback {
+ public:
+  void Report(const RunMessage& message) override { std::cerr << message.text << '\n'; }
+};
+
 sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
+  SweepNotes notes;
   const auto baseText = spec[0].cast<std::string>();
   const auto baseName = spec[1].cast<std::string>();
   const py::tuple scenarios = spec[2].cast<py::tuple>();
@@ -578,7 +587,7 @@ sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
   setup.plan = std::move(*plan);
   std::optional<sweep::SweepSeriesSource> source;
   if (!series.is_none()) {
-    SeriesRead read = SeriesOf(series, seriesName, sweep::LongestRun(setup));
+    SeriesRead read = SeriesOf(series, seriesName, sweep::LongestRun(setup, notes));
     // The series' definition in the sweep's identity: its file, or the
     // table written as a file.
     std::string text = py::isinstance<py::bytes>(series) ? series.cast<std::string>() : StepSeriesCsv(read.series);
@@ -587,7 +596,7 @@ sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
   sweep::SetupRefusal refusal;
   {
     py::gil_scoped_release release;
-    refusal = sweep::CompleteSweepSetup(setup, std::move(source), check);
+    refusal = sweep::CompleteSweepSetup(setup, std::move(source), notes, check);
   }
   if (!refusal.seriesProblems.empty()) throw Refused(JoinLines(refusal.seriesProblems));
   if (!refusal.why.empty()) throw Refused(refusal.why);
@@ -612,8 +621,20 @@ py::bytes RunSweepTable(const py::tuple& spec, std::int64_t shardK, std::int64_t
   setup.threads = threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   setup.shard = {shardK, shardN};
 
-  std::atomic<bool> cancel{false};
-  bool interrupted = false;
+  // The calling thread looks at the interpreter's signals as the sweep
+  // reports its progress, so that Ctrl+C in a session stops a long sweep.
+  class Interruptible : public SweepNotes {
+   public:
+    void Progress(int, int) override {
+      py::gil_scoped_acquire acquire;
+      if (PyErr_CheckSignals() != 0) {
+        PyErr_Clear();
+        interrupted = true;
+        Cancel();
+      }
+    }
+    bool interrupted = false;
+  } feedback;
   char* buffer = nullptr;
   std::size_t size = 0;
   std::string why;
@@ -623,16 +644,7 @@ py::bytes RunSweepTable(const py::tuple& spec, std::int64_t shardK, std::int64_t
       std::FILE* out = open_memstream(&buffer, &size);
       if (!out) throw std::bad_alloc();
       try {
-        sweep::RunSweep(setup, out, cancel, [&](std::int64_t, std::int64_t, double) {
-          // The calling thread looks at the interpreter's signals now and
-          // then, so that Ctrl+C in a session stops a long sweep.
-          py::gil_scoped_acquire acquire;
-          if (PyErr_CheckSignals() != 0) {
-            PyErr_Clear();
-            interrupted = true;
-            cancel.store(true);
-          }
-        });
+        sweep::RunSweep(setup, out, feedback);
       } catch (const FileError& err) {
         std::fclose(out);
         std::free(buffer);
@@ -648,7 +660,7 @@ py::bytes RunSweepTable(const py::tuple& spec, std::int64_t shardK, std::int64_t
   if (!why.empty()) throw Refused(why);
   std::string table(buffer, size);
   std::free(buffer);
-  if (interrupted) {
+  if (feedback.interrupted) {
     PyErr_SetNone(PyExc_KeyboardInterrupt);
     throw py::error_already_set();
   }

@@ -12,7 +12,7 @@
 namespace korvelin::sweep {
 
 SetupRefusal CompleteSweepSetup(SweepSetup& setup, std::optional<SweepSeriesSource> series,
-                                bool check) {
+                                Feedback& feedback, bool check) {
   SetupRefusal refusal;
   if (series) {
     // The series is read whole before any run, as `run --series` reads it;
@@ -24,7 +24,7 @@ SetupRefusal CompleteSweepSetup(SweepSetup& setup, std::optional<SweepSeriesSour
     AttachSeries(setup, std::make_shared<const StepSeries>(std::move(series->read.series)), series->text,
                  series->name);
   }
-  if (check) refusal.why = CheckSweep(setup);
+  if (check) refusal.why = CheckSweep(setup, feedback);
   return refusal;
 }
 

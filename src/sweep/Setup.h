@@ -35,9 +35,9 @@ struct SweepSeriesSource {
 // into `setup`, whose base name and text, plan, share, threads and steps
 // the front has set, then makes the checks before any run (CheckSweep)
 // unless `check` is false (a share of a sweep whose checks were made where
-// it was split).
+// it was split); the checks' notes go to `feedback`.
 SetupRefusal CompleteSweepSetup(SweepSetup& setup, std::optional<SweepSeriesSource> series,
-                                bool check = true);
+                                Feedback& feedback, bool check = true);
 
 // A value the input file cannot hold as given: a real input's field has
 // fewer decimals than the value needs. `nearest` is the value the file
