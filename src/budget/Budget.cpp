@@ -405,24 +405,23 @@ std::vector<std::string> BudgetCells(const StepBudget& budget) {
   return cells;
 }
 
-std::string BudgetCsvHeader() { return CsvRow(BudgetColumns()); }
-
-void AppendBudgetCsvRow(const StepBudget& budget, std::string& out) { out += CsvRow(BudgetCells(budget)); }
-
 std::string BudgetCsv(const std::vector<StepBudget>& budgets) {
   const bool dated = !budgets.empty() && budgets.front().date;
   // Budgets of closed balances say so in a column of their own; those of
   // the specified balances keep the columns they always had.
   const bool closed = !budgets.empty() && budgets.front().balances == Balances::kClosed;
-  std::string out = BudgetCsvHeader();
   // The date and the mode stand after the step, the first column.
-  if (closed) out.insert(out.find(','), ",balances");
-  if (dated) out.insert(out.find(','), ",date");
+  const auto afterStep = [&](std::vector<std::string>& cells, std::string date, std::string mode) {
+    if (closed) cells.insert(cells.begin() + 1, std::move(mode));
+    if (dated) cells.insert(cells.begin() + 1, std::move(date));
+  };
+  std::vector<std::string> cells = BudgetColumns();
+  afterStep(cells, "date", "balances");
+  std::string out = CsvRow(cells);
   for (const StepBudget& b : budgets) {
-    const std::size_t row = out.size();
-    AppendBudgetCsvRow(b, out);
-    if (closed) out.insert(out.find(',', row), std::string(",") + BalancesName(b.balances));
-    if (dated && b.date) out.insert(out.find(',', row), "," + IsoDate(*b.date));
+    cells = BudgetCells(b);
+    afterStep(cells, b.date ? IsoDate(*b.date) : std::string(), BalancesName(b.balances));
+    AppendCsvRow(out, cells);
   }
   return out;
 }

@@ -184,8 +184,6 @@ std::optional<double> MaxSaltDiscrepancyPct(const StepBudget& budget);
 // The CSV of a run's budgets: a header of `step` and `<zone>_<term>`
 // columns, one row per step; ',' and '.', empty cells where a percentage has
 // no value, numbers that read back to the same double, CR LF.
-std::string BudgetCsvHeader();
-void AppendBudgetCsvRow(const StepBudget& budget, std::string& out);
 // In a dated run BudgetCsv has a `date` column (YYYY-MM-DD) after `step`;
 // with closed balances a `balances` column ("closed") after those.
 std::string BudgetCsv(const std::vector<StepBudget>& budgets);

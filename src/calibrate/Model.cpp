@@ -149,16 +149,13 @@ Simulation ColumnModel::Evaluate(const std::vector<double>& values, int worker,
   s.computed = outcome.computed;
   s.message = Reason(outcome);
   // The collectors give the table's cells, numbers that read back exactly.
-  std::string row;
-  for (const auto& c : w.collectors) c->AppendCells(row);
+  std::vector<std::string> texts;
+  for (const auto& c : w.collectors) c->AppendCells(texts);
   std::vector<double> cells;
-  std::size_t at = 0;
-  while (at < row.size()) {
-    const std::size_t next = row.find(',', at + 1);
-    const std::string_view cell(row.data() + at + 1, (next == std::string::npos ? row.size() : next) - at - 1);
-    const auto v = ParseNumber(cell, '.');
+  cells.reserve(texts.size());
+  for (const std::string& text : texts) {
+    const auto v = ParseNumber(text, '.');
     cells.push_back(v ? *v : kNaN);
-    at = next == std::string::npos ? row.size() : next;
   }
   s.values.reserve(columnOf_.size());
   for (std::size_t c : columnOf_) s.values.push_back(c < cells.size() && (outcome.status == RunStatus::kOk || outcome.status == RunStatus::kAquiferBottom) ? cells[c] : kNaN);

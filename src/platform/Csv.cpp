@@ -31,14 +31,23 @@ std::string CsvField(std::string_view text) {
   return quoted;
 }
 
+void AppendCsvRow(std::string& out, const std::vector<std::string>& fields) {
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i) out += ',';
+    out += CsvField(fields[i]);
+  }
+  out += kCsvLineEnd;
+}
+
 std::string CsvRow(const std::vector<std::string>& fields) {
   std::string row;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (i) row += ',';
-    row += CsvField(fields[i]);
-  }
-  row += kCsvLineEnd;
+  AppendCsvRow(row, fields);
   return row;
+}
+
+void AppendCsvRecord(std::string& out, std::string_view text) {
+  out += text;
+  out += kCsvLineEnd;
 }
 
 CsvReader::CsvReader(std::string_view text) : text_(text) {

@@ -40,6 +40,12 @@ std::string CsvField(std::string_view text);
 
 // The fields joined by ',' (each through CsvField), followed by CR LF.
 std::string CsvRow(const std::vector<std::string>& fields);
+// The same row appended to `out`.
+void AppendCsvRow(std::string& out, const std::vector<std::string>& fields);
+// A record as CsvReader read it (CsvRecord::text), its bytes kept as they
+// stand, followed by CR LF: a table that passes rows on unchanged (the
+// merge of a sweep's parts) gives them to the letter.
+void AppendCsvRecord(std::string& out, std::string_view text);
 
 // One record of a CSV text as read: its fields (unquoted), its text without
 // the line end, and the line on which it starts (from 1).

@@ -62,17 +62,12 @@ class StateCollector : public ColumnCollector {
       ++r.count;
     }
   }
-  void AppendCells(std::string& row) const override {
-    for (const BlockField& f : last_) {
-      row += ',';
-      if (blocks_ > 0 && f.applies) row += ShortestNumber(f.value);
-    }
-    for (const Range& r : ranges_) {
-      for (double v : {r.min, r.sum / static_cast<double>(r.count), r.max}) {
-        row += ',';
-        if (r.count > 0) row += ShortestNumber(v);
-      }
-    }
+  void AppendCells(std::vector<std::string>& cells) const override {
+    for (const BlockField& f : last_)
+      cells.push_back(blocks_ > 0 && f.applies ? ShortestNumber(f.value) : std::string());
+    for (const Range& r : ranges_)
+      for (double v : {r.min, r.sum / static_cast<double>(r.count), r.max})
+        cells.push_back(r.count > 0 ? ShortestNumber(v) : std::string());
   }
 
  private:
@@ -90,11 +85,8 @@ class BudgetCollector : public ColumnCollector {
     Raise(water_, MaxWaterDiscrepancyPct(budget));
     Raise(salt_, MaxSaltDiscrepancyPct(budget));
   }
-  void AppendCells(std::string& row) const override {
-    for (const auto& v : {water_, salt_}) {
-      row += ',';
-      if (v) row += ShortestNumber(*v);
-    }
+  void AppendCells(std::vector<std::string>& cells) const override {
+    for (const auto& v : {water_, salt_}) cells.push_back(v ? ShortestNumber(*v) : std::string());
   }
 
  private:

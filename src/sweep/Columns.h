@@ -17,9 +17,9 @@ class ColumnCollector : public StepSink {
  public:
   // A new scenario: forget the last one.
   virtual void Reset() = 0;
-  // Appends the scenario's cells, each with its leading ',' (CSV-quoted;
-  // an empty cell where a value is not applicable or there is no block).
-  virtual void AppendCells(std::string& row) const = 0;
+  // Appends the scenario's cells, one text each, as the row's fields (an
+  // empty cell where a value is not applicable or there is no block).
+  virtual void AppendCells(std::vector<std::string>& cells) const = 0;
 };
 
 class ColumnGroup {

@@ -105,16 +105,12 @@ std::string MergeTables(const std::vector<TablePart>& parts, std::string& merged
     return std::to_string(absent) + " of " + std::to_string(total) +
            " scenarios missing: " + missing + (absent > shown ? ", ..." : "");
   }
-  std::size_t size = header.size() + 2;
-  for (const FoundRow& r : rows) size += r.text.size() + 2;
+  std::size_t size = header.size() + kCsvLineEnd.size();
+  for (const FoundRow& r : rows) size += r.text.size() + kCsvLineEnd.size();
   merged.clear();
   merged.reserve(size);
-  merged += header;
-  merged += "\r\n";
-  for (const FoundRow& r : rows) {
-    merged += r.text;
-    merged += "\r\n";
-  }
+  AppendCsvRecord(merged, header);
+  for (const FoundRow& r : rows) AppendCsvRecord(merged, r.text);
   return "";
 }
 

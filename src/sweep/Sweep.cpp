@@ -157,26 +157,17 @@ class Worker {
     if (outcome.status == RunStatus::kCancelled) return std::nullopt;
     if (outcome.status == RunStatus::kRejected) ++rejected_;
 
-    std::string row = std::to_string(number);
-    row += ',';
-    row += total_;
-    row += ',';
-    row += id_;
-    if (setup_.model.balances == Balances::kClosed) row += ",closed";
-    const auto values = setup_.plan.Values(number);
-    for (const InputValueText& v : values) {
-      row += ',';
-      row += CsvField(ValueText(v));
-    }
-    row += ',';
-    row += failure.empty() ? StatusText(outcome.status) : "failed";
-    row += ',';
-    row += std::to_string(outcome.computed);
-    row += ',';
-    row += CsvField(failure.empty() ? Message(outcome) : failure);
-    for (const auto& c : collectors_) c->AppendCells(row);
-    row += "\r\n";
-    return row;
+    cells_.clear();
+    cells_.push_back(std::to_string(number));
+    cells_.push_back(total_);
+    cells_.push_back(id_);
+    if (setup_.model.balances == Balances::kClosed) cells_.emplace_back("closed");
+    for (const InputValueText& v : setup_.plan.Values(number)) cells_.push_back(ValueText(v));
+    cells_.emplace_back(failure.empty() ? StatusText(outcome.status) : "failed");
+    cells_.push_back(std::to_string(outcome.computed));
+    cells_.push_back(failure.empty() ? Message(outcome) : failure);
+    for (const auto& c : collectors_) c->AppendCells(cells_);
+    return CsvRow(cells_);
   }
 
  private:
@@ -187,6 +178,7 @@ class Worker {
   TDataMod scratch_;
   std::unique_ptr<TEngine> engine_;
   std::vector<std::unique_ptr<ColumnCollector>> collectors_;
+  std::vector<std::string> cells_;  // the row's cells, their room kept
   std::string total_;
   std::int64_t rejected_ = 0;
 };
