@@ -305,6 +305,14 @@ ModelOptions ModelOf(const std::string& balances) {
   return model;
 }
 
+// Python's start= ("" for none): the day a dated run's first step begins.
+std::optional<Date> StartOf(const std::string& start) {
+  const std::optional<Date> date = start.empty() ? std::nullopt : ParseIsoDate(start);
+  if (!start.empty() && !date)
+    throw py::value_error("start: " + start + " is not a date; give the day the run's first time step begins as YYYY-MM-DD");
+  return date;
+}
+
 // A step series as Python hands it over: the bytes of a step-series file
 // (keyed by step or by date), or a table as numbers (symbols, steps, one
 // row of values a step, NaN = keep), which never passes through text, or
@@ -370,9 +378,7 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName, const 
   const ModelOptions model = ModelOf(balances);
   if (steps != 0)
     if (const std::string why = RunStepsRefusal(steps); !why.empty()) throw py::value_error("steps: " + why);
-  std::optional<Date> startDate = start.empty() ? std::nullopt : ParseIsoDate(start);
-  if (!start.empty() && !startDate)
-    throw py::value_error("start: " + start + " is not a date; give the day the run's first time step begins as YYYY-MM-DD");
+  std::optional<Date> startDate = StartOf(start);
   RunResult out;
   if (auto why = DrainageKeyRefusal(inputName, inputs.dm().Kd)) {
     out.status = "rejected";
@@ -542,12 +548,15 @@ sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
   const bool round = spec[6].cast<bool>();
   // The balances, last: "specified" or "closed".
   const std::string balances = spec.size() > 7 ? spec[7].cast<std::string>() : "specified";
+  // The start date, after it: "" for none.
+  const std::optional<Date> start = StartOf(spec.size() > 8 ? spec[8].cast<std::string>() : std::string());
   if (steps != 0)
     if (const std::string why = RunStepsRefusal(steps); !why.empty()) throw py::value_error("steps: " + why);
 
   sweep::SweepSetup setup;
   setup.steps = steps;
   setup.model = ModelOf(balances);
+  setup.start = start;
   setup.baseName = baseName;
   setup.baseText = baseText;
   std::string error;
@@ -591,8 +600,16 @@ sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
   setup.plan = std::move(*plan);
   std::optional<sweep::SweepSeriesSource> source;
   if (!series.is_none()) {
-    std::optional<Date> noStart;
-    SeriesRead read = SeriesOf(series, seriesName, sweep::LongestRun(setup), noStart, "Month");
+    SeriesRead read;
+    if (py::isinstance<py::bytes>(series)) {
+      read = sweep::ReadSweepSeries(setup, series.cast<std::string>(), seriesName, "start=\"YYYY-MM-DD\"");
+    } else {
+      // A table keyed by date stands for the base's steps, and may date the sweep's runs.
+      std::string why;
+      const std::string Tstep = py::len(series.cast<py::tuple>()) > 3 ? sweep::DatedSeriesTstep(setup, why) : "";
+      if (!why.empty()) throw Refused(seriesName + ": " + why);
+      read = SeriesOf(series, seriesName, sweep::LongestRun(setup), setup.start, Tstep);
+    }
     // The series' definition in the sweep's identity: its file, or the
     // table written as a file.
     std::string text = py::isinstance<py::bytes>(series) ? series.cast<std::string>() : StepSeriesCsv(read.series);

@@ -198,3 +198,22 @@ def test_a_date_keyed_file_takes_start(tmp_path):
     stepped = pd.DataFrame({"Pp": [0.3]}, index=pd.Index([3], name="step"))
     pd.testing.assert_frame_equal(korvelin.run(inputs, series=str(path), start="2024-01-01").steps,
                                   korvelin.run(inputs, series=stepped, start="2024-01-01").steps)
+
+
+def test_a_dated_sweep_takes_a_date_keyed_series():
+    inputs = korvelin.Inputs.defaults()
+    stepped = pd.DataFrame({"Pp": [0.3, 0.1]}, index=pd.Index([3, 7], name="step"))
+    dated = pd.DataFrame({"Pp": [0.3, 0.1]}, index=pd.DatetimeIndex(["2024-03-15", "2024-07-31"]))
+    by_steps = korvelin.sweep(inputs, {"Gw": [0.1, 0.2]}, series=stepped, threads=1, start="2024-01-01")
+    # The same series and start: the same sweep, identity and all.
+    pd.testing.assert_frame_equal(korvelin.sweep(inputs, {"Gw": [0.1, 0.2]}, series=dated, threads=1,
+                                                 start="2024-01-01"), by_steps)
+    # Without start the series dates the runs: its first row is step 1.
+    from_march = korvelin.sweep(inputs, {"Gw": [0.1, 0.2]}, threads=1, start="2024-03-01",
+                                series=pd.DataFrame({"Pp": [0.3, 0.1]}, index=pd.Index([1, 5], name="step")))
+    pd.testing.assert_frame_equal(korvelin.sweep(inputs, {"Gw": [0.1, 0.2]}, series=dated, threads=1), from_march)
+    undated = korvelin.sweep(inputs, {"Gw": [0.1, 0.2]}, series=stepped, threads=1)
+    assert undated["sweep"][0] != by_steps["sweep"][0]
+    pd.testing.assert_frame_equal(undated.drop(columns="sweep"), by_steps.drop(columns="sweep"))
+    with pytest.raises(korvelin.InputError, match="vary Tstep"):
+        korvelin.sweep(inputs, {"Tstep": ["Month", "Week"]}, series=dated, threads=1)

@@ -17,6 +17,24 @@ std::string_view Trimmed(std::string_view s) {
 
 }  // namespace
 
+bool SeriesKeyedByDate(std::string_view text) {
+  std::string_view body = text;
+  if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
+  std::size_t at = 0;
+  while (at < body.size()) {
+    const std::size_t end = body.find('\n', at);
+    const std::string_view line = body.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    if (!Trimmed(line).empty()) {
+      const char sep =
+          line.find(';') != std::string_view::npos && line.find(',') == std::string_view::npos ? ';' : ',';
+      return Trimmed(line.substr(0, line.find(sep))) == "date";
+    }
+    if (end == std::string_view::npos) break;
+    at = end + 1;
+  }
+  return false;
+}
+
 SeriesDateStep StepOfSeriesDate(std::string_view key, const Date& start, std::string_view Tstep) {
   const auto date = ParseIsoDate(key);
   if (!date) return {0, "'" + std::string(key) + "' is not a date (YYYY-MM-DD)"};

@@ -21,6 +21,10 @@ SeriesRead ParseDatedOrSteppedSeries(std::string_view text, const std::string& f
                                      const std::optional<Date>& start, std::string_view Tstep,
                                      std::string_view startOption = "--start YYYY-MM-DD");
 
+// Whether a series file's text is keyed by date: its header's first
+// column is `date`.
+bool SeriesKeyedByDate(std::string_view text);
+
 // The step a series row's date (`key`, YYYY-MM-DD) stands for in a run of
 // unit `Tstep` that starts on `start`; or, in `refusal`, why it stands for
 // none: no date, or no step's date (naming the nearest step and its date).
