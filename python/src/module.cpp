@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -538,7 +539,15 @@ struct NotHeldProblem : std::runtime_error {
 // --set text)]) or ("table", symbols, rows); the values are numbers (the
 // unit's name for Tstep) and never pass through text. The series is None,
 // the bytes of its file, or (symbols, steps, values).
+// The notes of a sweep's readings (an older input file without its
+// time-step unit) on standard error, as korvelin-batch sweep shows them.
+class SweepNotes : public Feedback {
+ public:
+  void Report(const RunMessage& message) override { std::cerr << message.text << '\n'; }
+};
+
 sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
+  SweepNotes notes;
   const auto baseText = spec[0].cast<std::string>();
   const auto baseName = spec[1].cast<std::string>();
   const py::tuple scenarios = spec[2].cast<py::tuple>();
@@ -602,13 +611,13 @@ sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
   if (!series.is_none()) {
     SeriesRead read;
     if (py::isinstance<py::bytes>(series)) {
-      read = sweep::ReadSweepSeries(setup, series.cast<std::string>(), seriesName, "start=\"YYYY-MM-DD\"");
+      read = sweep::ReadSweepSeries(setup, series.cast<std::string>(), seriesName, "start=\"YYYY-MM-DD\"", notes);
     } else {
       // A table keyed by date stands for the base's steps, and may date the sweep's runs.
       std::string why;
       const std::string Tstep = py::len(series.cast<py::tuple>()) > 3 ? sweep::DatedSeriesTstep(setup, why) : "";
       if (!why.empty()) throw Refused(seriesName + ": " + why);
-      read = SeriesOf(series, seriesName, sweep::LongestRun(setup), setup.start, Tstep);
+      read = SeriesOf(series, seriesName, sweep::LongestRun(setup, notes), setup.start, Tstep);
     }
     // The series' definition in the sweep's identity: its file, or the
     // table written as a file.
@@ -618,7 +627,7 @@ sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
   sweep::SetupRefusal refusal;
   {
     py::gil_scoped_release release;
-    refusal = sweep::CompleteSweepSetup(setup, std::move(source), check);
+    refusal = sweep::CompleteSweepSetup(setup, std::move(source), notes, check);
   }
   if (!refusal.seriesProblems.empty()) throw Refused(JoinLines(refusal.seriesProblems));
   if (!refusal.why.empty()) throw Refused(refusal.why);
@@ -643,8 +652,20 @@ py::bytes RunSweepTable(const py::tuple& spec, std::int64_t shardK, std::int64_t
   setup.threads = threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   setup.shard = {shardK, shardN};
 
-  std::atomic<bool> cancel{false};
-  bool interrupted = false;
+  // The calling thread looks at the interpreter's signals as the sweep
+  // reports its progress, so that Ctrl+C in a session stops a long sweep.
+  class Interruptible : public SweepNotes {
+   public:
+    void Progress(int, int) override {
+      py::gil_scoped_acquire acquire;
+      if (PyErr_CheckSignals() != 0) {
+        PyErr_Clear();
+        interrupted = true;
+        Cancel();
+      }
+    }
+    bool interrupted = false;
+  } feedback;
   char* buffer = nullptr;
   std::size_t size = 0;
   std::string why;
@@ -654,16 +675,7 @@ py::bytes RunSweepTable(const py::tuple& spec, std::int64_t shardK, std::int64_t
       std::FILE* out = open_memstream(&buffer, &size);
       if (!out) throw std::bad_alloc();
       try {
-        sweep::RunSweep(setup, out, cancel, [&](std::int64_t, std::int64_t, double) {
-          // The calling thread looks at the interpreter's signals now and
-          // then, so that Ctrl+C in a session stops a long sweep.
-          py::gil_scoped_acquire acquire;
-          if (PyErr_CheckSignals() != 0) {
-            PyErr_Clear();
-            interrupted = true;
-            cancel.store(true);
-          }
-        });
+        sweep::RunSweep(setup, out, feedback);
       } catch (const FileError& err) {
         std::fclose(out);
         std::free(buffer);
@@ -679,7 +691,7 @@ py::bytes RunSweepTable(const py::tuple& spec, std::int64_t shardK, std::int64_t
   if (!why.empty()) throw Refused(why);
   std::string table(buffer, size);
   std::free(buffer);
-  if (interrupted) {
+  if (feedback.interrupted) {
     PyErr_SetNone(PyExc_KeyboardInterrupt);
     throw py::error_already_set();
   }

@@ -17,7 +17,7 @@
 namespace korvelin::sweep {
 
 SetupRefusal CompleteSweepSetup(SweepSetup& setup, std::optional<SweepSeriesSource> series,
-                                bool check) {
+                                Feedback& feedback, bool check) {
   SetupRefusal refusal;
   if (series) {
     // The series is read whole before any run, as `run --series` reads it;
@@ -29,7 +29,7 @@ SetupRefusal CompleteSweepSetup(SweepSetup& setup, std::optional<SweepSeriesSour
     AttachSeries(setup, std::make_shared<const StepSeries>(std::move(series->read.series)), series->text,
                  series->name);
   }
-  if (check) refusal.why = CheckSweep(setup);
+  if (check) refusal.why = CheckSweep(setup, feedback);
   return refusal;
 }
 
@@ -54,8 +54,8 @@ std::string DatedSeriesTstep(const SweepSetup& setup, std::string& why) {
 }
 
 SeriesRead ReadSweepSeries(const SweepSetup& setup, std::string_view text, const std::string& name,
-                           std::string_view startOption) {
-  const int runSteps = LongestRun(setup);
+                           std::string_view startOption, Feedback& feedback) {
+  const int runSteps = LongestRun(setup, feedback);
   if (!SeriesKeyedByDate(text)) return ParseStepSeries(text, name, runSteps);
   std::string why;
   const std::string Tstep = DatedSeriesTstep(setup, why);

@@ -12,7 +12,6 @@
 #include "data/InputFileText.h"
 #include "engine/Engine.h"
 #include "platform/AtomicFile.h"
-#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Csv.h"
@@ -23,22 +22,19 @@ namespace korvelin::sweep {
 namespace {
 
 // What `run` reads from an input file's text: a data set in the programs'
-// start-up state, the file's values read into it.
+// start-up state, the file's values read into it. The notes of the reading
+// (an older file without a time unit) are added to `notes`, also when the
+// file cannot be read.
 void ReadDataSet(TDataMod& dm, const TDataMod& startUp, const std::string& text,
-                 const std::string& name) {
+                 const std::string& name, std::vector<std::string>& notes) {
   dm = startUp;
   std::istringstream in(text);
-  // The note on an older file without a time unit goes to standard error,
-  // as the batch runner shows its messages.
-  ConsoleDialogs console;
-  std::vector<std::string> messages;
-  try {
-    ReadInputText(dm, in, name, messages);
-  } catch (...) {
-    ShowMessages(console, messages);
-    throw;
-  }
-  ShowMessages(console, messages);
+  ReadInputText(dm, in, name, notes);
+}
+
+void ReportNotes(Feedback& feedback, std::vector<std::string>& notes) {
+  for (std::string& text : notes) feedback.Report({0, MessageKind::kNote, std::move(text)});
+  notes.clear();
 }
 
 // The base data set and the start-up state every scenario starts from.
@@ -47,12 +43,54 @@ struct Prepared {
   TDataMod base;
 };
 
-std::unique_ptr<Prepared> Prepare(const SweepSetup& setup) {
+std::unique_ptr<Prepared> Prepare(const SweepSetup& setup, Feedback& feedback) {
   auto p = std::make_unique<Prepared>();
   SetStartUpState(p->startUp);
-  ReadDataSet(p->base, p->startUp, setup.baseText, setup.baseName);
+  std::vector<std::string> notes;
+  try {
+    ReadDataSet(p->base, p->startUp, setup.baseText, setup.baseName, notes);
+  } catch (...) {
+    ReportNotes(feedback, notes);
+    throw;
+  }
+  ReportNotes(feedback, notes);
   return p;
 }
+
+// The notes of the workers' readings, handed to the calling thread, which
+// reports them.
+class Notes {
+ public:
+  void Post(std::vector<std::string>& notes) {
+    if (notes.empty()) return;
+    std::lock_guard lock(mutex_);
+    for (std::string& n : notes) notes_.push_back(std::move(n));
+    notes.clear();
+  }
+  void ReportTo(Feedback& feedback) {
+    std::vector<std::string> notes;
+    {
+      std::lock_guard lock(mutex_);
+      notes.swap(notes_);
+    }
+    ReportNotes(feedback, notes);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> notes_;
+};
+
+// A scenario's run stops when the sweep is stopped; its messages are the
+// row's (its status and message cells), not the front's.
+class ScenarioFeedback : public Feedback {
+ public:
+  explicit ScenarioFeedback(const Feedback& sweep) : sweep_(sweep) {}
+  bool Cancelled() const override { return sweep_.Cancelled(); }
+
+ private:
+  const Feedback& sweep_;
+};
 
 // The input file text of a scenario: the base data set with its values.
 std::string ScenarioText(const SweepSetup& setup, const TDataMod& base, std::int64_t number,
@@ -101,8 +139,8 @@ class ScenarioSinks : public StepSink {
 // One worker thread's own state.
 class Worker {
  public:
-  Worker(const SweepSetup& setup, const Prepared& prepared, const std::string& id)
-      : setup_(setup), prepared_(prepared), id_(id),
+  Worker(const SweepSetup& setup, const Prepared& prepared, const std::string& id, Notes& notes)
+      : setup_(setup), prepared_(prepared), id_(id), notes_(notes),
         engine_(std::make_unique<TEngine>()) {
     for (const auto& group : setup.columns) collectors_.push_back(group->NewCollector());
     total_ = std::to_string(setup.plan.count());
@@ -112,10 +150,17 @@ class Worker {
   std::int64_t Rejected() const { return rejected_; }
 
   // The row of scenario `number`, or nothing when the run was cancelled.
-  std::optional<std::string> Run(std::int64_t number, const std::atomic<bool>& cancel) {
+  std::optional<std::string> Run(std::int64_t number, const Feedback& sweep) {
     const std::string inputName = KeptInputName(setup_.keepDir, number);
     const std::string text = ScenarioText(setup_, prepared_.base, number, scratch_);
-    ReadDataSet(dm_, prepared_.startUp, text, inputName);
+    std::vector<std::string> notes;
+    try {
+      ReadDataSet(dm_, prepared_.startUp, text, inputName, notes);
+    } catch (...) {
+      notes_.Post(notes);
+      throw;
+    }
+    notes_.Post(notes);
 
     // A fresh engine state, as a new process has; the warning list keeps its room.
     RunMessages warnings = std::move(engine_->Warnings);
@@ -134,7 +179,7 @@ class Worker {
       files.emplace();
       tee.sinks.push_back(&*files);
     }
-    CancelFlagFeedback feedback(cancel);
+    ScenarioFeedback feedback(sweep);
     RunOptions options;
     options.feedback = &feedback;
     // A run rejected before its first step leaves no result files, as `run` leaves none.
@@ -175,6 +220,7 @@ class Worker {
   const SweepSetup& setup_;
   const Prepared& prepared_;
   const std::string& id_;
+  Notes& notes_;
   TDataMod dm_;
   TDataMod scratch_;
   std::unique_ptr<TEngine> engine_;
@@ -320,11 +366,11 @@ void AttachSeries(SweepSetup& setup, std::shared_ptr<const StepSeries> series,
   };
 }
 
-int LongestRun(const SweepSetup& setup) {
+int LongestRun(const SweepSetup& setup, Feedback& feedback) {
   if (setup.steps > 0) return setup.steps;
   std::unique_ptr<Prepared> p;
   try {
-    p = Prepare(setup);
+    p = Prepare(setup, feedback);
   } catch (const FileError&) {
     return 0;  // CheckSweep says why
   }
@@ -339,10 +385,10 @@ int LongestRun(const SweepSetup& setup) {
   return steps > 0 ? steps : 0;
 }
 
-std::string CheckSweep(const SweepSetup& setup) {
+std::string CheckSweep(const SweepSetup& setup, Feedback& feedback) {
   std::unique_ptr<Prepared> p;
   try {
-    p = Prepare(setup);
+    p = Prepare(setup, feedback);
   } catch (const FileError& e) {
     const std::string what = e.what();
     return what.find(setup.baseName) == std::string::npos ? setup.baseName + ": " + what : what;
@@ -356,6 +402,7 @@ std::string CheckSweep(const SweepSetup& setup) {
   // Every scenario's input file must hold the values as given: the row is
   // the run of that file, and a value its field would round is refused.
   TDataMod scratch, read;
+  std::vector<std::string> notes;
   for (std::int64_t n = 1; n <= setup.plan.count(); ++n) {
     const std::string text = ScenarioText(setup, p->base, n, scratch);
     const auto values = setup.plan.Values(n);
@@ -368,7 +415,13 @@ std::string CheckSweep(const SweepSetup& setup) {
         return "scenario " + std::to_string(n) + ": " + std::string(input.symbol) + " = " +
                ValueText(values[i]) + ": " + *why;
     }
-    ReadDataSet(read, p->startUp, text, setup.baseName);
+    try {
+      ReadDataSet(read, p->startUp, text, setup.baseName, notes);
+    } catch (...) {
+      ReportNotes(feedback, notes);
+      throw;
+    }
+    ReportNotes(feedback, notes);
     for (std::size_t i = 0; i < values.size(); ++i) {
       const InputSymbol& input = *setup.plan.inputs()[i].input;
       const bool same = input.kind == InputKind::kTimeStep
@@ -388,26 +441,20 @@ std::string CheckSweep(const SweepSetup& setup) {
   return "";
 }
 
-SweepResult RunSweep(const SweepSetup& setup, std::FILE* out, const std::atomic<bool>& cancel,
-                     const std::function<void(std::int64_t, std::int64_t, double)>& progress) {
+SweepResult RunSweep(const SweepSetup& setup, std::FILE* out, Feedback& feedback) {
   const TableWriter write = [out](std::string_view bytes) {
     if (bytes.empty()) return;
     if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size())
       throw FileError(std::string("the sweep table: ") + std::strerror(errno ? errno : EIO));
   };
-  SweepResult result = RunSweep(setup, write, cancel, progress);
+  SweepResult result = RunSweep(setup, write, feedback);
   if (std::fflush(out) != 0)
     throw FileError(std::string("the sweep table: ") + std::strerror(errno ? errno : EIO));
   return result;
 }
 
-SweepResult RunSweep(const SweepSetup& setup, const TableWriter& write, const std::atomic<bool>& cancel,
-                     const std::function<void(std::int64_t, std::int64_t, double)>& progress) {
-  const auto started = std::chrono::steady_clock::now();
-  const auto seconds = [&] {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  };
-  const std::unique_ptr<Prepared> prepared = Prepare(setup);
+SweepResult RunSweep(const SweepSetup& setup, const TableWriter& write, Feedback& feedback) {
+  const std::unique_ptr<Prepared> prepared = Prepare(setup, feedback);
   const std::string id = SweepId(setup);
   const std::int64_t count = ShardCount(setup);
   const int threads = static_cast<int>(std::clamp<std::int64_t>(setup.threads, 1, std::max<std::int64_t>(count, 1)));
@@ -427,22 +474,24 @@ SweepResult RunSweep(const SweepSetup& setup, const TableWriter& write, const st
   int running = threads;     // guarded by mutex
   bool stop = false;         // guarded by mutex: a worker failed
   std::exception_ptr failure;
+  Notes notes;
+  const auto cancelled = [&feedback] { return feedback.Cancelled(); };
 
   auto work = [&] {
     try {
-      Worker worker(setup, *prepared, id);
+      Worker worker(setup, *prepared, id, notes);
       for (;;) {
-        if (cancel.load(std::memory_order_relaxed)) break;
+        if (cancelled()) break;
         const std::int64_t i = next.fetch_add(1);
         if (i >= count) break;
         {
           std::unique_lock lock(mutex);
           slotFree.wait(lock, [&] {
-            return i < written + window || stop || cancel.load(std::memory_order_relaxed);
+            return i < written + window || stop || cancelled();
           });
-          if (stop || cancel.load(std::memory_order_relaxed)) break;
+          if (stop || cancelled()) break;
         }
-        auto row = worker.Run(ShardScenario(setup.shard, i), cancel);
+        auto row = worker.Run(ShardScenario(setup.shard, i), feedback);
         if (!row) break;
         {
           std::lock_guard lock(mutex);
@@ -485,7 +534,7 @@ SweepResult RunSweep(const SweepSetup& setup, const TableWriter& write, const st
         std::unique_lock lock(mutex);
         rowReady.wait_for(lock, std::chrono::milliseconds(100), [&] {
           return ready[static_cast<std::size_t>(written % window)] || running == 0 || stop ||
-                 cancel.load(std::memory_order_relaxed);
+                 cancelled();
         });
         while (written < count && ready[static_cast<std::size_t>(written % window)]) {
           const auto slot = static_cast<std::size_t>(written % window);
@@ -494,15 +543,15 @@ SweepResult RunSweep(const SweepSetup& setup, const TableWriter& write, const st
           ready[slot] = 0;
           ++written;
         }
-        finished = written >= count || stop || running == 0 ||
-                   cancel.load(std::memory_order_relaxed);
+        finished = written >= count || stop || running == 0 || cancelled();
       }
       slotFree.notify_all();
+      notes.ReportTo(feedback);
       writeBatch();
       const auto now = std::chrono::steady_clock::now();
-      if (progress && now - lastProgress >= std::chrono::milliseconds(100)) {
+      if (now - lastProgress >= std::chrono::milliseconds(100)) {
         lastProgress = now;
-        progress(written, count, seconds());
+        feedback.Progress(static_cast<int>(written), static_cast<int>(count));
       }
       if (finished) break;
     }
@@ -513,16 +562,18 @@ SweepResult RunSweep(const SweepSetup& setup, const TableWriter& write, const st
     }
     slotFree.notify_all();
     for (auto& t : pool) t.join();
+    notes.ReportTo(feedback);
     throw;
   }
   for (auto& t : pool) t.join();
+  notes.ReportTo(feedback);
   // Rows of a cancelled sweep that finished after the writer stopped are
   // still whole and in order: write them too.
   for (; written < count && ready[static_cast<std::size_t>(written % window)]; ++written)
     batch.push_back(std::move(slots[static_cast<std::size_t>(written % window)]));
   writeBatch();
   if (failure) std::rethrow_exception(failure);
-  if (progress) progress(written, count, seconds());
+  feedback.Progress(static_cast<int>(written), static_cast<int>(count));
   result.written = written;
   result.rejected = rejected.load();
   result.cancelled = written < count;

@@ -5,7 +5,11 @@
 // engine state and collectors; the threads share only the next scenario
 // number and the ordered hand-over of finished rows, which the calling
 // thread writes in scenario order as they complete.
-#include <atomic>
+//
+// The sweep reports on its front's Feedback: the notes of reading the
+// input files (an older file without a time unit), how many rows are
+// written, and the front's stop. Only the calling thread reports; the
+// workers only look at Cancelled.
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -14,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Feedback.h"
 #include "run/Run.h"
 #include "run/StepSeries.h"
 #include "sweep/Columns.h"
@@ -72,14 +77,16 @@ void AttachSeries(SweepSetup& setup, std::shared_ptr<const StepSeries> series,
 
 // The most steps a scenario's run can have (the base data set's Ntst, or
 // the largest Ntst the plan gives), or 0 when that is not known before the
-// runs: the bound of a step series read for the sweep.
-int LongestRun(const SweepSetup& setup);
+// runs: the bound of a step series read for the sweep. The notes of reading
+// the base data set go to `feedback`.
+int LongestRun(const SweepSetup& setup, Feedback& feedback);
 
 // The checks made before any run: the base data set can be read and is one
 // `run` takes, no varied input is set by the series, and the input file of
 // every scenario holds the values given (a value with more decimals than
-// its field is refused, not rounded). Empty when all is well.
-std::string CheckSweep(const SweepSetup& setup);
+// its field is refused, not rounded). Empty when all is well. The notes of
+// reading the base data set go to `feedback`.
+std::string CheckSweep(const SweepSetup& setup, Feedback& feedback);
 
 // One part of what makes a sweep: its name and its value.
 struct IdentityPart {
@@ -115,14 +122,14 @@ struct SweepResult {
 };
 
 // Writes the header and one row per scenario of the shard to `out`, in
-// scenario order. `progress` is called on the calling thread every tenth of
-// a second or so (rows written, rows of the shard, seconds since the
-// start), and once at the end. When `cancel` becomes true the threads stop
-// before their next scenario (a run in progress stops before its next
-// step and gives no row); the rows written are whole. A failure to write
-// `out` or a kept file throws FileError.
-SweepResult RunSweep(const SweepSetup& setup, std::FILE* out, const std::atomic<bool>& cancel,
-                     const std::function<void(std::int64_t, std::int64_t, double)>& progress);
+// scenario order. On the calling thread, `feedback` hears the notes of
+// reading the input files as they come, and Progress(rows written, rows of
+// the shard) every tenth of a second or so and once at the end. Once
+// `feedback` is cancelled the threads stop before their next scenario (a
+// run in progress stops before its next step and gives no row); the rows
+// written are whole. A failure to write `out` or a kept file throws
+// FileError.
+SweepResult RunSweep(const SweepSetup& setup, std::FILE* out, Feedback& feedback);
 
 // Where the table goes: each call is the header or one whole row (CR LF
 // included), to be written whole, so that a writer can give each row one
@@ -131,7 +138,6 @@ SweepResult RunSweep(const SweepSetup& setup, std::FILE* out, const std::atomic<
 using TableWriter = std::function<void(std::string_view bytes)>;
 
 // RunSweep with the table handed to `write` row by row.
-SweepResult RunSweep(const SweepSetup& setup, const TableWriter& write, const std::atomic<bool>& cancel,
-                     const std::function<void(std::int64_t, std::int64_t, double)>& progress);
+SweepResult RunSweep(const SweepSetup& setup, const TableWriter& write, Feedback& feedback);
 
 }  // namespace korvelin::sweep

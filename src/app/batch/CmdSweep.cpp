@@ -4,7 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -41,13 +41,26 @@ std::string Clock(double seconds) {
   return text;
 }
 
-// Progress on standard error: a bar redrawn in place on a terminal, a line
-// every five seconds otherwise (a log file or a batch system's output).
-class Progress {
+// The sweep's notes on standard error, as the batch runner shows its
+// messages; Ctrl+C and SIGTERM stop it.
+class ConsoleNotes : public CancelFlagFeedback {
  public:
-  explicit Progress(bool quiet) : quiet_(quiet), terminal_(::isatty(STDERR_FILENO) == 1) {}
-  void Show(std::int64_t done, std::int64_t total, double seconds) {
+  ConsoleNotes() : CancelFlagFeedback(StopRequested()) {}
+  void Report(const RunMessage& message) override { std::cerr << message.text << '\n'; }
+};
+
+// And its progress on standard error: a bar redrawn in place on a terminal,
+// a line every five seconds otherwise (a log file or a batch system's
+// output).
+class SweepProgress : public ConsoleNotes {
+ public:
+  explicit SweepProgress(bool quiet)
+      : quiet_(quiet), terminal_(::isatty(STDERR_FILENO) == 1), started_(std::chrono::steady_clock::now()) {}
+  void Progress(int doneRows, int totalRows) override {
     if (quiet_) return;
+    const std::int64_t done = doneRows, total = totalRows;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
     const double left = rate > 0 ? static_cast<double>(total - done) / rate : 0;
     if (terminal_) {
@@ -70,15 +83,15 @@ class Progress {
                  static_cast<long long>(done), static_cast<long long>(total), rate,
                  Clock(left).c_str());
   }
-  void End(std::int64_t done, std::int64_t total, double seconds) {
+  void End(std::int64_t done, std::int64_t total) {
     if (quiet_ || !terminal_ || done >= total) return;
-    (void)seconds;
     std::fprintf(stderr, "\n");
   }
 
  private:
   bool quiet_;
   bool terminal_;
+  std::chrono::steady_clock::time_point started_;
   double lastLine_ = 0;
   bool reportedEnd_ = false;
 };
@@ -142,6 +155,7 @@ int CmdSweep(const Invocation& args) {
     if (!plan) return Refuse(error);
   }
   setup.plan = std::move(*plan);
+  ConsoleNotes notes;  // of reading the base data set for the checks
   std::optional<sweep::SweepSeriesSource> series;
   if (!seriesName.empty()) {
     // The series is read whole before any run, as `run --series` reads it,
@@ -153,11 +167,11 @@ int CmdSweep(const Invocation& args) {
       read = ReadStepSeriesFile(seriesName);  // its message says why the file cannot be read
       if (read.problems.empty()) read.problems.push_back({seriesName, 0, 0, "the file cannot be read"});
     } else {
-      read = sweep::ReadSweepSeries(setup, *text, seriesName, "--start YYYY-MM-DD");
+      read = sweep::ReadSweepSeries(setup, *text, seriesName, "--start YYYY-MM-DD", notes);
     }
     series = sweep::SweepSeriesSource{std::move(read), text ? *text : std::string(), seriesName};
   }
-  const sweep::SetupRefusal refusal = sweep::CompleteSweepSetup(setup, std::move(series));
+  const sweep::SetupRefusal refusal = sweep::CompleteSweepSetup(setup, std::move(series), notes);
   if (!refusal.seriesProblems.empty()) {
     for (const std::string& line : refusal.seriesProblems) std::cerr << line << '\n';
     return exit_code::kUsageOrFile;
@@ -185,18 +199,15 @@ int CmdSweep(const Invocation& args) {
   // a full disk ends it with whole rows and the file error.
   RowFile out(outName);
 
-  Progress progress(quiet);
+  SweepProgress progress(quiet);
   sweep::SweepResult result;
   {
     StopSignals signals;
-    result = sweep::RunSweep(setup, [&out](std::string_view row) { out.Write(row); }, StopRequested(),
-                             [&](std::int64_t done, std::int64_t total, double seconds) {
-                               progress.Show(done, total, seconds);
-                             });
+    result = sweep::RunSweep(setup, [&out](std::string_view row) { out.Write(row); }, progress);
   }
   out.Close();
   if (result.cancelled || StopRequested().load()) {
-    progress.End(result.written, sweep::ShardCount(setup), 0);
+    progress.End(result.written, sweep::ShardCount(setup));
     std::cerr << "korvelin-batch: sweep stopped; " << result.written << " of "
               << sweep::ShardCount(setup) << " scenarios written\n";
     return StopExitCode();
