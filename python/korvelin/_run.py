@@ -29,7 +29,12 @@ def run(inputs, series=None, steps=None, start=None, balances="specified"):
     ``series``, the inputs that change from step to step: a DataFrame
     (index or column ``step``, a column per symbol, NaN = keep the value in
     force) or the path of a step-series CSV file, checked as
-    ``korvelin-batch run --series`` checks it.
+    ``korvelin-batch run --series`` checks it. A series keyed by date (a
+    DatetimeIndex, an index or column ``date``; a file whose first column
+    is ``date``) changes the steps its dates stand for, as the batch's
+    date-keyed file does: each date the date of a step (a monthly run: any
+    day of the step's month), a date of no step refused with the nearest
+    step's date. A named pd.Series is a one-column series.
 
     ``steps``: run this many time steps (1 to 1,000,000) in place of the
     data set's ``Ntst``, as ``korvelin-batch run --steps N``; a series
@@ -38,7 +43,11 @@ def run(inputs, series=None, steps=None, start=None, balances="specified"):
     ``start``: the day the first time step begins (``"2024-01-01"``, a
     ``datetime.date`` or a pandas Timestamp), as ``--start``: the tables
     then have a DatetimeIndex ``date`` (a step's date is the last day of its
-    month, week or day) and a column ``step``.
+    month, week or day) and a column ``step``. Without ``start`` a
+    DataFrame or Series keyed by date dates the run: its first row's date is
+    the date of step 1 (a monthly run: any day of that month), so the run
+    begins on the first of that month, that day (daily) or six days before
+    it (weekly). A date-keyed file needs ``start``.
 
     The run computes with the values as the input file holds them (each
     rounded to its field's decimals), as ``korvelin-batch run`` of the file

@@ -12,7 +12,7 @@ _MEMORY_NAME = "korvelin.inp"
 
 
 def sweep(base, scenarios, series=None, threads=None, client=None, steps=None, round=False,
-          balances="specified"):
+          balances="specified", start=None):
     """The sweep table of ``korvelin-batch sweep`` as a DataFrame: one run
     of ``base`` per scenario, the same columns and numbers.
 
@@ -25,6 +25,10 @@ def sweep(base, scenarios, series=None, threads=None, client=None, steps=None, r
     ``series``: a step series for every scenario (DataFrame or path).
     ``steps``: every scenario runs this many time steps in place of its
     ``Ntst`` (as ``--steps N``).
+    ``start``: the day every scenario's first time step begins, as
+    ``--start`` (and ``run(start=)``): a series may then be keyed by date,
+    and a series keyed by date without it dates the runs as in ``run``.
+    A dated sweep has another identity; its table is the same.
     ``balances``: ``"specified"`` or ``"closed"``, as ``--balances`` (a
     closed sweep's table has a ``balances`` column and another identity).
     ``round``: a value with more decimals than its field in the input file
@@ -40,7 +44,7 @@ def sweep(base, scenarios, series=None, threads=None, client=None, steps=None, r
     Raises InputError with the program's messages when the sweep is refused
     before any run; a scenario that is refused is a row with its status.
     """
-    spec = _spec(base, scenarios, series, steps, round, balances)
+    spec = _spec(base, scenarios, series, steps, round, balances, start)
     if threads is not None and (isinstance(threads, bool) or not isinstance(threads, int) or threads < 1):
         raise ValueError("threads is a number of threads of at least 1, or None for one per core")
     count = _korvelin.check_sweep(spec)
@@ -50,7 +54,7 @@ def sweep(base, scenarios, series=None, threads=None, client=None, steps=None, r
     return _frame(_on_cluster(client, spec, count, threads))
 
 
-def _spec(base, scenarios, series, steps=None, round=False, balances="specified"):
+def _spec(base, scenarios, series, steps=None, round=False, balances="specified", start=None):
     # Everything a share of the sweep needs: it travels to the workers as
     # it is, and a file named here is read here. The values are numbers.
     if isinstance(base, Inputs):
@@ -69,9 +73,9 @@ def _spec(base, scenarios, series, steps=None, round=False, balances="specified"
     if isinstance(round, bool) is False:
         raise TypeError("round is True or False")
     values, name = (None, "") if series is None else series_argument(series)
-    from ._run import _steps
+    from ._run import _start, _steps
 
-    return (base_text, base_name, plan, values, name, _steps(steps), round, balances)
+    return (base_text, base_name, plan, values, name, _steps(steps), round, balances, _start(start))
 
 
 def _frame(table):

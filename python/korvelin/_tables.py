@@ -12,8 +12,12 @@ def series_argument(series):
     """(the series as the core takes it, the name its messages give it):
     the bytes of a step-series CSV file given by its path, read here; or a
     DataFrame (index or column ``step``, a column per symbol, NaN = keep)
-    as numbers: (symbols, steps, one list of values a step). No value of a
-    table passes through text, so no cell can hold a second value."""
+    as numbers: (symbols, steps, one list of values a step). A DataFrame
+    without a ``step`` column but with a ``date`` column, a DatetimeIndex or
+    an index named ``date`` is keyed by date: (symbols, dates as
+    YYYY-MM-DD, values, "date"), the core telling the steps they stand for.
+    No value of a table passes through text, so no cell can hold a second
+    value."""
     if isinstance(series, (str, os.PathLike)):
         path = os.fspath(series)
         return read_file(path, "no such step-series file, or it cannot be read"), path
@@ -25,17 +29,20 @@ def series_argument(series):
     if not hasattr(series, "columns"):
         raise TypeError("series is a DataFrame or the path of a step-series CSV file")
     names = [str(c) for c in series.columns]
-    if "step" in names:
-        at = names.index("step")
+    by_date = False
+    if "step" in names or "date" in names:
+        by_date = "step" not in names
+        at = names.index("date" if by_date else "step")
         steps = series.iloc[:, at].tolist()
         columns = [i for i in range(len(names)) if i != at]
     else:
+        by_date = _dated_index(series.index)
         steps = list(series.index)
         columns = list(range(len(names)))
     problems, numbers_, rows = [], [], []
     for r, (step, row) in enumerate(zip(steps, series.itertuples(index=False, name=None))):
         line = r + 2
-        number = _whole(step)
+        number = _date(step) if by_date else _whole(step)
         if number is None:
             problems.append(f"series, line {line}, column 1: '{step}' is not a step number "
                             "(a whole number from 1)")
@@ -50,7 +57,23 @@ def series_argument(series):
         rows.append(values)
     if problems:
         raise InputError(problems)
+    if by_date:
+        return ([names[i] for i in columns], numbers_, rows, "date"), "series"
     return ([names[i] for i in columns], numbers_, rows), "series"
+
+
+def _dated_index(index):
+    return index.name == "date" or getattr(index, "inferred_type", "") in ("datetime64", "date")
+
+
+def _date(value):
+    # A date as YYYY-MM-DD (a Timestamp's day); any other key as its text,
+    # which the core refuses as no date.
+    if isinstance(value, str):
+        return value
+    if not _missing(value) and hasattr(value, "strftime"):
+        return value.strftime("%Y-%m-%d")
+    return str(value)
 
 
 def scenario_rows(frame):

@@ -45,6 +45,7 @@
 #include "results/OutputSide.h"
 #include "run/Plausibility.h"
 #include "run/Run.h"
+#include "run/DatedSeries.h"
 #include "run/SeriesValues.h"
 #include "run/StepSeries.h"
 #include "sweep/Merge.h"
@@ -305,14 +306,32 @@ ModelOptions ModelOf(const std::string& balances) {
   return model;
 }
 
-// A step series as Python hands it over: the bytes of a step-series file,
-// or a table as numbers (symbols, steps, one row of values a step, NaN =
-// keep), which never passes through text. `name` names it in messages.
-SeriesRead SeriesOf(const py::object& series, const std::string& name, int runSteps) {
-  if (py::isinstance<py::bytes>(series)) return ParseStepSeries(series.cast<std::string>(), name, runSteps);
-  const auto [symbols, steps, values] =
-      series.cast<std::tuple<std::vector<std::string>, std::vector<long long>, std::vector<std::vector<double>>>>();
-  return SeriesFromValues(symbols, steps, values, name);
+// Python's start= ("" for none): the day a dated run's first step begins.
+std::optional<Date> StartOf(const std::string& start) {
+  const std::optional<Date> date = start.empty() ? std::nullopt : ParseIsoDate(start);
+  if (!start.empty() && !date)
+    throw py::value_error("start: " + start + " is not a date; give the day the run's first time step begins as YYYY-MM-DD");
+  return date;
+}
+
+// A step series as Python hands it over: the bytes of a step-series file
+// (keyed by step or by date), or a table as numbers (symbols, steps, one
+// row of values a step, NaN = keep), which never passes through text, or
+// such a table keyed by date (symbols, dates, values, "date"): its dates
+// stand for steps of a run that starts on `start`, or, without one, whose
+// first step is the first row's (and `start` is set). `name` names it in
+// messages.
+SeriesRead SeriesOf(const py::object& series, const std::string& name, int runSteps, std::optional<Date>& start,
+                    std::string_view Tstep) {
+  if (py::isinstance<py::bytes>(series))
+    return ParseDatedOrSteppedSeries(series.cast<std::string>(), name, runSteps, start, Tstep,
+                                     "start=\"YYYY-MM-DD\"");
+  const auto table = series.cast<py::tuple>();
+  const auto symbols = table[0].cast<std::vector<std::string>>();
+  const auto values = table[2].cast<std::vector<std::vector<double>>>();
+  if (table.size() > 3)
+    return SeriesFromDatedValues(symbols, table[1].cast<std::vector<std::string>>(), values, name, start, Tstep);
+  return SeriesFromValues(symbols, table[1].cast<std::vector<long long>>(), values, name);
 }
 
 std::vector<std::string> ProblemLines(const std::vector<SeriesProblem>& problems) {
@@ -324,8 +343,9 @@ std::vector<std::string> ProblemLines(const std::vector<SeriesProblem>& problems
 // The series for a run of `dm`, checked as `run --series` checks its file:
 // all problems at once, in the order of the file, and nothing run.
 std::shared_ptr<const StepSeries> SeriesForRun(const py::object& series, const std::string& name,
-                                               const TDataMod& dm, int steps) {
-  SeriesRead read = CheckedSeries(SeriesOf(series, name, RunLength(dm, steps)), dm, name, steps, "steps=");
+                                               const TDataMod& dm, int steps, std::optional<Date>& start) {
+  SeriesRead read =
+      CheckedSeries(SeriesOf(series, name, RunLength(dm, steps), start, dm.Tstep), dm, name, steps, "steps=");
   if (!read.problems.empty()) throw Refused(JoinLines(ProblemLines(read.problems)));
   return std::make_shared<const StepSeries>(std::move(read.series));
 }
@@ -363,9 +383,7 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName, const 
   const ModelOptions model = ModelOf(balances);
   if (steps != 0)
     if (const std::string why = RunStepsRefusal(steps); !why.empty()) throw py::value_error("steps: " + why);
-  const std::optional<Date> startDate = start.empty() ? std::nullopt : ParseIsoDate(start);
-  if (!start.empty() && !startDate)
-    throw py::value_error("start: " + start + " is not a date; give the day the run's first time step begins as YYYY-MM-DD");
+  std::optional<Date> startDate = StartOf(start);
   RunResult out;
   if (auto why = DrainageKeyRefusal(inputName, inputs.dm().Kd)) {
     out.status = "rejected";
@@ -384,10 +402,11 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName, const 
   TeeSink sink(memory, &plausibility);
   RunOptions options;
   options.steps = steps;
-  options.start = startDate;
   options.model = model;
   out.balances = BalancesName(model.balances);
-  if (!series.is_none()) options.beforeStep = SeriesBeforeStep(SeriesForRun(series, seriesName, *dm, steps));
+  // A series keyed by date may date the run.
+  if (!series.is_none()) options.beforeStep = SeriesBeforeStep(SeriesForRun(series, seriesName, *dm, steps, startDate));
+  options.start = startDate;
   options.afterStep = [&out, data = dm.get()](const StepOutcome& step) {
     std::array<double, kSeriesSymbols.size()> acting{};
     for (std::size_t i = 0; i < kSeriesSymbols.size(); ++i) acting[i] = SeriesSlot(*data, kSeriesSymbols[i]);
@@ -545,12 +564,15 @@ sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
   const bool round = spec[6].cast<bool>();
   // The balances, last: "specified" or "closed".
   const std::string balances = spec.size() > 7 ? spec[7].cast<std::string>() : "specified";
+  // The start date, after it: "" for none.
+  const std::optional<Date> start = StartOf(spec.size() > 8 ? spec[8].cast<std::string>() : std::string());
   if (steps != 0)
     if (const std::string why = RunStepsRefusal(steps); !why.empty()) throw py::value_error("steps: " + why);
 
   sweep::SweepSetup setup;
   setup.steps = steps;
   setup.model = ModelOf(balances);
+  setup.start = start;
   setup.baseName = baseName;
   setup.baseText = baseText;
   std::string error;
@@ -594,7 +616,16 @@ sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
   setup.plan = std::move(*plan);
   std::optional<sweep::SweepSeriesSource> source;
   if (!series.is_none()) {
-    SeriesRead read = SeriesOf(series, seriesName, sweep::LongestRun(setup, notes));
+    SeriesRead read;
+    if (py::isinstance<py::bytes>(series)) {
+      read = sweep::ReadSweepSeries(setup, series.cast<std::string>(), seriesName, "start=\"YYYY-MM-DD\"", notes);
+    } else {
+      // A table keyed by date stands for the base's steps, and may date the sweep's runs.
+      std::string why;
+      const std::string Tstep = py::len(series.cast<py::tuple>()) > 3 ? sweep::DatedSeriesTstep(setup, why) : "";
+      if (!why.empty()) throw Refused(seriesName + ": " + why);
+      read = SeriesOf(series, seriesName, sweep::LongestRun(setup, notes), setup.start, Tstep);
+    }
     // The series' definition in the sweep's identity: its file, or the
     // table written as a file.
     std::string text = py::isinstance<py::bytes>(series) ? series.cast<std::string>() : StepSeriesCsv(read.series);

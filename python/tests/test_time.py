@@ -132,3 +132,88 @@ def test_monthly_amounts_in_a_daily_data_set_convert_from_month():
     with warnings.catch_warnings():
         warnings.simplefilter("error", korvelin.PlausibilityWarning)
         korvelin.run(fixed, steps=365)
+
+
+def _dated_forms(values, dates):
+    # The same date-keyed series as a DatetimeIndex, a date column and a
+    # named Series.
+    index = pd.DatetimeIndex(dates, name="date")
+    return [pd.DataFrame({"Pp": values}, index=index),
+            pd.DataFrame({"date": dates, "Pp": values}),
+            pd.Series(values, index=index, name="Pp")]
+
+
+def test_a_date_keyed_series_is_the_step_keyed_series_it_stands_for():
+    inputs = korvelin.Inputs.defaults()
+    stepped = pd.DataFrame({"Pp": [0.3, 0.1]}, index=pd.Index([3, 7], name="step"))
+    expected = korvelin.run(inputs, series=stepped, start="2024-01-01").steps
+    # A monthly series may give any day of the step's month.
+    for series in _dated_forms([0.3, 0.1], ["2024-03-15", "2024-07-31"]):
+        pd.testing.assert_frame_equal(korvelin.run(inputs, series=series, start="2024-01-01").steps, expected)
+
+
+@pytest.mark.parametrize("tstep, first, start", [("Month", "2024-02-10", "2024-02-01"),
+                                                  ("Week", "2024-01-07", "2024-01-01"),
+                                                  ("Day", "2024-02-29", "2024-02-29")])
+def test_without_start_the_first_row_is_step_one(tstep, first, start):
+    inputs = korvelin.Inputs.defaults()
+    inputs.Tstep = tstep
+    later = (pd.Timestamp(first) + pd.Timedelta(days=70)).strftime("%Y-%m-%d")
+    stepped = korvelin.run(inputs, series=pd.DataFrame({"Gw": [0.2]}, index=pd.Index([1], name="step")), start=start)
+    for series in _dated_forms([0.2], [first]):
+        dated = korvelin.run(inputs, series=series.rename("Gw") if isinstance(series, pd.Series)
+                             else series.rename(columns={"Pp": "Gw"}))
+        pd.testing.assert_frame_equal(dated.steps, stepped.steps)
+    # The rows after the first are checked against that start.
+    with pytest.raises(korvelin.InputError):
+        korvelin.run(inputs, series=pd.Series([0.2, 0.3], index=pd.DatetimeIndex([first, first]), name="Gw"))
+    assert korvelin.run(inputs, series=pd.Series([0.2, 0.3], index=pd.DatetimeIndex([first, later]), name="Gw"),
+                        steps=200).steps.index[0] == pd.Timestamp(start) - pd.Timedelta(days=1)
+
+
+def test_a_date_of_no_step_is_refused_with_the_nearest():
+    inputs = korvelin.Inputs.defaults()
+    inputs.Tstep = "Week"
+    series = pd.Series([0.2, 0.3], index=pd.DatetimeIndex(["2024-01-14", "2024-01-23"]), name="Gw")
+    with pytest.raises(korvelin.InputError) as err:
+        korvelin.run(inputs, series=series, start="2024-01-01")
+    assert str(err.value) == ("series, line 3, column 1: 2024-01-23 is not the date of a time step: "
+                              "the nearest is step 3, 2024-01-21")
+    with pytest.raises(korvelin.InputError) as err:
+        korvelin.run(inputs, series=series, start="2024-01-15")
+    assert "series, line 2, column 1: 2024-01-14 is not the date of a time step: the nearest is step 1, 2024-01-21" \
+        in str(err.value)
+    with pytest.raises(korvelin.InputError) as err:
+        korvelin.run(inputs, series=pd.DataFrame({"date": ["2024-01-07", "soon"], "Gw": [0.2, 0.3]}))
+    assert "series, line 3, column 1: 'soon' is not a date (YYYY-MM-DD)" in str(err.value)
+
+
+def test_a_date_keyed_file_takes_start(tmp_path):
+    path = tmp_path / "s.csv"
+    path.write_bytes(b"date,Pp\r\n2024-03-15,0.3\r\n")
+    inputs = korvelin.Inputs.defaults()
+    with pytest.raises(korvelin.InputError) as err:
+        korvelin.run(inputs, series=str(path))
+    assert "the run needs the day its first step begins (start=\"YYYY-MM-DD\")" in str(err.value)
+    stepped = pd.DataFrame({"Pp": [0.3]}, index=pd.Index([3], name="step"))
+    pd.testing.assert_frame_equal(korvelin.run(inputs, series=str(path), start="2024-01-01").steps,
+                                  korvelin.run(inputs, series=stepped, start="2024-01-01").steps)
+
+
+def test_a_dated_sweep_takes_a_date_keyed_series():
+    inputs = korvelin.Inputs.defaults()
+    stepped = pd.DataFrame({"Pp": [0.3, 0.1]}, index=pd.Index([3, 7], name="step"))
+    dated = pd.DataFrame({"Pp": [0.3, 0.1]}, index=pd.DatetimeIndex(["2024-03-15", "2024-07-31"]))
+    by_steps = korvelin.sweep(inputs, {"Gw": [0.1, 0.2]}, series=stepped, threads=1, start="2024-01-01")
+    # The same series and start: the same sweep, identity and all.
+    pd.testing.assert_frame_equal(korvelin.sweep(inputs, {"Gw": [0.1, 0.2]}, series=dated, threads=1,
+                                                 start="2024-01-01"), by_steps)
+    # Without start the series dates the runs: its first row is step 1.
+    from_march = korvelin.sweep(inputs, {"Gw": [0.1, 0.2]}, threads=1, start="2024-03-01",
+                                series=pd.DataFrame({"Pp": [0.3, 0.1]}, index=pd.Index([1, 5], name="step")))
+    pd.testing.assert_frame_equal(korvelin.sweep(inputs, {"Gw": [0.1, 0.2]}, series=dated, threads=1), from_march)
+    undated = korvelin.sweep(inputs, {"Gw": [0.1, 0.2]}, series=stepped, threads=1)
+    assert undated["sweep"][0] != by_steps["sweep"][0]
+    pd.testing.assert_frame_equal(undated.drop(columns="sweep"), by_steps.drop(columns="sweep"))
+    with pytest.raises(korvelin.InputError, match="vary Tstep"):
+        korvelin.sweep(inputs, {"Tstep": ["Month", "Week"]}, series=dated, threads=1)

@@ -66,4 +66,9 @@ DateStep StepOfDate(const Date& start, std::string_view Tstep, const Date& date)
   return {rest * 2 <= per ? below : below + 1, false};
 }
 
+Date StartOfFirstStep(std::string_view Tstep, const Date& date) {
+  if (Tstep == "Month") return Date{date.year() / date.month() / chr::day(1)};
+  return Date{Days(date) - chr::days(DaysPerCalendarStep(Tstep) - 1)};
+}
+
 }  // namespace korvelin

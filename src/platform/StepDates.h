@@ -32,4 +32,8 @@ struct DateStep {
 };
 DateStep StepOfDate(const Date& start, std::string_view Tstep, const Date& date);
 
+// The start date of the run whose first step is dated `date` (a monthly
+// run: any day of that step's month): the day that step begins.
+Date StartOfFirstStep(std::string_view Tstep, const Date& date);
+
 }  // namespace korvelin

@@ -1,12 +1,17 @@
 #include "sweep/Setup.h"
 
+#include "data/InputFileText.h"
 #include "data/InputSymbols.h"
 #include "platform/Csv.h"
+#include "platform/Errors.h"
+#include "run/DatedSeries.h"
+#include "run/Run.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <utility>
 
 namespace korvelin::sweep {
@@ -26,6 +31,40 @@ SetupRefusal CompleteSweepSetup(SweepSetup& setup, std::optional<SweepSeriesSour
   }
   if (check) refusal.why = CheckSweep(setup, feedback);
   return refusal;
+}
+
+std::string DatedSeriesTstep(const SweepSetup& setup, std::string& why) {
+  for (const VariedInput& v : setup.plan.inputs())
+    if (v.input->symbol == std::string_view("Tstep")) {
+      why = "the series is keyed by date and the scenarios vary Tstep, so a date stands for another step in "
+            "each: key the series by step";
+      return "";
+    }
+  TDataMod base;
+  SetStartUpState(base);
+  std::istringstream in(setup.baseText);
+  // The notes of the reading are the run's to show.
+  std::vector<std::string> messages;
+  try {
+    ReadInputText(base, in, setup.baseName, messages);
+  } catch (const FileError&) {
+    // The checks before any run say why the base cannot be read.
+  }
+  return base.Tstep;
+}
+
+SeriesRead ReadSweepSeries(const SweepSetup& setup, std::string_view text, const std::string& name,
+                           std::string_view startOption, Feedback& feedback) {
+  const int runSteps = LongestRun(setup, feedback);
+  if (!SeriesKeyedByDate(text)) return ParseStepSeries(text, name, runSteps);
+  std::string why;
+  const std::string Tstep = DatedSeriesTstep(setup, why);
+  if (!why.empty()) {
+    SeriesRead refused;
+    refused.problems.push_back({name, 0, 0, why});
+    return refused;
+  }
+  return ParseDatedOrSteppedSeries(text, name, runSteps, setup.start, Tstep, startOption);
 }
 
 double HeldByFile(const InputSymbol& input, double value) {

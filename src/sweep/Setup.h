@@ -5,6 +5,7 @@
 // checks made before any run.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run/StepSeries.h"
@@ -38,6 +39,18 @@ struct SweepSeriesSource {
 // it was split); the checks' notes go to `feedback`.
 SetupRefusal CompleteSweepSetup(SweepSetup& setup, std::optional<SweepSeriesSource> series,
                                 Feedback& feedback, bool check = true);
+
+// The time step the dates of a date-keyed series stand for in the sweep:
+// the base data set's Tstep. Empty, with `why`, when the scenarios vary
+// Tstep (a date would stand for another step in each).
+std::string DatedSeriesTstep(const SweepSetup& setup, std::string& why);
+
+// Reads the text of the sweep's step series, keyed by step or by date (the
+// dates of runs that begin on setup.start), as `run --series` reads its
+// file; `startOption` says how the front takes the start date. The notes
+// of reading the base data set go to `feedback`.
+SeriesRead ReadSweepSeries(const SweepSetup& setup, std::string_view text, const std::string& name,
+                           std::string_view startOption, Feedback& feedback);
 
 // A value the input file cannot hold as given: a real input's field has
 // fewer decimals than the value needs. `nearest` is the value the file

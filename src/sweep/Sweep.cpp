@@ -186,6 +186,7 @@ class Worker {
     options.resultFiles = files.has_value();
     options.steps = setup_.steps;
     options.model = setup_.model;
+    options.start = setup_.start;
     if (setup_.seriesFor) options.beforeStep = setup_.seriesFor(number);
     int computed = 0;
     options.afterStep = [&computed](const StepOutcome&) { ++computed; };
@@ -310,6 +311,7 @@ std::vector<IdentityPart> SweepIdentity(const SweepSetup& setup) {
   // ...) adds its part here.
   if (setup.steps > 0) parts.push_back({"steps", std::to_string(setup.steps)});
   if (setup.model.balances == Balances::kClosed) parts.push_back({"balances", "closed"});
+  if (setup.start) parts.push_back({"start", IsoDate(*setup.start)});
   return parts;
 }
 

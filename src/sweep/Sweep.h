@@ -60,6 +60,9 @@ struct SweepSetup {
   // another sweep (its identity differs) and a table with a balances column
   // after the sweep column.
   ModelOptions model;
+  // A start date dates every scenario's run (its kept result file's
+  // header) and the steps of a date-keyed series; none: no dates.
+  std::optional<Date> start;
 };
 
 // Gives every scenario the step series `series` (read from `fileName`,

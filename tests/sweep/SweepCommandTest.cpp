@@ -294,6 +294,61 @@ TEST(SweepCommand, StepSeriesRowsAreTheRunsWithTheSeries) {
   EXPECT_NE(p.rows[0].at("sweep"), t.rows[0].at("sweep"));
 }
 
+// --start dates every scenario's run: the kept result files carry the dated
+// header, and a series keyed by date is the step-keyed series it stands for.
+TEST(SweepCommand, StartDatesTheRunsAndTheirDateKeyedSeries) {
+  ScratchFolder f;
+  WriteBase(f.file("base.inp"));
+  std::ofstream(f.file("dated.csv"), std::ios::binary) << "date,Pp\n2024-03-15,0.2\n2024-07-31,0\n";
+  std::ofstream(f.file("stepped.csv"), std::ios::binary) << "step,Pp\n3,0.2\n7,0\n";
+  const std::vector<std::string> set = {"sweep", "base.inp", "--set", "Gw=0.05,0.1"};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = set;
+    args.insert(args.end(), more.begin(), more.end());
+    return Batch(f, args);
+  };
+  auto dated = with({"--series", "dated.csv", "--start", "2024-01-01", "--keep", "kept", "-o", "d.csv"});
+  ASSERT_EQ(dated.code, exit_code::kDone) << dated.err;
+  auto stepped = with({"--series", "stepped.csv", "--start", "2024-01-01", "-o", "s.csv"});
+  ASSERT_EQ(stepped.code, exit_code::kDone) << stepped.err;
+  const Table d = ParseTable(testing::ReadAll(f.file("d.csv"))), s = ParseTable(testing::ReadAll(f.file("s.csv")));
+  ASSERT_EQ(d.rows.size(), 2u);
+  EXPECT_EQ(d.header, s.header);
+  for (std::size_t r = 0; r < d.rows.size(); ++r) {
+    auto a = d.rows[r], b = s.rows[r];
+    EXPECT_NE(a.at("sweep"), b.at("sweep"));  // another series file
+    a.erase("sweep");
+    b.erase("sweep");
+    EXPECT_EQ(a, b);
+  }
+  const std::string kept = testing::ReadAll(f.file("kept/s000001.res"));
+  const auto run = Batch(f, {"run", "kept/s000001.inp", "--series", "stepped.csv", "--start", "2024-01-01"});
+  ASSERT_EQ(run.code, exit_code::kDone) << run.err;
+  EXPECT_EQ(kept, testing::ReadAll(f.file("kept/s000001.res")));
+  EXPECT_NE(kept.find(" its first time step begins on 2024-01-01; a step is dated by its last day."),
+            std::string::npos);
+
+  // The start is part of the sweep's identity only when given.
+  const auto plain = with({"--series", "stepped.csv", "-o", "p.csv"});
+  ASSERT_EQ(plain.code, exit_code::kDone) << plain.err;
+  const Table p = ParseTable(testing::ReadAll(f.file("p.csv")));
+  EXPECT_NE(p.rows[0].at("sweep"), s.rows[0].at("sweep"));
+  EXPECT_EQ(p.rows[0].at("CrA_end"), s.rows[0].at("CrA_end"));
+
+  // A date-keyed series needs the start, and one time step for its dates.
+  auto refused = with({"--series", "dated.csv", "-o", "x.csv"});
+  EXPECT_EQ(refused.code, exit_code::kUsageOrFile);
+  EXPECT_NE(refused.err.find("dated.csv, line 1, column 1: the series is keyed by date: the run needs the day its "
+                             "first step begins (--start YYYY-MM-DD)"),
+            std::string::npos)
+      << refused.err;
+  refused = Batch(f, {"sweep", "base.inp", "--set", "Tstep=Month,Week", "--series", "dated.csv", "--start",
+                      "2024-01-01", "-o", "x.csv"});
+  EXPECT_EQ(refused.code, exit_code::kUsageOrFile);
+  EXPECT_NE(refused.err.find("the scenarios vary Tstep"), std::string::npos) << refused.err;
+  EXPECT_FALSE(fs::exists(f.file("x.csv")));
+}
+
 // The discrepancy columns are the largest percentage of the budgets that
 // `run --budget` writes for the same scenario.
 TEST(SweepCommand, DiscrepancyColumnsAreTheLargestOfTheRunsBudgets) {

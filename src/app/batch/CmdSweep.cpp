@@ -116,6 +116,7 @@ int CmdSweep(const Invocation& args) {
   const std::string threadsText = args.Value("-j");
   const bool quiet = args.Has("--quiet");
   if (args.Has("--steps") && !ParseRunSteps(args.Value("--steps"), setup.steps)) return exit_code::kUsageOrFile;
+  if (args.Has("--start") && !ParseStartDate(args.Value("--start"), setup.start)) return exit_code::kUsageOrFile;
   if (args.Has("--balances") && !ParseBalancesOption(args.Value("--balances"), setup.model))
     return exit_code::kUsageOrFile;
   setup.keepDir = args.Value("--keep");
@@ -166,7 +167,7 @@ int CmdSweep(const Invocation& args) {
       read = ReadStepSeriesFile(seriesName);  // its message says why the file cannot be read
       if (read.problems.empty()) read.problems.push_back({seriesName, 0, 0, "the file cannot be read"});
     } else {
-      read = ParseStepSeries(*text, seriesName, sweep::LongestRun(setup, notes));
+      read = sweep::ReadSweepSeries(setup, *text, seriesName, "--start YYYY-MM-DD", notes);
     }
     series = sweep::SweepSeriesSource{std::move(read), text ? *text : std::string(), seriesName};
   }

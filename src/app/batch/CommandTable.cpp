@@ -166,6 +166,10 @@ const std::vector<CommandSpec>& Commands() {
            ReadOpt({"--series", "STEPS.csv", "apply the step series in every scenario, as run --series does",
                  "no step series"}),
            {"--steps", "N", "every scenario runs N time steps in place of its Ntst", "each scenario's Ntst"},
+           {"--start", "YYYY-MM-DD",
+            "date every scenario's run as run --start does: the kept result files' header carries the "
+            "dates, and the series may be keyed by date",
+            "no dates"},
            {"--balances", "specified|closed",
             "how the water and salt balances keep their books: specified as the model is "
             "published; closed mends where it counts water or salt twice, so that every step's "
