@@ -359,7 +359,11 @@ class SignalFeedback : public Feedback {
       : mainThread_(PyThread_get_thread_ident() ==
                     py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>()) {}
   void Progress(int done, int) override {
-    if (!mainThread_ || done % 16 != 0) return;
+    if (done % 16 == 0) LookAtSignals();
+  }
+  // A Ctrl+C since the last look stops the run.
+  void LookAtSignals() {
+    if (!mainThread_) return;
     py::gil_scoped_acquire acquire;
     if (PyErr_CheckSignals() != 0) {
       PyErr_Clear();
@@ -539,15 +543,18 @@ struct NotHeldProblem : std::runtime_error {
 // --set text)]) or ("table", symbols, rows); the values are numbers (the
 // unit's name for Tstep) and never pass through text. The series is None,
 // the bytes of its file, or (symbols, steps, values).
-// The notes of a sweep's readings (an older input file without its
-// time-step unit) on standard error, as korvelin-batch sweep shows them.
-class SweepNotes : public Feedback {
+// A sweep's notes of reading (an older input file without its time-step
+// unit) on standard error, as korvelin-batch sweep shows them; Ctrl+C is
+// looked at whenever the sweep tells its progress, so that it stops a long
+// sweep.
+class SweepFeedback : public SignalFeedback {
  public:
   void Report(const RunMessage& message) override { std::cerr << message.text << '\n'; }
+  void Progress(int, int) override { LookAtSignals(); }
 };
 
 sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
-  SweepNotes notes;
+  SweepFeedback notes;
   const auto baseText = spec[0].cast<std::string>();
   const auto baseName = spec[1].cast<std::string>();
   const py::tuple scenarios = spec[2].cast<py::tuple>();
@@ -652,20 +659,7 @@ py::bytes RunSweepTable(const py::tuple& spec, std::int64_t shardK, std::int64_t
   setup.threads = threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   setup.shard = {shardK, shardN};
 
-  // The calling thread looks at the interpreter's signals as the sweep
-  // reports its progress, so that Ctrl+C in a session stops a long sweep.
-  class Interruptible : public SweepNotes {
-   public:
-    void Progress(int, int) override {
-      py::gil_scoped_acquire acquire;
-      if (PyErr_CheckSignals() != 0) {
-        PyErr_Clear();
-        interrupted = true;
-        Cancel();
-      }
-    }
-    bool interrupted = false;
-  } feedback;
+  SweepFeedback feedback;
   char* buffer = nullptr;
   std::size_t size = 0;
   std::string why;

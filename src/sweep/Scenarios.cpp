@@ -204,6 +204,22 @@ std::optional<std::vector<InputValueText>> SetListValues(const InputSymbol& inpu
   return out;
 }
 
+namespace {
+
+// The scenarios of a product, `count`, times the `n` values of one more
+// input's list.
+bool GrowProduct(std::int64_t& count, std::size_t n, std::string& error) {
+  const auto values = static_cast<std::int64_t>(n);
+  if (count > kMaxScenarios / values) {
+    error = "more than " + std::to_string(kMaxScenarios) + " scenarios";
+    return false;
+  }
+  count *= values;
+  return true;
+}
+
+}  // namespace
+
 bool CheckInputValue(const InputSymbol& input, InputValueText& value, std::string& error) {
   const std::string symbol(input.symbol);
   if (input.kind == InputKind::kTimeStep) {
@@ -260,25 +276,23 @@ std::optional<ScenarioPlan> ScenarioPlan::FromValueLists(const std::vector<Input
     VariedInput varied{input, list.values};
     for (InputValueText& value : varied.values)
       if (!CheckInputValue(*input, value, error)) return std::nullopt;
-    const auto n = static_cast<std::int64_t>(varied.values.size());
-    if (plan.count_ > kMaxScenarios / n) {
-      error = "more than " + std::to_string(kMaxScenarios) + " scenarios";
-      return std::nullopt;
-    }
-    plan.count_ *= n;
+    if (!GrowProduct(plan.count_, varied.values.size(), error)) return std::nullopt;
     plan.inputs_.push_back(std::move(varied));
   }
   if (plan.inputs_.empty()) plan.count_ = 1;
   return plan;
 }
 
-std::optional<ScenarioPlan> ScenarioPlan::FromRows(const std::vector<std::string>& symbols,
-                                                   std::vector<std::vector<InputValueText>> rows,
-                                                   std::string& error) {
-  ScenarioPlan plan;
+namespace {
+
+// The inputs a scenario table's header names, a column each: inputs a sweep
+// may vary, none twice.
+std::optional<std::vector<VariedInput>> TableColumns(const std::vector<std::string>& names,
+                                                     std::string& error) {
+  std::vector<VariedInput> columns;
   std::set<std::string_view> seen;
   std::string why;
-  for (const std::string& name : symbols) {
+  for (const std::string& name : names) {
     const InputSymbol* input = Settable(name, why);
     if (!input) {
       error = "header: " + why;
@@ -288,8 +302,41 @@ std::optional<ScenarioPlan> ScenarioPlan::FromRows(const std::vector<std::string
       error = "header: " + std::string(input->symbol) + " stands twice";
       return std::nullopt;
     }
-    plan.inputs_.push_back({input, {}});
+    columns.push_back({input, {}});
   }
+  return columns;
+}
+
+// One row of a scenario table: a value for every column, each one its
+// input takes (`take(c, why)` reads or checks the value of column c). A
+// fault is named by the row's line in the table's file.
+template <class Take>
+bool TakeRow(const std::vector<VariedInput>& columns, std::size_t values, long line, Take&& take,
+             std::string& error) {
+  const std::string where = "line " + std::to_string(line) + ": ";
+  if (values != columns.size()) {
+    error = where + std::to_string(values) + " values for " + std::to_string(columns.size()) + " columns";
+    return false;
+  }
+  std::string why;
+  for (std::size_t c = 0; c < values; ++c) {
+    if (!take(c, why)) {
+      error = where + why;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<ScenarioPlan> ScenarioPlan::FromRows(const std::vector<std::string>& symbols,
+                                                   std::vector<std::vector<InputValueText>> rows,
+                                                   std::string& error) {
+  ScenarioPlan plan;
+  auto columns = TableColumns(symbols, error);
+  if (!columns) return std::nullopt;
+  plan.inputs_ = std::move(*columns);
   if (rows.empty()) {
     error = "the table has no scenarios";
     return std::nullopt;
@@ -301,20 +348,12 @@ std::optional<ScenarioPlan> ScenarioPlan::FromRows(const std::vector<std::string
   // The digest of the values as a table file of the same values gives it.
   TableDigest digest;
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    // Named as the lines of the table's file would be: the header is line 1.
-    const std::string where = "line " + std::to_string(r + 2) + ": ";
     std::vector<InputValueText>& row = rows[r];
-    if (row.size() != plan.inputs_.size()) {
-      error = where + std::to_string(row.size()) + " values for " + std::to_string(plan.inputs_.size()) +
-              " columns";
-      return std::nullopt;
-    }
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      if (!CheckInputValue(*plan.inputs_[c].input, row[c], why)) {
-        error = where + why;
-        return std::nullopt;
-      }
-    }
+    const auto check = [&](std::size_t c, std::string& why) {
+      return CheckInputValue(*plan.inputs_[c].input, row[c], why);
+    };
+    // Named as the lines of the table's file would be: the header is line 1.
+    if (!TakeRow(plan.inputs_, row.size(), static_cast<long>(r + 2), check, error)) return std::nullopt;
     digest.Add(row);
   }
   auto table = std::make_shared<Table>();
@@ -359,12 +398,7 @@ std::optional<ScenarioPlan> ScenarioPlan::FromSetLists(const std::vector<std::st
       return std::nullopt;
     }
     varied.values = std::move(*values);
-    const auto n = static_cast<std::int64_t>(varied.values.size());
-    if (plan.count_ > kMaxScenarios / n) {
-      error = "more than " + std::to_string(kMaxScenarios) + " scenarios";
-      return std::nullopt;
-    }
-    plan.count_ *= n;
+    if (!GrowProduct(plan.count_, varied.values.size(), error)) return std::nullopt;
     plan.inputs_.push_back(std::move(varied));
   }
   if (plan.inputs_.empty()) plan.count_ = 1;  // the base data set alone
@@ -385,19 +419,10 @@ std::optional<ScenarioPlan> ScenarioPlan::FromTable(std::string text, std::strin
     return std::nullopt;
   }
   ScenarioPlan plan;
-  std::set<std::string_view> seen;
-  for (const std::string& name : record.fields) {
-    const InputSymbol* input = Settable(TrimValue(name), why);
-    if (!input) {
-      error = "header: " + why;
-      return std::nullopt;
-    }
-    if (!seen.insert(input->symbol).second) {
-      error = "header: " + std::string(input->symbol) + " stands twice";
-      return std::nullopt;
-    }
-    plan.inputs_.push_back({input, {}});
-  }
+  for (std::string& name : record.fields) name = std::string(TrimValue(name));
+  auto columns = TableColumns(record.fields, error);
+  if (!columns) return std::nullopt;
+  plan.inputs_ = std::move(*columns);
   // Every row is checked now, so that a sweep never stops at a bad row; the
   // values are not kept, only where every 64th row starts.
   std::vector<InputValueText> row(plan.inputs_.size());
@@ -413,22 +438,15 @@ std::optional<ScenarioPlan> ScenarioPlan::FromTable(std::string text, std::strin
       break;
     }
     if (n % kRowsPerMark == 0) table->marks.emplace_back(offset, line);
-    const std::string where = "line " + std::to_string(record.line) + ": ";
-    if (record.fields.size() != plan.inputs_.size()) {
-      error = where + std::to_string(record.fields.size()) + " values for " +
-              std::to_string(plan.inputs_.size()) + " columns";
-      return std::nullopt;
-    }
     if (n >= kMaxScenarios) {
-      error = where + "more than " + std::to_string(kMaxScenarios) + " scenarios";
+      error = "line " + std::to_string(record.line) + ": more than " + std::to_string(kMaxScenarios) +
+              " scenarios";
       return std::nullopt;
     }
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      if (!ParseInputValue(*plan.inputs_[c].input, record.fields[c], row[c], why, table->decimal)) {
-        error = where + why;
-        return std::nullopt;
-      }
-    }
+    const auto parse = [&](std::size_t c, std::string& why) {
+      return ParseInputValue(*plan.inputs_[c].input, record.fields[c], row[c], why, table->decimal);
+    };
+    if (!TakeRow(plan.inputs_, record.fields.size(), record.line, parse, error)) return std::nullopt;
     digest.Add(row);
     plan.count_ = n + 1;
   }
