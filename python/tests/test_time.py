@@ -217,3 +217,17 @@ def test_a_dated_sweep_takes_a_date_keyed_series():
     pd.testing.assert_frame_equal(undated.drop(columns="sweep"), by_steps.drop(columns="sweep"))
     with pytest.raises(korvelin.InputError, match="vary Tstep"):
         korvelin.sweep(inputs, {"Tstep": ["Month", "Week"]}, series=dated, threads=1)
+
+
+def test_a_series_saved_with_its_dates_reads_back(tmp_path):
+    # As the desktop saves a series for a dated run: each step's date last.
+    path = tmp_path / "saved.csv"
+    path.write_bytes(b"step,Pp,IaB,date\r\n2,0.3,,2024-02-29\r\n7,,0.1,2024-07-31\r\n")
+    frame = pd.read_csv(path, parse_dates=["date"])
+    assert frame["date"].dtype.kind == "M" and frame["date"][0] == pd.Timestamp("2024-02-29")
+    inputs = korvelin.Inputs.defaults()
+    stepped = pd.DataFrame({"Pp": [0.3, None], "IaB": [None, 0.1]}, index=pd.Index([2, 7], name="step"))
+    expected = korvelin.run(inputs, series=stepped, start="2024-01-01").steps
+    pd.testing.assert_frame_equal(korvelin.run(inputs, series=str(path), start="2024-01-01").steps, expected)
+    with pytest.raises(korvelin.InputError, match="2024-02-29 is not the date of step 2: that is 2024-03-31"):
+        korvelin.run(inputs, series=str(path), start="2024-02-01")

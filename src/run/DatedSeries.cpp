@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Numbers.h"
 #include "run/SeriesValues.h"
 
 namespace korvelin {
@@ -15,24 +16,99 @@ std::string_view Trimmed(std::string_view s) {
   return s;
 }
 
-}  // namespace
+// A series file's text as lines, its header's line (lines.size(): none) and
+// its separator.
+struct SeriesLines {
+  std::vector<std::string_view> lines;
+  std::size_t header = 0;
+  char sep = ',';
+};
 
-bool SeriesKeyedByDate(std::string_view text) {
+SeriesLines SplitSeries(std::string_view text) {
   std::string_view body = text;
   if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
-  std::size_t at = 0;
-  while (at < body.size()) {
+  SeriesLines l;
+  for (std::size_t at = 0; at <= body.size();) {
     const std::size_t end = body.find('\n', at);
-    const std::string_view line = body.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
-    if (!Trimmed(line).empty()) {
-      const char sep =
-          line.find(';') != std::string_view::npos && line.find(',') == std::string_view::npos ? ';' : ',';
-      return Trimmed(line.substr(0, line.find(sep))) == "date";
-    }
+    l.lines.push_back(body.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
     if (end == std::string_view::npos) break;
     at = end + 1;
   }
-  return false;
+  while (l.header < l.lines.size() && Trimmed(l.lines[l.header]).empty()) ++l.header;
+  if (l.header < l.lines.size()) {
+    const std::string_view head = l.lines[l.header];
+    l.sep = head.find(';') != std::string_view::npos && head.find(',') == std::string_view::npos ? ';' : ',';
+  }
+  return l;
+}
+
+std::vector<std::string_view> Fields(std::string_view line, char sep) {
+  std::vector<std::string_view> fields;
+  for (std::size_t at = 0;;) {
+    const std::size_t cut = line.find(sep, at);
+    fields.push_back(Trimmed(line.substr(at, cut == std::string_view::npos ? std::string_view::npos : cut - at)));
+    if (cut == std::string_view::npos) break;
+    at = cut + 1;
+  }
+  return fields;
+}
+
+// A step-keyed series whose last column gives each step's date: read by
+// its steps, each date checked against its step when the start is known.
+SeriesRead ParseStepsWithDates(const SeriesLines& l, const std::string& fileName, int runSteps,
+                               const std::optional<Date>& start, std::string_view Tstep) {
+  SeriesRead refused;
+  const std::size_t columns = Fields(l.lines[l.header], l.sep).size();
+  std::string out;
+  for (std::size_t i = 0; i < l.lines.size(); ++i) {
+    const std::string_view line = l.lines[i];
+    const std::vector<std::string_view> fields = Fields(line, l.sep);
+    if (i < l.header || fields.size() != columns) {
+      out += std::string(line) + "\n";
+      continue;
+    }
+    // The line without its last field: the date column is no input.
+    out += std::string(line.substr(0, line.rfind(l.sep))) + "\n";
+    if (i == l.header || !start || fields.back().empty()) continue;
+    const auto step = ParseInteger(fields.front());
+    if (!step) continue;  // the reader says what the step is not
+    const SeriesDateStep s = StepOfSeriesDate(fields.back(), *start, Tstep);
+    std::string why = s.refusal;
+    if (why.empty() && s.step != *step)
+      why = std::string(fields.back()) + " is not the date of step " + std::to_string(*step) + ": that is " +
+            IsoDate(StepDate(*start, Tstep, *step));
+    if (!why.empty()) refused.problems.push_back({fileName, static_cast<int>(i) + 1, static_cast<int>(columns), why});
+  }
+  if (!refused.problems.empty()) return refused;
+  return ParseStepSeries(out, fileName, runSteps);
+}
+
+}  // namespace
+
+SeriesDates HowSeriesIsDated(std::string_view text) {
+  const SeriesLines l = SplitSeries(text);
+  if (l.header == l.lines.size()) return SeriesDates::kNone;
+  const std::vector<std::string_view> names = Fields(l.lines[l.header], l.sep);
+  if (names.front() == "date") return SeriesDates::kKeyedByDate;
+  if (names.size() > 1 && names.back() == "date") return SeriesDates::kStepsWithDates;
+  return SeriesDates::kNone;
+}
+
+std::string DatedStepSeriesCsv(const StepSeries& series, const std::optional<Date>& start, std::string_view Tstep) {
+  const std::string text = StepSeriesCsv(series);
+  if (!start) return text;
+  // The file's lines, the header's and then one a row, each with the date
+  // added at its end.
+  std::string out;
+  std::size_t at = 0;
+  for (std::size_t r = 0; at < text.size(); ++r) {
+    const std::size_t end = text.find("\r\n", at);
+    out += text.substr(at, end - at);
+    out += r == 0 ? ",date" : "," + IsoDate(StepDate(*start, Tstep, series.rows[r - 1].step));
+    out += "\r\n";
+    at = end + 2;
+  }
+  return out;
 }
 
 SeriesDateStep StepOfSeriesDate(std::string_view key, const Date& start, std::string_view Tstep) {
@@ -71,22 +147,19 @@ SeriesRead SeriesFromDatedValues(const std::vector<std::string>& symbols, const 
 SeriesRead ParseDatedOrSteppedSeries(std::string_view text, const std::string& fileName, int runSteps,
                                      const std::optional<Date>& start, std::string_view Tstep,
                                      std::string_view startOption) {
-  std::string_view body = text;
-  if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
-  // The lines, to find the header and the keys of the rows.
-  std::vector<std::string_view> lines;
-  for (std::size_t at = 0; at <= body.size();) {
-    const std::size_t end = body.find('\n', at);
-    lines.push_back(body.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
-    if (end == std::string_view::npos) break;
-    at = end + 1;
+  const SeriesLines l = SplitSeries(text);
+  const std::vector<std::string_view>& lines = l.lines;
+  const std::size_t header = l.header;
+  const char sep = l.sep;
+  switch (HowSeriesIsDated(text)) {
+    case SeriesDates::kNone:
+      return ParseStepSeries(text, fileName, runSteps);
+    case SeriesDates::kStepsWithDates:
+      return ParseStepsWithDates(l, fileName, runSteps, start, Tstep);
+    case SeriesDates::kKeyedByDate:
+      break;
   }
-  std::size_t header = 0;
-  while (header < lines.size() && Trimmed(lines[header]).empty()) ++header;
-  if (header == lines.size()) return ParseStepSeries(text, fileName, runSteps);
   const std::string_view head = lines[header];
-  const char sep = head.find(';') != std::string_view::npos && head.find(',') == std::string_view::npos ? ';' : ',';
-  if (Trimmed(head.substr(0, head.find(sep))) != "date") return ParseStepSeries(text, fileName, runSteps);
 
   SeriesRead refused;
   auto problem = [&](std::size_t line, int column, std::string message) {

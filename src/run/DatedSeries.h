@@ -21,9 +21,16 @@ SeriesRead ParseDatedOrSteppedSeries(std::string_view text, const std::string& f
                                      const std::optional<Date>& start, std::string_view Tstep,
                                      std::string_view startOption = "--start YYYY-MM-DD");
 
-// Whether a series file's text is keyed by date: its header's first
-// column is `date`.
-bool SeriesKeyedByDate(std::string_view text);
+// How a series file's text names its steps: by step only; keyed by date
+// (its header's first column is `date`); or by step with each step's date
+// in its last column `date`, as a series is saved for a dated run (read by
+// its steps, the dates checked against them when the start is known).
+enum class SeriesDates { kNone, kKeyedByDate, kStepsWithDates };
+SeriesDates HowSeriesIsDated(std::string_view text);
+
+// The text of a step-series file of `series` (StepSeriesCsv); with a
+// start date each row also gives its step's date, in a last column `date`.
+std::string DatedStepSeriesCsv(const StepSeries& series, const std::optional<Date>& start, std::string_view Tstep);
 
 // The step a series row's date (`key`, YYYY-MM-DD) stands for in a run of
 // unit `Tstep` that starts on `start`; or, in `refusal`, why it stands for

@@ -262,6 +262,11 @@ SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName, i
 }
 
 SeriesRead ReadStepSeriesFile(const std::string& path, int runSteps) {
+  return ReadStepSeriesFile(path, [&](std::string_view text) { return ParseStepSeries(text, path, runSteps); });
+}
+
+SeriesRead ReadStepSeriesFile(const std::string& path,
+                              const std::function<SeriesRead(std::string_view text)>& parse) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
     SeriesRead read;
@@ -291,7 +296,7 @@ SeriesRead ReadStepSeriesFile(const std::string& path, int runSteps) {
     in.clear();
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  return ParseStepSeries(text, path, runSteps);
+  return parse(text);
 }
 
 std::vector<SeriesProblem> CheckStepSeries(const StepSeries& series, const TDataMod& dm,

@@ -10,6 +10,7 @@
 // empty cell keeps the value in force. `,` with the decimal point, or `;`
 // with the decimal comma when the header has `;` and no `,`.
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,6 +94,10 @@ inline constexpr std::size_t kMaxSeriesProblems = 20;
 SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName, int runSteps = 0);
 // Reads a step-series file; a file that cannot be read is a problem too.
 SeriesRead ReadStepSeriesFile(const std::string& path, int runSteps = 0);
+// The same with the text read parsed by `parse` (a reader of series that
+// may carry dates).
+SeriesRead ReadStepSeriesFile(const std::string& path,
+                              const std::function<SeriesRead(std::string_view text)>& parse);
 
 // The series against the data set it is to change: columns that do not
 // apply to it, steps beyond the run's length (RunLength(dm, runSteps)),

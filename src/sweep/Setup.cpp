@@ -56,7 +56,9 @@ std::string DatedSeriesTstep(const SweepSetup& setup, std::string& why) {
 SeriesRead ReadSweepSeries(const SweepSetup& setup, std::string_view text, const std::string& name,
                            std::string_view startOption, Feedback& feedback) {
   const int runSteps = LongestRun(setup, feedback);
-  if (!SeriesKeyedByDate(text)) return ParseStepSeries(text, name, runSteps);
+  const SeriesDates dates = HowSeriesIsDated(text);
+  if (dates == SeriesDates::kNone || (dates == SeriesDates::kStepsWithDates && !setup.start))
+    return ParseDatedOrSteppedSeries(text, name, runSteps, std::nullopt, "", startOption);
   std::string why;
   const std::string Tstep = DatedSeriesTstep(setup, why);
   if (!why.empty()) {

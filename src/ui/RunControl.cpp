@@ -20,6 +20,7 @@
 #include "platform/Numbers.h"
 #include "platform/AtomicFile.h"
 #include "run/Plausibility.h"
+#include "run/DatedSeries.h"
 #include "run/Run.h"
 #include "run/StepSeries.h"
 #include "qtgui/QtText.h"
@@ -225,7 +226,7 @@ void TRunControl::SaveAndRun() {
   // The attached series goes with the input file, beside it.
   if (state_.Series) {
     state_.SeriesFile = SeriesFileFor(dm_.FileName);
-    WriteFileReplacing(state_.SeriesFile, StepSeriesCsv(*state_.Series));
+    WriteFileReplacing(state_.SeriesFile, DatedStepSeriesCsv(*state_.Series, state_.StartDate, dm_.Tstep));
     view_.ShowSeriesState();
   }
 

@@ -21,6 +21,7 @@
 #include "ui/WindowManners.h"
 #include "qtgui/QtText.h"
 #include "results/CsvSave.h"
+#include "run/DatedSeries.h"
 
 namespace korvelin {
 
@@ -28,6 +29,8 @@ namespace {
 
 
 constexpr const char* kSeriesFilter = "Step series (*.csv)|*.csv";
+// Where a series keyed by date gets the run's start date.
+constexpr const char* kStartDateOption = "the Start date field, YYYY-MM-DD";
 const QColor kInvalid(0xff, 0xc0, 0xc0);
 
 // A cell's number: the separator in force first, then the other one, as the
@@ -439,7 +442,10 @@ void TStepSeriesForm::OpenFile() {
                                    main_.RunState.DialogFolder(FileDialogId::InputOpen)};
   const auto chosen = dialogs_.OpenFile(request);
   if (!chosen) return;
-  SeriesRead read = ReadStepSeriesFile(*chosen);
+  SeriesRead read = ReadStepSeriesFile(*chosen, [&](std::string_view text) {
+    return ParseDatedOrSteppedSeries(text, *chosen, 0, main_.RunState.StartDate, main_.DataMod().Tstep,
+                                     kStartDateOption);
+  });
   if (!read.problems.empty()) {
     QStringList lines;
     for (const auto& p : read.problems) lines << FromLocal(p.Text());
@@ -460,7 +466,10 @@ void TStepSeriesForm::SaveFile() {
   const FileDialogRequest request{"Save the step series", kSeriesFilter, "",
                                    main_.RunState.DialogFolder(FileDialogId::InputSave)};
   const auto path = ChooseCsvFile(dialogs_, request);
-  if (!path || !WriteCsvFile(dialogs_, *path, StepSeriesCsv(*series))) return;
+  // With a start date each row also gives its step's date.
+  if (!path ||
+      !WriteCsvFile(dialogs_, *path, DatedStepSeriesCsv(*series, main_.RunState.StartDate, main_.DataMod().Tstep)))
+    return;
   main_.AttachSeries(std::make_shared<StepSeries>(*series), *path);
 }
 
@@ -592,7 +601,10 @@ void TMainForm::OpenSeriesBesideInput() {
     if (stepSeriesForm_) stepSeriesForm_->ShowSeries(StepSeries{});
     return;
   }
-  SeriesRead read = ReadStepSeriesFile(file, dataMod_->Ntst);
+  SeriesRead read = ReadStepSeriesFile(file, [&](std::string_view text) {
+    return ParseDatedOrSteppedSeries(text, file, dataMod_->Ntst, RunState.StartDate, dataMod_->Tstep,
+                                     kStartDateOption);
+  });
   // Its steps beyond Ntst are for Save / run to ask about.
   if (read.problems.empty())
     read.problems = CheckStepSeries(read.series, *dataMod_, file, std::max(read.series.LastStep(), dataMod_->Ntst));

@@ -136,5 +136,42 @@ TEST(DatedRun, SeriesKeyedByDate) {
   }
 }
 
+// A series saved for a dated run gives each row's date in a last column
+// `date`; read back it is the same series, its dates checked against the
+// start when there is one. Without a start the file is as it always was.
+TEST(DatedRun, SavedSeriesCarriesItsDates) {
+  const auto start = ParseIsoDate("2024-01-01");
+  const SeriesRead read = ParseStepSeries("step,Pp,IaB\n2,0.3,\n7,,0.1\n", "s.csv");
+  ASSERT_TRUE(read.problems.empty());
+  const std::string plain = StepSeriesCsv(read.series);
+  EXPECT_EQ(DatedStepSeriesCsv(read.series, std::nullopt, "Month"), plain);
+  const std::string dated = DatedStepSeriesCsv(read.series, start, "Month");
+  EXPECT_EQ(dated, "step,Pp,IaB,date\r\n2,0.3,,2024-02-29\r\n7,,0.1,2024-07-31\r\n");
+  EXPECT_EQ(HowSeriesIsDated(dated), SeriesDates::kStepsWithDates);
+  for (const std::optional<Date>& at : {start, std::optional<Date>()}) {
+    const SeriesRead back = ParseDatedOrSteppedSeries(dated, "s.csv", 0, at, "Month");
+    ASSERT_TRUE(back.problems.empty()) << back.problems.front().Text();
+    EXPECT_EQ(StepSeriesCsv(back.series), plain);
+  }
+  EXPECT_EQ(StepSeriesCsv(ParseDatedOrSteppedSeries(DatedStepSeriesCsv(read.series, start, "Week"), "s.csv", 0, start,
+                                                    "Week")
+                              .series),
+            plain);
+
+  // Another start, or a date of no step: refused at the date's cell.
+  const SeriesRead other = ParseDatedOrSteppedSeries(dated, "s.csv", 0, ParseIsoDate("2024-02-01"), "Month");
+  ASSERT_EQ(other.problems.size(), 2u);
+  EXPECT_EQ(other.problems[0].Text(), "s.csv, line 2, column 4: 2024-02-29 is not the date of step 2: that is 2024-03-31");
+  const SeriesRead weekly = ParseDatedOrSteppedSeries("step,Pp,date\n1,0.1,2024-01-09\n", "s.csv", 0, start, "Week");
+  ASSERT_EQ(weekly.problems.size(), 1u);
+  EXPECT_EQ(weekly.problems[0].Text(),
+            "s.csv, line 2, column 3: 2024-01-09 is not the date of a time step: the nearest is step 1, 2024-01-07");
+  // The problems of the inputs keep their columns.
+  const SeriesRead bad = ParseDatedOrSteppedSeries("step,Pp,date\n2,x,2024-02-29\n", "s.csv", 0, start, "Month");
+  ASSERT_EQ(bad.problems.size(), 1u);
+  EXPECT_EQ(bad.problems[0].line, 2);
+  EXPECT_EQ(bad.problems[0].column, 2);
+}
+
 }  // namespace
 }  // namespace korvelin

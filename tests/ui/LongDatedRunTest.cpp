@@ -96,6 +96,31 @@ class LongDatedRunTest : public QObject {
     QVERIFY2(batch == desktop, "the desktop's long dated run equals the batch runner's");
     QVERIFY(desktop.find("  MONTH:   36") != std::string::npos);
     QVERIFY(desktop.find("2024-01-15") != std::string::npos);  // the start date in its header
+
+    // The series saved beside the input gives each step's date; the batch
+    // runner reads it back to the same run.
+    const std::string beside = Slurp(dir_ + "long.series.csv");
+    QCOMPARE(QString::fromStdString(beside.substr(0, beside.find("\r\n", beside.find("\r\n") + 2) + 2)),
+             QStringLiteral("step,Pp,EpA,date\r\n3,0.9,,2024-03-31\r\n"));
+    fs::remove(dir_ + "long.res");
+    QCOMPARE(RunBatch({"run", QString::fromStdString(dir_ + "long.INP"), "--series", "long.series.csv", "--steps", "36",
+                       "--start", "2024-01-15", "--quiet"},
+                      dir_),
+             0);
+    QVERIFY2(Slurp(dir_ + "long.res") == desktop, "the saved dated series reads back to the same run");
+
+    // Saved from the window with the start date and opened again: the same
+    // series, and the same file.
+    const std::string before = StepSeriesCsv(*p.main->RunState.Series);
+    p.dialogs.Clear();
+    p.dialogs.files.push_back(dir_ + "saved");
+    f->SaveFile();
+    QCOMPARE(QString::fromStdString(Slurp(dir_ + "saved.csv")), QString::fromStdString(beside));
+    p.main->AttachSeries(nullptr, "");
+    p.dialogs.files.push_back(dir_ + "saved.csv");
+    f->OpenFile();
+    QVERIFY(p.main->RunState.Series);
+    QCOMPARE(QString::fromStdString(StepSeriesCsv(*p.main->RunState.Series)), QString::fromStdString(before));
   }
 };
 
