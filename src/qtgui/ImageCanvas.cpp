@@ -1,8 +1,6 @@
 #include "qtgui/ImageCanvas.h"
-#include "qtgui/QtText.h"
 
 #include <QFile>
-#include <QFontMetrics>
 #include <QLine>
 #include <QImageWriter>
 #include <QPainter>
@@ -12,26 +10,8 @@
 
 namespace korvelin {
 
-namespace {
-
-QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
-
-}  // namespace
-
-QFont ImageCanvas::DefaultFont() {
-  QFont font;
-  font.setFamily(QStringLiteral("Sans Serif"));
-  font.setStyleHint(QFont::SansSerif);
-  // 10 pixels (an 11-pixel line) with the letters drawn a little closer:
-  // titles 15 pixels apart, the note beside the heading and legend labels
-  // 50 pixels apart such as "CrA*1000" then keep clear of each other.
-  font.setPixelSize(10);
-  font.setLetterSpacing(QFont::AbsoluteSpacing, -0.75);
-  return font;
-}
-
 ImageCanvas::ImageCanvas(int width, int height)
-    : image_(width, height, QImage::Format_RGB32), width_(width), height_(height), font_(DefaultFont()) {
+    : image_(width, height, QImage::Format_RGB32), width_(width), height_(height) {
   image_.fill(Qt::white);
 }
 
@@ -40,22 +20,18 @@ ImageCanvas::ImageCanvas(int width, int height, double scale)
              QImage::Format_RGB32),
       width_(width),
       height_(height),
-      scale_(scale),
-      font_(DefaultFont()) {
+      scale_(scale) {
   image_.fill(Qt::white);
 }
 
 ImageCanvas::ImageCanvas(const QImage& picture)
     : image_(picture.convertToFormat(QImage::Format_RGB32)),
       width_(image_.width()),
-      height_(image_.height()),
-      font_(DefaultFont()) {}
+      height_(image_.height()) {}
 
 void ImageCanvas::Prepare(QPainter& painter) const {
   if (scale_ != 1) painter.scale(scale_, scale_);
 }
-
-void ImageCanvas::SetFontName(const std::string& name) { font_.setFamily(FromLocal(name)); }
 
 void ImageCanvas::FillRect(int left, int top, int right, int bottom) {
   if (right <= left || bottom <= top) return;
@@ -100,20 +76,10 @@ void ImageCanvas::LineTo(int x, int y) {
 }
 
 void ImageCanvas::TextOut(int x, int y, const std::string& text) {
-  const QString s = FromLocal(text);
-  const QFontMetrics fm(font_);
   QPainter p(&image_);
   Prepare(p);
-  p.setFont(font_);
-  const QRect box(x, y, fm.horizontalAdvance(s), fm.height());
-  p.fillRect(box, ToQColor(brush_));
-  p.setPen(ToQColor(fontColour_));
-  p.drawText(QPoint(x, y + fm.ascent()), s);
+  PaintText(p, x, y, text);
 }
-
-int ImageCanvas::TextWidth(const std::string& text) { return QFontMetrics(font_).horizontalAdvance(FromLocal(text)); }
-
-int ImageCanvas::TextHeight(const std::string&) { return QFontMetrics(font_).height(); }
 
 bool SaveBmp24(const QImage& image, const QString& fileName, QString* error) {
   const QImage rgb = image.convertToFormat(QImage::Format_RGB888);

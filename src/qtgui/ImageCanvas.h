@@ -1,13 +1,12 @@
 #pragma once
 // The graph canvas on a QImage of 742 x 447 pixels. Needs a QGuiApplication
 // for its fonts.
-#include <QFont>
 #include <QImage>
 #include <QString>
 
 class QPainter;
 
-#include "graphics/Canvas.h"
+#include "qtgui/QtCanvas.h"
 
 namespace korvelin {
 
@@ -15,7 +14,7 @@ namespace korvelin {
 // False on failure, with the platform's reason in `error`.
 bool SaveBmp24(const QImage& image, const QString& fileName, QString* error = nullptr);
 
-class ImageCanvas : public Canvas {
+class ImageCanvas : public QtCanvas {
  public:
   // A white picture of the given size.
   ImageCanvas(int width = 742, int height = 447);
@@ -36,21 +35,10 @@ class ImageCanvas : public Canvas {
   double Scale() const { return scale_; }
   void SetPenColour(Rgb colour) override { pen_ = colour; }
   void SetPenWidth(int width) override { penWidth_ = width; }
-  void SetBrushColour(Rgb colour) override { brush_ = colour; }
-  void SetFontColour(Rgb colour) override { fontColour_ = colour; }
-  void SetFontBold(bool bold) override { font_.setBold(bold); }
-  void SetFontName(const std::string& name) override;
-  void SetFontSize(int pixels) override { font_.setPixelSize(pixels); }
   void FillRect(int left, int top, int right, int bottom) override;
   void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
   void TextOut(int x, int y, const std::string& text) override;
-  int TextWidth(const std::string& text) override;
-  int TextHeight(const std::string& text) override;
-
-  // The graph font: the platform's sans font, small enough for the fixed
-  // places of titles, notes and labels.
-  static QFont DefaultFont();
 
  private:
   // Every painter on the picture draws in the graph's own coordinates.
@@ -59,9 +47,8 @@ class ImageCanvas : public Canvas {
   QImage image_;
   int width_ = 0, height_ = 0;
   double scale_ = 1;
-  Rgb pen_{0, 0, 0}, brush_{255, 255, 255}, fontColour_{0, 0, 0};
+  Rgb pen_{0, 0, 0};
   int penWidth_ = 1;
-  QFont font_;
   int x_ = 0, y_ = 0;
 };
 

@@ -1,25 +1,15 @@
 #include "qtgui/SvgCanvas.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
 #include <QSvgGenerator>
 #include <algorithm>
 
-#include "qtgui/ImageCanvas.h"
-#include "qtgui/QtText.h"
 
 namespace korvelin {
 
-namespace {
-
-QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
-
-}  // namespace
-
 SvgCanvas::SvgCanvas(int width, int height, const QString& title)
-    : width_(width), height_(height), generator_(std::make_unique<QSvgGenerator>()),
-      font_(ImageCanvas::DefaultFont()) {
+    : width_(width), height_(height), generator_(std::make_unique<QSvgGenerator>()) {
   buffer_.open(QIODevice::WriteOnly);
   generator_->setOutputDevice(&buffer_);
   generator_->setSize(QSize(width, height));
@@ -48,8 +38,6 @@ QByteArray SvgCanvas::Finish() {
   }
   return buffer_.data();
 }
-
-void SvgCanvas::SetFontName(const std::string& name) { font_.setFamily(FromLocal(name)); }
 
 void SvgCanvas::SetPenColour(Rgb colour) {
   if (!(colour == pen_)) Flush();
@@ -108,16 +96,7 @@ void SvgCanvas::LineTo(int x, int y) {
 
 void SvgCanvas::TextOut(int x, int y, const std::string& text) {
   Flush();
-  const QString s = FromLocal(text);
-  const QFontMetrics fm(font_);
-  painter_->fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), ToQColor(brush_));
-  painter_->setFont(font_);
-  painter_->setPen(ToQColor(fontColour_));
-  painter_->drawText(QPoint(x, y + fm.ascent()), s);
+  PaintText(*painter_, x, y, text);
 }
-
-int SvgCanvas::TextWidth(const std::string& text) { return QFontMetrics(font_).horizontalAdvance(FromLocal(text)); }
-
-int SvgCanvas::TextHeight(const std::string&) { return QFontMetrics(font_).height(); }
 
 }  // namespace korvelin

@@ -6,19 +6,18 @@
 // element of the drawing. Needs a QGuiApplication for its fonts.
 #include <QBuffer>
 #include <QByteArray>
-#include <QFont>
 #include <QPainterPath>
 #include <QString>
 #include <memory>
 
-#include "graphics/Canvas.h"
+#include "qtgui/QtCanvas.h"
 
 class QPainter;
 class QSvgGenerator;
 
 namespace korvelin {
 
-class SvgCanvas : public Canvas {
+class SvgCanvas : public QtCanvas {
  public:
   // A white drawing of the given size in pixels.
   explicit SvgCanvas(int width = 742, int height = 447, const QString& title = {});
@@ -31,17 +30,10 @@ class SvgCanvas : public Canvas {
   int Height() const override { return height_; }
   void SetPenColour(Rgb colour) override;
   void SetPenWidth(int width) override;
-  void SetBrushColour(Rgb colour) override { brush_ = colour; }
-  void SetFontColour(Rgb colour) override { fontColour_ = colour; }
-  void SetFontBold(bool bold) override { font_.setBold(bold); }
-  void SetFontName(const std::string& name) override;
-  void SetFontSize(int pixels) override { font_.setPixelSize(pixels); }
   void FillRect(int left, int top, int right, int bottom) override;
   void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
   void TextOut(int x, int y, const std::string& text) override;
-  int TextWidth(const std::string& text) override;
-  int TextHeight(const std::string& text) override;
 
  private:
   // Draws the path gathered so far.
@@ -51,9 +43,8 @@ class SvgCanvas : public Canvas {
   QBuffer buffer_;
   std::unique_ptr<QSvgGenerator> generator_;
   std::unique_ptr<QPainter> painter_;
-  Rgb pen_{0, 0, 0}, brush_{255, 255, 255}, fontColour_{0, 0, 0};
+  Rgb pen_{0, 0, 0};
   int penWidth_ = 1;
-  QFont font_;
   int x_ = 0, y_ = 0;
   QPainterPath pending_;
   bool finished_ = false;

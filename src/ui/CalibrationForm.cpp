@@ -257,11 +257,8 @@ TCalibrationForm::TCalibrationForm(TMainForm& main, Dialogs& dialogs, QWidget* p
   CloseOnEscape(this);
 
   connect(OpenObserved_Button, &QPushButton::clicked, this, [this] {
-    FileDialogRequest request;
-    request.title = "Open observed values";
-    request.filter = kObservationFilter;
-    request.defaultExt = "csv";
-    request.initialDir = main_.RunState.DialogFolder(FileDialogId::InputOpen);
+    const FileDialogRequest request{"Open observed values", kObservationFilter, "csv",
+                                     main_.RunState.DialogFolder(FileDialogId::InputOpen)};
     if (const auto chosen = dialogs_.OpenFile(request)) OpenObservations(*chosen);
   });
   connect(PasteObserved_Button, &QPushButton::clicked, this,

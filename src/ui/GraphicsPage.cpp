@@ -15,6 +15,7 @@
 #include "qtgui/GraphFile.h"
 #include "qtgui/ImageCanvas.h"
 #include "qtgui/QtText.h"
+#include "ui/PageButtons.h"
 
 namespace korvelin {
 
@@ -85,14 +86,7 @@ TGraphicsPage::TGraphicsPage(TDataMod& dm, Dialogs& dialogs, GraphicsPageLinks l
   decoration_->setPixmap(DecorativePicture());
   decoration_->setAccessibleName(QStringLiteral("Picture"));
 
-  struct ButtonSpec {
-    QPushButton** button;
-    const char* name;
-    QRect place;
-    const char* caption;
-    const char* hint;
-  };
-  const ButtonSpec specs[] = {
+  MakePageButtons(this, {
       {&groupFileButton_, "GroupFileButton", {245, 454, 84, 25}, "Group file",
        "Opens another existing *PRN file with selected data for graphics"},
       {&outputFileButton_, "OutputFileButton", {341, 454, 84, 25}, "Output file", "Open another existing output file"},
@@ -101,13 +95,7 @@ TGraphicsPage::TGraphicsPage(TDataMod& dm, Dialogs& dialogs, GraphicsPageLinks l
        "Saves the graph as bitmap (*.BMP) file"},
       {&seeGraphButton_, "SeeGraphButton", {640, 454, 97, 25}, "Open graph ",
        "Opens a graph (*.BMP file) that was saved previously"},
-  };
-  for (const ButtonSpec& b : specs) {
-    *b.button = new QPushButton(QString::fromLatin1(b.caption), this);
-    (*b.button)->setObjectName(QString::fromLatin1(b.name));
-    (*b.button)->setGeometry(b.place);
-    (*b.button)->setToolTip(QString::fromLatin1(b.hint));
-  }
+  });
   // Buttons bound to the main window's actions follow their enabled state.
   auto bind = [](QPushButton* button, QAction* action) {
     if (!action) return;

@@ -23,6 +23,7 @@
 #include "results/ResultTable.h"
 #include "results/OutputSide.h"
 #include "qtgui/QtText.h"
+#include "ui/PageButtons.h"
 
 namespace korvelin {
 
@@ -176,29 +177,18 @@ TOutputPage::TOutputPage(TDataMod& dm, Dialogs& dialogs, OutputPageLinks links, 
   cancelButton_->setGeometry(180, 362, 80, 27);
   panel_->hide();
 
-  struct ButtonSpec {
-    QPushButton** button;
-    const char* name;
-    int left;
-    const char* caption;
-    const char* hint;
-  };
-  const ButtonSpec specs[] = {
-      {&viewGraphButton_, "ViewGraph_Button", 6, "See graph", "See the graph of the selected output data"},
-      {&saveGroupButton_, "SaveGroupButton", 110, "Save group", "Save the selected data to a *.PRN file"},
-      {&groupButton_, "Group_Button", 214, "Output groups", "Select output data"},
-      {&closeOutputButton_, "CloseOutput_Button", 318, "Close output", "Close the present output file"},
-      {&symbolsButton_, "OutputSymbols_Button", 422, "Symbols", "See a list of symbols used in the output"},
-      {&groupOpenButton_, "GroupOpenButton", 526, "Group file",
+  // Seven buttons 100 pixels wide, the last one wider for its caption.
+  const auto at = [](int left, int width = 100) { return QRect(left, kButtonTop, width, 25); };
+  MakePageButtons(this, {
+      {&viewGraphButton_, "ViewGraph_Button", at(6), "See graph", "See the graph of the selected output data"},
+      {&saveGroupButton_, "SaveGroupButton", at(110), "Save group", "Save the selected data to a *.PRN file"},
+      {&groupButton_, "Group_Button", at(214), "Output groups", "Select output data"},
+      {&closeOutputButton_, "CloseOutput_Button", at(318), "Close output", "Close the present output file"},
+      {&symbolsButton_, "OutputSymbols_Button", at(422), "Symbols", "See a list of symbols used in the output"},
+      {&groupOpenButton_, "GroupOpenButton", at(526), "Group file",
        "Select an existing saved group file with selected output data"},
-      {&outputFileButton_, "OutputFile_Button", 630, "Open output file", "Open an existing output file"},
-  };
-  for (const ButtonSpec& b : specs) {
-    *b.button = new QPushButton(QString::fromLatin1(b.caption), this);
-    (*b.button)->setObjectName(QString::fromLatin1(b.name));
-    (*b.button)->setGeometry(b.left, kButtonTop, b.left == 630 ? 108 : 100, 25);
-    (*b.button)->setToolTip(QString::fromLatin1(b.hint));
-  }
+      {&outputFileButton_, "OutputFile_Button", at(630, 108), "Open output file", "Open an existing output file"},
+  });
 
   // Buttons bound to the main window's actions run the action (and follow
   // its enabled state); the actions run this page's handlers.
@@ -368,11 +358,7 @@ void TOutputPage::Output_TabSheetShow() {
 }
 
 bool TOutputPage::OutputOpen_Execute() {
-  FileDialogRequest request;
-  request.title = "Open output file";
-  request.filter = kResultFilter;
-  request.defaultExt = "res";
-  request.initialDir = Folder(FileDialogId::OutputOpen);
+  const FileDialogRequest request{"Open output file", kResultFilter, "res", Folder(FileDialogId::OutputOpen)};
   // The page makes way for the file as the chooser opens.
   const bool memoWasShown = !memo_->isHidden();
   memo_->hide();
@@ -585,11 +571,7 @@ void TOutputPage::GroupSave_Execute() {
 }
 
 void TOutputPage::GroupOpen_Execute() {
-  FileDialogRequest request;
-  request.title = "Open group file";
-  request.filter = kGroupFilter;
-  request.defaultExt = "prn";
-  request.initialDir = Folder(FileDialogId::GroupOpen);
+  const FileDialogRequest request{"Open group file", kGroupFilter, "prn", Folder(FileDialogId::GroupOpen)};
   auto chosen = dialogs().OpenFile(request);
   if (!chosen) {
     dialogs().Message(kNoOutputGroup);

@@ -438,11 +438,8 @@ void TStepSeriesForm::Clear() {
 }
 
 void TStepSeriesForm::OpenFile() {
-  FileDialogRequest request;
-  request.title = "Open a step series";
-  request.filter = kSeriesFilter;
-  request.defaultExt = "csv";
-  request.initialDir = main_.RunState.DialogFolder(FileDialogId::InputOpen);
+  const FileDialogRequest request{"Open a step series", kSeriesFilter, "csv",
+                                   main_.RunState.DialogFolder(FileDialogId::InputOpen)};
   const auto chosen = dialogs_.OpenFile(request);
   if (!chosen) return;
   SeriesRead read = ReadStepSeriesFile(*chosen, [&](std::string_view text) {
@@ -466,10 +463,8 @@ void TStepSeriesForm::SaveFile() {
     dialogs_.Message("The step series holds invalid cells; they are marked in the table.");
     return;
   }
-  FileDialogRequest request;
-  request.title = "Save the step series";
-  request.filter = kSeriesFilter;
-  request.initialDir = main_.RunState.DialogFolder(FileDialogId::InputSave);
+  const FileDialogRequest request{"Save the step series", kSeriesFilter, "",
+                                   main_.RunState.DialogFolder(FileDialogId::InputSave)};
   const auto path = ChooseCsvFile(dialogs_, request);
   // With a start date each row also gives its step's date.
   if (!path ||
