@@ -91,7 +91,7 @@ void BalancesBench(benchmark::State& state, void (*fill)(TDataMod&)) {
   Setup s(fill);
   Series(s.dm, s.e).Start(s.input);
   NullSink sink;
-  ComputeTimeStep(s.e, s.dm, sink);
+  ComputeStep(s.e, s.dm, sink);
   // The state at the start of step 2, put back before every pass.
   TEngine start = s.e;
   start.DwPrev = start.Dw;

@@ -11,7 +11,7 @@
 
 namespace korvelin {
 
-std::vector<std::string> QuickCheckMessages(const TDataMod& data) {
+std::vector<std::string> QuickCheckMessages(const InputData& data) {
   std::vector<std::string> messages;
   // The data set holds values for two seasons at most.
   const int seasons = std::clamp(data.NS, 0, 2);
@@ -34,7 +34,7 @@ namespace {
 // What a rule looks at: the data set, the engine's transition-zone
 // salinities and, for a per-season rule, the season with its land-use sum.
 struct RuleContext {
-  const TDataMod& d;
+  const InputData& d;
   const TransitionSalinities& engine;
   int s = 1;
   double sum = 0;  // A + B, a -1 counting as absent
@@ -182,7 +182,7 @@ namespace {
 // Calls `violated(rule, season)` for every violated rule in the order of
 // the rules (season 0 for a rule of the whole data set).
 template <typename Found>
-void ForEachViolation(const TDataMod& data, const TransitionSalinities& engine, int runSteps,
+void ForEachViolation(const InputData& data, const TransitionSalinities& engine, int runSteps,
                       Found&& violated) {
   // The data set holds two seasons; a larger NS is itself an error (rule 1)
   // and its further seasons have no values to test.
@@ -212,35 +212,36 @@ void ForEachViolation(const TDataMod& data, const TransitionSalinities& engine, 
 
 }  // namespace
 
-RunMessages FullCheckErrors(const TDataMod& data, const TransitionSalinities& engine, int runSteps) {
+RunMessages FullCheckErrors(const InputData& data, const TransitionSalinities& engine, int runSteps,
+                            int step) {
   RunMessages errors;
   ForEachViolation(data, engine, runSteps, [&](const Rule& rule, int season) {
     std::string text = season == 0 ? std::string(rule.first)
                                    : std::string(rule.first) + FormatInt(season, 2) + rule.second;
-    errors.push_back({data.StepCounter, MessageKind::kError, std::move(text)});
+    errors.push_back({step, MessageKind::kError, std::move(text)});
   });
   return errors;
 }
 
-std::vector<int> FullCheckViolatedRules(const TDataMod& data, const TransitionSalinities& engine,
+std::vector<int> FullCheckViolatedRules(const InputData& data, const TransitionSalinities& engine,
                                         int runSteps) {
   std::vector<int> numbers;
   ForEachViolation(data, engine, runSteps, [&](const Rule& rule, int) { numbers.push_back(rule.number); });
   return numbers;
 }
 
-bool FullCheckPasses(const TDataMod& data, const TransitionSalinities& engine, int runSteps) {
+bool FullCheckPasses(const InputData& data, const TransitionSalinities& engine, int runSteps) {
   bool passes = true;
   ForEachViolation(data, engine, runSteps, [&passes](const Rule&, int) { passes = false; });
   return passes;
 }
 
-void FullCheck(const TDataMod& data, const TransitionSalinities& engine,
+void FullCheck(const InputData& data, const TransitionSalinities& engine,
                const std::string& listFolder) {
   WriteErrorList(ListFilePath(listFolder, kErrorListName), FullCheckErrors(data, engine));
 }
 
-void FullCheck(const TDataMod& data, const TEngine& engine, const std::string& listFolder) {
+void FullCheck(const InputData& data, const TEngine& engine, const std::string& listFolder) {
   FullCheck(data, TransitionSalinities{engine.Cxf, engine.Cxa, engine.Cxb}, listFolder);
 }
 

@@ -4,7 +4,7 @@
 
 namespace korvelin {
 
-void SetNotApplicable(TDataMod& dm) {
+void SetNotApplicable(InputData& dm) {
   // The scopes hang on A, B, Gw, Gi and Kd, none of which is ever stored
   // as -1 here: the order of the inputs does not matter.
   for (const InputSymbol& input : InputSymbols())

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "data/DataMod.h"
+#include "data/InputData.h"
 
 namespace korvelin {
 
@@ -34,6 +34,6 @@ inline bool CoversWholeArea(double fraction) { return fraction > 1 - kLandFracti
 // everything, the well-water use Fw without pumping, and the drainage
 // inputs without drains (InputSymbols.h). What the Input page stores when
 // the user saves; the step series applies the same after each row.
-void SetNotApplicable(TDataMod& dm);
+void SetNotApplicable(InputData& dm);
 
 }  // namespace korvelin

@@ -2,7 +2,7 @@
 
 namespace korvelin {
 
-void SetInputDefaults(TDataMod& d) {
+void SetInputDefaults(InputData& d) {
   d.Title1.clear();
   d.Title2.clear();
   d.NS = 1;

@@ -1,7 +1,7 @@
 #pragma once
 // The Input page's default data set, as it reaches the data module when the
 // user saves the page without changing a field.
-#include "data/DataMod.h"
+#include "data/InputData.h"
 
 namespace korvelin {
 
@@ -10,6 +10,6 @@ namespace korvelin {
 // "Month", no rotation and no farmers' responses. The titles are emptied;
 // season 2 and the working state (file names, counters, series) are left
 // as they are.
-void SetInputDefaults(TDataMod& d);
+void SetInputDefaults(InputData& d);
 
 }  // namespace korvelin

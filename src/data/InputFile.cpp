@@ -62,7 +62,7 @@ class LineWriter {
   bool afterValue_ = false;
 };
 
-std::string FileText(const TDataMod& d) {
+std::string FileText(const InputData& d) {
   const int s = kSeason;
   const double sum = LandUseSum(d.A[s], d.B[s]);
   LineWriter w;
@@ -279,7 +279,7 @@ bool TDataMod::WriteInputFile(const std::string& name, std::vector<std::string>&
   return true;
 }
 
-std::string InputFileText(const TDataMod& dm) { return FileText(dm); }
+std::string InputFileText(const InputData& dm) { return FileText(dm); }
 
 bool TDataMod::ReadInputFile(std::vector<std::string>& messages) {
   const std::string name = FileName;
@@ -294,7 +294,7 @@ bool TDataMod::ReadInputFile(std::vector<std::string>& messages) {
   return true;
 }
 
-void ReadInputText(TDataMod& dm, std::istream& in, const std::string& name,
+void ReadInputText(InputData& dm, std::istream& in, const std::string& name,
                    std::vector<std::string>& messages) {
   InputReader r(in, name);
   auto& Title1 = dm.Title1;

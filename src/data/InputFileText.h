@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "data/DataMod.h"
+#include "data/InputData.h"
 
 namespace korvelin {
 
 // The bytes TDataMod::WriteInputFile writes for `dm`.
-std::string InputFileText(const TDataMod& dm);
+std::string InputFileText(const InputData& dm);
 
 // Reads an input file's text into `dm` as TDataMod::ReadInputFile reads the
 // file named `name`: the same values, the same FileError texts (naming
 // `name`), the same drainage inputs kept without drains, the same note in
 // `messages` on an older file without a time unit.
-void ReadInputText(TDataMod& dm, std::istream& in, const std::string& name,
+void ReadInputText(InputData& dm, std::istream& in, const std::string& name,
                    std::vector<std::string>& messages);
 
 }  // namespace korvelin

@@ -8,7 +8,7 @@ namespace korvelin {
 
 namespace {
 
-using D = TDataMod;
+using D = InputData;
 using K = InputKind;
 using Sc = InputScope;
 using R = InputRole;
@@ -241,7 +241,7 @@ const InputSymbol* FindInputOrTitle(std::string_view symbol) {
   return nullptr;
 }
 
-double InputValue(const TDataMod& dm, const InputSymbol& input) {
+double InputValue(const InputData& dm, const InputSymbol& input) {
   if (input.seasonReal) return (dm.*input.seasonReal)[1];
   if (input.real) return dm.*input.real;
   if (input.seasonInt) return (dm.*input.seasonInt)[1];
@@ -249,22 +249,22 @@ double InputValue(const TDataMod& dm, const InputSymbol& input) {
   return 0;
 }
 
-void SetInputValue(TDataMod& dm, const InputSymbol& input, double value) {
+void SetInputValue(InputData& dm, const InputSymbol& input, double value) {
   if (input.seasonReal) (dm.*input.seasonReal)[1] = value;
   else if (input.real) dm.*input.real = value;
   else if (input.seasonInt) (dm.*input.seasonInt)[1] = static_cast<int>(value);
   else if (input.integer) dm.*input.integer = static_cast<int>(value);
 }
 
-std::string InputText(const TDataMod& dm, const InputSymbol& input) {
+std::string InputText(const InputData& dm, const InputSymbol& input) {
   return input.text ? dm.*input.text : std::string();
 }
 
-void SetInputText(TDataMod& dm, const InputSymbol& input, std::string value) {
+void SetInputText(InputData& dm, const InputSymbol& input, std::string value) {
   if (input.text) dm.*input.text = std::move(value);
 }
 
-bool ScopeApplies(const TDataMod& dm, InputScope scope) {
+bool ScopeApplies(const InputData& dm, InputScope scope) {
   const double A = dm.A[1], B = dm.B[1];
   switch (scope) {
     case InputScope::kAlways: return true;
@@ -280,7 +280,7 @@ bool ScopeApplies(const TDataMod& dm, InputScope scope) {
   return true;
 }
 
-bool Applies(const TDataMod& dm, const InputSymbol& input) { return ScopeApplies(dm, input.scope); }
+bool Applies(const InputData& dm, const InputSymbol& input) { return ScopeApplies(dm, input.scope); }
 
 bool ScopeFixedDuringRun(InputScope scope) {
   return scope != InputScope::kWellWater && scope != InputScope::kInflow;
@@ -309,7 +309,7 @@ std::optional<RefusedValue> RefuseValue(const InputSymbol& input, double value,
   return std::nullopt;
 }
 
-std::optional<std::string> InputRefusal(const TDataMod& dm, const InputSymbol& input, double value) {
+std::optional<std::string> InputRefusal(const InputData& dm, const InputSymbol& input, double value) {
   if (auto refused = RefuseValue(input, value, dm.Tstep)) return std::move(refused->message);
   return std::nullopt;
 }
@@ -343,24 +343,24 @@ const auto kRealSlots = MakeRealSlots();
 
 std::span<const InputSlot> RealInputs() { return kRealSlots; }
 
-double* RealInput(TDataMod& dm, std::string_view symbol) {
+double* RealInput(InputData& dm, std::string_view symbol) {
   for (const InputSlot& s : kRealSlots)
     if (s.symbol == symbol) return s.season ? &(dm.*s.season)[1] : &(dm.*s.scalar);
   return nullptr;
 }
 
-const double* RealInput(const TDataMod& dm, std::string_view symbol) {
-  return RealInput(const_cast<TDataMod&>(dm), symbol);
+const double* RealInput(const InputData& dm, std::string_view symbol) {
+  return RealInput(const_cast<InputData&>(dm), symbol);
 }
 
-int* IntegerInput(TDataMod& dm, std::string_view symbol) {
+int* IntegerInput(InputData& dm, std::string_view symbol) {
   const InputSymbol* s = FindInputSymbol(symbol);
   if (!s) return nullptr;
   if (s->seasonInt) return &(dm.*s->seasonInt)[1];
   return s->integer ? &(dm.*s->integer) : nullptr;
 }
 
-std::string* TextInput(TDataMod& dm, std::string_view symbol) {
+std::string* TextInput(InputData& dm, std::string_view symbol) {
   const InputSymbol* s = FindInputOrTitle(symbol);
   return s && s->text ? &(dm.*s->text) : nullptr;
 }

@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/DataMod.h"
+#include "data/InputData.h"
 
 namespace korvelin {
 
@@ -93,12 +93,12 @@ struct InputFileField {
 struct InputSymbol {
   std::string_view symbol{};
   InputKind kind = InputKind::kReal;
-  SeasonReal TDataMod::*seasonReal = nullptr;  // season 1 of a per-season real
-  double TDataMod::*real = nullptr;
-  SeasonInt TDataMod::*seasonInt = nullptr;
-  int TDataMod::*integer = nullptr;
+  SeasonReal InputData::*seasonReal = nullptr;  // season 1 of a per-season real
+  double InputData::*real = nullptr;
+  SeasonInt InputData::*seasonInt = nullptr;
+  int InputData::*integer = nullptr;
   bool drainage = false;  // in the file only with drains (Kd = 1)
-  std::string TDataMod::*text = nullptr;       // Tstep and the titles
+  std::string InputData::*text = nullptr;       // Tstep and the titles
   std::string_view unit{};                     // "m/Tstep", "dS/m", "fraction" ...
   std::string_view description{};              // what the input means
   InputFileField field{};
@@ -129,15 +129,15 @@ const InputSymbol* FindInputOrTitle(std::string_view symbol);
 
 // The value of a numeric input, and setting it (an integer input takes the
 // number as it is; the caller makes sure it is whole).
-double InputValue(const TDataMod& dm, const InputSymbol& input);
-void SetInputValue(TDataMod& dm, const InputSymbol& input, double value);
+double InputValue(const InputData& dm, const InputSymbol& input);
+void SetInputValue(InputData& dm, const InputSymbol& input, double value);
 // The text of Tstep or a title (empty for other inputs), and setting it.
-std::string InputText(const TDataMod& dm, const InputSymbol& input);
-void SetInputText(TDataMod& dm, const InputSymbol& input, std::string value);
+std::string InputText(const InputData& dm, const InputSymbol& input);
+void SetInputText(InputData& dm, const InputSymbol& input, std::string value);
 
 // Whether the input means something in `dm`, by its scope (season 1).
-bool Applies(const TDataMod& dm, const InputSymbol& input);
-bool ScopeApplies(const TDataMod& dm, InputScope scope);
+bool Applies(const InputData& dm, const InputSymbol& input);
+bool ScopeApplies(const InputData& dm, InputScope scope);
 // Whether the inputs that decide the scope stay the same through a run
 // (the land fractions and the drainage key do; pumping and inflow may
 // change from step to step).
@@ -161,7 +161,7 @@ std::optional<RefusedValue> RefuseValue(const InputSymbol& input, double value,
                                         std::string_view tstep);
 // The Input page's message for a value of `input` it refuses in `dm`, or
 // nothing.
-std::optional<std::string> InputRefusal(const TDataMod& dm, const InputSymbol& input, double value);
+std::optional<std::string> InputRefusal(const InputData& dm, const InputSymbol& input, double value);
 
 // The one rule of the drainage key: 0 or 1, as the Input page's selector
 // can hand it over. "NAME: the drainage key Kd is 2, it must be 0 or 1" for
@@ -173,17 +173,17 @@ std::optional<std::string> DrainageKeyRefusal(std::string_view name, int kd);
 // the Input page's fields and the step series read and write).
 struct InputSlot {
   std::string_view symbol;
-  SeasonReal TDataMod::*season = nullptr;  // per-season input: season 1 is the one computed
-  double TDataMod::*scalar = nullptr;
+  SeasonReal InputData::*season = nullptr;  // per-season input: season 1 is the one computed
+  double InputData::*scalar = nullptr;
 };
 // Every real-valued input, in the order of the input file.
 std::span<const InputSlot> RealInputs();
 // The value of a real input in `dm`, or null for a symbol that is none.
-double* RealInput(TDataMod& dm, std::string_view symbol);
-const double* RealInput(const TDataMod& dm, std::string_view symbol);
+double* RealInput(InputData& dm, std::string_view symbol);
+const double* RealInput(const InputData& dm, std::string_view symbol);
 // The value of an integer input (Ntst, Kd, RcA, RcB: season 1) in `dm`, or
 // null; and of a text input (Tstep, the titles).
-int* IntegerInput(TDataMod& dm, std::string_view symbol);
-std::string* TextInput(TDataMod& dm, std::string_view symbol);
+int* IntegerInput(InputData& dm, std::string_view symbol);
+std::string* TextInput(InputData& dm, std::string_view symbol);
 
 }  // namespace korvelin

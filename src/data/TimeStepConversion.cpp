@@ -28,7 +28,7 @@ double DaysPerStep(std::string_view Tstep) {
 
 bool IsTimeStepUnit(std::string_view Tstep) { return Tstep == "Month" || Tstep == "Week" || Tstep == "Day"; }
 
-std::vector<std::string> ConvertTimeStep(TDataMod& dm, std::string_view to, std::string_view given) {
+std::vector<std::string> ConvertTimeStep(InputData& dm, std::string_view to, std::string_view given) {
   if (!IsTimeStepUnit(to))
     return {"'" + std::string(to) + "' is no time step: give Month, Week or Day"};
   if (!given.empty() && !IsTimeStepUnit(given))
@@ -56,7 +56,7 @@ std::vector<std::string> ConvertTimeStep(TDataMod& dm, std::string_view to, std:
   return notes;
 }
 
-std::vector<std::string> FieldRoundingNotes(const TDataMod& dm) {
+std::vector<std::string> FieldRoundingNotes(const InputData& dm) {
   std::vector<std::string> notes;
   for (const InputSymbol& input : InputSymbols()) {
     if (!input.perStep || !input.seasonReal) continue;

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/DataMod.h"
+#include "data/InputData.h"
 
 namespace korvelin {
 
@@ -27,11 +27,11 @@ bool IsTimeStepUnit(std::string_view Tstep);
 // sets Ntst to the steps of `to` that cover the same time, within the
 // Input page's limit of the unit. Returns what the user should know (Ntst
 // cut to the limit); an unknown unit changes nothing and says so.
-std::vector<std::string> ConvertTimeStep(TDataMod& dm, std::string_view to, std::string_view from = {});
+std::vector<std::string> ConvertTimeStep(InputData& dm, std::string_view to, std::string_view from = {});
 
 // The per-step amounts that the input file's fields round by more than 1 %
 // (a daily amount of a field with few decimals), one line each: what is
 // written in place of what.
-std::vector<std::string> FieldRoundingNotes(const TDataMod& dm);
+std::vector<std::string> FieldRoundingNotes(const InputData& dm);
 
 }  // namespace korvelin

@@ -23,13 +23,13 @@ bool ParseBalances(std::string_view name, Balances& balances) {
   return false;
 }
 
-std::string YearSeasonText(const TEngine& e, const TDataMod& dm) {
-  return " in year :" + FormatInt(dm.StepCounter, 3) + ", season :" + FormatInt(e.Season, 2);
+std::string YearSeasonText(const TEngine& e) {
+  return " in year :" + FormatInt(e.CallStep, 3) + ", season :" + FormatInt(e.Season, 2);
 }
 
-void SaveCarryOver(TEngine& e, TDataMod& dm) {
+void SaveCarryOver(TEngine& e) {
   TCarryOver& c = e.CarryOver;
-  c.NewRun = dm.NewRun;
+  c.NewRun = e.NewRun;
   c.Dw = e.Dw;
   c.CrA = e.CrA;
   c.CrB = e.CrB;
@@ -42,60 +42,61 @@ void SaveCarryOver(TEngine& e, TDataMod& dm) {
   c.A = e.A;
   c.B = e.B;
   c.U = e.U;
-  c.Dd = dm.Dd;
-  c.Kd = dm.Kd;
+  c.Dd = e.Dd;
+  c.Kd = e.Kd;
   e.StepsDoneSaved = e.StepsDone;
-  c.StepMode = dm.StepMode;
+  c.StepMode = e.StepMode;
 }
 
 namespace {
 
 // The inputs of season 1 and the initial state, as the data set holds them.
-void TakeStepInputs(TEngine& e, const TDataMod& dm) {
+void TakeStepInputs(TEngine& e, const InputData& in) {
   const int s = 1;
-  e.A = dm.A[s];
-  e.B = dm.B[s];
+  e.A = in.A[s];
+  e.B = in.B[s];
   // A fraction of -1 (not applicable) counts as no land. Not the land-use
   // sum: with both fractions -1 that sum is -1, while here the whole area
   // is unirrigated.
   const double a = (e.A == -1) ? 0.0 : e.A;
   const double b = (e.B == -1) ? 0.0 : e.B;
   e.U = 1 - a - b;
-  e.Io = dm.Io[s];
-  e.Fw = dm.Fw[s];
-  e.Gi = dm.Gi[s];
-  e.Go = dm.Go[s];
-  e.Pp = dm.Pp[s];
-  e.Lc = dm.Lc[s];
-  e.SoA = dm.SoA[s];
-  e.SoB = dm.SoB[s];
-  e.SiU = dm.SiU[s];
-  e.SoU = dm.SoU[s];
-  e.FsA = dm.FsA[s];
-  e.FsB = dm.FsB[s];
-  e.FsU = dm.FsU[s];
-  e.Gw = dm.Gw[s];
-  e.Frd = dm.Frd[s];
-  // Without drains there is no drainage water to re-use.
-  e.Gu = (dm.Kd == 1) ? dm.Gu[s] : 0.0;
-  e.Dc = dm.Dc;
-  e.Cic = dm.Cic;
-  e.Ch = dm.Ch;
-  e.Cp = dm.Cp;
+  e.Io = in.Io[s];
+  e.Fw = in.Fw[s];
+  e.Gi = in.Gi[s];
+  e.Go = in.Go[s];
+  e.Pp = in.Pp[s];
+  e.Lc = in.Lc[s];
+  e.SoA = in.SoA[s];
+  e.SoB = in.SoB[s];
+  e.SiU = in.SiU[s];
+  e.SoU = in.SoU[s];
+  e.FsA = in.FsA[s];
+  e.FsB = in.FsB[s];
+  e.FsU = in.FsU[s];
+  e.Gw = in.Gw[s];
+  e.Frd = in.Frd[s];
+  // Without drains there is no drainage water to re-use (as the data set
+  // says, before a run's carried drainage is put back).
+  e.Gu = (in.Kd == 1) ? in.Gu[s] : 0.0;
+  e.Dc = in.Dc;
+  e.Cic = in.Cic;
+  e.Ch = in.Ch;
+  e.Cp = in.Cp;
 
-  e.Dw = dm.Dw0;
-  e.CrA = dm.CA0;
-  e.CrB = dm.CB0;
-  e.CrU = dm.CU0;
-  e.Cxf = dm.Cx0;
-  e.Cxa = dm.Cxa0;
-  e.Cxb = dm.Cxb0;
-  e.Cqf = dm.Cq0;
-  e.IaA = dm.IaA[s];
-  e.IaB = dm.IaB[s];
+  e.Dw = in.Dw0;
+  e.CrA = in.CA0;
+  e.CrB = in.CB0;
+  e.CrU = in.CU0;
+  e.Cxf = in.Cx0;
+  e.Cxa = in.Cxa0;
+  e.Cxb = in.Cxb0;
+  e.Cqf = in.Cq0;
+  e.IaA = in.IaA[s];
+  e.IaB = in.IaB[s];
 }
 
-void RestoreCarriedState(TEngine& e, TDataMod& dm) {
+void RestoreCarriedState(TEngine& e) {
   const TCarryOver& c = e.CarryOver;
   e.Dw = c.Dw;
   e.CrA = c.CrA;
@@ -110,11 +111,11 @@ void RestoreCarriedState(TEngine& e, TDataMod& dm) {
   e.B = c.B;
   e.U = c.U;
   // Drains cannot be added, removed or moved within a run.
-  dm.Dd = c.Dd;
-  dm.Kd = c.Kd;
+  e.Dd = c.Dd;
+  e.Kd = c.Kd;
   e.StepsDone = e.StepsDoneSaved;
-  dm.NewRun = c.NewRun;
-  dm.StepMode = c.StepMode;
+  e.NewRun = c.NewRun;
+  e.StepMode = c.StepMode;
 }
 
 // A later run's block of the initial state must not show the last step of
@@ -134,48 +135,53 @@ void ClearStepResults(TEngine& e) {
 // Field irrigation applied: the input plus the pumped well water used for
 // irrigation and, with drains, the re-used drainage water, spread over the
 // irrigated land.
-void ApplyIrrigation(TEngine& e, const TDataMod& dm) {
+void ApplyIrrigation(TEngine& e, const InputData& in) {
   const int s = 1;
   const double t = LandUseSum(e.A, e.B);
   if (t == 0) {
     // No irrigated land to spread the water over.
-    e.IaA = dm.IaA[s];
-    e.IaB = dm.IaB[s];
-  } else if (dm.Kd == 1) {
-    e.IaA = dm.IaA[s] + (dm.Fw[s] * dm.Gw[s] + dm.Gu[s]) / t;
-    e.IaB = dm.IaB[s] + (dm.Fw[s] * dm.Gw[s] + dm.Gu[s]) / t;
+    e.IaA = in.IaA[s];
+    e.IaB = in.IaB[s];
+  } else if (e.Kd == 1) {
+    e.IaA = in.IaA[s] + (in.Fw[s] * in.Gw[s] + in.Gu[s]) / t;
+    e.IaB = in.IaB[s] + (in.Fw[s] * in.Gw[s] + in.Gu[s]) / t;
   } else {
-    e.IaA = dm.IaA[s] + dm.Fw[s] * dm.Gw[s] / t;
-    e.IaB = dm.IaB[s] + dm.Fw[s] * dm.Gw[s] / t;
+    e.IaA = in.IaA[s] + in.Fw[s] * in.Gw[s] / t;
+    e.IaB = in.IaB[s] + in.Fw[s] * in.Gw[s] / t;
   }
-  e.Io = dm.Io[s];
-  e.Lc = dm.Lc[s];
+  e.Io = in.Io[s];
+  e.Lc = in.Lc[s];
 }
 
 }  // namespace
 
-void ComputeTimeStep(TEngine& e, TDataMod& dm, StepSink& sink, const ModelOptions& model) {
+EngineCallEnd CallEnd(const TEngine& e) { return {e.NewRun, e.StepMode, e.Kd, e.Dd}; }
+
+EngineCallEnd ComputeTimeStep(TEngine& e, const InputData& in, const RunCounters& run,
+                              StepSink& sink, const ModelOptions& model) {
   // Resets of every call; the standing water of the surface starts the run
   // with the salinity of the canal water.
   e.SurfaceWarned = false;
   e.ReuseWarned = false;
-  e.DwPrev = dm.Dw0;
+  e.DwPrev = in.Dw0;
   e.Zs = 0;
-  if (dm.StepCounter == 1) e.CswPrev = dm.Cic;
+  if (run.StepCounter == 1) e.CswPrev = in.Cic;
 
   // The step inputs and the initial state from the data set.
-  TakeStepInputs(e, dm);
+  TakeStepInputs(e, in);
 
-  // The call's warnings start empty.
-  StartEngineCall(e, dm);
+  // The call's warnings start empty; the run's keys and the drainage as
+  // the run and the data set hold them.
+  StartEngineCall(e, in, run);
 
   // Within a run the state carried from the last step replaces the initial
-  // state (and the data set takes back the carried Kd and Dd).
-  if (dm.StepMode == 1) {
-    if (dm.NewRun == 1) {
-      dm.NewRun = 0;
+  // state, the carried Kd and Dd included (the run gives them back to the
+  // data set).
+  if (e.StepMode == 1) {
+    if (e.NewRun == 1) {
+      e.NewRun = 0;
     } else {
-      RestoreCarriedState(e, dm);
+      RestoreCarriedState(e);
     }
   }
 
@@ -188,36 +194,37 @@ void ComputeTimeStep(TEngine& e, TDataMod& dm, StepSink& sink, const ModelOption
   if (e.StepsDone == 0) {
     ClearStepResults(e);
     record.Start = e;
-    FinishStep(e, dm, record);
+    FinishStep(e, in, record);
     sink.Put(record);
   }
 
   // The pumped well water and the re-used drainage spread over the irrigated
   // land.
-  ApplyIrrigation(e, dm);
+  ApplyIrrigation(e, in);
   record.Start = e;
 
   // The water balance, the salt balance and the irrigation efficiencies,
   // each from the state at the start of the step.
   e.DwPrev = e.Dw;
-  WaterBalance(e, dm, model);
+  WaterBalance(e, in, model);
   e.CrAPrev = e.CrA;
   e.CrBPrev = e.CrB;
   e.CrUPrev = e.CrU;
-  SaltBalance(e, dm, model);
-  IrrigationEfficiency(e, dm);
+  SaltBalance(e, in, model);
+  IrrigationEfficiency(e, in);
 
   // The block of the computed step.
-  FinishStep(e, dm, record);
+  FinishStep(e, in, record);
 
   // A water table below the bottom of the aquifer stops the run after this
   // step.
-  if (!(dm.Dr + dm.Dx + dm.Dq >= e.Dw)) e.AquiferBottomReached = true;
+  if (!(in.Dr + in.Dx + in.Dq >= e.Dw)) e.AquiferBottomReached = true;
 
   // The next step starts from the water table reached.
   e.DwPrev = e.Dw;
 
   sink.Put(record);
+  return CallEnd(e);
 }
 
 }  // namespace korvelin

@@ -2,9 +2,11 @@
 // The calculation engine (UCalculate): its state and its operations.
 //
 // The program keeps exactly one TEngine for its whole life, zero at start-up
-// (a value-initialised TEngine). Every operation takes the engine state and
-// the data module by reference; the step's end, the full check and the run
-// read and reset the fields directly. The state holds no file: a copy taken
+// (a value-initialised TEngine). Every operation takes the engine state by
+// reference and reads the inputs (and, at the start of a call, the run's
+// counters) read-only: what a call changes is engine state, and what the
+// run keeps of it the call returns. The step's end, the full check and the
+// run read and reset the fields directly. The state holds no file: a copy taken
 // mid-run goes on exactly as the original does, and where the blocks go is
 // the business of the sink that receives the step records.
 //
@@ -16,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/DataMod.h"
+#include "data/InputData.h"
 #include "engine/Balances.h"
 #include "platform/StepDates.h"
 #include "platform/Feedback.h"
@@ -64,6 +66,18 @@ struct TCarryOver {
   double Dd = 0;
   int Kd = 0;
   int StepMode = 0;
+};
+
+// What an engine call leaves for the run to keep: the run's keys as the
+// call left them (the first call of a run clears the new-run flag, a call
+// within a run takes both keys from the carry-over) and the drainage the
+// run is computed with (the carried key and drain depth; without drains
+// the drain depth is the root zone's depth).
+struct EngineCallEnd {
+  int NewRun = 0;
+  int StepMode = 0;
+  int Kd = 0;
+  double Dd = 0;
 };
 
 // The numbers of the engine state: step inputs, state variables, the step's
@@ -166,6 +180,16 @@ struct TEngine : TStepValues {
   int Season = 1;            // the one season computed
   bool SurfaceWarned = false;
   bool ReuseWarned = false;
+  // The run's keys as the call has them: the counters' at its start, the
+  // carried ones within a run.
+  int NewRun = 0;
+  int StepMode = 0;
+  // The drainage the call computes with: the data set's key and drain depth
+  // at the start of a run, the carried ones within it (drains cannot be
+  // added, removed or moved within a run); without drains the drain depth
+  // becomes the root zone's depth at the first block.
+  int Kd = 0;
+  double Dd = 0;
 
   TCarryOver CarryOver;
 
@@ -173,7 +197,7 @@ struct TEngine : TStepValues {
   // raised, each for the time step of the call.
   RunMessages Warnings;
   std::size_t WarningsRecorded = 0;  // of Warnings, those already in a step record
-  int CallStep = 0;                  // the data set's StepCounter at the call
+  int CallStep = 0;                  // the run's StepCounter at the call
   bool WarningOpen = false;          // the last warning takes further lines
 };
 
@@ -183,46 +207,53 @@ class StepSink;
 // --- run frame (Calculate.cpp) ---
 // Computes the next time step of the current run and hands its block (and,
 // at the start of a run, the block of the initial state first) to `sink`.
-// The call's warnings are in e.Warnings afterwards.
-void ComputeTimeStep(TEngine& e, TDataMod& dm, StepSink& sink, const ModelOptions& model = {});
+// The call's warnings are in e.Warnings afterwards. Reads the inputs of
+// the step and where the run stands; returns what the run keeps.
+EngineCallEnd ComputeTimeStep(TEngine& e, const InputData& in, const RunCounters& run,
+                              StepSink& sink, const ModelOptions& model = {});
+// What the call so far leaves for the run (ComputeTimeStep's result; also
+// after a call that failed part-way).
+EngineCallEnd CallEnd(const TEngine& e);
 // Copies the carried fields into e.CarryOver.
-void SaveCarryOver(TEngine& e, TDataMod& dm);
+void SaveCarryOver(TEngine& e);
 
-// " in year :" n ", season :" s of the runtime warning lines: the data
-// set's StepCounter in 3 characters, the season in 2.
-std::string YearSeasonText(const TEngine& e, const TDataMod& dm);
+// " in year :" n ", season :" s of the runtime warning lines: the call's
+// step in 3 characters, the season in 2.
+std::string YearSeasonText(const TEngine& e);
 
 // --- water balance (WaterBalance.cpp) ---
-void WaterBalance(TEngine& e, TDataMod& dm, const ModelOptions& model = {});
-void LandEvaporation(TEngine& e, TDataMod& dm);
+void WaterBalance(TEngine& e, const InputData& in, const ModelOptions& model = {});
+void LandEvaporation(TEngine& e, const InputData& in);
 // One land type: Ep, Fs, the inflow I and the reduced surface drainage So;
 // reads Pp, Fcr and Dw. Leaves Ea and Rr as they are when Fs <= 0.
 void EvaporationAndRise(const TEngine& e, double Ep, double Fs, double I, double So, double& Ea,
                         double& Rr);
-void IrrigationEfficiency(TEngine& e, TDataMod& dm);
+void IrrigationEfficiency(TEngine& e, const InputData& in);
 
 // --- salt balance (SaltBalance.cpp) ---
-void SaltBalance(TEngine& e, TDataMod& dm, const ModelOptions& model = {});
-void RootZoneSalt(TEngine& e, TDataMod& dm, const ModelOptions& model = {});
-void TransitionSaltSingle(TEngine& e, TDataMod& dm, const ModelOptions& model = {});
-void TransitionSaltSplit(TEngine& e, TDataMod& dm, const ModelOptions& model = {});
-void AquiferSalt(TEngine& e, TDataMod& dm, const ModelOptions& model = {});
+void SaltBalance(TEngine& e, const InputData& in, const ModelOptions& model = {});
+void RootZoneSalt(TEngine& e, const InputData& in, const ModelOptions& model = {});
+void TransitionSaltSingle(TEngine& e, const InputData& in, const ModelOptions& model = {});
+void TransitionSaltSplit(TEngine& e, const InputData& in, const ModelOptions& model = {});
+void AquiferSalt(TEngine& e, const InputData& in, const ModelOptions& model = {});
 
 // --- the step's end (ResultFile.cpp, Frequency.cpp) ---
-// The start of an engine call: no warnings yet, for the data set's step.
-// The engine leaves the data set's file name alone.
-void StartEngineCall(TEngine& e, const TDataMod& dm);
+// The start of an engine call: no warnings yet, for the run's step, and
+// the run's keys and the drainage as the counters and the data set hold
+// them (a call within a run then takes the carried ones back).
+void StartEngineCall(TEngine& e, const InputData& in, const RunCounters& run);
 // The end of a block: takes its number (StepsDone, then raised), makes the
 // end adjustments of the state (fractions too small to count, irrigation
 // totals, net percolation and capillary rise, the water table off the
-// surface, traces of salt, the transition-zone merge, dm.Dd without drains),
+// surface, traces of salt, the transition-zone merge, the drain depth
+// without drains),
 // fills `record` with the block's values, frequency values and warnings
 // (a value that is not finite is not applicable, with a warning line), and
 // ends with SaveCarryOver.
-void FinishStep(TEngine& e, TDataMod& dm, StepRecord& record);
+void FinishStep(TEngine& e, const InputData& in, StepRecord& record);
 // The frequency values of the block into `record` (A, B and U after the
 // block's own adjustments), with a warning for a value that is not finite.
-void FrequencyDistribution(TEngine& e, const TDataMod& dm, double A, double B, double U,
+void FrequencyDistribution(TEngine& e, const InputData& in, double A, double B, double U,
                            StepRecord& record);
 // The six frequency lines of a block of the result file (CR LF).
 void AppendFrequencyLines(const StepRecord& record, std::string& res);

@@ -61,7 +61,7 @@ double FrequencyFactor(double Area, double p) {
   return b - a * std::log(-std::log(p));
 }
 
-void FrequencyDistribution(TEngine& e, const TDataMod& dm, double A, double B, double U,
+void FrequencyDistribution(TEngine& e, const InputData& in, double A, double B, double U,
                            StepRecord& record) {
   const double fractions[3] = {A, B, U};
   const double salinities[3] = {e.CrA, e.CrB, e.CrU};
@@ -73,10 +73,10 @@ void FrequencyDistribution(TEngine& e, const TDataMod& dm, double A, double B, d
       continue;
     }
     for (std::size_t i = 0; i < rf::kFrequencies.size(); ++i) {
-      f.values[i] = salinities[land] * FrequencyFactor(dm.Area, rf::kFrequencies[i]);
+      f.values[i] = salinities[land] * FrequencyFactor(in.Area, rf::kFrequencies[i]);
       if (!std::isfinite(f.values[i])) {
         WriteWarningLine(e, " The value of " + std::string(rf::kFrequencyLands[land]) +
-                                YearSeasonText(e, dm) + " is not a finite number and is written as -.");
+                                YearSeasonText(e) + " is not a finite number and is written as -.");
         EndWarning(e);
       }
     }

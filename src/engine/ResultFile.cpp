@@ -59,8 +59,8 @@ void NetFlow(bool present, double& Lr, double& Rr) {
 
 // A number the file cannot hold is shown as not applicable, and said so,
 // rather than breaking the fixed width the readers count on.
-void WarnNotFinite(TEngine& e, const TDataMod& dm, std::string_view symbol) {
-  WriteWarningLine(e, " The value of " + std::string(symbol) + YearSeasonText(e, dm) +
+void WarnNotFinite(TEngine& e, const InputData& in, std::string_view symbol) {
+  WriteWarningLine(e, " The value of " + std::string(symbol) + YearSeasonText(e) +
                           " is not a finite number and is written as -.");
   EndWarning(e);
 }
@@ -79,21 +79,25 @@ void WriteWarningLine(TEngine& e, const std::string& line) {
 
 void EndWarning(TEngine& e) { e.WarningOpen = false; }
 
-void StartEngineCall(TEngine& e, const TDataMod& dm) {
+void StartEngineCall(TEngine& e, const InputData& in, const RunCounters& run) {
   e.Warnings.clear();
   e.WarningsRecorded = 0;
   e.WarningOpen = false;
-  e.CallStep = dm.StepCounter;
+  e.CallStep = run.StepCounter;
+  e.NewRun = run.NewRun;
+  e.StepMode = run.StepMode;
+  e.Kd = in.Kd;
+  e.Dd = in.Dd;
 }
 
-void FinishStep(TEngine& e, TDataMod& dm, StepRecord& record) {
+void FinishStep(TEngine& e, const InputData& in, StepRecord& record) {
   const int n = e.StepsDone;
   double& A = e.A;
   double& B = e.B;
   const double U = e.U;
 
   record.Step = n;
-  record.Tstep = dm.Tstep;
+  record.Tstep = in.Tstep;
   // The step lines name the input file of the run's first step.
   record.InputName = ChangeFileExt(e.RunBaseName, ".INP");
   record.RunBaseName = e.RunBaseName;
@@ -141,7 +145,7 @@ void FinishStep(TEngine& e, TDataMod& dm, StepRecord& record) {
   if (e.CrB < 0.001) e.CrB = 0;
   if (e.CrU < 0.001) e.CrU = 0;
 
-  const bool drains = dm.Kd == 1;
+  const bool drains = e.Kd == 1;
   const BlockField fields[rf::kBlockFieldCount] = {
       {e.It, irrigated}, {e.Is, irrigated}, {e.IaA, hasA}, {e.IaB, hasB},
       {e.FfA, hasA}, {e.FfB, hasB}, {e.Fft, irrigated}, {e.Io, true},
@@ -153,18 +157,18 @@ void FinishStep(TEngine& e, TDataMod& dm, StepRecord& record) {
       {A, true}, {B, true}, {U, true},
       {e.CrA, hasA}, {e.CrB, hasB}, {e.CrU, hasU}, {0, false},
       {e.Cxf, !drains}, {e.Cxa, drains}, {e.Cxb, drains}, {e.Cqf, true},
-      {e.Ci, true}, {e.Cd, dm.Kd != 0}, {e.Cw, e.Gw > 0.001},
+      {e.Ci, true}, {e.Cd, e.Kd != 0}, {e.Cw, e.Gw > 0.001},
   };
   for (int i = 0; i < rf::kBlockFieldCount; ++i) {
     BlockField f = fields[i];
     if (f.applies && !std::isfinite(f.value)) {
-      WarnNotFinite(e, dm, rf::BlockFieldSymbol(i));
+      WarnNotFinite(e, in, rf::BlockFieldSymbol(i));
       f.applies = false;
     }
     record.Fields[static_cast<std::size_t>(i)] = f;
   }
 
-  FrequencyDistribution(e, dm, A, B, U, record);
+  FrequencyDistribution(e, in, A, B, U, record);
 
   // The block's warnings: those of its step's balances and of its values.
   record.Warnings.assign(e.Warnings.begin() + static_cast<std::ptrdiff_t>(e.WarningsRecorded),
@@ -172,15 +176,15 @@ void FinishStep(TEngine& e, TDataMod& dm, StepRecord& record) {
   e.WarningsRecorded = e.Warnings.size();
 
   // the transition zone as one layer and as two layers agree
-  if (dm.Kd == 0) {
+  if (e.Kd == 0) {
     e.Cxa = e.Cxf;
     e.Cxb = e.Cxf;
-    dm.Dd = dm.Dr;
-  } else if (dm.Kd == 1 && dm.Dx > 0.001) {
-    e.Cxf = ((dm.Dd - dm.Dr) * e.Cxa + (dm.Dx + dm.Dr - dm.Dd) * e.Cxb) / dm.Dx;
+    e.Dd = in.Dr;
+  } else if (e.Kd == 1 && in.Dx > 0.001) {
+    e.Cxf = ((e.Dd - in.Dr) * e.Cxa + (in.Dx + in.Dr - e.Dd) * e.Cxb) / in.Dx;
   }
 
-  SaveCarryOver(e, dm);
+  SaveCarryOver(e);
 }
 
 // --- the result file's text ---

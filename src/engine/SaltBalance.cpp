@@ -24,17 +24,17 @@ struct LayerResult {
   double floor;  // salt the floor added: pore volume x (N - the balance's N)
 };
 
-void WarnLayer(TEngine& e, const TDataMod& dm, const char* layer, const char* what) {
-  WriteWarningLine(e, std::string(" The salt balance of the ") + layer + YearSeasonText(e, dm) + what);
+void WarnLayer(TEngine& e, const InputData& inputs, const char* layer, const char* what) {
+  WriteWarningLine(e, std::string(" The salt balance of the ") + layer + YearSeasonText(e) + what);
   EndWarning(e);
 }
 
 template <class Gain>
-LayerResult LayerIteration(TEngine& e, const TDataMod& dm, const char* layer, double P,
+LayerResult LayerIteration(TEngine& e, const InputData& inputs, const char* layer, double P,
                            double poreVolume, Repeat repeat, Gain gain) {
   if (!(poreVolume > 0)) {
     // A layer of no thickness stores no salt: its salinity stays.
-    WarnLayer(e, dm, layer, " has no pore space; its salinity is kept.");
+    WarnLayer(e, inputs, layer, " has no pore space; its salinity is kept.");
     return {P, P, P, 0};
   }
   double c = P;
@@ -61,17 +61,17 @@ LayerResult LayerIteration(TEngine& e, const TDataMod& dm, const char* layer, do
     const bool again = (repeat == Repeat::WhileAbove) ? (c > m) : (c >= m);
     if (!again) break;
     if (pass >= e.SaltPassLimit) {
-      WarnLayer(e, dm, layer, " did not converge; its salinity is not reliable.");
+      WarnLayer(e, inputs, layer, " did not converge; its salinity is not reliable.");
       break;
     }
   }
   return {N, m, used, N != balanced ? (N - balanced) * poreVolume : 0.0};
 }
 
-void Layer(TEngine& e, const TDataMod& dm, const char* layer, double P, double poreVolume,
+void Layer(TEngine& e, const InputData& inputs, const char* layer, double P, double poreVolume,
            Repeat repeat, double& newSalinity, double& mean, double& outflow, double& floor,
            auto gain) {
-  const LayerResult r = LayerIteration(e, dm, layer, P, poreVolume, repeat, gain);
+  const LayerResult r = LayerIteration(e, inputs, layer, P, poreVolume, repeat, gain);
   newSalinity = r.N;
   mean = r.m;
   outflow = r.c;
@@ -90,9 +90,9 @@ double CanalPercolationSalt(const TEngine& e, const ModelOptions& model) {
 
 }  // namespace
 
-void RootZoneSalt(TEngine& e, TDataMod& dm, const ModelOptions& model) {
-  const double vol = dm.Ptr * dm.Dr;
-  const double Flr = dm.Flr;
+void RootZoneSalt(TEngine& e, const InputData& inputs, const ModelOptions& model) {
+  const double vol = inputs.Ptr * inputs.Dr;
+  const double Flr = inputs.Flr;
   // Over standing water the leaching of B and U land is the downward flow.
   const bool standing = e.Dw < 0;
   const bool closed = Closed(model);
@@ -106,24 +106,24 @@ void RootZoneSalt(TEngine& e, TDataMod& dm, const ModelOptions& model) {
     if (standing) out += e.Qnu * Flr * CrPrev;
   };
 
-  Layer(e, dm, "rootzone of A land", e.CrAPrev, vol, Repeat::WhileAbove, e.CrA, e.CrAm, e.CrAc,
+  Layer(e, inputs, "rootzone of A land", e.CrAPrev, vol, Repeat::WhileAbove, e.CrA, e.CrAm, e.CrAc,
         e.SaltFloorA, [&](double c) {
-          double in = e.iA * e.Ci + e.p * e.Cp + e.RrA * dm.Flx * e.CxTop;
+          double in = e.iA * e.Ci + e.p * e.Cp + e.RrA * inputs.Flx * e.CxTop;
           double out = e.oA * e.RsA * c + c * Flr * e.LrA;
           mend(in, out, e.CrAPrev);
           return in - out;
         });
-  Layer(e, dm, "rootzone of B land", e.CrBPrev, vol, Repeat::WhileAbove, e.CrB, e.CrBm, e.CrBc,
+  Layer(e, inputs, "rootzone of B land", e.CrBPrev, vol, Repeat::WhileAbove, e.CrB, e.CrBm, e.CrBc,
         e.SaltFloorB, [&](double c) {
-          double in = e.iB * e.Ci + e.p * e.Cp + e.RrB * dm.Flx * e.CxTop;
+          double in = e.iB * e.Ci + e.p * e.Cp + e.RrB * inputs.Flx * e.CxTop;
           const double leach = standing ? e.Qnd : e.LrB;
           double out = e.oB * e.RsB * c + c * Flr * leach;
           mend(in, out, e.CrBPrev);
           return in - out;
         });
-  Layer(e, dm, "rootzone of U land", e.CrUPrev, vol, Repeat::WhileAbove, e.CrU, e.CrUm, e.CrUc,
+  Layer(e, inputs, "rootzone of U land", e.CrUPrev, vol, Repeat::WhileAbove, e.CrU, e.CrUm, e.CrUc,
         e.SaltFloorU, [&](double c) {
-          double in = e.iU * e.Ci + e.p * e.Cp + e.RrU * dm.Flx * e.CxTop;
+          double in = e.iU * e.Ci + e.p * e.Cp + e.RrU * inputs.Flx * e.CxTop;
           const double leach = standing ? e.Qnd : e.LrU;
           double out = e.oU * e.RsU * c + c * Flr * leach;
           mend(in, out, e.CrUPrev);
@@ -131,33 +131,33 @@ void RootZoneSalt(TEngine& e, TDataMod& dm, const ModelOptions& model) {
         });
 }
 
-void TransitionSaltSingle(TEngine& e, TDataMod& dm, const ModelOptions& model) {
-  const bool belowZone = e.Dw >= dm.Dr + dm.Dx;
+void TransitionSaltSingle(TEngine& e, const InputData& inputs, const ModelOptions& model) {
+  const bool belowZone = e.Dw >= inputs.Dr + inputs.Dx;
   const double Cq = e.Cqf;  // aquifer salinity at the start of the step
   const double lcSalt = CanalPercolationSalt(e, model);
   // Closed: the capillary rise leaves with the salt the root zones took in
   // with it (Flx times the salinity at the start, CxTop): charged at the
   // outflow salinity here, the same water would carry two amounts of salt.
   const bool closed = Closed(model);
-  const double riseSalt = e.RrT * dm.Flx * e.CxTop;
-  Layer(e, dm, "transition zone", e.Cxf, dm.Ptx * dm.Dx, Repeat::WhileAtOrAbove, e.Cxf, e.Cxfm,
+  const double riseSalt = e.RrT * inputs.Flx * e.CxTop;
+  Layer(e, inputs, "transition zone", e.Cxf, inputs.Ptx * inputs.Dx, Repeat::WhileAtOrAbove, e.Cxf, e.Cxfm,
         e.Cxfc, e.SaltFloorXf, [&](double c) {
           if (closed && belowZone)
-            return e.SLr - e.LrT * dm.Flx * c - riseSalt + e.RrT * dm.Flq * Cq;
-          if (closed) return lcSalt + e.SLr + e.Qup * dm.Flq * Cq - riseSalt - e.Qdn * dm.Flx * c;
+            return e.SLr - e.LrT * inputs.Flx * c - riseSalt + e.RrT * inputs.Flq * Cq;
+          if (closed) return lcSalt + e.SLr + e.Qup * inputs.Flq * Cq - riseSalt - e.Qdn * inputs.Flx * c;
           if (belowZone)
-            return e.SLr - e.LrT * dm.Flx * c - e.RrT * (dm.Flx * c - dm.Flq * Cq);
-          return e.lc * e.Ci + e.SLr + e.Qup * dm.Flq * Cq - (e.RrT + e.Qdn) * dm.Flx * c;
+            return e.SLr - e.LrT * inputs.Flx * c - e.RrT * (inputs.Flx * c - inputs.Flq * Cq);
+          return e.lc * e.Ci + e.SLr + e.Qup * inputs.Flq * Cq - (e.RrT + e.Qdn) * inputs.Flx * c;
         });
 }
 
-void TransitionSaltSplit(TEngine& e, TDataMod& dm, const ModelOptions& model) {
+void TransitionSaltSplit(TEngine& e, const InputData& inputs, const ModelOptions& model) {
   double Qb = e.Qup - e.Gb;  // upward flow passing the drain level
   if (Qb < 0) Qb = 0;
   double La = e.LrT - e.Ga;  // percolation passing the drain level
   if (La < 0) La = 0;
   const bool closed = Closed(model);
-  const bool belowZone = e.Dw >= dm.Dr + dm.Dx;
+  const bool belowZone = e.Dw >= inputs.Dr + inputs.Dx;
   // Closed: with the water table below the transition zone the upward flow
   // that crosses the drain level is the capillary rise the part below gives,
   // not the ground-water inflow, which then reaches neither part.
@@ -171,12 +171,12 @@ void TransitionSaltSplit(TEngine& e, TDataMod& dm, const ModelOptions& model) {
   const double lcSalt = CanalPercolationSalt(e, model);
   // Closed: the capillary rise leaves at the salinity the root zones took it
   // in with.
-  const double riseSalt = e.RrT * dm.Flx * e.CxTop;
+  const double riseSalt = e.RrT * inputs.Flx * e.CxTop;
 
-  Layer(e, dm, "transition zone above the drains", e.Cxa, (dm.Dd - dm.Dr) * dm.Ptx,
+  Layer(e, inputs, "transition zone above the drains", e.Cxa, (e.Dd - inputs.Dr) * inputs.Ptx,
         Repeat::WhileAtOrAbove, e.Cxa, e.Cxam, e.Cxac, e.SaltFloorXa, [&](double c) {
-          if (closed) return Qb * dm.Flx * CxbStart + e.SLr - riseSalt - (La + e.Ga) * dm.Flx * c;
-          return Qb * dm.Flx * CxbStart + e.SLr - OutA * dm.Flx * c;
+          if (closed) return Qb * inputs.Flx * CxbStart + e.SLr - riseSalt - (La + e.Ga) * inputs.Flx * c;
+          return Qb * inputs.Flx * CxbStart + e.SLr - OutA * inputs.Flx * c;
         });
 
   // The canal percolation enters the part below the drains only.
@@ -186,25 +186,25 @@ void TransitionSaltSplit(TEngine& e, TDataMod& dm, const ModelOptions& model) {
   // salinity the part above took it in with (not this part's outflow
   // salinity).
   const double CxaOut = e.Cxac;
-  Layer(e, dm, "transition zone below the drains", e.Cxb, dm.Ptx * (dm.Dr + dm.Dx - dm.Dd),
+  Layer(e, inputs, "transition zone below the drains", e.Cxb, inputs.Ptx * (inputs.Dr + inputs.Dx - e.Dd),
         Repeat::WhileAtOrAbove, e.Cxb, e.Cxbm, e.Cxbc, e.SaltFloorXb, [&](double c) {
           if (closed && belowZone)
-            return La * dm.Flx * CxaOut + e.RrT * dm.Flq * Cq - Qb * dm.Flx * CxbStart -
-                   e.LrT * dm.Flx * c;
+            return La * inputs.Flx * CxaOut + e.RrT * inputs.Flq * Cq - Qb * inputs.Flx * CxbStart -
+                   e.LrT * inputs.Flx * c;
           if (closed)
-            return La * dm.Flx * CxaOut + lcSalt + e.Qup * dm.Flq * Cq - Qb * dm.Flx * CxbStart -
-                   (e.Qdn + e.Gb) * dm.Flx * c;
+            return La * inputs.Flx * CxaOut + lcSalt + e.Qup * inputs.Flq * Cq - Qb * inputs.Flx * CxbStart -
+                   (e.Qdn + e.Gb) * inputs.Flx * c;
           if (belowZone)
-            return e.LrT * dm.Flx * (e.Cxam - c) + (dm.Flq * Cq - dm.Flx * c) * e.RrT;
-          return La * dm.Flx * e.Cxam + e.lc * e.Ci + e.Qup * dm.Flq * Cq - OutB * dm.Flx * c;
+            return e.LrT * inputs.Flx * (e.Cxam - c) + (inputs.Flq * Cq - inputs.Flx * c) * e.RrT;
+          return La * inputs.Flx * e.Cxam + e.lc * e.Ci + e.Qup * inputs.Flq * Cq - OutB * inputs.Flx * c;
         });
 }
 
-void AquiferSalt(TEngine& e, TDataMod& dm, const ModelOptions& model) {
+void AquiferSalt(TEngine& e, const InputData& inputs, const ModelOptions& model) {
   const double P = e.Cqf;
-  const double vol = dm.Ptq * dm.Dq;
-  double CxIn = (dm.Kd == 1) ? e.Cxbm : e.Cxfm;
-  bool inAquifer = e.Dw > dm.Dr + dm.Dx;
+  const double vol = inputs.Ptq * inputs.Dq;
+  double CxIn = (e.Kd == 1) ? e.Cxbm : e.Cxfm;
+  bool inAquifer = e.Dw > inputs.Dr + inputs.Dx;
   const bool closed = Closed(model);
   if (closed) {
     // Closed: the water from the transition zone carries the salt the zone
@@ -212,14 +212,14 @@ void AquiferSalt(TEngine& e, TDataMod& dm, const ModelOptions& model) {
     // aquifer takes over the percolation and the capillary rise at the same
     // depth at which the transition zone hands them on, so that at the
     // boundary itself no flow is lost or counted twice.
-    CxIn = (dm.Kd == 1) ? e.Cxbc : e.Cxfc;
-    inAquifer = e.Dw >= dm.Dr + dm.Dx;
+    CxIn = (e.Kd == 1) ? e.Cxbc : e.Cxfc;
+    inAquifer = e.Dw >= inputs.Dr + inputs.Dx;
   }
   const double lcSalt = CanalPercolationSalt(e, model);
   e.Cqfc = P;
   e.SaltFloorQ = 0;
   if (!(vol > 0)) {
-    WarnLayer(e, dm, "aquifer", " has no pore space; its salinity is kept.");
+    WarnLayer(e, inputs, "aquifer", " has no pore space; its salinity is kept.");
     return;
   }
   double c = P;
@@ -227,18 +227,18 @@ void AquiferSalt(TEngine& e, TDataMod& dm, const ModelOptions& model) {
   double balanced = P;
   for (long pass = 1;; ++pass) {
     e.Cqfc = c;
-    const double t = e.Gi * e.Ch - (e.Gw * dm.Flq + e.Go) * c;
+    const double t = e.Gi * e.Ch - (e.Gw * inputs.Flq + e.Go) * c;
     double d;
     // Closed: the flows up to the transition zone leave at the start
     // salinity the zone above took them in with.
     if (closed && inAquifer)
-      d = e.LrT * dm.Flx * CxIn + t + lcSalt - e.RrT * dm.Flq * P;
+      d = e.LrT * inputs.Flx * CxIn + t + lcSalt - e.RrT * inputs.Flq * P;
     else if (closed)
-      d = e.Qdn * dm.Flx * CxIn + t - e.Qup * dm.Flq * P;
+      d = e.Qdn * inputs.Flx * CxIn + t - e.Qup * inputs.Flq * P;
     else if (inAquifer)
-      d = e.LrT * dm.Flx * CxIn + t + e.lc * e.Ci - e.RrT * dm.Flq * c;
+      d = e.LrT * inputs.Flx * CxIn + t + e.lc * e.Ci - e.RrT * inputs.Flq * c;
     else
-      d = e.Qdn * dm.Flx * CxIn + t - e.Qup * dm.Flq * c;
+      d = e.Qdn * inputs.Flx * CxIn + t - e.Qup * inputs.Flq * c;
     N = P + d / vol;
     balanced = N;
     if (d >= 0) break;
@@ -250,7 +250,7 @@ void AquiferSalt(TEngine& e, TDataMod& dm, const ModelOptions& model) {
     c = c - 0.01 * P;
     if (!(c >= m)) break;
     if (pass >= e.SaltPassLimit) {
-      WarnLayer(e, dm, "aquifer", " did not converge; its salinity is not reliable.");
+      WarnLayer(e, inputs, "aquifer", " did not converge; its salinity is not reliable.");
       break;
     }
   }
@@ -258,15 +258,15 @@ void AquiferSalt(TEngine& e, TDataMod& dm, const ModelOptions& model) {
   e.Cqf = N;
 }
 
-void SaltBalance(TEngine& e, TDataMod& dm, const ModelOptions& model) {
-  const int kd = dm.Kd;
+void SaltBalance(TEngine& e, const InputData& inputs, const ModelOptions& model) {
+  const int kd = e.Kd;
   const bool closed = Closed(model);
 
   // 1. drainage and well water at the start of the step
   e.Cd = 0;
-  if (kd == 1 && e.Gd > 0.001) e.Cd = dm.Flx * (e.Ga * e.Cxa + e.Gb * e.Cxb) / e.Gd;
+  if (kd == 1 && e.Gd > 0.001) e.Cd = inputs.Flx * (e.Ga * e.Cxa + e.Gb * e.Cxb) / e.Gd;
   e.CdStart = e.Cd;
-  e.Cw = dm.Flq * e.Cqf;
+  e.Cw = inputs.Flq * e.Cqf;
   if (e.Gw < 0.001) e.Cw = 0;
 
   // 2. the water applied in the fields: canal, well and re-used drain water
@@ -320,7 +320,7 @@ void SaltBalance(TEngine& e, TDataMod& dm, const ModelOptions& model) {
     e.iB = e.Qnd;
     e.iU = e.Qnd;
   }
-  if (e.Dw < dm.Dr) e.lc = 0.5 * e.Lc;
+  if (e.Dw < inputs.Dr) e.lc = 0.5 * e.Lc;
   // Closed: the canal percolation is the water balance's, fixed within the
   // step and none under more than 0.2 m of standing water; worked out again
   // from the depth at the end it charges salt for water that never came.
@@ -337,7 +337,7 @@ void SaltBalance(TEngine& e, TDataMod& dm, const ModelOptions& model) {
   // 9. water standing above the surface
   if (e.Dw < 0) {
     const double Cav = e.A * e.CrA + e.B * e.CrB + e.U * e.CrU;
-    double S1 = e.Wmix * e.Ci + (e.iU - e.oU) * e.CrU + e.Qnu * dm.Flr * Cav - e.Qnd * e.CswPrev;
+    double S1 = e.Wmix * e.Ci + (e.iU - e.oU) * e.CrU + e.Qnu * inputs.Flr * Cav - e.Qnd * e.CswPrev;
     if (e.DwPrev > 0) S1 = (e.Wmix * e.Ci + (e.iU - e.oU) * e.CrU) * (-e.Dw) / e.DwPrev;
     const double V = e.Wmix + e.iU - e.oU + e.Qnu - e.Qnd - e.Dw;
     if (!closed) {
@@ -348,7 +348,7 @@ void SaltBalance(TEngine& e, TDataMod& dm, const ModelOptions& model) {
       } else {
         e.SwIrrigation = e.Wmix * e.Ci;
         e.SwSurfaceInflow = (e.iU - e.oU) * e.CrU;
-        e.SwFromRoot = e.Qnu * dm.Flr * Cav;
+        e.SwFromRoot = e.Qnu * inputs.Flr * Cav;
         e.SwToRoot = e.Qnd * e.CswPrev;
       }
     }
@@ -369,7 +369,7 @@ void SaltBalance(TEngine& e, TDataMod& dm, const ModelOptions& model) {
       const double land = e.A + e.B + e.U;
       e.SwIrrigation = e.Wmix * e.Ci;
       e.SwSurfaceInflow = fU * e.SiU * e.Ci;
-      e.SwFromRoot = e.Qnu * dm.Flr * Cav;
+      e.SwFromRoot = e.Qnu * inputs.Flr * Cav;
       const double salt = e.SwStart + e.SwIrrigation + e.SwSurfaceInflow + e.SwFromRoot;
       e.Csw = salt / (-e.Dw + land * e.Qnd);
       e.SwToRoot = land * e.Qnd * e.Csw;
@@ -411,8 +411,8 @@ void SaltBalance(TEngine& e, TDataMod& dm, const ModelOptions& model) {
 
   // 12.-13.
   e.CiRoot = e.Ci;
-  RootZoneSalt(e, dm, model);
-  e.SLr = dm.Flr * (e.LrA * e.CrAm * e.A + e.LrB * e.CrBm * e.B + e.LrU * e.CrUm * e.U);
+  RootZoneSalt(e, inputs, model);
+  e.SLr = inputs.Flr * (e.LrA * e.CrAm * e.A + e.LrB * e.CrBm * e.B + e.LrU * e.CrUm * e.U);
   if (closed) {
     // Closed: the transition zone takes in the salt the root zones gave off
     // with their percolation (at their outflow salinity, and under standing
@@ -421,7 +421,7 @@ void SaltBalance(TEngine& e, TDataMod& dm, const ModelOptions& model) {
     const bool standing = e.Dw < 0;
     const double leachB = standing ? e.Qnd : e.LrB;
     const double leachU = standing ? e.Qnd : e.LrU;
-    e.SLr = dm.Flr * (e.LrA * e.CrAc * e.A + leachB * e.CrBc * e.B + leachU * e.CrUc * e.U);
+    e.SLr = inputs.Flr * (e.LrA * e.CrAc * e.A + leachB * e.CrBc * e.B + leachU * e.CrUc * e.U);
   }
 
   // 14. flows between aquifer and transition zone
@@ -436,15 +436,15 @@ void SaltBalance(TEngine& e, TDataMod& dm, const ModelOptions& model) {
 
   // 15.-17.
   if (kd == 1)
-    TransitionSaltSplit(e, dm, model);
+    TransitionSaltSplit(e, inputs, model);
   else
-    TransitionSaltSingle(e, dm, model);
+    TransitionSaltSingle(e, inputs, model);
   e.Cd = 0;
-  if (kd == 1 && e.Gd > 0.001) e.Cd = dm.Flx * (e.Ga * e.Cxam + e.Gb * e.Cxbm) / e.Gd;
+  if (kd == 1 && e.Gd > 0.001) e.Cd = inputs.Flx * (e.Ga * e.Cxam + e.Gb * e.Cxbm) / e.Gd;
   // Closed: the drainage water's salinity is the salt it took from the two
   // parts of the transition zone over its amount.
-  if (closed && kd == 1 && e.Gd > 0) e.Cd = dm.Flx * (e.Ga * e.Cxac + e.Gb * e.Cxbc) / e.Gd;
-  AquiferSalt(e, dm, model);
+  if (closed && kd == 1 && e.Gd > 0) e.Cd = inputs.Flx * (e.Ga * e.Cxac + e.Gb * e.Cxbc) / e.Gd;
+  AquiferSalt(e, inputs, model);
 
   // 18.-19.
   if (e.Dw >= 0) e.Zs = 0;

@@ -37,11 +37,11 @@ void ReduceSurfaceDrainage(double Dw, double Pp, double I, double So, double& So
 // already far outside its column (standing water of thousands of metres
 // drained at once) has nowhere to go. A valid step moves the water table
 // far less; its result is not changed by the bound.
-long WaterTablePassBound(const TDataMod& dm, long outerLimit) {
-  const double bottom = dm.Dr + dm.Dx + dm.Dq;
+long WaterTablePassBound(const InputData& in, long outerLimit) {
+  const double bottom = in.Dr + in.Dx + in.Dq;
   const double column = std::max(bottom, 1.0);
   double pore = 1;
-  for (double p : {dm.Per, dm.Pex, dm.Peq})
+  for (double p : {in.Per, in.Pex, in.Peq})
     if (p > 0 && p < pore) pore = p;
   const double passes = (column + std::max(bottom, 0.0) + column / pore) / 0.001 + 2;
   if (!(passes < static_cast<double>(outerLimit))) return outerLimit;
@@ -53,19 +53,19 @@ double DaysPerStepOf(const std::string& Tstep) { return DaysPerStep(Tstep); }
 
 // Drainable pore space at the depth Dw: standing water fills the full
 // height, below the surface the layer's drainable porosity.
-double PoreSpaceAt(double Dw, const TDataMod& dm) {
+double PoreSpaceAt(double Dw, const InputData& in) {
   if (Dw <= 0) return 1;
-  if (Dw <= dm.Dr) return dm.Per;
-  if (Dw <= dm.Dr + dm.Dx) return dm.Pex;
-  return dm.Peq;
+  if (Dw <= in.Dr) return in.Per;
+  if (Dw <= in.Dr + in.Dx) return in.Pex;
+  return in.Peq;
 }
 
-void WriteSurfaceWarning(TEngine& e, const TDataMod& dm) {
+void WriteSurfaceWarning(TEngine& e, const InputData& in) {
   const bool a = e.SoAe != e.SoA;
   const bool b = e.SoBe != e.SoB;
   const bool u = e.SoUe != e.SoU;
   if (e.SurfaceWarned || !(a || b || u)) return;
-  const std::string when = YearSeasonText(e, dm);
+  const std::string when = YearSeasonText(e);
   if (a) WriteWarningLine(e, " The excessive surface drainage SDA" + when + " is reduced.");
   if (b) WriteWarningLine(e, " The excessive surface drainage SDB" + when + " is reduced.");
   if (u) WriteWarningLine(e, " The excessive surface runoff SRO" + when + " is reduced.");
@@ -73,8 +73,8 @@ void WriteSurfaceWarning(TEngine& e, const TDataMod& dm) {
   e.SurfaceWarned = true;
 }
 
-void WriteReuseWarning(TEngine& e, const TDataMod& dm) {
-  WriteWarningLine(e, " The total drainage" + YearSeasonText(e, dm) +
+void WriteReuseWarning(TEngine& e, const InputData& in) {
+  WriteWarningLine(e, " The total drainage" + YearSeasonText(e) +
                           " is less than the amount of drainage.");
   WriteWarningLine(e, " The drainage re-use (DRR) is reduced to equal the drainage.");
   EndWarning(e);
@@ -106,16 +106,16 @@ void RootZonePercolation(TEngine& e) {
   }
 }
 
-void SubsurfaceDrainage(TEngine& e, const TDataMod& dm) {
-  e.Hd = dm.Dd - e.Dw;
-  if (e.Hd <= 0 || dm.Kd == 0) {
+void SubsurfaceDrainage(TEngine& e, const InputData& in) {
+  e.Hd = e.Dd - e.Dw;
+  if (e.Hd <= 0 || e.Kd == 0) {
     e.Ga = 0;
     e.Gb = 0;
     e.Gd = 0;
     return;
   }
-  e.Ga = (1 - e.Frd) * dm.QH2 * (e.Hd * e.Hd) * e.DaysPerStep;
-  e.Gb = (1 - e.Frd) * dm.QH1 * e.Hd * e.DaysPerStep;
+  e.Ga = (1 - e.Frd) * in.QH2 * (e.Hd * e.Hd) * e.DaysPerStep;
+  e.Gb = (1 - e.Frd) * in.QH1 * e.Hd * e.DaysPerStep;
   // Water at least 10 cm above the surface also reaches the drains from above.
   if (e.Dw <= -0.1) e.Ga = 2 * e.Ga;
   e.Gd = e.Ga + e.Gb;
@@ -155,7 +155,7 @@ void EvaporationAndRise(const TEngine& e, double Ep, double Fs, double I, double
   if (Rr < 0) Rr = 0;
 }
 
-void LandEvaporation(TEngine& e, TDataMod& dm) {
+void LandEvaporation(TEngine& e, const InputData& in) {
   const int s = 1;
   if (Absent(e.U)) {
     e.EaU = 0;
@@ -163,7 +163,7 @@ void LandEvaporation(TEngine& e, TDataMod& dm) {
     e.RrU = 0;
     e.SoUe = 0;
   } else {
-    EvaporationAndRise(e, dm.EpU[s], e.FsU, e.SiU, e.SoUe, e.EaU, e.RrU);
+    EvaporationAndRise(e, in.EpU[s], e.FsU, e.SiU, e.SoUe, e.EaU, e.RrU);
   }
   if (Absent(e.A)) {
     e.EaA = 0;
@@ -171,7 +171,7 @@ void LandEvaporation(TEngine& e, TDataMod& dm) {
     e.RrA = 0;
     e.SoAe = 0;
   } else {
-    EvaporationAndRise(e, dm.EpA[s], e.FsA, e.IaA, e.SoAe, e.EaA, e.RrA);
+    EvaporationAndRise(e, in.EpA[s], e.FsA, e.IaA, e.SoAe, e.EaA, e.RrA);
   }
   if (Absent(e.B)) {
     e.EaB = 0;
@@ -179,15 +179,15 @@ void LandEvaporation(TEngine& e, TDataMod& dm) {
     e.RrB = 0;
     e.SoBe = 0;
   } else {
-    EvaporationAndRise(e, dm.EpB[s], e.FsB, e.IaB, e.SoBe, e.EaB, e.RrB);
+    EvaporationAndRise(e, in.EpB[s], e.FsB, e.IaB, e.SoBe, e.EaB, e.RrB);
   }
 }
 
-void WaterBalance(TEngine& e, TDataMod& dm, const ModelOptions& model) {
+void WaterBalance(TEngine& e, const InputData& in, const ModelOptions& model) {
   const bool closed = model.balances == Balances::kClosed;
-  e.DaysPerStep = DaysPerStepOf(dm.Tstep);
-  e.Soil = {dm.Dr, dm.Dx, dm.Dq, dm.Dd, dm.Ptr, dm.Ptx, dm.Ptq, dm.Per, dm.Pex, dm.Peq,
-            dm.Flr, dm.Flx, dm.Flq, dm.Kd};
+  e.DaysPerStep = DaysPerStepOf(in.Tstep);
+  e.Soil = {in.Dr, in.Dx, in.Dq, e.Dd, in.Ptr, in.Ptx, in.Ptq, in.Per, in.Pex, in.Peq,
+            in.Flr, in.Flx, in.Flq, e.Kd};
 
   // 1. start values
   e.SoAe = e.SoA;
@@ -216,13 +216,13 @@ void WaterBalance(TEngine& e, TDataMod& dm, const ModelOptions& model) {
   if (e.Dw < 0 && !closed) e.Dw = e.Dw + e.A * e.SoAe + e.B * e.SoBe + (1 - e.A - e.B) * e.SoUe;
 
   // 4.
-  WriteSurfaceWarning(e, dm);
+  WriteSurfaceWarning(e, in);
   e.DwStart = e.Dw;
 
   // 5. the water table moves 1 mm per pass until the water stored or
   // released, S, has caught up with the net recharge R.
-  const double d = e.Dc - 0.5 * dm.Dr;
-  const long passLimit = WaterTablePassBound(dm, e.WaterTablePassLimit);
+  const double d = e.Dc - 0.5 * in.Dr;
+  const long passLimit = WaterTablePassBound(in, e.WaterTablePassLimit);
   for (e.WaterTablePasses = 1;; ++e.WaterTablePasses) {
     if (d <= 0) {
       e.Fcr = 1;
@@ -231,17 +231,17 @@ void WaterBalance(TEngine& e, TDataMod& dm, const ModelOptions& model) {
       if (e.Fcr < 0) e.Fcr = 0;
       if (e.Fcr > 1) e.Fcr = 1;
     }
-    if (e.Dw < dm.Dr) {
+    if (e.Dw < in.Dr) {
       e.Lce = 0.5 * e.Lc;
       if (e.Dw < -0.2) e.Lce = 0;
     }
-    LandEvaporation(e, dm);
+    LandEvaporation(e, in);
     RootZonePercolation(e);
     e.It = e.IaA * e.A + e.Lc + e.IaB * e.B;
     e.Is = e.It - e.Gu - e.Fw * e.Gw;
-    SubsurfaceDrainage(e, dm);
+    SubsurfaceDrainage(e, in);
     if (e.Gd < e.Gu) {
-      if (!e.ReuseWarned) WriteReuseWarning(e, dm);
+      if (!e.ReuseWarned) WriteReuseWarning(e, in);
       e.Gu = e.Gd;
     }
     e.RrT = e.RrA * e.A + e.RrB * e.B + e.RrU * e.U;
@@ -257,14 +257,14 @@ void WaterBalance(TEngine& e, TDataMod& dm, const ModelOptions& model) {
 
     // A recharge that is not a number can never be balanced.
     if (!std::isfinite(R)) {
-      WriteWarningLine(e, " The iteration of the watertable depth" + YearSeasonText(e, dm) +
+      WriteWarningLine(e, " The iteration of the watertable depth" + YearSeasonText(e) +
                               " did not converge; the watertable depth is not reliable.");
       EndWarning(e);
       break;
     }
     // Nor can a recharge that would take the water table out of its column.
     if (e.WaterTablePasses > passLimit)
-      throw StepFailure(dm.StepCounter,
+      throw StepFailure(e.CallStep,
                         "the water table cannot be balanced: the net recharge of " +
                             GeneralText(R, '.') + " m would move it more than " +
                             GeneralText(static_cast<double>(passLimit) / 1000, '.') +
@@ -280,7 +280,7 @@ void WaterBalance(TEngine& e, TDataMod& dm, const ModelOptions& model) {
     }
     if ((up && down) || std::fabs(R - e.S) < 0.001) break;
     e.Dw = e.Dw - dir * 0.001;
-    const double Pe = PoreSpaceAt(e.Dw, dm);
+    const double Pe = PoreSpaceAt(e.Dw, in);
     e.S = e.S + dir * 0.001 * Pe;
   }
 
@@ -311,7 +311,7 @@ void WaterBalance(TEngine& e, TDataMod& dm, const ModelOptions& model) {
   e.LrT = e.LrA * e.A + e.LrB * e.B + e.LrU * e.U;
 }
 
-void IrrigationEfficiency(TEngine& e, TDataMod& dm) {
+void IrrigationEfficiency(TEngine& e, const InputData& in) {
   const int s = 1;
   e.FfA = 0;
   if (e.IaA > 0.001) e.FfA = (e.EaA - e.RrA) / (e.IaA + e.Pp);
@@ -323,9 +323,9 @@ void IrrigationEfficiency(TEngine& e, TDataMod& dm) {
   if (e.It > 0.001) e.Fft = ((e.EaA - e.RrA) * e.A + (e.EaB - e.RrB) * e.B) / (e.It + e.Pp);
   if (e.Fft > 1) e.Fft = 1;
   e.JsA = 0;
-  if (e.EaA > 0.001 && dm.EpA[s] > 0.001) e.JsA = e.EaA / dm.EpA[s];
+  if (e.EaA > 0.001 && in.EpA[s] > 0.001) e.JsA = e.EaA / in.EpA[s];
   e.JsB = 0;
-  if (e.EaB > 0.001 && dm.EpB[s] > 0.001) e.JsB = e.EaB / dm.EpB[s];
+  if (e.EaB > 0.001 && in.EpB[s] > 0.001) e.JsB = e.EaB / in.EpB[s];
 }
 
 }  // namespace korvelin

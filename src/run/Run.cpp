@@ -19,6 +19,28 @@ std::string RunStepsRefusal(long long steps) {
          std::to_string(steps);
 }
 
+namespace {
+
+void KeepCallEnd(TDataMod& dm, const EngineCallEnd& end) {
+  dm.NewRun = end.NewRun;
+  dm.StepMode = end.StepMode;
+  dm.Kd = end.Kd;
+  dm.Dd = end.Dd;
+}
+
+}  // namespace
+
+void ComputeStep(TEngine& e, TDataMod& dm, StepSink& sink, const ModelOptions& model) {
+  EngineCallEnd end;
+  try {
+    end = ComputeTimeStep(e, dm, dm, sink, model);
+  } catch (...) {
+    KeepCallEnd(dm, CallEnd(e));
+    throw;
+  }
+  KeepCallEnd(dm, end);
+}
+
 void Series::Start(const std::string& inputName, bool fresh) {
   dm_.RunInputName = inputName;
   dm_.FileName = inputName;
@@ -43,12 +65,12 @@ StepOutcome Series::Step(StepSink& sink) {
   const TransitionSalinities reached{e_.Cxf, e_.Cxa, e_.Cxb};
   if (!FullCheckPasses(dm_, reached, runSteps_)) {
     outcome.status = StepStatus::kRejected;
-    outcome.errors = FullCheckErrors(dm_, reached, runSteps_);
+    outcome.errors = FullCheckErrors(dm_, reached, runSteps_, dm_.StepCounter);
     RemoveStaleFiles();
     return outcome;
   }
   e_.AquiferBottomReached = false;
-  ComputeTimeStep(e_, dm_, sink, model_);
+  ComputeStep(e_, dm_, sink, model_);
   outcome.warnings = e_.Warnings;
   if (e_.AquiferBottomReached) outcome.status = StepStatus::kAquiferBottom;
   return outcome;

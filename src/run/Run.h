@@ -35,6 +35,14 @@ struct StepOutcome {
   RunMessages warnings;  // computed: the engine call's runtime warnings
 };
 
+// One engine call for the data set's step, and what the call leaves kept
+// by the run: the carried drainage key and drain depth go back into the
+// data set (so that it shows the drainage the run computes with, the root
+// zone's depth as drain depth without drains), the new-run flag and the
+// step mode into the run's counters. Also after a call that failed with
+// StepFailure, whose exception it lets through.
+void ComputeStep(TEngine& e, TDataMod& dm, StepSink& sink, const ModelOptions& model = {});
+
 // The number of time steps of a run: `runSteps` for a run of any length
 // (korvelin-batch --steps, Python's steps=), otherwise the data set's Ntst.
 inline int RunLength(const TDataMod& dm, int runSteps) { return runSteps > 0 ? runSteps : dm.Ntst; }

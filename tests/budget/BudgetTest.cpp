@@ -11,6 +11,7 @@
 #include "data/InputDefaults.h"
 #include "engine/Engine.h"
 #include "engine/StepRecord.h"
+#include "run/Run.h"
 
 namespace korvelin {
 namespace {
@@ -56,7 +57,7 @@ struct OneStep {
     dm.NewRun = 1;
     dm.StepCounter = 1;
     MemorySink sink;
-    ComputeTimeStep(e, dm, sink, model);
+    ComputeStep(e, dm, sink, model);
     EXPECT_EQ(sink.records.size(), 2u);
     record = sink.records.back();
     return ComputeStepBudget(record);
@@ -282,9 +283,9 @@ TEST(BudgetSink, KeepsTheComputedStepsOfTheLastRun) {
     t.dm.NewRun = 1;
     t.dm.StepCounter = 1;
     t.e.StepsDone = 0;
-    ComputeTimeStep(t.e, t.dm, both);
+    ComputeStep(t.e, t.dm, both);
     t.dm.StepCounter = 2;
-    ComputeTimeStep(t.e, t.dm, both);
+    ComputeStep(t.e, t.dm, both);
   }
   EXPECT_EQ(files.records.size(), 6u);
   ASSERT_EQ(budgets.budgets.size(), 2u);  // the second run's steps 1 and 2
@@ -387,7 +388,7 @@ TEST(ClosedBalancesStep, StandingWaterWithoutExchangeKeepsItsSalinity) {
     t.dm.StepCounter = 1;
     MemorySink sink;
     for (int step = 1; step <= 6; ++step) {
-      ComputeTimeStep(t.e, t.dm, sink, t.model);
+      ComputeStep(t.e, t.dm, sink, t.model);
       ++t.dm.StepCounter;
       const double expected = mode == Balances::kClosed ? 4 : specified[step - 1];
       EXPECT_NEAR(sink.records.back().End.Csw, expected, 1e-12) << "step " << step;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "checks/InputChecks.h"
+#include "data/DataMod.h"
 #include "data/InputDefaults.h"
 #include "platform/Errors.h"
 #include "TempFolder.h"

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "checks/InputChecks.h"
+#include "data/DataMod.h"
 #include "data/InputDefaults.h"
 
 namespace korvelin {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/DataRules.h"
+#include "data/DataMod.h"
 #include "data/InputDefaults.h"
 #include "data/InputFileText.h"
 #include "data/InputSymbols.h"

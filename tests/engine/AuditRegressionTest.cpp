@@ -72,7 +72,7 @@ TEST(AuditRegression, LoneNonFiniteValueWarningIsLoaded) {
   ASSERT_EQ(r.warnings.size(), 1u);  // the default step itself warns of nothing
   r.dm.StepCounter = 2;
   r.e.Cqf = std::numeric_limits<double>::infinity();
-  StartEngineCall(r.e, r.dm);
+  StartEngineCall(r.e, r.dm, r.dm);
   r.WriteBlock();
   test::WriteWarningList(r.e, r.dir);
   int count = 0;

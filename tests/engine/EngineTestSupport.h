@@ -70,7 +70,7 @@ class EngineRun {
     e.AquiferBottomReached = false;
     {
       ResultFileSink sink;
-      ComputeTimeStep(e, dm, sink);
+      ComputeStep(e, dm, sink);
       sink.Close();
     }
     WriteWarningList(e, dir);

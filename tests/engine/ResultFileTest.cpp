@@ -63,7 +63,7 @@ std::map<std::string, std::string> Fields(const std::vector<std::string>& lines)
 // and returns the lines of the file: the block's 22 lines, no header.
 std::vector<std::string> OneBlock(EngineRun& r, int stepsDone = 1) {
   r.e.StepsDone = stepsDone;
-  StartEngineCall(r.e, r.dm);
+  StartEngineCall(r.e, r.dm, r.dm);
   r.WriteBlock();
   return ReadTextLines(ChangeFileExt(r.e.RunBaseName, ".res"));
 }
@@ -96,7 +96,7 @@ TEST(ResultFile, HeaderAndTwoBlocksMatchTheHandLaidGolden) {
   // drains at 1 m, root zone 0.6 m, transition zone 3 m
   e.StepsDone = 0;
   dm.FileName = "chosen.INP";
-  StartEngineCall(e, dm);
+  StartEngineCall(e, dm, dm);
   EXPECT_EQ(dm.FileName, "chosen.INP");  // the engine names no file in the data set
 
   // the initial state: It is made from the irrigation that enters
@@ -239,9 +239,21 @@ TEST(ResultFile, WithoutDrainsTheTransitionZoneIsOneLayer) {
   EXPECT_EQ(f.at("Cxf"), " 7.00E+000");
   EXPECT_EQ(r.e.Cxa, 7.0);
   EXPECT_EQ(r.e.Cxb, 7.0);
-  EXPECT_EQ(r.dm.Dd, 0.6);
+  // The drain depth the run computes with; the writer leaves the data set
+  // alone, the run gives the data set this depth back after the call.
+  EXPECT_EQ(r.e.Dd, 0.6);
+  EXPECT_EQ(r.dm.Dd, 1.4);
   EXPECT_EQ(r.e.CarryOver.Dd, 0.6);
   EXPECT_EQ(r.e.CarryOver.Cxa, 7.0);
+}
+
+TEST(ResultFile, WithoutDrainsTheDataSetTakesTheRootZoneDepthAsDrainDepth) {
+  EngineRun r;
+  r.dm.Kd = 0;
+  r.dm.Dd = 1.4;
+  r.StartRun();
+  r.Step();
+  EXPECT_EQ(r.dm.Dd, r.dm.Dr);
 }
 
 TEST(ResultFile, WaterTableNearTheSurfaceIsKeptOnItsSide) {
@@ -409,7 +421,7 @@ TEST(ResultFile, UnwritableFolderIsAFileError) {
   EngineRun r;
   r.e.RunBaseName = (r.dir / "missing" / "run.INP").string();
   r.e.StepsDone = 0;
-  StartEngineCall(r.e, r.dm);
+  StartEngineCall(r.e, r.dm, r.dm);
   try {
     r.WriteBlock();
     ADD_FAILURE() << "the block was written into a missing folder";

@@ -75,8 +75,9 @@ TEST(SaltBalance, StandingWaterLeachesBAndUWithTheDownwardFlow) {
 TEST(SaltBalance, TransitionZoneSplitAtDrainLevel) {
   EngineRun r;
   TEngine& e = r.e;
-  r.dm.Kd = 1;
-  r.dm.Dd = 1.0;
+  // The drainage the balances compute with is the engine's (the run's).
+  e.Kd = 1;
+  e.Dd = 1.0;
   r.dm.Dr = 0.6;
   r.dm.Dx = 3;
   r.dm.Ptx = 0.45;
@@ -311,7 +312,7 @@ TEST(SaltBalance, AquiferWithoutSaltLosingSaltEnds) {
 // iteration would never end. It stops at its pass limit with a warning.
 TEST(SaltBalance, IterationThatCannotProgressStopsWithAWarning) {
   struct Case {
-    void (*layer)(TEngine&, TDataMod&, const ModelOptions&);
+    void (*layer)(TEngine&, const InputData&, const ModelOptions&);
     const double TEngine::*salinity;
     const char* line;
   } cases[] = {
@@ -338,7 +339,7 @@ TEST(SaltBalance, IterationThatCannotProgressStopsWithAWarning) {
     e.CrAPrev = e.Cqf = std::numeric_limits<double>::denorm_min();
     e.LrA = 1;
     e.Go = 1;
-    StartEngineCall(e, r.dm);
+    StartEngineCall(e, r.dm, r.dm);
     c.layer(e, r.dm, {});
     test::WriteWarningList(e, r.dir);
     EXPECT_TRUE(std::isfinite(e.*c.salinity));

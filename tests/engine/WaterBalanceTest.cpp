@@ -33,7 +33,7 @@ void Quiet(EngineRun& r, double Dw) {
 
 // Runs the water balance alone, with Warning.lst open; returns its lines.
 std::vector<std::string> Balance(EngineRun& r) {
-  StartEngineCall(r.e, r.dm);
+  StartEngineCall(r.e, r.dm, r.dm);
   WaterBalance(r.e, r.dm);
   test::WriteWarningList(r.e, r.dir);
   return ReadTextLines(test::WarningListPath(r.dir));

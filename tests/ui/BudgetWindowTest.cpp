@@ -12,6 +12,7 @@
 #include "budget/Budget.h"
 #include "data/InputDefaults.h"
 #include "engine/StepRecord.h"
+#include "run/Run.h"
 #include "platform/Files.h"
 #include "ui/BudgetForm.h"
 #include "app/batch/ExitCodes.h"
@@ -49,7 +50,7 @@ class BudgetWindowTest : public QObject {
     for (int n = 1; n <= steps; ++n) {
       dm.StepCounter = n;
       TeeSink both(records, p->main->RunState.StepObserver);
-      ComputeTimeStep(e, dm, both);
+      ComputeStep(e, dm, both);
     }
     return records;
   }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "data/DataMod.h"
 #include "engine/Engine.h"
 #include "platform/StepDates.h"
 
