@@ -218,6 +218,7 @@ void TRunControl::SaveAndRun() {
     Series(dm_, e_).Start(dm_.FileName, state_.NewFilePending);
     state_.NewFilePending = false;
     e_.StartDate = state_.StartDate;
+    steppedNotes_ = PlausibilitySink();
   }
 
   std::vector<std::string> messages;
@@ -256,6 +257,7 @@ void TRunControl::SaveAndRun() {
     view_.SetOutputButtonVisible(OutputButton::ViewGraph, false);
     view_.ShowOutputPage();
   }
+  ShowPlausibilityNotes(steppedNotes_);
 }
 
 std::vector<std::string> TRunControl::WarningWindowLines() const {
@@ -276,7 +278,8 @@ void TRunControl::RunTimeStep() {
 
   ResultFileSink files;
   // The window's observer (the Budget view) sees every block as the files do.
-  TeeSink sink(files, state_.StepObserver);
+  TeeSink observed(steppedNotes_, state_.StepObserver);
+  TeeSink sink(files, &observed);
   const StepOutcome outcome = Series(dm_, e_).WithResultFiles().WithModel(Model()).Step(sink);
   files.Close();
   state_.InputErrors = false;
@@ -446,7 +449,8 @@ void TRunControl::RunWithoutQuestions() {
 
   view_.ShowRunProgress(first, RunLength(dm_, state_.RunSteps));
   ResultFileSink files;
-  PlausibilitySink plausibility;
+  // A series taken over after steps done one by one goes on from theirs.
+  PlausibilitySink plausibility = steppedNotes_;
   TeeSink observed(plausibility, state_.StepObserver);
   TeeSink sink(files, &observed);
   const RunOutcome outcome = ContinueSeries(dm_, e_, sink, options);
@@ -510,8 +514,12 @@ void TRunControl::RunWithoutQuestions() {
   }
   // What soil and water physics do not allow, beside the warnings; shown
   // last, so that the page shown keeps the line.
+  ShowPlausibilityNotes(plausibility);
+}
+
+void TRunControl::ShowPlausibilityNotes(const PlausibilitySink& sink) {
   std::vector<std::string> notes;
-  for (const PlausibilityNote& note : plausibility.Notes("Input, Convert amounts to another time step..., from Month to " + dm_.Tstep))
+  for (const PlausibilityNote& note : sink.Notes("Input, Convert amounts to another time step..., from Month to " + dm_.Tstep))
     notes.push_back(note.text);
   view_.ShowNotes(notes);
 }

@@ -13,6 +13,7 @@
 #include "engine/Engine.h"
 #include "platform/Dialogs.h"
 #include "platform/Feedback.h"
+#include "run/Plausibility.h"
 #include "ui/RunState.h"
 
 namespace korvelin {
@@ -156,6 +157,8 @@ class TRunControl {
   std::string ListPath(const char* name) const;
   // How the steps are computed: the balances the menu has chosen.
   ModelOptions Model() const;
+  // The notes on implausible results of `sink`'s steps in the status line.
+  void ShowPlausibilityNotes(const PlausibilitySink& sink);
 
   TDataMod& dm_;
   TEngine& e_;
@@ -165,6 +168,9 @@ class TRunControl {
   std::atomic<bool> cancel_{false};
   bool running_ = false;
   int opened_ = 0;
+  // What the steps of the series done one by one through the dialogue
+  // gave, from its first step: the notes after each part of it.
+  PlausibilitySink steppedNotes_;
 };
 
 // The run state of a newly created main window: `startDir` (the working

@@ -64,6 +64,61 @@ class RunNotesTest : public QObject {
     for (const std::string& note : p.main->Notes)
       QVERIFY2(note.find("a day can hold") == std::string::npos, note.c_str());
   }
+
+  // Stepped through the time step dialogue, the run gives the notes the run
+  // without questions gives; a plausible run stepped after it gives none.
+  void steppedThroughTheDialogueTheRunGivesItsNotes() {
+    QTemporaryDir tmp;
+    const std::string dir = tmp.path().toStdString() + "/";
+    TDataMod dm;
+    SetInputDefaults(dm);
+    std::vector<std::string> messages;
+    QVERIFY(dm.WriteInputFile(dir + "monthly.inp", messages));
+    dm.Tstep = "Day";
+    dm.Ntst = 365;
+    QVERIFY(dm.WriteInputFile(dir + "raw.inp", messages));
+
+    ScriptedDialogs dialogs;
+    ProgramUnderTest p(&dialogs);
+    QVERIFY(p.Show());
+    p.ShowInputPage();
+    auto stepThrough = [&](const std::string& input, const std::string& run, int steps) {
+      dialogs.Clear();
+      dialogs.files.push_back(dir + input);
+      p.main->InputOpen_Execute();
+      dialogs.Clear();
+      dialogs.files.push_back(dir + run);
+      // Do the calculations; then after every step but the last: continue,
+      // without input changes.
+      dialogs.answers = {true};
+      for (int k = 1; k < steps; ++k) dialogs.answers.insert(dialogs.answers.end(), {true, false});
+      p.main->InputSave_Execute();
+      QVERIFY(dialogs.answers.empty());
+      QVERIFY(FileExists(dir + run.substr(0, run.size() - 4) + ".res"));
+    };
+    stepThrough("raw.inp", "stepped.inp", 365);
+    QVERIFY2(p.main->StatusText().startsWith(QStringLiteral("Implausible results: step ")),
+             qPrintable(p.main->StatusText()));
+    QVERIFY(p.main->NotesDetails_Button->isVisible());
+    const std::vector<std::string> stepped = p.main->Notes;
+    QVERIFY(!stepped.empty());
+    QVERIFY(stepped.front().find("brine") != std::string::npos);
+
+    dialogs.Clear();
+    dialogs.files.push_back(dir + "raw.inp");
+    p.main->InputOpen_Execute();
+    p.main->RunState.RunWithoutQuestions = true;
+    dialogs.Clear();
+    dialogs.files.push_back(dir + "whole.inp");
+    dialogs.answers = {true};
+    p.main->InputSave_Execute();
+    QVERIFY(p.main->Notes == stepped);
+
+    p.main->RunState.RunWithoutQuestions = false;
+    stepThrough("monthly.inp", "plain.inp", 12);
+    QVERIFY(p.main->Notes.empty());
+    QVERIFY(!p.main->NotesDetails_Button->isVisible());
+  }
 };
 
 QTEST_MAIN(RunNotesTest)
