@@ -20,6 +20,7 @@
 #include "calibrate/Report.h"
 #include "calibrate/Sensitivity.h"
 #include "data/InputFileText.h"
+#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/StepDates.h"
 #include "results/SymbolTable.h"
@@ -60,7 +61,8 @@ sweep::BaseData Base(const std::string& baseText, const std::string& baseName,
     if (const std::string why = RunStepsRefusal(steps); !why.empty()) throw py::value_error("steps: " + why);
   sweep::BaseData data;
   try {
-    data = sweep::ReadBaseData(baseText, baseName);
+    ConsoleFeedback notes;  // on standard error, as korvelin-batch calibrate shows them
+    data = sweep::ReadBaseData(baseText, baseName, &notes);
   } catch (const FileError& e) {
     Refuse(e.what());
   }

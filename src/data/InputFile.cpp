@@ -41,6 +41,12 @@ class LineWriter {
   }
   LineWriter& Real(double x, int width, int decimals) { return Value(FormatFixed(x, width, decimals)); }
   LineWriter& Int(long long n, int width = 0) { return Value(FormatInt(n, width)); }
+  // Two inputs of a land type on one line: in their fields of 5 decimals
+  // where they apply, else their -1 in the narrower fields of a value that
+  // does not apply.
+  LineWriter& LandPair(double first, double second, bool applies) {
+    return applies ? Real(first, 8, 5).Real(second, 9, 5) : Real(first, 5, 0).Real(second, 8, 0);
+  }
   void End() {
     text_ += line_;
     text_ += kCrLf;
@@ -80,20 +86,10 @@ std::string FileText(const InputData& d) {
   w.Blanks(5).Real(d.Lc[s], 8, 3).Real(d.Io[s], 8, 5).End();
 
   w.Text("5.   ").Text("   IaA     EpA ").End();
-  w.Blanks(5);
-  if (d.A[s] > 0)
-    w.Real(d.IaA[s], 8, 5).Real(d.EpA[s], 9, 5);
-  else
-    w.Real(d.IaA[s], 5, 0).Real(d.EpA[s], 8, 0);
-  w.End();
+  w.Blanks(5).LandPair(d.IaA[s], d.EpA[s], d.A[s] > 0).End();
 
   w.Text("6.   ").Text("   IaB     EpB ").End();
-  w.Blanks(5);
-  if (d.B[s] > 0 && d.EpB[s] >= 0)
-    w.Real(d.IaB[s], 8, 5).Real(d.EpB[s], 9, 5);
-  else
-    w.Real(d.IaB[s], 5, 0).Real(d.EpB[s], 8, 0);
-  w.End();
+  w.Blanks(5).LandPair(d.IaB[s], d.EpB[s], d.B[s] > 0 && d.EpB[s] >= 0).End();
 
   w.Text("7.   ").Text("   Pp      EpU ").End();
   w.Blanks(5).Real(d.Pp[s], 8, 5);
@@ -109,12 +105,7 @@ std::string FileText(const InputData& d) {
   w.Blanks(5).Real(d.Gi[s], 8, 5).Real(d.Go[s], 8, 5).End();
 
   w.Text("10.  ").Text("   SiU     SoU ").End();
-  w.Blanks(5);
-  if (sum < 1)
-    w.Real(d.SiU[s], 8, 5).Real(d.SoU[s], 9, 5);
-  else
-    w.Real(d.SiU[s], 5, 0).Real(d.SoU[s], 8, 0);
-  w.End();
+  w.Blanks(5).LandPair(d.SiU[s], d.SoU[s], sum < 1).End();
 
   w.Text("11.  ").Text("   SoA     SoB ").End();
   w.Blanks(5);

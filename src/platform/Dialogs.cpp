@@ -17,6 +17,8 @@ std::optional<std::string> ConsoleDialogs::OpenFile(const FileDialogRequest&) { 
 std::optional<std::string> ConsoleDialogs::SaveFile(const FileDialogRequest&) { return std::nullopt; }
 void ConsoleDialogs::Pause(int) {}
 
+void ConsoleFeedback::Report(const RunMessage& message) { std::cerr << message.text << '\n'; }
+
 void ScriptedDialogs::Message(const std::string& text) {
   events.push_back({Event::kMessage, text, {}, 0});
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Feedback.h"
+
 namespace korvelin {
 
 struct FileDialogRequest {
@@ -48,6 +50,13 @@ class ConsoleDialogs : public Dialogs {
   std::optional<std::string> OpenFile(const FileDialogRequest& request) override;
   std::optional<std::string> SaveFile(const FileDialogRequest& request) override;
   void Pause(int milliseconds) override;
+};
+
+// Writes the text of every message a run or a reading reports to standard
+// error, a line each, as ConsoleDialogs shows its messages.
+class ConsoleFeedback : public Feedback {
+ public:
+  void Report(const RunMessage& message) override;
 };
 
 // Tests: answers come from queues, every interaction is recorded in order.

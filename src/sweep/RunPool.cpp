@@ -5,28 +5,30 @@
 #include <sstream>
 
 #include "data/InputFileText.h"
-#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 
 namespace korvelin::sweep {
 
-BaseData ReadBaseData(const std::string& text, const std::string& name) {
+BaseData ReadBaseData(const std::string& text, const std::string& name, Feedback* notes) {
   BaseData data;
   data.name = name;
   SetStartUpState(data.startUp);
   data.base = data.startUp;
   std::istringstream in(text);
-  ConsoleDialogs console;
   std::vector<std::string> messages;
+  const auto tell = [&] {
+    if (notes)
+      for (std::string& m : messages) notes->Report({0, MessageKind::kNote, std::move(m)});
+  };
   try {
     ReadInputText(data.base, in, name, messages);
   } catch (const FileError& e) {
-    ShowMessages(console, messages);
+    tell();
     const std::string what = e.what();
     if (what.find(name) == std::string::npos) throw FileError(name + ": " + what);
     throw;
   }
-  ShowMessages(console, messages);
+  tell();
   return data;
 }
 

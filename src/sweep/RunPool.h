@@ -41,8 +41,9 @@ struct BaseData {
 };
 
 // Reads the base data set from the text of an input file; a file that
-// cannot be read throws FileError naming it.
-BaseData ReadBaseData(const std::string& text, const std::string& name);
+// cannot be read throws FileError naming it. The notes of the reading (an
+// older file without a time unit) go to `notes` (none: told nowhere).
+BaseData ReadBaseData(const std::string& text, const std::string& name, Feedback* notes = nullptr);
 
 // A worker's own data set and engine state.
 class MemoryRunner {

@@ -384,6 +384,8 @@ bool TCalibrationForm::Run() {
   std::optional<sweep::BaseData> data;
   if (problems.isEmpty()) {
     if (!main_.FieldsToData()) return false;
+    // The text of the Input page's data set holds its time unit: reading it
+    // gives no notes.
     try {
       data = sweep::ReadBaseData(InputFileText(main_.DataMod()),
                                  main_.DataMod().FileName.empty() ? "Input page" : main_.DataMod().FileName);

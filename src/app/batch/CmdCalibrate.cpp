@@ -24,6 +24,7 @@
 #include "data/InputFileText.h"
 #include "platform/AtomicFile.h"
 #include "platform/Csv.h"
+#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Numbers.h"
 #include "results/SymbolTable.h"
@@ -99,7 +100,8 @@ std::optional<sweep::BaseData> ReadBase(const Common& c, const char* command) {
   }
   sweep::BaseData data;
   try {
-    data = sweep::ReadBaseData(*text, c.base);
+    ConsoleFeedback notes;
+    data = sweep::ReadBaseData(*text, c.base, &notes);
   } catch (const FileError& e) {
     Refuse(command, e.what());
     return std::nullopt;

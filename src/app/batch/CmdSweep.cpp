@@ -18,6 +18,7 @@
 #include "app/batch/Commands.h"
 #include "app/batch/StopSignals.h"
 #include "platform/AtomicFile.h"
+#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/RowFile.h"
@@ -41,19 +42,12 @@ std::string Clock(double seconds) {
   return text;
 }
 
-// The sweep's notes on standard error, as the batch runner shows its
-// messages; Ctrl+C and SIGTERM stop it.
-class ConsoleNotes : public CancelFlagFeedback {
+// The sweep's notes and its progress on standard error: a bar redrawn in
+// place on a terminal, a line every five seconds otherwise (a log file or a
+// batch system's output). Ctrl+C and SIGTERM stop it.
+class SweepProgress : public ConsoleFeedback {
  public:
-  ConsoleNotes() : CancelFlagFeedback(StopRequested()) {}
-  void Report(const RunMessage& message) override { std::cerr << message.text << '\n'; }
-};
-
-// And its progress on standard error: a bar redrawn in place on a terminal,
-// a line every five seconds otherwise (a log file or a batch system's
-// output).
-class SweepProgress : public ConsoleNotes {
- public:
+  bool Cancelled() const override { return StopRequested().load() || Feedback::Cancelled(); }
   explicit SweepProgress(bool quiet)
       : quiet_(quiet), terminal_(::isatty(STDERR_FILENO) == 1), started_(std::chrono::steady_clock::now()) {}
   void Progress(int doneRows, int totalRows) override {
@@ -155,7 +149,7 @@ int CmdSweep(const Invocation& args) {
     if (!plan) return Refuse(error);
   }
   setup.plan = std::move(*plan);
-  ConsoleNotes notes;  // of reading the base data set for the checks
+  ConsoleFeedback notes;  // of reading the base data set for the checks
   std::optional<sweep::SweepSeriesSource> series;
   if (!seriesName.empty()) {
     // The series is read whole before any run, as `run --series` reads it,
