@@ -255,9 +255,7 @@ class DataSet {
       if (auto why = InputRefusal(*dm_, input, InputValue(*dm_, input))) out.push_back(std::move(*why));
     }
     for (auto& m : QuickCheckMessages(*dm_)) out.push_back(m);
-    TDataMod probe = *dm_;
-    probe.StepCounter = 1;
-    for (auto& m : FullCheckErrors(probe, TransitionSalinities{})) out.push_back(std::move(m.text));
+    for (auto& m : FullCheckErrors(*dm_, TransitionSalinities{}, 0, 1)) out.push_back(std::move(m.text));
     return out;
   }
 

@@ -30,7 +30,7 @@ std::string RangeText(const std::string& symbol, const InputRange& r) {
 }
 
 // Why the input check refuses the data set (its first message), or "".
-std::string CheckRefusal(const TDataMod& dm, int runSteps) {
+std::string CheckRefusal(const InputData& dm, int runSteps) {
   const TransitionSalinities start{};
   if (FullCheckPasses(dm, start, runSteps)) return "";
   const RunMessages errors = FullCheckErrors(dm, start, runSteps);
@@ -117,7 +117,9 @@ std::string CheckParameters(const std::vector<Parameter>& parameters, const swee
         return symbol + " = " + b + " is outside the values the input can take: " + RangeText(symbol, p.input->range);
       if (const auto why = InputRefusal(data.base, *p.input, bound))
         return symbol + " = " + b + " is refused: " + Trim(*why);
-      TDataMod dm = data.base;
+      // A trial: the base's inputs with the bound (its own copy, so that the
+      // base stays as given for the next bound).
+      InputData dm = data.base;
       SetInputValue(dm, *p.input, bound);
       SetNotApplicable(dm);
       if (InputValue(dm, *p.input) != bound)
@@ -125,7 +127,7 @@ std::string CheckParameters(const std::vector<Parameter>& parameters, const swee
       if (const std::string why = CheckRefusal(dm, data.steps); !why.empty())
         return symbol + " = " + b + " is outside the values the input can take: " + why;
       // The best values are written into the input file: it must hold the bounds.
-      TDataMod read = data.startUp;
+      InputData read = data.startUp;
       std::istringstream in(InputFileText(dm));
       std::vector<std::string> messages;
       ReadInputText(read, in, data.name, messages);

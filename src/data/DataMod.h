@@ -25,12 +25,13 @@ class TDataMod : public InputData, public RunCounters {
   void DataModuleCreate() { FileName.clear(); }
 
   // The input file (see InputFile.cpp). WriteInputFile creates or
-  // overwrites `name`; ReadInputFile reads the file named by FileName.
+  // overwrites `name` with the inputs (FileName stays as it is);
+  // ReadInputFile reads the file named by FileName.
   // Both add the message for a file that cannot be opened to `messages`
   // and return false; a malformed or short file throws FileError.
   // ReadInputFile also adds the note on an older file without a time unit,
   // before anything it throws: the front shows `messages` first.
-  bool WriteInputFile(const std::string& name, std::vector<std::string>& messages);
+  bool WriteInputFile(const std::string& name, std::vector<std::string>& messages) const;
   bool ReadInputFile(std::vector<std::string>& messages);
 
   // --- fields, in their declared order (the inputs and the run counters

@@ -252,7 +252,7 @@ bool IsDirectory(const std::string& name) {
 
 }  // namespace
 
-bool TDataMod::WriteInputFile(const std::string& name, std::vector<std::string>& messages) {
+bool TDataMod::WriteInputFile(const std::string& name, std::vector<std::string>& messages) const {
   const std::string text = FileText(*this);
   // The whole file is laid out first and replaces the old one in one step:
   // a full disk or a killed program leaves the user's previous file.

@@ -262,14 +262,14 @@ void SaltBalance(TEngine& e, const InputData& inputs, const ModelOptions& model)
   const int kd = e.Kd;
   const bool closed = Closed(model);
 
-  // 1. drainage and well water at the start of the step
+  // The salinity of drainage and well water at the start of the step.
   e.Cd = 0;
   if (kd == 1 && e.Gd > 0.001) e.Cd = inputs.Flx * (e.Ga * e.Cxa + e.Gb * e.Cxb) / e.Gd;
   e.CdStart = e.Cd;
   e.Cw = inputs.Flq * e.Cqf;
   if (e.Gw < 0.001) e.Cw = 0;
 
-  // 2. the water applied in the fields: canal, well and re-used drain water
+  // The water applied in the fields: canal, well and re-used drain water.
   e.Ci = e.Cic;
   const double savedCi = e.Ci;
   e.Wcan = e.It - e.Gu - e.Fw * e.Gw;
@@ -290,12 +290,14 @@ void SaltBalance(TEngine& e, const InputData& inputs, const ModelOptions& model)
     if (fields > 0) e.Ci = (e.Wcan * e.Cic + e.Wwell * e.Cw + e.Gu * e.Cd) / fields;
   }
 
-  // 3. surface drainage water against root-zone salinity at the start
+  // How salty the surface drainage water leaves against the root-zone
+  // salinity at the start.
   e.RsA = (10 + e.CrA) / 100;
   e.RsB = (10 + e.CrB) / 100;
   e.RsU = (10 + e.CrU) / 100;
 
-  // 4.
+  // The root zones' water in and out: the applied irrigation (the surface
+  // inflow for U land), the surface drainage, canal percolation and rain.
   e.iA = e.IaA;
   e.iB = e.IaB;
   e.iU = e.SiU;
@@ -308,13 +310,15 @@ void SaltBalance(TEngine& e, const InputData& inputs, const ModelOptions& model)
   e.lc = e.Lc;
   e.p = e.Pp;
 
-  // 5. flows for standing water
+  // The net downward and upward flow through standing water.
   e.Qnd = e.Go + e.Gw + e.Gd - e.Gi;
   e.Qnu = -(e.Go + e.Gw + e.Gd - e.Gi);
   if (e.Qnd < 0) e.Qnd = 0;
   if (e.Qnu < 0) e.Qnu = 0;
 
-  // 6.-8.
+  // Under standing water every root zone takes in the downward flow; with
+  // the water table within the root zone half the canal percolation
+  // counts.
   if (e.Dw < 0) {
     e.iA = e.Qnd;
     e.iB = e.Qnd;
@@ -334,7 +338,7 @@ void SaltBalance(TEngine& e, const InputData& inputs, const ModelOptions& model)
   e.SwDried = 0;
   e.Zs = 0;
 
-  // 9. water standing above the surface
+  // Water standing above the surface: its salinity as a mixture.
   if (e.Dw < 0) {
     const double Cav = e.A * e.CrA + e.B * e.CrB + e.U * e.CrU;
     double S1 = e.Wmix * e.Ci + (e.iU - e.oU) * e.CrU + e.Qnu * inputs.Flr * Cav - e.Qnd * e.CswPrev;
@@ -387,7 +391,7 @@ void SaltBalance(TEngine& e, const InputData& inputs, const ModelOptions& model)
     e.Zs = -e.Dw * e.Csw;
   }
 
-  // 10. the surface has run dry: its last standing water goes into the soil
+  // The surface has run dry: its last standing water goes into the soil.
   if (e.Dw > 0 && e.DwPrev < 0 && !closed) {
     e.Ci = e.Csw;
     e.Csw = 0;
@@ -406,10 +410,11 @@ void SaltBalance(TEngine& e, const InputData& inputs, const ModelOptions& model)
     e.CswPrev = 0;
   }
 
-  // 11. the top of the transition zone, as capillary rise sees it
+  // The top of the transition zone, as capillary rise sees it.
   e.CxTop = (kd == 1) ? e.Cxa : e.Cxf;
 
-  // 12.-13.
+  // The root zones, and the salt their percolation carries into the
+  // transition zone.
   e.CiRoot = e.Ci;
   RootZoneSalt(e, inputs, model);
   e.SLr = inputs.Flr * (e.LrA * e.CrAm * e.A + e.LrB * e.CrBm * e.B + e.LrU * e.CrUm * e.U);
@@ -424,7 +429,7 @@ void SaltBalance(TEngine& e, const InputData& inputs, const ModelOptions& model)
     e.SLr = inputs.Flr * (e.LrA * e.CrAc * e.A + leachB * e.CrBc * e.B + leachU * e.CrUc * e.U);
   }
 
-  // 14. flows between aquifer and transition zone
+  // The flows between aquifer and transition zone.
   const double q = e.Gi - e.Go - e.Gw;
   if (q >= 0) {
     e.Qup = q;
@@ -434,7 +439,8 @@ void SaltBalance(TEngine& e, const InputData& inputs, const ModelOptions& model)
     e.Qdn = -q;
   }
 
-  // 15.-17.
+  // The transition zone (split at drain level with drains), the drainage
+  // water's salinity from it, then the aquifer.
   if (kd == 1)
     TransitionSaltSplit(e, inputs, model);
   else
@@ -446,7 +452,8 @@ void SaltBalance(TEngine& e, const InputData& inputs, const ModelOptions& model)
   if (closed && kd == 1 && e.Gd > 0) e.Cd = inputs.Flx * (e.Ga * e.Cxac + e.Gb * e.Cxbc) / e.Gd;
   AquiferSalt(e, inputs, model);
 
-  // 18.-19.
+  // No salt on a dry surface; the step reports the canal water's salinity
+  // as the salinity of the irrigation.
   if (e.Dw >= 0) e.Zs = 0;
   e.Ci = savedCi;
 }

@@ -189,7 +189,8 @@ void WaterBalance(TEngine& e, const InputData& in, const ModelOptions& model) {
   e.Soil = {in.Dr, in.Dx, in.Dq, e.Dd, in.Ptr, in.Ptx, in.Ptq, in.Per, in.Pex, in.Peq,
             in.Flr, in.Flx, in.Flq, e.Kd};
 
-  // 1. start values
+  // Surface drainage as given, canal percolation in full, nothing stored
+  // yet.
   e.SoAe = e.SoA;
   e.SoBe = e.SoB;
   e.SoUe = e.SoU;
@@ -198,12 +199,13 @@ void WaterBalance(TEngine& e, const InputData& in, const ModelOptions& model) {
   bool up = false;
   bool down = false;
 
-  // 2. excessive surface drainage, with the water table at the start
+  // Surface drainage beyond what rain and irrigation supply is reduced,
+  // with the water table at the start.
   ReduceSurfaceDrainage(e.Dw, e.Pp, e.IaA, e.SoA, e.SoAe);
   ReduceSurfaceDrainage(e.Dw, e.Pp, e.IaB, e.SoB, e.SoBe);
   ReduceSurfaceDrainage(e.Dw, e.Pp, e.SiU, e.SoU, e.SoUe);
 
-  // 3. standing water drained over the surface
+  // Standing water drained over the surface.
   // Closed: the surface drainage is already taken from the percolation of
   // every pass (Lr = Pp + I - Ea - So), so lowering the standing water by it
   // here as well drains it twice. Of the two places the iteration's is kept:
@@ -215,11 +217,12 @@ void WaterBalance(TEngine& e, const InputData& in, const ModelOptions& model) {
   // as it falls.
   if (e.Dw < 0 && !closed) e.Dw = e.Dw + e.A * e.SoAe + e.B * e.SoBe + (1 - e.A - e.B) * e.SoUe;
 
-  // 4.
+  // The warning on reduced surface drainage, then where the water table
+  // iteration begins.
   WriteSurfaceWarning(e, in);
   e.DwStart = e.Dw;
 
-  // 5. the water table moves 1 mm per pass until the water stored or
+  // The water table moves 1 mm per pass until the water stored or
   // released, S, has caught up with the net recharge R.
   const double d = e.Dc - 0.5 * in.Dr;
   const long passLimit = WaterTablePassBound(in, e.WaterTablePassLimit);
@@ -284,7 +287,7 @@ void WaterBalance(TEngine& e, const InputData& in, const ModelOptions& model) {
     e.S = e.S + dir * 0.001 * Pe;
   }
 
-  // 6. after the iteration only the positive one of percolation and rise
+  // After the iteration only the positive one of percolation and rise
   // remains for each land type.
   e.LrTPass = e.LrT;
   ClampBelowZero(e.LrA);

@@ -484,7 +484,7 @@ std::vector<InputValueText> ScenarioPlan::Values(std::int64_t number) const {
   return values;
 }
 
-void ScenarioPlan::Apply(std::int64_t number, TDataMod& dm) const {
+void ScenarioPlan::Apply(std::int64_t number, InputData& dm) const {
   const auto values = Values(number);
   for (std::size_t i = 0; i < inputs_.size(); ++i) {
     const InputSymbol& input = *inputs_[i].input;

@@ -63,7 +63,7 @@ class ScenarioPlan {
   // The values of scenario `number` (1..count), one per varied input.
   std::vector<InputValueText> Values(std::int64_t number) const;
   // Puts the values of scenario `number` into `dm`.
-  void Apply(std::int64_t number, TDataMod& dm) const;
+  void Apply(std::int64_t number, InputData& dm) const;
   // The definition as text, for the sweep's identity (the hash of the
   // sweep column): the lists as parsed, or the table's values.
   std::string Canonical() const;

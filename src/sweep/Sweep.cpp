@@ -93,8 +93,11 @@ class ScenarioFeedback : public Feedback {
 };
 
 // The input file text of a scenario: the base data set with its values.
-std::string ScenarioText(const SweepSetup& setup, const TDataMod& base, std::int64_t number,
-                         TDataMod& scratch) {
+// A scenario is the base and its changes, so it is made in `scratch`, a
+// copy of the base's inputs (and no more), reused from scenario to
+// scenario.
+std::string ScenarioText(const SweepSetup& setup, const InputData& base, std::int64_t number,
+                         InputData& scratch) {
   scratch = base;
   setup.plan.Apply(number, scratch);
   return InputFileText(scratch);
@@ -222,7 +225,7 @@ class Worker {
   const std::string& id_;
   Notes& notes_;
   TDataMod dm_;
-  TDataMod scratch_;
+  InputData scratch_;  // the scenario being made: the base's inputs and its changes
   std::unique_ptr<TEngine> engine_;
   std::vector<std::unique_ptr<ColumnCollector>> collectors_;
   std::vector<std::string> cells_;  // the row's cells, their room kept
@@ -401,7 +404,8 @@ std::string CheckSweep(const SweepSetup& setup, Feedback& feedback) {
 
   // Every scenario's input file must hold the values as given: the row is
   // the run of that file, and a value its field would round is refused.
-  TDataMod scratch, read;
+  InputData scratch;
+  TDataMod read;
   std::vector<std::string> notes;
   for (std::int64_t n = 1; n <= setup.plan.count(); ++n) {
     const std::string text = ScenarioText(setup, p->base, n, scratch);

@@ -1,5 +1,6 @@
 #include "ui/RunControl.h"
 
+#include <array>
 #include <QStandardPaths>
 #include <QString>
 
@@ -397,9 +398,11 @@ void TRunControl::RunWithoutQuestions() {
     ~Running() { flag = false; }
   } running{running_};
 
-  // What the Input page holds: the page shows it again after the run, so
+  // The step values the Input page holds: a step series changes them from
+  // step to step, and the page shows the typed ones again after the run, so
   // that Save / run repeats the same run.
-  TDataMod typed = dm_;
+  std::array<double, kSeriesSymbols.size()> typed{};
+  for (std::size_t i = 0; i < kSeriesSymbols.size(); ++i) typed[i] = SeriesSlot(dm_, kSeriesSymbols[i]);
   state_.InputErrors = false;
   const int first = dm_.StepCounter;
 
@@ -456,7 +459,7 @@ void TRunControl::RunWithoutQuestions() {
 
 
   if (state_.Series) {
-    for (auto symbol : kSeriesSymbols) SeriesSlot(dm_, symbol) = SeriesSlot(typed, symbol);
+    for (std::size_t i = 0; i < kSeriesSymbols.size(); ++i) SeriesSlot(dm_, kSeriesSymbols[i]) = typed[i];
     view_.DataToFields();
   }
   state_.ResultsPending = true;

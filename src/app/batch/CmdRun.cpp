@@ -243,11 +243,9 @@ RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod
         char number[16];
         std::snprintf(number, sizeof number, "_step%03d.inp", step);
         const std::string name = (std::filesystem::path(saveInputsDir) / (stem + number)).string();
-        const std::string keep = d.FileName;
         std::vector<std::string> messages;
         const bool written = d.WriteInputFile(name, messages);
         ShowMessages(dialogs, messages);
-        d.FileName = keep;
         if (!written) refused.push_back(name + ": the input file of time step " + std::to_string(step) + " could not be written");
       }
       return true;
