@@ -57,14 +57,6 @@ class LineSink : public StepSink {
   int field_;
 };
 
-class Tee : public StepSink {
- public:
-  void Put(const StepRecord& record) override {
-    for (StepSink* s : sinks) s->Put(record);
-  }
-  std::vector<StepSink*> sinks;
-};
-
 }  // namespace
 
 ObservedModel::ObservedModel(const sweep::BaseData& data, std::vector<Parameter> parameters,
@@ -137,7 +129,7 @@ std::unique_ptr<ColumnModel> ColumnModel::Make(const sweep::BaseData& data, std:
 Simulation ColumnModel::Evaluate(const std::vector<double>& values, int worker,
                                  const std::atomic<bool>* cancel) {
   Worker& w = *workers_[static_cast<std::size_t>(worker)];
-  Tee tee;
+  SinkList tee;
   for (auto& c : w.collectors) {
     c->Reset();
     tee.sinks.push_back(c.get());

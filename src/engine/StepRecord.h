@@ -76,6 +76,16 @@ class NullSink : public StepSink {
   void Put(const StepRecord&) override {}
 };
 
+// Hands every record to each of its sinks, in order (a run's collectors
+// and, where they are kept, its files).
+class SinkList : public StepSink {
+ public:
+  void Put(const StepRecord& record) override {
+    for (StepSink* s : sinks) s->Put(record);
+  }
+  std::vector<StepSink*> sinks;
+};
+
 // Hands every record to two sinks, the second optional.
 class TeeSink : public StepSink {
  public:

@@ -1,8 +1,11 @@
 #include "run/DatedSeries.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/Csv.h"
 #include "platform/Numbers.h"
 #include "run/SeriesValues.h"
 
@@ -53,11 +56,35 @@ std::vector<std::string_view> Fields(std::string_view line, char sep) {
   return fields;
 }
 
+// The problems of the dates, as many as the reader lists and then a count
+// of the others, so that they stay few whatever the file holds.
+class DateProblems {
+ public:
+  explicit DateProblems(std::string file) : file_(std::move(file)) {}
+  void Add(int line, int column, std::string message) {
+    if (read_.problems.size() < kMaxSeriesProblems)
+      read_.problems.push_back({file_, line, column, std::move(message)});
+    else
+      ++unlisted_;
+  }
+  bool empty() const { return read_.problems.empty(); }
+  SeriesRead Refused() {
+    if (unlisted_ > 0)
+      read_.problems.push_back({file_, kSummaryLine, 0, "... and " + GroupedCount(unlisted_) + " more problems"});
+    return std::move(read_);
+  }
+
+ private:
+  std::string file_;
+  SeriesRead read_;
+  long long unlisted_ = 0;
+};
+
 // A step-keyed series whose last column gives each step's date: read by
 // its steps, each date checked against its step when the start is known.
 SeriesRead ParseStepsWithDates(const SeriesLines& l, const std::string& fileName, int runSteps,
                                const std::optional<Date>& start, std::string_view Tstep) {
-  SeriesRead refused;
+  DateProblems refused(fileName);
   const std::size_t columns = Fields(l.lines[l.header], l.sep).size();
   std::string out;
   for (std::size_t i = 0; i < l.lines.size(); ++i) {
@@ -77,9 +104,9 @@ SeriesRead ParseStepsWithDates(const SeriesLines& l, const std::string& fileName
     if (why.empty() && s.step != *step)
       why = std::string(fields.back()) + " is not the date of step " + std::to_string(*step) + ": that is " +
             IsoDate(StepDate(*start, Tstep, *step));
-    if (!why.empty()) refused.problems.push_back({fileName, static_cast<int>(i) + 1, static_cast<int>(columns), why});
+    if (!why.empty()) refused.Add(static_cast<int>(i) + 1, static_cast<int>(columns), why);
   }
-  if (!refused.problems.empty()) return refused;
+  if (!refused.empty()) return refused.Refused();
   return ParseStepSeries(out, fileName, runSteps);
 }
 
@@ -97,14 +124,24 @@ SeriesDates HowSeriesIsDated(std::string_view text) {
 std::string DatedStepSeriesCsv(const StepSeries& series, const std::optional<Date>& start, std::string_view Tstep) {
   const std::string text = StepSeriesCsv(series);
   if (!start) return text;
+  // A step beyond the calendar's last day, 9999-12-31 (a row far beyond
+  // any run), has no date to give: its cell stays empty.
+  const Date lastDay{std::chrono::year(9999), std::chrono::December, std::chrono::day(31)};
+  long long lastDated = StepOfDate(*start, Tstep, lastDay).step;
+  if (std::chrono::sys_days(StepDate(*start, Tstep, lastDated)) > std::chrono::sys_days(lastDay)) --lastDated;
   // The file's lines, the header's and then one a row, each with the date
   // added at its end.
   std::string out;
   std::size_t at = 0;
-  for (std::size_t r = 0; at < text.size(); ++r) {
-    const std::size_t end = text.find("\r\n", at);
+  for (std::size_t r = 0; at < text.size() && r <= series.rows.size(); ++r) {
+    const std::size_t end = std::min(text.find("\r\n", at), text.size());
     out += text.substr(at, end - at);
-    out += r == 0 ? ",date" : "," + IsoDate(StepDate(*start, Tstep, series.rows[r - 1].step));
+    if (r == 0) {
+      out += ",date";
+    } else {
+      out += ',';
+      if (series.rows[r - 1].step <= lastDated) out += IsoDate(StepDate(*start, Tstep, series.rows[r - 1].step));
+    }
     out += "\r\n";
     at = end + 2;
   }
@@ -126,7 +163,7 @@ SeriesDateStep StepOfSeriesDate(std::string_view key, const Date& start, std::st
 SeriesRead SeriesFromDatedValues(const std::vector<std::string>& symbols, const std::vector<std::string>& dates,
                                  const std::vector<std::vector<double>>& values, const std::string& name,
                                  std::optional<Date>& start, std::string_view Tstep) {
-  SeriesRead refused;
+  DateProblems refused(name);
   if (!start && !dates.empty()) {
     if (const auto first = ParseIsoDate(dates.front())) start = StartOfFirstStep(Tstep, *first);
   }
@@ -136,11 +173,11 @@ SeriesRead SeriesFromDatedValues(const std::vector<std::string>& symbols, const 
     // is then no date.
     const SeriesDateStep s = start ? StepOfSeriesDate(dates[r], *start, Tstep)
                                    : SeriesDateStep{0, "'" + dates[r] + "' is not a date (YYYY-MM-DD)"};
-    if (!s.refusal.empty()) refused.problems.push_back({name, static_cast<int>(r) + 2, 1, s.refusal});
+    if (!s.refusal.empty()) refused.Add(static_cast<int>(r) + 2, 1, s.refusal);
     steps.push_back(s.step);
     if (!start) break;
   }
-  if (!refused.problems.empty()) return refused;
+  if (!refused.empty()) return refused.Refused();
   return SeriesFromValues(symbols, steps, values, name);
 }
 
@@ -161,14 +198,14 @@ SeriesRead ParseDatedOrSteppedSeries(std::string_view text, const std::string& f
   }
   const std::string_view head = lines[header];
 
-  SeriesRead refused;
+  DateProblems refused(fileName);
   auto problem = [&](std::size_t line, int column, std::string message) {
-    refused.problems.push_back({fileName, static_cast<int>(line) + 1, column, std::move(message)});
+    refused.Add(static_cast<int>(line) + 1, column, std::move(message));
   };
   if (!start) {
     problem(header, 1,
             "the series is keyed by date: the run needs the day its first step begins (" + std::string(startOption) + ")");
-    return refused;
+    return refused.Refused();
   }
   // The same text with each date replaced by its step: the problems then
   // name the same lines and columns.
@@ -192,7 +229,7 @@ SeriesRead ParseDatedOrSteppedSeries(std::string_view text, const std::string& f
     }
     out += std::to_string(s.step) + rest + "\n";
   }
-  if (!refused.problems.empty()) return refused;
+  if (!refused.empty()) return refused.Refused();
   return ParseStepSeries(out, fileName, runSteps);
 }
 

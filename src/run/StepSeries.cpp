@@ -348,18 +348,15 @@ BeforeStep SeriesBeforeStep(std::shared_ptr<const StepSeries> series) {
 }
 
 std::string StepSeriesCsv(const StepSeries& series) {
-  std::string text = "step";
-  for (const auto& s : series.symbols) text += "," + s;
-  text += kCrLf;
+  std::vector<std::string> cells{"step"};
+  cells.insert(cells.end(), series.symbols.begin(), series.symbols.end());
+  std::string text = CsvRow(cells);
   for (const StepSeries::Row& row : series.rows) {
-    text += std::to_string(row.step);
-    for (const auto& v : row.values) {
-      text += ',';
-      if (!v) continue;
-      // The shortest text that reads back to the same value.
-      text += ShortestInputNumber(*v);
-    }
-    text += kCrLf;
+    cells.assign(1, std::to_string(row.step));
+    // The shortest text that reads back to the same value; empty where the
+    // row leaves the input as it is.
+    for (const auto& v : row.values) cells.push_back(v ? ShortestInputNumber(*v) : std::string());
+    AppendCsvRow(text, cells);
   }
   return text;
 }

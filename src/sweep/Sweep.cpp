@@ -130,15 +130,6 @@ const char* StatusText(RunStatus status) {
   return "";
 }
 
-// Hands every record to the collectors and, under --keep, to the files.
-class ScenarioSinks : public StepSink {
- public:
-  void Put(const StepRecord& record) override {
-    for (StepSink* s : sinks) s->Put(record);
-  }
-  std::vector<StepSink*> sinks;
-};
-
 // One worker thread's own state.
 class Worker {
  public:
@@ -171,7 +162,8 @@ class Worker {
     warnings.clear();
     engine_->Warnings = std::move(warnings);
 
-    ScenarioSinks tee;
+    // The records go to the collectors and, under --keep, to the files.
+    SinkList tee;
     for (auto& c : collectors_) {
       c->Reset();
       tee.sinks.push_back(c.get());
