@@ -15,6 +15,7 @@
 #include "qtgui/GraphFile.h"
 #include "qtgui/ImageCanvas.h"
 #include "qtgui/QtText.h"
+#include "results/OutputSide.h"
 #include "ui/PageButtons.h"
 
 namespace korvelin {
@@ -205,10 +206,10 @@ void TGraphicsPage::GraphSave_Execute() {
       dialogs().Message(UnknownGraphFormatMessage(name));
       continue;
     }
-    if (FileExists(name) && !dialogs().AskYesNo(kGraphOverwrite)) break;
+    if (FileExists(name) && !dialogs().AskYesNo(kOverwriteQuestion)) break;
     // Only the name itself counts: folders such as /home/first.last are fine.
     if (DotsInName(name) > 1) {
-      dialogs().Message(kGraphDotsMessage);
+      dialogs().Message(kDotsMessage);
       continue;
     }
     try {
@@ -231,7 +232,7 @@ void TGraphicsPage::GraphOpen_Execute() {
   }
   const std::string name = FileExists(*chosen) ? *chosen : WithBmpExtension(*chosen);
   if (!FileExists(name)) {
-    dialogs().Message(kGraphFileMissing);
+    dialogs().Message(kFileMissing);
     return;
   }
   QImage image;
