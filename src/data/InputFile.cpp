@@ -47,6 +47,11 @@ class LineWriter {
   LineWriter& LandPair(double first, double second, bool applies) {
     return applies ? Real(first, 8, 5).Real(second, 9, 5) : Real(first, 5, 0).Real(second, 8, 0);
   }
+  // One such input: in its field of `width` where it applies, else its -1
+  // in a field of 5.
+  LineWriter& LandValue(double x, int width, bool applies) {
+    return applies ? Real(x, width, 5) : Real(x, 5, 0);
+  }
   void End() {
     text_ += line_;
     text_ += kCrLf;
@@ -92,12 +97,7 @@ std::string FileText(const InputData& d) {
   w.Blanks(5).LandPair(d.IaB[s], d.EpB[s], d.B[s] > 0 && d.EpB[s] >= 0).End();
 
   w.Text("7.   ").Text("   Pp      EpU ").End();
-  w.Blanks(5).Real(d.Pp[s], 8, 5);
-  if (sum < 1)
-    w.Real(d.EpU[s], 9, 5);
-  else
-    w.Real(d.EpU[s], 5, 0);
-  w.End();
+  w.Blanks(5).Real(d.Pp[s], 8, 5).LandValue(d.EpU[s], 9, sum < 1).End();
 
   w.Text("8.   ").Text("   FsA     FsB     FsU").End();
   w.Blanks(4).Real(d.FsA[s], 8, 2).Real(d.FsB[s], 8, 2).Real(d.FsU[s], 8, 2).End();
@@ -108,16 +108,10 @@ std::string FileText(const InputData& d) {
   w.Blanks(5).LandPair(d.SiU[s], d.SoU[s], sum < 1).End();
 
   w.Text("11.  ").Text("   SoA     SoB ").End();
-  w.Blanks(5);
-  if (d.A[s] > 0 && d.SoA[s] >= 0)
-    w.Real(d.SoA[s], 8, 5);
-  else
-    w.Real(d.SoA[s], 5, 0);
-  if (d.B[s] > 0 && d.SoB[s] >= 0)
-    w.Real(d.SoB[s], 8, 5);
-  else
-    w.Real(d.SoB[s], 5, 0);
-  w.End();
+  w.Blanks(5)
+      .LandValue(d.SoA[s], 8, d.A[s] > 0 && d.SoA[s] >= 0)
+      .LandValue(d.SoB[s], 8, d.B[s] > 0 && d.SoB[s] >= 0)
+      .End();
 
   w.Text("12.  ").Text("   Gw      Fw  ").End();
   w.Blanks(5).Real(d.Gw[s], 8, 5).Real(d.Fw[s], 8, 3).End();
