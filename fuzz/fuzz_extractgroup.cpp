@@ -23,33 +23,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const OutputCategory& category : kOutputCategories) {
     dm.FileName = res;
     if (category.frequency) {
-      KORVELIN_FUZZ_CHECK(LoadFrequencyFile(dm, group, messages));
-      KORVELIN_FUZZ_CHECK(dm.FileName == res);
+      KORVELIN_FUZZ_CHECK(LoadFrequencyFile(group, dm.FileName, messages));
       continue;
     }
-    const DataSetVar seriesBefore = dm.Series;
-    const int lengthBefore = dm.SeriesLength, countBefore = dm.SeriesCount, blocksBefore = group.Blocks;
+    const DataSetVar seriesBefore = group.Series;
+    const int lengthBefore = group.SeriesLength, countBefore = group.SeriesCount, blocksBefore = group.Blocks;
     const size_t messagesBefore = messages.size();
-    if (!ExtractGroup(dm, group, category.extractionKey, messages)) {
+    if (!ExtractGroup(group, dm.FileName, category.extractionKey, messages)) {
       KORVELIN_FUZZ_CHECK(messages.size() > messagesBefore);  // the user is told why
-      KORVELIN_FUZZ_CHECK(dm.Series == seriesBefore && dm.SeriesLength == lengthBefore);
-      KORVELIN_FUZZ_CHECK(dm.SeriesCount == countBefore && group.Blocks == blocksBefore);
+      KORVELIN_FUZZ_CHECK(group.Series == seriesBefore && group.SeriesLength == lengthBefore);
+      KORVELIN_FUZZ_CHECK(group.SeriesCount == countBefore && group.Blocks == blocksBefore);
       continue;
     }
-    KORVELIN_FUZZ_CHECK(dm.SeriesLength >= 1 && dm.SeriesLength == group.Blocks);
-    KORVELIN_FUZZ_CHECK(dm.SeriesCount >= 1 && dm.SeriesCount <= 7);
-    for (int s = 1; s <= dm.SeriesCount; ++s) {
-      KORVELIN_FUZZ_CHECK(dm.Series[s].size() == static_cast<size_t>(dm.SeriesLength));
-      for (double v : dm.Series[s]) KORVELIN_FUZZ_CHECK(std::isfinite(v));
+    KORVELIN_FUZZ_CHECK(group.SeriesLength >= 1 && group.SeriesLength == group.Blocks);
+    KORVELIN_FUZZ_CHECK(group.SeriesCount >= 1 && group.SeriesCount <= 7);
+    for (int s = 1; s <= group.SeriesCount; ++s) {
+      KORVELIN_FUZZ_CHECK(group.Series[s].size() == static_cast<size_t>(group.SeriesLength));
+      for (double v : group.Series[s]) KORVELIN_FUZZ_CHECK(std::isfinite(v));
     }
     // "Go" itself: the same extraction, then the table (and percentages).
     dm.FileName = res;
-    KORVELIN_FUZZ_CHECK(SelectOutputGroup(dm, group, category, messages));
+    KORVELIN_FUZZ_CHECK(SelectOutputGroup(dm, group, dm.FileName, category, messages));
     // The table: two title lines, the heading and one row per block.
-    KORVELIN_FUZZ_CHECK(dm.Lines.size() == static_cast<size_t>(dm.SeriesLength) + 3);
+    KORVELIN_FUZZ_CHECK(group.Lines.size() == static_cast<size_t>(group.SeriesLength) + 3);
     fuzz::NullCanvas canvas;
     GraphScale scale;
-    DrawGraph(dm, group, canvas, scale);
+    DrawGraph(dm, group, dm.FileName, canvas, scale);
   }
   return 0;
 }

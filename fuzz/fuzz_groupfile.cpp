@@ -25,19 +25,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KORVELIN_FUZZ_CHECK(!messages.empty());
     return 0;
   }
-  KORVELIN_FUZZ_CHECK(dm.SeriesLength == dm.LineCount - 5 && group.Blocks == dm.SeriesLength);
-  KORVELIN_FUZZ_CHECK(dm.SeriesCount >= 1 && dm.SeriesCount <= 7);
+  KORVELIN_FUZZ_CHECK(group.SeriesLength == group.LineCount - 5 && group.Blocks == group.SeriesLength);
+  KORVELIN_FUZZ_CHECK(group.SeriesCount >= 1 && group.SeriesCount <= 7);
   for (int s = 1; s <= 7; ++s) {
-    if (dm.Series[s].empty()) continue;
-    KORVELIN_FUZZ_CHECK(dm.Series[s].size() == static_cast<size_t>(dm.SeriesLength));
-    for (double v : dm.Series[s]) KORVELIN_FUZZ_CHECK(std::isfinite(v));
+    if (group.Series[s].empty()) continue;
+    KORVELIN_FUZZ_CHECK(group.Series[s].size() == static_cast<size_t>(group.SeriesLength));
+    for (double v : group.Series[s]) KORVELIN_FUZZ_CHECK(std::isfinite(v));
   }
   fuzz::NullCanvas canvas;
   GraphScale scale;
-  DrawGraph(dm, group, canvas, scale);
+  DrawGraph(dm, group, path, canvas, scale);
 
   const std::string saved = (fuzz::ScratchFolder() / "saved.prn").string();
-  KORVELIN_FUZZ_CHECK(WriteGroupFile(dm, group, saved, messages));
-  KORVELIN_FUZZ_CHECK(ReadTextLines(saved) == dm.Lines);
+  KORVELIN_FUZZ_CHECK(WriteGroupFile(group, saved, messages));
+  KORVELIN_FUZZ_CHECK(ReadTextLines(saved) == group.Lines);
   return 0;
 }

@@ -32,15 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteScratchFile(kWarningListName, data, size);
   const size_t expected = LineCountOf(data, size);
 
-  TDataMod dm;
-  const LineSet before = {"held before"};
-  dm.ErrorLines = before;
-  dm.WarningLines = before;
+  const std::vector<std::string> before = {"held before"};
+  std::vector<std::string> errorLines = before, warningLines = before;
   int errors = -7, warnings = -7;
   bool errorsPresent = false, warningsPresent = false;
   try {
-    errorsPresent = LoadErrorList(dm, folder, errors);
-    warningsPresent = LoadWarningList(dm, folder + "/", warnings);
+    errorsPresent = LoadErrorList(errorLines, folder, errors);
+    warningsPresent = LoadWarningList(warningLines, folder + "/", warnings);
   } catch (const FileError&) {
     std::abort();  // the file is there: reading it must not fail
   }
@@ -48,10 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   KORVELIN_FUZZ_CHECK(warningsPresent == errorsPresent);
   if (errorsPresent) {
     KORVELIN_FUZZ_CHECK(errors == static_cast<int>(expected) && warnings == errors);
-    KORVELIN_FUZZ_CHECK(dm.ErrorLines.size() == expected && dm.WarningLines == dm.ErrorLines);
+    KORVELIN_FUZZ_CHECK(errorLines.size() == expected && warningLines == errorLines);
   } else {
     KORVELIN_FUZZ_CHECK(errors == -7 && warnings == -7);
-    KORVELIN_FUZZ_CHECK(dm.ErrorLines == before && dm.WarningLines == before);
+    KORVELIN_FUZZ_CHECK(errorLines == before && warningLines == before);
   }
   return 0;
 }

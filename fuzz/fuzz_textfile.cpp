@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TDataMod dm;
   TOutputGroup group;
   group.Tstep = "kept";
-  KORVELIN_FUZZ_CHECK(LoadTextFile(dm, group, path, messages));
+  KORVELIN_FUZZ_CHECK(LoadTextFile(group, path, messages));
   const std::vector<std::string> expected = SplitLines(data, size);
   std::string unit = "kept";
   if (expected.size() >= 15) {
@@ -54,17 +54,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (start == "   DAY: ") unit = "Day";
   }
   KORVELIN_FUZZ_CHECK(group.Tstep == unit);
-  KORVELIN_FUZZ_CHECK(dm.LineCount == static_cast<int>(dm.Lines.size()));
+  KORVELIN_FUZZ_CHECK(group.LineCount == static_cast<int>(group.Lines.size()));
   if (messages.empty()) {
-    KORVELIN_FUZZ_CHECK(dm.Lines == expected);
+    KORVELIN_FUZZ_CHECK(group.Lines == expected);
   } else {
     const bool frequencyFile = !expected.empty() && expected[0] == "  FREQUENCY DISTRIBUTION OF SOIL SALINITY";
     KORVELIN_FUZZ_CHECK(unit != "kept" || frequencyFile);
     KORVELIN_FUZZ_CHECK(messages.size() == 1);
-    KORVELIN_FUZZ_CHECK(dm.Lines.size() < expected.size());
-    KORVELIN_FUZZ_CHECK(std::equal(dm.Lines.begin(), dm.Lines.end(), expected.begin()));
+    KORVELIN_FUZZ_CHECK(group.Lines.size() < expected.size());
+    KORVELIN_FUZZ_CHECK(std::equal(group.Lines.begin(), group.Lines.end(), expected.begin()));
     const bool leftOutIsBlank =
-        std::all_of(expected.begin() + static_cast<std::ptrdiff_t>(dm.Lines.size()), expected.end(),
+        std::all_of(expected.begin() + static_cast<std::ptrdiff_t>(group.Lines.size()), expected.end(),
                     [](const std::string& line) { return line.find_first_not_of(" \t\r") == std::string::npos; });
     KORVELIN_FUZZ_CHECK(!leftOutIsBlank);
   }

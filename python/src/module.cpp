@@ -730,13 +730,13 @@ const char* CurveName(CurveKind kind) {
 py::dict GroupGraph(const RunResult& r, const std::string& key, const std::string& resultName) {
   const OutputCategory* category = FindCategory(key);
   if (!category || category->frequency) throw py::value_error("no output group with key " + key);
-  TDataMod dm;
+  const InputData none;  // the group's unit is the records' own
   TOutputGroup group;
-  GroupFromRecords(r.records, *category, resultName, dm, group);
+  GroupFromRecords(r.records, *category, resultName, none, group);
 
   NullCanvas measure;
   GraphScale scale;
-  const GraphLayout layout = LayoutGraph(dm, group, measure, scale);
+  const GraphLayout layout = LayoutGraph(none, group, resultName, measure, scale);
 
   py::dict out;
   out["complete"] = layout.outcome.Complete;

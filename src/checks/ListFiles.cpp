@@ -65,8 +65,8 @@ namespace {
 
 // The header and its empty line alone mean an empty list; the lines held
 // before stay in place for the window that still shows them.
-bool LoadList(const std::string& path, LineSet& lines, int& count) {
-  LineSet read = ReadTextLines(path);
+bool LoadList(const std::string& path, std::vector<std::string>& lines, int& count) {
+  std::vector<std::string> read = ReadTextLines(path);
   if (read.size() <= 2) return false;
   count = static_cast<int>(read.size());
   lines = std::move(read);
@@ -75,12 +75,12 @@ bool LoadList(const std::string& path, LineSet& lines, int& count) {
 
 }  // namespace
 
-bool LoadErrorList(TDataMod& data, const std::string& listFolder, int& count) {
-  return LoadList(ListFilePath(listFolder, kErrorListName), data.ErrorLines, count);
+bool LoadErrorList(std::vector<std::string>& lines, const std::string& listFolder, int& count) {
+  return LoadList(ListFilePath(listFolder, kErrorListName), lines, count);
 }
 
-bool LoadWarningList(TDataMod& data, const std::string& listFolder, int& count) {
-  return LoadList(ListFilePath(listFolder, kWarningListName), data.WarningLines, count);
+bool LoadWarningList(std::vector<std::string>& lines, const std::string& listFolder, int& count) {
+  return LoadList(ListFilePath(listFolder, kWarningListName), lines, count);
 }
 
 }  // namespace korvelin

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "data/DataMod.h"
+#include "data/InputData.h"
 #include "platform/Feedback.h"
 
 namespace korvelin {
@@ -38,12 +38,12 @@ void WriteWarningList(const std::string& path, const RunMessages& warnings);
 // The path of a list file in `listFolder` ("" gives the bare name).
 std::string ListFilePath(const std::string& listFolder, const std::string& name);
 
-// Read Error.lst into data.ErrorLines. A list of more than two lines holds
-// errors: then ErrorLines becomes the whole file, `count` its line count, and
-// the result is true. Otherwise ErrorLines and `count` keep what they held.
-// A list that cannot be read throws FileError.
-bool LoadErrorList(TDataMod& data, const std::string& listFolder, int& count);
-// The same for Warning.lst and data.WarningLines.
-bool LoadWarningList(TDataMod& data, const std::string& listFolder, int& count);
+// Read Error.lst into `lines`. A list of more than two lines holds errors:
+// then `lines` becomes the whole file, `count` its line count, and the
+// result is true. Otherwise `lines` and `count` keep what they held. A list
+// that cannot be read throws FileError.
+bool LoadErrorList(std::vector<std::string>& lines, const std::string& listFolder, int& count);
+// The same for Warning.lst.
+bool LoadWarningList(std::vector<std::string>& lines, const std::string& listFolder, int& count);
 
 }  // namespace korvelin

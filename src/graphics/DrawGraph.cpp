@@ -187,9 +187,9 @@ void LayYearAxis(GraphLayout& layout, Canvas& measure, const TOutputGroup& group
   for (int j = perYear, k = 1; j < n; j += perYear, ++k) mark(j, FormatInt(k));
 }
 
-void LayTimeAxis(GraphLayout& layout, Canvas& measure, const TDataMod& dm, const TOutputGroup& group,
+void LayTimeAxis(GraphLayout& layout, Canvas& measure, const InputData& in, const TOutputGroup& group,
                  const GraphScale& scale) {
-  const std::string unit = GroupTimeUnit(dm, group);
+  const std::string unit = GroupTimeUnit(in, group);
   if (DrawnValues(group, scale) > InputPageSteps(unit) + 1) {
     LayYearAxis(layout, measure, group, unit, scale, DrawnValues(group, scale));
     return;
@@ -214,14 +214,14 @@ void LayTimeAxis(GraphLayout& layout, Canvas& measure, const TDataMod& dm, const
   }
 }
 
-void LayGroupPart(GraphLayout& layout, const TDataMod& dm, const GroupStyle& style, const TOutputGroup& group,
+void LayGroupPart(GraphLayout& layout, const GroupStyle& style, const TOutputGroup& group,
                   const GraphScale& scale, bool withCurves) {
   layout.groupPart = true;
   AddText(layout, GraphTextRole::kHeading, 80, style.headingY, style.heading, style.headingColour);
   if (style.note) AddText(layout, GraphTextRole::kNote, style.noteX, 45, style.note, style.headingColour, false);
   int drawn = 0;
   for (const SeriesStyle& series : style.series) {
-    if (!withCurves || !PresentGraphed(dm.GroupKey, group.SeriesPresent, series.index)) continue;
+    if (!withCurves || !PresentGraphed(group.GroupKey, group.SeriesPresent, series.index)) continue;
     GraphCurve curve;
     curve.series = series.index;
     curve.symbol = series.symbol;
@@ -245,7 +245,7 @@ void LayGroupPart(GraphLayout& layout, const TDataMod& dm, const GroupStyle& sty
     layout.curves.push_back(std::move(curve));
   }
   // The salt storage and the fallow evaporation keep their navy pen for the axes.
-  layout.axisPen = dm.GroupKey == "Zs" || dm.GroupKey == "EaU" ? kNavy : kBlue;
+  layout.axisPen = group.GroupKey == "Zs" || group.GroupKey == "EaU" ? kNavy : kBlue;
 }
 
 void PaintCurve(Canvas& canvas, const GraphCurve& curve, int n, const GraphScale& scale) {
@@ -306,10 +306,11 @@ const GraphText* GraphLayout::Text(GraphTextRole role) const {
   return nullptr;
 }
 
-GraphLayout LayoutGraph(const TDataMod& dm, const TOutputGroup& group, Canvas& measure, GraphScale& scale) {
+GraphLayout LayoutGraph(const InputData& in, const TOutputGroup& group, const std::string& shownFile,
+                        Canvas& measure, GraphScale& scale) {
   GraphLayout layout;
   DrawOutcome& outcome = layout.outcome;
-  const std::string& key = dm.GroupKey;
+  const std::string& key = group.GroupKey;
   const GroupStyle* style = FindStyle(key);
   // A group without time steps has nothing to plot, but is no error: its
   // frame, titles, unit and footer are drawn.
@@ -321,11 +322,11 @@ GraphLayout LayoutGraph(const TDataMod& dm, const TOutputGroup& group, Canvas& m
     return layout;
   }
 
-  ScaleGraph(dm, group.SeriesPresent, group.Blocks, scale);
+  ScaleGraph(group, group.SeriesPresent, group.Blocks, scale);
   outcome.PictureTouched = true;
   const int titleY = key == "Dw" ? 10 : 15;
-  AddText(layout, GraphTextRole::kTitle, 120, titleY, dm.GroupHeading1, kTeal);
-  AddText(layout, GraphTextRole::kTitle, 120, titleY + 15, dm.GroupHeading2, kTeal);
+  AddText(layout, GraphTextRole::kTitle, 120, titleY, group.GroupHeading1, kTeal);
+  AddText(layout, GraphTextRole::kTitle, 120, titleY + 15, group.GroupHeading2, kTeal);
 
   if (!empty && style && style->check != DataCheck::kNone) {
     bool any = false;
@@ -353,11 +354,11 @@ GraphLayout LayoutGraph(const TDataMod& dm, const TOutputGroup& group, Canvas& m
   measure.SetFontBold(true);
   LayValueAxis(layout, measure, key, scale);
   // The axis of a run of any length counts years.
-  const bool years = DrawnValues(group, scale) > InputPageSteps(GroupTimeUnit(dm, group)) + 1;
-  AddText(layout, GraphTextRole::kUnit, 625, 395, years ? "Year" : GroupTimeUnit(dm, group), kMaroon);
-  LayTimeAxis(layout, measure, dm, group, scale);
-  if (style) LayGroupPart(layout, dm, *style, group, scale, !empty);
-  AddText(layout, GraphTextRole::kFooter, 70, 415, "Vandrel: " + dm.FileName, kMaroon);
+  const bool years = DrawnValues(group, scale) > InputPageSteps(GroupTimeUnit(in, group)) + 1;
+  AddText(layout, GraphTextRole::kUnit, 625, 395, years ? "Year" : GroupTimeUnit(in, group), kMaroon);
+  LayTimeAxis(layout, measure, in, group, scale);
+  if (style) LayGroupPart(layout, *style, group, scale, !empty);
+  AddText(layout, GraphTextRole::kFooter, 70, 415, "Vandrel: " + shownFile, kMaroon);
   outcome.Complete = true;
   return layout;
 }
@@ -424,8 +425,9 @@ void PaintGraph(const GraphLayout& layout, const GraphScale& scale, Canvas& canv
   if (const GraphText* footer = layout.Text(GraphTextRole::kFooter)) PaintText(canvas, *footer);
 }
 
-DrawOutcome DrawGraph(TDataMod& dm, const TOutputGroup& group, Canvas& canvas, GraphScale& scale) {
-  const GraphLayout layout = LayoutGraph(dm, group, canvas, scale);
+DrawOutcome DrawGraph(const InputData& in, const TOutputGroup& group, const std::string& shownFile,
+                      Canvas& canvas, GraphScale& scale) {
+  const GraphLayout layout = LayoutGraph(in, group, shownFile, canvas, scale);
   PaintGraph(layout, scale, canvas);
   return layout.outcome;
 }

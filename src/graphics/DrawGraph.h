@@ -4,7 +4,7 @@
 // note and footer.
 #include <string>
 
-#include "data/DataMod.h"
+#include "data/InputData.h"
 #include "graphics/Canvas.h"
 #include "graphics/GraphLayout.h"
 #include "graphics/ScaleGraph.h"
@@ -39,12 +39,14 @@ class NullCanvas : public Canvas {
 
 inline constexpr const char* kNoDataMessage = "Only zero data present. Graph is not made";
 
-// Draws the group of `dm` on `canvas`, scaling it into `scale` first: its
-// layout (LayoutGraph), painted (PaintGraph). Besides
-// the data module's series the drawing reads the output side's presence
-// flags, the group's own number of blocks (the time axis) and its unit. The
-// no-data message is returned in the outcome, for the front to show. The caller
-// enables the save action before the call.
-DrawOutcome DrawGraph(TDataMod& dm, const TOutputGroup& group, Canvas& canvas, GraphScale& scale);
+// Draws `group` on `canvas`, scaling it into `scale` first: its layout
+// (LayoutGraph), painted (PaintGraph). Besides the group's series the
+// drawing reads its presence flags, its own number of blocks (the time
+// axis) and its unit (else the data set's); the footer names `shownFile`,
+// the file the output was taken from. The no-data message is returned in
+// the outcome, for the front to show. The caller enables the save action
+// before the call.
+DrawOutcome DrawGraph(const InputData& in, const TOutputGroup& group, const std::string& shownFile,
+                      Canvas& canvas, GraphScale& scale);
 
 }  // namespace korvelin

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "data/DataMod.h"
+#include "data/InputData.h"
 #include "graphics/Canvas.h"
 #include "graphics/ScaleGraph.h"
 #include "results/OutputGroup.h"
@@ -97,11 +97,12 @@ struct GraphLayout {
   const GraphText* Text(GraphTextRole role) const;
 };
 
-// Scales the group of `dm` into `scale` and lays its graph out, measuring
-// texts with `measure` (the canvas it will be painted on, or one that
-// measures as it would). Reads the data module's series, headings, group
-// key and file name, and the output side's presence flags, blocks and unit.
-GraphLayout LayoutGraph(const TDataMod& dm, const TOutputGroup& group, Canvas& measure, GraphScale& scale);
+// Scales `group` into `scale` and lays its graph out, measuring texts with
+// `measure` (the canvas it will be painted on, or one that measures as it
+// would). Reads the group's series, headings, key, presence flags, blocks
+// and unit (else the data set's); the footer names `shownFile`.
+GraphLayout LayoutGraph(const InputData& in, const TOutputGroup& group, const std::string& shownFile,
+                        Canvas& measure, GraphScale& scale);
 
 // Paints the layout on `canvas` with the pixels of `scale` (the one the
 // layout was made with). A layout that leaves the picture as it was

@@ -14,11 +14,11 @@ bool IsSingleSix(const std::string& key) { return key == "Zs" || key == "EaU"; }
 
 // The values a series really holds: SeriesLength, unless the series vector
 // is shorter.
-int UsableLength(const TDataMod& dm, const std::string& key, const PresenceFlags& present) {
-  int n = std::max(dm.SeriesLength, 0);
-  const SeriesRange range = GraphedSeries(key, dm.SeriesCount);
+int UsableLength(const GroupView& group, const std::string& key, const PresenceFlags& present) {
+  int n = std::max(group.SeriesLength, 0);
+  const SeriesRange range = GraphedSeries(key, group.SeriesCount);
   for (int i = range.first; i <= range.last; ++i)
-    if (PresentGraphed(key, present, i)) n = std::min<int>(n, static_cast<int>(dm.Series[i].size()));
+    if (PresentGraphed(key, present, i)) n = std::min<int>(n, static_cast<int>(group.Series[i].size()));
   return n;
 }
 
@@ -70,17 +70,17 @@ bool PresentGraphed(const std::string& groupKey, const PresenceFlags& present, i
   return present[series];
 }
 
-void FindExtremes(const TDataMod& dm, const PresenceFlags& present, GraphScale& scale) {
-  const std::string& key = dm.GroupKey;
-  const SeriesRange range = GraphedSeries(key, dm.SeriesCount);
-  scale.Length = UsableLength(dm, key, present);
+void FindExtremes(const GroupView& group, const PresenceFlags& present, GraphScale& scale) {
+  const std::string& key = group.GroupKey;
+  const SeriesRange range = GraphedSeries(key, group.SeriesCount);
+  scale.Length = UsableLength(group, key, present);
   for (int i = range.first; i <= range.last; ++i) {
     scale.SeriesMax[i] = -1000000;
     scale.SeriesMin[i] = 1000000;
   }
   for (int i = range.first; i <= range.last; ++i) {
     if (!PresentGraphed(key, present, i)) continue;
-    scale.Values[i].assign(dm.Series[i].begin(), dm.Series[i].begin() + scale.Length);
+    scale.Values[i].assign(group.Series[i].begin(), group.Series[i].begin() + scale.Length);
     for (double v : scale.Values[i]) {
       if (v > scale.SeriesMax[i]) scale.SeriesMax[i] = v;
       if (v < scale.SeriesMin[i]) {
@@ -93,9 +93,9 @@ void FindExtremes(const TDataMod& dm, const PresenceFlags& present, GraphScale& 
   }
 }
 
-void ScaleAxes(const TDataMod& dm, const PresenceFlags& present, GraphScale& scale) {
-  const std::string& key = dm.GroupKey;
-  const SeriesRange range = GraphedSeries(key, dm.SeriesCount);
+void ScaleAxes(const GroupView& group, const PresenceFlags& present, GraphScale& scale) {
+  const std::string& key = group.GroupKey;
+  const SeriesRange range = GraphedSeries(key, group.SeriesCount);
   for (int i = range.first; i <= range.last; ++i) {
     scale.SeriesMax[i] = scale.SeriesMax[i] * 1.1;
     scale.ScaleFactor[i] = 1;
@@ -176,9 +176,9 @@ void ScaleAxes(const TDataMod& dm, const PresenceFlags& present, GraphScale& sca
   scale.HasValueScale = scale.PlotHigh > scale.PlotLow && scale.PlotSteps > 0;
 }
 
-void ComputePixels(const TDataMod& dm, const PresenceFlags& present, int blocks, GraphScale& scale) {
-  const std::string& key = dm.GroupKey;
-  const SeriesRange range = GraphedSeries(key, dm.SeriesCount);
+void ComputePixels(const GroupView& group, const PresenceFlags& present, int blocks, GraphScale& scale) {
+  const std::string& key = group.GroupKey;
+  const SeriesRange range = GraphedSeries(key, group.SeriesCount);
   scale.XPixels.clear();
   // A group without time steps has no time scale.
   if (blocks > 0) {
@@ -202,10 +202,10 @@ void ComputePixels(const TDataMod& dm, const PresenceFlags& present, int blocks,
   }
 }
 
-void ScaleGraph(const TDataMod& dm, const PresenceFlags& present, int blocks, GraphScale& scale) {
-  FindExtremes(dm, present, scale);
-  ScaleAxes(dm, present, scale);
-  ComputePixels(dm, present, blocks, scale);
+void ScaleGraph(const GroupView& group, const PresenceFlags& present, int blocks, GraphScale& scale) {
+  FindExtremes(group, present, scale);
+  ScaleAxes(group, present, scale);
+  ComputePixels(group, present, blocks, scale);
 }
 
 }  // namespace korvelin

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "data/DataMod.h"
+#include "results/OutputGroup.h"
 
 namespace korvelin {
 
@@ -74,12 +74,12 @@ SeriesRange GraphedSeries(const std::string& groupKey, int seriesCount);
 // water level of "Dw" always does.
 bool PresentGraphed(const std::string& groupKey, const PresenceFlags& present, int series);
 
-void FindExtremes(const TDataMod& dm, const PresenceFlags& present, GraphScale& scale);
-void ScaleAxes(const TDataMod& dm, const PresenceFlags& present, GraphScale& scale);
+void FindExtremes(const GroupView& group, const PresenceFlags& present, GraphScale& scale);
+void ScaleAxes(const GroupView& group, const PresenceFlags& present, GraphScale& scale);
 // `blocks`: the group's own number of time-step blocks (step 0 included).
-void ComputePixels(const TDataMod& dm, const PresenceFlags& present, int blocks, GraphScale& scale);
+void ComputePixels(const GroupView& group, const PresenceFlags& present, int blocks, GraphScale& scale);
 
 // FindExtremes, ScaleAxes and ComputePixels in this order.
-void ScaleGraph(const TDataMod& dm, const PresenceFlags& present, int blocks, GraphScale& scale);
+void ScaleGraph(const GroupView& group, const PresenceFlags& present, int blocks, GraphScale& scale);
 
 }  // namespace korvelin

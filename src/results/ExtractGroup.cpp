@@ -66,7 +66,7 @@ std::string CouldNotOpenMessage(const std::string& name) {
   return "The file \"" + name + "\"could not be opened. It may be damaged or in use by another program.";
 }
 
-bool ExtractGroup(TDataMod& dm, TOutputGroup& group, const std::string& key,
+bool ExtractGroup(TOutputGroup& group, const std::string& resultFile, const std::string& key,
                   std::vector<std::string>& messages) {
   const std::vector<std::string_view> symbols = GroupFieldSymbols(key);
   if (symbols.empty()) {
@@ -84,13 +84,13 @@ bool ExtractGroup(TDataMod& dm, TOutputGroup& group, const std::string& key,
   }
   const bool twoLines = lastLine > firstLine;
 
-  dm.FileName = ChangeFileExt(dm.FileName, ".res");
+  const std::string fileName = ChangeFileExt(resultFile, ".res");
   std::vector<std::string> lines;
   bool lastLineEnded = true;
   try {
-    lines = ReadTextLines(dm.FileName, lastLineEnded);
+    lines = ReadTextLines(fileName, lastLineEnded);
   } catch (const FileError&) {
-    messages.push_back(CouldNotOpenMessage(dm.FileName));
+    messages.push_back(CouldNotOpenMessage(fileName));
     return false;
   }
   // A run that was stopped while writing a block leaves it cut: the group
@@ -132,7 +132,7 @@ bool ExtractGroup(TDataMod& dm, TOutputGroup& group, const std::string& key,
       }
       auto value = ValueTextToReal(text);
       if (!value) {
-        messages.push_back("Invalid numeric input (\"" + text + "\") in " + dm.FileName);
+        messages.push_back("Invalid numeric input (\"" + text + "\") in " + fileName);
         return false;
       }
       series[s].push_back(*value);
@@ -142,17 +142,17 @@ bool ExtractGroup(TDataMod& dm, TOutputGroup& group, const std::string& key,
   }
 
   if (read == 0) {
-    messages.push_back("The file \"" + dm.FileName + "\" holds no time-step block of an output file.");
+    messages.push_back("The file \"" + fileName + "\" holds no time-step block of an output file.");
     return false;
   }
   if (whole.cut || read < counted || read < 2)
-    messages.push_back("The output file \"" + dm.FileName + "\" ends early: the group holds the " +
+    messages.push_back("The output file \"" + fileName + "\" ends early: the group holds the " +
                        std::to_string(read) + " time-step blocks that could be read.");
 
-  for (int s = 1; s <= 7; ++s) dm.Series[s] = s <= count ? std::move(series[s]) : DataSetR();
-  for (int s = 1; s <= 7; ++s) dm.ValueSlots[s] = slots[s].substr(0, 12);
-  dm.SeriesLength = read;
-  dm.SeriesCount = count;
+  for (int s = 1; s <= 7; ++s) group.Series[s] = s <= count ? std::move(series[s]) : DataSetR();
+  for (int s = 1; s <= 7; ++s) group.ValueSlots[s] = slots[s].substr(0, 12);
+  group.SeriesLength = read;
+  group.SeriesCount = count;
   group.Blocks = read;
   group.Tstep = unit;
   group.Start = ResultStartDate(lines);
@@ -171,50 +171,48 @@ namespace {
 
 // The category's table from the extracted series: the level turned into a
 // height, the table, the fractions into percentages.
-void FinishGroup(TDataMod& dm, TOutputGroup& group, const OutputCategory& category) {
-  dm.GroupKey = category.groupKey;
+void FinishGroup(const InputData& in, TOutputGroup& group, const OutputCategory& category,
+                 const std::string& sourceFile) {
+  group.GroupKey = category.groupKey;
   if (category.negateLevel)
-    for (double& v : dm.Series[5]) v = -v;
-  BuildGroupTable(dm, group, category.tableKey);
+    for (double& v : group.Series[5]) v = -v;
+  BuildGroupTable(in, group, category.tableKey, sourceFile);
   if (category.percentAfterTable)
-    for (int s = 1; s <= dm.SeriesCount; ++s)
-      for (double& v : dm.Series[s]) v *= 100;
+    for (int s = 1; s <= group.SeriesCount; ++s)
+      for (double& v : group.Series[s]) v *= 100;
 }
 
 }  // namespace
 
-bool SelectOutputGroup(TDataMod& dm, TOutputGroup& group, const OutputCategory& category,
-                       std::vector<std::string>& messages) {
+bool SelectOutputGroup(const InputData& in, TOutputGroup& group, const std::string& resultFile,
+                       const OutputCategory& category, std::vector<std::string>& messages) {
   if (category.frequency) return false;
-  if (!ExtractGroup(dm, group, category.extractionKey, messages)) return false;
-  FinishGroup(dm, group, category);
+  if (!ExtractGroup(group, resultFile, category.extractionKey, messages)) return false;
+  FinishGroup(in, group, category, ChangeFileExt(resultFile, ".res"));
   return true;
 }
 
 void GroupFromRecords(const std::vector<StepRecord>& records, const OutputCategory& category,
-                      const std::string& resultName, TDataMod& dm, TOutputGroup& group) {
+                      const std::string& resultName, const InputData& in, TOutputGroup& group) {
   const std::vector<std::string_view> symbols = GroupFieldSymbols(category.extractionKey);
-  for (int s = 1; s <= 7; ++s) dm.Series[s].clear();
+  for (int s = 1; s <= 7; ++s) group.Series[s].clear();
   for (std::size_t s = 0; s < symbols.size(); ++s) {
-    DataSetR& series = dm.Series[s + 1];
+    DataSetR& series = group.Series[s + 1];
     // A value that does not apply is -1, as the extraction reads "-".
     for (const StepRecord& record : records)
       series.push_back(record.Applies(symbols[s]) ? record.Field(symbols[s]) : -1);
   }
-  dm.SeriesLength = static_cast<int>(records.size());
-  dm.SeriesCount = static_cast<int>(symbols.size());
-  dm.FileName = resultName;
+  group.SeriesLength = static_cast<int>(records.size());
+  group.SeriesCount = static_cast<int>(symbols.size());
   group.Blocks = static_cast<int>(records.size());
   group.Tstep = records.empty() ? std::string("Month") : records.front().Tstep;
   group.Usable = true;
-  FinishGroup(dm, group, category);
+  FinishGroup(in, group, category, resultName);
 }
 
-bool LoadFrequencyFile(TDataMod& dm, TOutputGroup& group, std::vector<std::string>& messages) {
-  const std::string frequencyName = ChangeFileExt(dm.FileName, ".frq");
-  if (!LoadTextFile(dm, group, frequencyName, messages)) return false;
-  dm.FileName = ChangeFileExt(frequencyName, ".res");
-  return true;
+bool LoadFrequencyFile(TOutputGroup& group, const std::string& resultFile,
+                       std::vector<std::string>& messages) {
+  return LoadTextFile(group, ChangeFileExt(resultFile, ".frq"), messages);
 }
 
 }  // namespace korvelin

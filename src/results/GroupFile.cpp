@@ -66,7 +66,7 @@ int SeriesPerRow(const std::string& key) {
 
 }  // namespace
 
-bool LoadTextFile(TDataMod& dm, TOutputGroup& group, const std::string& name,
+bool LoadTextFile(TOutputGroup& group, const std::string& name,
                   std::vector<std::string>& messages) {
   std::vector<std::string> lines;
   bool lastLineEnded = true;
@@ -94,62 +94,63 @@ bool LoadTextFile(TDataMod& dm, TOutputGroup& group, const std::string& name,
       messages.push_back(CutFrequencyFileMessage(name, whole.blocks));
     }
   }
-  dm.Lines = std::move(lines);
-  dm.LineCount = static_cast<int>(dm.Lines.size());
+  group.Lines = std::move(lines);
+  group.LineCount = static_cast<int>(group.Lines.size());
   group.LinesHold = LinesContent::kTextFile;
   if (!unit.empty()) group.Tstep = unit;
   return true;
 }
 
-std::vector<std::string> GroupFileLines(const TDataMod& dm, const TOutputGroup& group) {
+std::vector<std::string> GroupFileLines(const TOutputGroup& group) {
   std::vector<std::string> lines;
   if (group.LinesHold == LinesContent::kGroupFile) {
     // An opened group file is written again as it was read.
-    const size_t count = std::min(dm.Lines.size(), static_cast<size_t>(std::max(dm.LineCount, 0)));
-    lines.assign(dm.Lines.begin(), dm.Lines.begin() + count);
+    const size_t count = std::min(group.Lines.size(), static_cast<size_t>(std::max(group.LineCount, 0)));
+    lines.assign(group.Lines.begin(), group.Lines.begin() + count);
   } else {
-    lines.push_back(dm.DataFromLine);
+    lines.push_back(group.DataFromLine);
     const size_t count =
-        std::min(dm.Lines.size(), static_cast<size_t>(std::max(dm.SeriesLength, 0)) + 3);
-    lines.insert(lines.end(), dm.Lines.begin(), dm.Lines.begin() + count);
+        std::min(group.Lines.size(), static_cast<size_t>(std::max(group.SeriesLength, 0)) + 3);
+    lines.insert(lines.end(), group.Lines.begin(), group.Lines.begin() + count);
     lines.push_back("#");
   }
   return lines;
 }
 
-bool WriteGroupFile(const TDataMod& dm, const TOutputGroup& group, const std::string& name,
+bool WriteGroupFile(const TOutputGroup& group, const std::string& name,
                     std::vector<std::string>& messages) {
-  const std::vector<std::string> lines = GroupFileLines(dm, group);
+  const std::vector<std::string> lines = GroupFileLines(group);
   std::vector<const std::string*> refs;
   for (const auto& line : lines) refs.push_back(&line);
   return WriteLines(name, refs, messages);
 }
 
-bool WriteFrequencyCopy(const TDataMod& dm, const std::string& name,
+bool WriteFrequencyCopy(const GroupView& group, const std::string& name,
                         std::vector<std::string>& messages) {
   std::vector<const std::string*> lines;
-  const size_t count = std::min(dm.Lines.size(), static_cast<size_t>(std::max(dm.LineCount, 0)));
-  for (size_t i = 0; i < count; ++i) lines.push_back(&dm.Lines[i]);
+  const size_t count = std::min(group.Lines.size(), static_cast<size_t>(std::max(group.LineCount, 0)));
+  for (size_t i = 0; i < count; ++i) lines.push_back(&group.Lines[i]);
   return WriteLines(name, lines, messages);
 }
 
-bool ReadGroupFile(TDataMod& dm, TOutputGroup& group, std::vector<std::string>& messages) {
+bool ReadGroupFile(const InputData& in, TOutputGroup& group, const std::string& name,
+                   std::vector<std::string>& messages) {
   std::vector<std::string> lines;
   try {
-    lines = ReadTextLines(dm.FileName);
+    lines = ReadTextLines(name);
   } catch (const FileError&) {
-    messages.push_back(CouldNotOpenMessage(dm.FileName));
+    messages.push_back(CouldNotOpenMessage(name));
     return false;
   }
-  dm.LineCount = static_cast<int>(lines.size());
+  group.LineCount = static_cast<int>(lines.size());
   if (lines.empty() || lines[0].compare(0, 7, "\"Data f") != 0) {
     messages.emplace_back(kNotGraphableMessage);
-    dm.GroupNotGraphable = true;
+    group.GroupNotGraphable = true;
     return false;
   }
-  dm.GroupNotGraphable = false;
+  group.GroupNotGraphable = false;
   if (lines.size() < 5) {
-    messages.push_back("The group file \"" + dm.FileName + "\" is incomplete: no group was read.");
+    messages.push_back("The group file \"" + name + "\" is incomplete: no group was read.");
     return false;
   }
   const int rows = static_cast<int>(lines.size()) - 5;
@@ -168,7 +169,7 @@ bool ReadGroupFile(TDataMod& dm, TOutputGroup& group, std::vector<std::string>& 
       if (text != "-" && text != "n.a.") {
         auto v = ParseNumber(text, DecimalSeparator());
         if (!v) {
-          messages.push_back("Invalid numeric input (\"" + text + "\") in " + dm.FileName);
+          messages.push_back("Invalid numeric input (\"" + text + "\") in " + name);
           return false;
         }
         value = *v;
@@ -177,33 +178,33 @@ bool ReadGroupFile(TDataMod& dm, TOutputGroup& group, std::vector<std::string>& 
     }
   }
 
-  dm.DataFromLine = lines[0];
-  dm.GroupHeading1 = lines[1];
-  dm.GroupHeading2 = lines[2];
-  dm.GroupKey = key.substr(0, 7);
-  dm.SeriesCount = count;
-  dm.SeriesLength = rows;
-  for (int s = 1; s <= 7; ++s) dm.Series[s] = std::move(series[s]);
+  group.DataFromLine = lines[0];
+  group.GroupHeading1 = lines[1];
+  group.GroupHeading2 = lines[2];
+  group.GroupKey = key.substr(0, 7);
+  group.SeriesCount = count;
+  group.SeriesLength = rows;
+  for (int s = 1; s <= 7; ++s) group.Series[s] = std::move(series[s]);
   group.Blocks = rows;
   // The reader does not tell the unit: the one last known stays, and before
   // any result file was viewed that is the data set's.
-  if (group.Tstep.empty()) group.Tstep = dm.Tstep;
+  if (group.Tstep.empty()) group.Tstep = in.Tstep;
   group.Start.reset();  // a group file keeps no dates
   group.Usable = true;
   return true;
 }
 
-void SetOpenedGroupPresence(TDataMod& dm, TOutputGroup& group) {
+void SetOpenedGroupPresence(TOutputGroup& group) {
   group.SeriesPresent.fill(false);
-  for (int i = 1; i <= std::min(dm.SeriesCount, 7); ++i)
-    for (double v : dm.Series[i])
+  for (int i = 1; i <= std::min(group.SeriesCount, 7); ++i)
+    for (double v : group.Series[i])
       if (v > 0) group.SeriesPresent[i] = true;
-  if (dm.GroupKey == "Dw") {
-    dm.Series[5] = dm.Series[1];
+  if (group.GroupKey == "Dw") {
+    group.Series[5] = group.Series[1];
     group.SeriesPresent[5] = true;
   }
-  if (dm.GroupKey == "Zs" || dm.GroupKey == "EaU") {
-    dm.Series[6] = dm.Series[1];
+  if (group.GroupKey == "Zs" || group.GroupKey == "EaU") {
+    group.Series[6] = group.Series[1];
     group.SeriesPresent[6] = group.SeriesPresent[1];
   }
 }
@@ -213,7 +214,7 @@ int DotsInFileName(const std::string& path) {
   return static_cast<int>(std::count(name.begin(), name.end(), '.'));
 }
 
-bool ChooseGroupSaveFile(TDataMod& dm, Dialogs& dialogs, bool& saveCancelled,
+bool ChooseGroupSaveFile(std::string& chosenName, Dialogs& dialogs, bool& saveCancelled,
                          const std::string& initialDir) {
   saveCancelled = false;
   FileDialogRequest request;
@@ -226,58 +227,52 @@ bool ChooseGroupSaveFile(TDataMod& dm, Dialogs& dialogs, bool& saveCancelled,
     saveCancelled = true;
     return false;
   }
-  dm.FileName = ChangeFileExt(*chosen, ".prn");
-  if (!FileExists(dm.FileName)) return true;
+  chosenName = ChangeFileExt(*chosen, ".prn");
+  if (!FileExists(chosenName)) return true;
   return dialogs.AskYesNo(kOverwriteQuestion);
 }
 
-bool GroupSave(TDataMod& dm, Dialogs& dialogs, TOutputGroup& group, bool frequencySelected,
+bool GroupSave(Dialogs& dialogs, TOutputGroup& group, bool frequencySelected,
                bool& saveCancelled, const std::string& initialDir) {
-  const std::string kept = dm.FileName;
+  std::string name;
   for (;;) {
-    if (!ChooseGroupSaveFile(dm, dialogs, saveCancelled, initialDir) || saveCancelled) {
+    if (!ChooseGroupSaveFile(name, dialogs, saveCancelled, initialDir) || saveCancelled) {
       dialogs.Message(kGroupNotSaved);
-      dm.FileName = kept;
       return false;
     }
     // Only the dots of the file's own name count: folders such as
     // /home/first.last or hidden folders are fine.
-    if (DotsInFileName(dm.FileName) > 1) {
+    if (DotsInFileName(name) > 1) {
       dialogs.Message(kDotsMessage);
-      dm.FileName.clear();
+      name.clear();
       continue;
     }
     std::vector<std::string> messages;
-    const bool written = frequencySelected ? WriteFrequencyCopy(dm, dm.FileName, messages)
-                                           : WriteGroupFile(dm, group, dm.FileName, messages);
+    const bool written = frequencySelected ? WriteFrequencyCopy(group, name, messages)
+                                           : WriteGroupFile(group, name, messages);
     ShowMessages(dialogs, messages);
-    if (!written) {
-      dm.FileName = kept;
-      return false;
-    }
-    dialogs.Message(kGroupSavedIn + dm.FileName);
-    dm.FileName = kept;
+    if (!written) return false;
+    dialogs.Message(kGroupSavedIn + name);
     return true;
   }
 }
 
-GroupOpenOutcome OpenGroupFile(TDataMod& dm, TOutputGroup& group, const std::string& path,
+GroupOpenOutcome OpenGroupFile(const InputData& in, TOutputGroup& group, const std::string& path,
                                std::vector<std::string>& messages) {
-  dm.FileName = path;
   if (!FileExists(path)) {
     messages.emplace_back(kFileMissing);
     return GroupOpenOutcome::kMissing;
   }
-  if (!LoadTextFile(dm, group, path, messages)) return GroupOpenOutcome::kLoadFailed;
+  if (!LoadTextFile(group, path, messages)) return GroupOpenOutcome::kLoadFailed;
   group.LinesHold = LinesContent::kGroupFile;
-  if (!ReadGroupFile(dm, group, messages)) {
-    if (dm.GroupNotGraphable) {
+  if (!ReadGroupFile(in, group, path, messages)) {
+    if (group.GroupNotGraphable) {
       group.LinesHold = LinesContent::kTextFile;
       return GroupOpenOutcome::kNotGraphable;
     }
     return GroupOpenOutcome::kReadFailed;
   }
-  SetOpenedGroupPresence(dm, group);
+  SetOpenedGroupPresence(group);
   return GroupOpenOutcome::kOpened;
 }
 

@@ -108,30 +108,31 @@ std::string RowLabel(int step) {
   return (step < 10 ? "  " : " ") + std::to_string(step) + "    ";
 }
 
-void BuildGroupTable(TDataMod& dm, TOutputGroup& group, const std::string& tableKey) {
+void BuildGroupTable(const InputData& in, TOutputGroup& group, const std::string& tableKey,
+                     const std::string& sourceFile) {
   const TableTexts* table = FindTable(tableKey);
   if (!table) return;  // only ever called with the keys of the catalogue
-  const int length = dm.SeriesLength;
-  const int count = std::clamp(dm.SeriesCount, 0, 7);
+  const int length = group.SeriesLength;
+  const int count = std::clamp(group.SeriesCount, 0, 7);
   const bool level = tableKey == "Dw";
 
   // A series counts as present when it has a value above 0 anywhere.
   group.SeriesPresent.fill(false);
   for (int i = 1; i <= count; ++i)
-    for (int r = 0; r < length && r < static_cast<int>(dm.Series[i].size()); ++r)
-      if (dm.Series[i][r] > 0) group.SeriesPresent[i] = true;
+    for (int r = 0; r < length && r < static_cast<int>(group.Series[i].size()); ++r)
+      if (group.Series[i][r] > 0) group.SeriesPresent[i] = true;
   if (level) group.SeriesPresent[5] = true;
 
-  std::string unit = GroupTimeUnit(dm, group);
+  std::string unit = GroupTimeUnit(in, group);
   int unitIndex = unit == "Week" ? 1 : unit == "Day" ? 2 : 0;
   if (unitIndex == 0) unit = "Month";
 
-  dm.Lines.assign(3, std::string());
-  dm.Lines[0] = TitleLine(table->title1);
-  dm.Lines[1] = table->title2 ? TitleLine(table->title2) : std::string();
-  dm.Lines[2] = table->headings[unitIndex];
+  group.Lines.assign(3, std::string());
+  group.Lines[0] = TitleLine(table->title1);
+  group.Lines[1] = table->title2 ? TitleLine(table->title2) : std::string();
+  group.Lines[2] = table->headings[unitIndex];
 
-  for (auto& texts : dm.SeriesTexts) texts.assign(length + 1, std::string());
+  for (auto& texts : group.SeriesTexts) texts.assign(length + 1, std::string());
   // The numbers behind the cells, for the table's CSV: a "-" field of the
   // result file (read as -1) has none; the water level is a number always.
   std::array<std::vector<std::optional<double>>, 8> values;
@@ -141,14 +142,14 @@ void BuildGroupTable(TDataMod& dm, TOutputGroup& group, const std::string& table
     const int step = r - 1;
     std::string line = RowLabel(step);
     for (int i = 1; i <= count; ++i) {
-      const double v = r - 1 < static_cast<int>(dm.Series[i].size()) ? dm.Series[i][r - 1] : 0.0;
+      const double v = r - 1 < static_cast<int>(group.Series[i].size()) ? group.Series[i][r - 1] : 0.0;
       if (level || v >= 0) values[i][r] = v;
       if (level) {
         // The water level is a number whatever its sign.
         if (i != 5) continue;
         std::string text = NumberText(v);
-        dm.SeriesTexts[i][r] = text;
-        dm.ValueSlots[i] = CentreText(text);
+        group.SeriesTexts[i][r] = text;
+        group.ValueSlots[i] = CentreText(text);
         continue;
       }
       const bool present = group.SeriesPresent[i];
@@ -161,30 +162,30 @@ void BuildGroupTable(TDataMod& dm, TOutputGroup& group, const std::string& table
         std::string text = NumberText(v);
         // The grid keeps the whole number text: the text lines are cut to
         // their 10-character cells, the grid and the clipboard are not.
-        dm.SeriesTexts[i][r] = text;
-        dm.ValueSlots[i] = CentreText(text);
+        group.SeriesTexts[i][r] = text;
+        group.ValueSlots[i] = CentreText(text);
       } else {
-        dm.SeriesTexts[i][r] = cell.substr(0, 6);
-        dm.ValueSlots[i] = cell;
+        group.SeriesTexts[i][r] = cell.substr(0, 6);
+        group.ValueSlots[i] = cell;
       }
     }
-    for (int i : table->shown) line += dm.ValueSlots[i];
-    dm.Lines.push_back(line);
+    for (int i : table->shown) line += group.ValueSlots[i];
+    group.Lines.push_back(line);
   }
 
-  dm.DataFromLine = "\"Data from: " + dm.FileName + "\"";
+  group.DataFromLine = "\"Data from: " + sourceFile + "\"";
   group.TextArea.clear();
-  group.TextArea.push_back(dm.DataFromLine);
-  group.TextArea.insert(group.TextArea.end(), dm.Lines.begin(), dm.Lines.end());
+  group.TextArea.push_back(group.DataFromLine);
+  group.TextArea.insert(group.TextArea.end(), group.Lines.begin(), group.Lines.end());
 
-  dm.SeriesCount = table->countAfter;
+  group.SeriesCount = table->countAfter;
   if (table->shown.size() == 1 && table->shown[0] != 1) {
-    dm.SeriesTexts[1] = dm.SeriesTexts[table->shown[0]];
+    group.SeriesTexts[1] = group.SeriesTexts[table->shown[0]];
     values[1] = values[table->shown[0]];
   }
 
-  const int columns = dm.SeriesCount + 1;
-  group.GridLeft = (7 - dm.SeriesCount) * 30 + 60;
+  const int columns = group.SeriesCount + 1;
+  group.GridLeft = (7 - group.SeriesCount) * 30 + 60;
   group.GridColumns = columns;
   group.GridWidth = columns * 61 + 4;
   group.GridRows = length + 1;
@@ -197,15 +198,15 @@ void BuildGroupTable(TDataMod& dm, TOutputGroup& group, const std::string& table
   for (int r = 1; r <= length; ++r) {
     group.Grid[r][0] = std::to_string(r - 1);
     for (int c = 1; c < columns; ++c) {
-      const std::string& text = dm.SeriesTexts[c][r];
+      const std::string& text = group.SeriesTexts[c][r];
       group.Grid[r][c] = text.empty() ? "  -" : text;
       group.GridValues[r][c] = values[c][r];
     }
   }
 
-  dm.GroupHeading1 = dm.Lines[0];
-  dm.GroupHeading2 = dm.Lines[1];
-  dm.GroupHeading3 = dm.Lines[2];
+  group.GroupHeading1 = group.Lines[0];
+  group.GroupHeading2 = group.Lines[1];
+  group.GroupHeading3 = group.Lines[2];
   group.LinesHold = LinesContent::kTable;
 }
 

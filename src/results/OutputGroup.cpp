@@ -36,8 +36,8 @@ std::string GroupKeyList() {
   return keys;
 }
 
-std::string GroupTimeUnit(const TDataMod& dm, const TOutputGroup& group) {
-  return group.Tstep.empty() ? dm.Tstep : group.Tstep;
+std::string GroupTimeUnit(const InputData& in, const TOutputGroup& group) {
+  return group.Tstep.empty() ? in.Tstep : group.Tstep;
 }
 
 }  // namespace korvelin

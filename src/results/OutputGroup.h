@@ -2,22 +2,45 @@
 // The output side's own state of the current output group, and the
 // catalogue of the Output page's output categories.
 //
-// The series themselves live in the data module (Series, SeriesLength,
-// SeriesCount, GroupKey, GroupHeading1..3). What the group needs besides
-// them is kept here, so that viewing output never changes the data set:
-// the number of blocks of the group and its time-step unit stay out of the
-// inputs Ntst and Tstep, which the next run reads.
+// The group lives here and nowhere in the data set, so that viewing output
+// never changes the data set: its series, headings and slots (GroupView),
+// and the number of blocks of the group and its time-step unit, which stay
+// out of the inputs Ntst and Tstep that the next run reads.
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/InputData.h"
 #include "platform/StepDates.h"
 
 namespace korvelin {
 
-// What the data module's Lines hold at the moment; decides what "Save group"
+using DataSetR = std::vector<double>;            // one series
+using DataSetVar = std::array<DataSetR, 8>;      // series 1..7 (index 0 unused)
+using LineSet = std::vector<std::string>;        // the lines of a text file
+
+// The output group as the tables, the group files and the graphs see it:
+// its series, its key and headings, the table's texts and value slots, and
+// the lines of the file or table the Output page shows.
+struct GroupView {
+  std::string GroupKey;                                // at most 7 characters
+  std::string GroupHeading1;
+  std::string GroupHeading2;
+  std::string GroupHeading3;
+  std::string DataFromLine;                            // "Data from: " the file the table was taken from
+  DataSetVar Series;
+  int SeriesLength = 0;
+  int SeriesCount = 0;
+  std::array<std::string, 8> ValueSlots;               // 1..7, at most 12 characters each
+  std::array<std::vector<std::string>, 8> SeriesTexts; // 1..7, one text per table row
+  LineSet Lines;
+  int LineCount = 0;
+  bool GroupNotGraphable = false;                      // a frequency copy was opened as a group file
+};
+
+// What the group's Lines hold at the moment; decides what "Save group"
 // writes.
 enum class LinesContent {
   kNothing,
@@ -26,7 +49,7 @@ enum class LinesContent {
   kGroupFile,   // the lines of an opened group file
 };
 
-struct TOutputGroup {
+struct TOutputGroup : GroupView {
   // Flag i (1..7, index 0 unused): series i has a value above 0. For "Dw"
   // flag 5 is always set.
   std::array<bool, 8> SeriesPresent{};
@@ -79,7 +102,6 @@ const OutputCategory* FindCategory(std::string_view groupKey);
 std::string GroupKeyList();
 
 // The unit word of the group: its own unit, else the data set's.
-class TDataMod;
-std::string GroupTimeUnit(const TDataMod& dm, const TOutputGroup& group);
+std::string GroupTimeUnit(const InputData& in, const TOutputGroup& group);
 
 }  // namespace korvelin

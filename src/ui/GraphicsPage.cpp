@@ -161,7 +161,7 @@ void TGraphicsPage::Graphics_TabSheetShow() {
     const bool graphSized = picture_.width() == kGraphWidth && picture_.height() == kGraphHeight;
     ImageCanvas canvas = graphSized ? ImageCanvas(picture_) : ImageCanvas(kGraphWidth, kGraphHeight);
     auto drawing = std::make_unique<CanvasRecorder>(canvas);
-    const DrawOutcome outcome = DrawGraph(dm_, *links_.Group, *drawing, scale_);
+    const DrawOutcome outcome = DrawGraph(dm_, *links_.Group, dm_.FileName, *drawing, scale_);
     if (!outcome.Message.empty()) dialogs().Message(outcome.Message);
     if (outcome.PictureTouched) {
       picture_ = canvas.image();

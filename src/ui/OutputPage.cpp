@@ -313,9 +313,9 @@ void TOutputPage::Output_TabSheetShow() {
     // steps of this run are written they stay, and the run goes on after
     // the input is mended.
     if (!links_.StepsDone || *links_.StepsDone == 0) DeleteFileIfExists(dm_.FileName);
-    std::vector<std::string> lines(dm_.ErrorLines.begin(),
-                                   dm_.ErrorLines.begin() +
-                                       std::clamp<size_t>(state_.ErrorLineCount, 0, dm_.ErrorLines.size()));
+    std::vector<std::string> lines(state_.ErrorLines.begin(),
+                                   state_.ErrorLines.begin() +
+                                       std::clamp<size_t>(state_.ErrorLineCount, 0, state_.ErrorLines.size()));
     lines.push_back("");
     lines.push_back(" CALCULATIONS COULD NOT BE DONE");
     lines.push_back(" Please adjust the input.");
@@ -323,14 +323,14 @@ void TOutputPage::Output_TabSheetShow() {
     ShowLines(lines, kMemoFull);
     picture_->hide();
     resultFile_.clear();
-    dm_.ErrorLines.resize(1);
+    state_.ErrorLines.resize(1);
     state_.ResultsPending = false;
     return;
   }
   if (state_.RuntimeWarnings) {
     std::vector<std::string> lines{""};
-    lines.insert(lines.end(), dm_.WarningLines.begin(),
-                 dm_.WarningLines.begin() + std::clamp<size_t>(state_.WarningLineCount, 0, dm_.WarningLines.size()));
+    lines.insert(lines.end(), state_.WarningLines.begin(),
+                 state_.WarningLines.begin() + std::clamp<size_t>(state_.WarningLineCount, 0, state_.WarningLines.size()));
     lines.push_back("");
     if (links_.ShowWarnings) links_.ShowWarnings(lines);
     state_.RuntimeWarnings = false;
@@ -340,11 +340,11 @@ void TOutputPage::Output_TabSheetShow() {
 
   memo_->hide();
   std::vector<std::string> messages;
-  const bool loaded = LoadTextFile(dm_, group_, dm_.FileName, messages);
+  const bool loaded = LoadTextFile(group_, dm_.FileName, messages);
   ShowMessages(dialogs(), messages);
   if (!loaded) return;  // tried again at the next showing
   resultFile_ = dm_.FileName;
-  ShowLines(dm_.Lines, kMemoFull);
+  ShowLines(group_.Lines, kMemoFull);
   // A group file opened before the run left "Output groups" disabled; the
   // new result file's groups are to be offered.
   groupButton_->setEnabled(true);
@@ -389,7 +389,7 @@ bool TOutputPage::OpenOutputPath(const std::string& path) {
   // A file that cannot be read is reported by the loader; the page then
   // stays as it was rather than showing the previous file's lines.
   std::vector<std::string> messages;
-  const bool loaded = LoadTextFile(dm_, group_, path, messages);
+  const bool loaded = LoadTextFile(group_, path, messages);
   ShowMessages(dialogs(), messages);
   if (!loaded) {
     memo_->setVisible(memoWasShown);
@@ -398,7 +398,7 @@ bool TOutputPage::OpenOutputPath(const std::string& path) {
   dm_.FileName = path;
   resultFile_ = path;
   ShowStatus(kOutputOpenStatus);
-  ShowLines(dm_.Lines, kMemoFull);
+  ShowLines(group_.Lines, kMemoFull);
   state_.OutputAvailable = true;
   groupOpenButton_->show();
   closeOutputButton_->show();
@@ -449,19 +449,22 @@ void TOutputPage::Go_ButtonClick() {
 
   std::vector<std::string> messages;
   if (category->frequency) {
-    const bool loaded = LoadFrequencyFile(dm_, group_, messages);
+    const bool loaded = LoadFrequencyFile(group_, dm_.FileName, messages);
     ShowMessages(dialogs(), messages);
     if (!loaded) {
       SetMemoHeight(kMemoFull);
       return;
     }
+    dm_.FileName = ChangeFileExt(dm_.FileName, ".res");
     panel_->hide();
     memo_->hide();
     viewGraphButton_->setEnabled(false);
-    ShowLines(dm_.Lines, kMemoFull);
+    ShowLines(group_.Lines, kMemoFull);
     return;
   }
-  const bool selected = SelectOutputGroup(dm_, group_, *category, messages);
+  // The page shows the result file of what it showed last.
+  dm_.FileName = ChangeFileExt(dm_.FileName, ".res");
+  const bool selected = SelectOutputGroup(dm_, group_, dm_.FileName, *category, messages);
   ShowMessages(dialogs(), messages);
   if (!selected) {
     // The message has been shown; nothing is built from the old series.
@@ -541,7 +544,7 @@ void TOutputPage::ClipButtonClick() {
 }
 
 void TOutputPage::TableCsvButtonClick() {
-  const std::string name = ExtractFileName(ChangeFileExt(resultFile_, "")) + "_" + dm_.GroupKey + ".csv";
+  const std::string name = ExtractFileName(ChangeFileExt(resultFile_, "")) + "_" + group_.GroupKey + ".csv";
   SaveCsvFile(dialogs(), "Save the table as CSV", Folder(FileDialogId::GroupSave),
               resultFile_.empty() ? std::string() : name, GroupTableCsv(group_, GridCells()));
 }
@@ -567,7 +570,7 @@ void TOutputPage::OutputSymbols_ButtonClick() {
 void TOutputPage::GroupSave_Execute() {
   ShowStatus(kGroupSaveStatus);
   const bool frequency = options_.back()->isChecked();
-  GroupSave(dm_, dialogs(), group_, frequency, state_.SaveCancelled, Folder(FileDialogId::GroupSave));
+  GroupSave(dialogs(), group_, frequency, state_.SaveCancelled, Folder(FileDialogId::GroupSave));
 }
 
 void TOutputPage::GroupOpen_Execute() {
@@ -584,16 +587,17 @@ void TOutputPage::GroupOpen_Execute() {
     return;
   }
   memo_->hide();
+  dm_.FileName = path;
   std::vector<std::string> messages;
   const GroupOpenOutcome outcome = OpenGroupFile(dm_, group_, path, messages);
   ShowMessages(dialogs(), messages);
   if (outcome == GroupOpenOutcome::kMissing || outcome == GroupOpenOutcome::kLoadFailed) return;
   resultFile_.clear();  // the page shows a group file now, no result file
-  ShowLines(dm_.Lines, kMemoFull);
+  ShowLines(group_.Lines, kMemoFull);
   picture_->hide();
   if (outcome == GroupOpenOutcome::kNotGraphable) {
     state_.OutputAvailable = false;
-    dm_.GroupNotGraphable = false;
+    group_.GroupNotGraphable = false;
     if (links_.ShowOutputPage) links_.ShowOutputPage();
     viewGraphButton_->hide();
     saveGroupButton_->hide();

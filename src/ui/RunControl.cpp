@@ -263,8 +263,8 @@ void TRunControl::SaveAndRun() {
 std::vector<std::string> TRunControl::WarningWindowLines() const {
   std::vector<std::string> lines;
   lines.emplace_back();
-  const int count = std::min<int>(state_.WarningLineCount, static_cast<int>(dm_.WarningLines.size()));
-  for (int i = 0; i < count; ++i) lines.push_back(dm_.WarningLines[static_cast<std::size_t>(i)]);
+  const int count = std::min<int>(state_.WarningLineCount, static_cast<int>(state_.WarningLines.size()));
+  for (int i = 0; i < count; ++i) lines.push_back(state_.WarningLines[static_cast<std::size_t>(i)]);
   lines.emplace_back();
   return lines;
 }
@@ -303,16 +303,16 @@ void TRunControl::RunTimeStep() {
 }
 
 void TRunControl::KeepWarningLines(std::vector<std::string> lines) {
-  dm_.WarningLines = std::move(lines);
-  state_.WarningLineCount = static_cast<int>(dm_.WarningLines.size());
+  state_.WarningLines = std::move(lines);
+  state_.WarningLineCount = static_cast<int>(state_.WarningLines.size());
 }
 
 void TRunControl::ShowInputErrors(const RunMessages& errors) {
   // The page shows the errors as the lines of Error.lst.
   state_.InputErrors = !errors.empty();
   if (state_.InputErrors) {
-    dm_.ErrorLines = ErrorListLines(errors);
-    state_.ErrorLineCount = static_cast<int>(dm_.ErrorLines.size());
+    state_.ErrorLines = ErrorListLines(errors);
+    state_.ErrorLineCount = static_cast<int>(state_.ErrorLines.size());
   }
   state_.ResultsPending = true;
   if (!state_.InputErrors) return;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/StepDates.h"
 
@@ -37,9 +38,13 @@ struct TRunState {
   bool OutputAvailable = false;   // a run ended or was stopped: the Output page offers its groups
   bool InputLoaded = false;       // an input file has been opened since start-up
   bool InputErrors = false;       // the last full check found errors
-  int ErrorLineCount = 0;         // lines loaded into the data module's ErrorLines
+  // The error and warning lists of the last check and step, as the Output
+  // page shows them.
+  std::vector<std::string> ErrorLines;
+  std::vector<std::string> WarningLines;
+  int ErrorLineCount = 0;         // lines of ErrorLines loaded
   bool RuntimeWarnings = false;   // the last time step gave runtime warnings
-  int WarningLineCount = 0;       // lines loaded into the data module's WarningLines
+  int WarningLineCount = 0;       // lines of WarningLines loaded
   bool ResultsPending = false;    // a check has run since the Output page was last shown
   bool GraphRequested = false;    // the Graphics page draws the current group when shown
   bool NoGraph = false;           // the last drawing found nothing to draw

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "data/DataMod.h"
 #include "checks/InputChecks.h"
 #include "checks/ListFiles.h"
 #include "data/InputDefaults.h"
@@ -41,11 +42,11 @@ TEST(FullCheck, CleanDataSetWritesExactlyTheHeaderAndAnEmptyLine) {
   FullCheck(f.data, f.engine, folder.path());
   EXPECT_EQ(ReadBytes(folder.file("Error.lst")), kHeader + "\r\n\r\n");
 
-  f.data.ErrorLines = {"kept"};
+  std::vector<std::string> lines{"kept"};
   int count = 7;
-  EXPECT_FALSE(LoadErrorList(f.data, folder.path(), count));
+  EXPECT_FALSE(LoadErrorList(lines, folder.path(), count));
   EXPECT_EQ(count, 7);
-  EXPECT_EQ(f.data.ErrorLines, LineSet{"kept"});
+  EXPECT_EQ(lines, std::vector<std::string>{"kept"});
 }
 
 TEST(FullCheck, ListsEveryViolatedRuleInRuleOrderAndOverwritesTheOldList) {
@@ -74,10 +75,11 @@ TEST(FullCheck, ListsEveryViolatedRuleInRuleOrderAndOverwritesTheOldList) {
                       " The drainage control factor Frd in season 1 must be between 0 and 1.\r\n");
 
   int count = 0;
-  ASSERT_TRUE(LoadErrorList(f.data, folder.path(), count));
+  std::vector<std::string> lines;
+  ASSERT_TRUE(LoadErrorList(lines, folder.path(), count));
   EXPECT_EQ(count, 9);
-  ASSERT_EQ(f.data.ErrorLines.size(), 9u);
-  EXPECT_EQ(f.data.ErrorLines[8],
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[8],
             " The drainage control factor Frd in season 1 must be between 0 and 1.");
 }
 

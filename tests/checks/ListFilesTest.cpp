@@ -16,22 +16,22 @@ void Write(const std::string& path, const std::string& bytes) {
 
 TEST(ListFiles, WarningListWithOneWarningHasThreeLines) {
   testing::TempFolder folder;
-  TDataMod data;
+  std::vector<std::string> lines;
   // Written by hand with LF alone: the loader takes either line end.
   Write(folder.file("Warning.lst"),
         " THE FOLLOWING RUNTIME WARNINGS ARE GIVEN:\n a warning\r\n\r\n");
   int count = 0;
-  ASSERT_TRUE(LoadWarningList(data, folder.path(), count));
+  ASSERT_TRUE(LoadWarningList(lines, folder.path(), count));
   EXPECT_EQ(count, 3);
-  EXPECT_EQ(data.WarningLines,
-            (LineSet{" THE FOLLOWING RUNTIME WARNINGS ARE GIVEN:", " a warning", ""}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{" THE FOLLOWING RUNTIME WARNINGS ARE GIVEN:", " a warning", ""}));
 
   // The next step has no warning: the header alone leaves the lines of the
   // last warning in place and the count untouched.
   Write(folder.file("Warning.lst"), " THE FOLLOWING RUNTIME WARNINGS ARE GIVEN:\r\n");
-  EXPECT_FALSE(LoadWarningList(data, folder.path(), count));
+  EXPECT_FALSE(LoadWarningList(lines, folder.path(), count));
   EXPECT_EQ(count, 3);
-  EXPECT_EQ(data.WarningLines.size(), 3u);
+  EXPECT_EQ(lines.size(), 3u);
 }
 
 // The list writer's layout: the error list's header and empty line, and
@@ -58,10 +58,10 @@ TEST(ListFiles, MessagesFormattedAsTheLists) {
   // Written with CR LF, and read back by the loader as it was formatted.
   testing::TempFolder folder;
   WriteWarningList(folder.file("Warning.lst"), warnings);
-  TDataMod data;
+  std::vector<std::string> lines;
   int count = 0;
-  ASSERT_TRUE(LoadWarningList(data, folder.path(), count));
-  EXPECT_EQ(data.WarningLines, WarningListLines(warnings));
+  ASSERT_TRUE(LoadWarningList(lines, folder.path(), count));
+  EXPECT_EQ(lines, WarningListLines(warnings));
   WriteErrorList(folder.file("Error.lst"), errors);
   std::ifstream in(folder.file("Error.lst"), std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -71,10 +71,10 @@ TEST(ListFiles, MessagesFormattedAsTheLists) {
 
 TEST(ListFiles, MissingListIsAFileError) {
   testing::TempFolder folder;
-  TDataMod data;
+  std::vector<std::string> lines;
   int count = 0;
-  EXPECT_THROW(LoadErrorList(data, folder.path(), count), FileError);
-  EXPECT_THROW(LoadWarningList(data, folder.path(), count), FileError);
+  EXPECT_THROW(LoadErrorList(lines, folder.path(), count), FileError);
+  EXPECT_THROW(LoadWarningList(lines, folder.path(), count), FileError);
 }
 
 TEST(ListFiles, PathsInTheListFolder) {

@@ -76,12 +76,13 @@ TEST(AuditRegression, LoneNonFiniteValueWarningIsLoaded) {
   r.WriteBlock();
   test::WriteWarningList(r.e, r.dir);
   int count = 0;
-  ASSERT_TRUE(LoadWarningList(r.dm, r.dir.string(), count));
+  std::vector<std::string> lines;
+  ASSERT_TRUE(LoadWarningList(lines, r.dir.string(), count));
   EXPECT_EQ(count, 3);
-  ASSERT_EQ(r.dm.WarningLines.size(), 3u);
-  EXPECT_EQ(r.dm.WarningLines[1],
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1],
             " The value of Cqf in year :  2, season : 1 is not a finite number and is written as -.");
-  EXPECT_EQ(r.dm.WarningLines[2], "");
+  EXPECT_EQ(lines[2], "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "data/DataMod.h"
 #include "FilesSupport.h"
 #include "results/OutputSide.h"
 #include "results/WholeBlocks.h"
@@ -38,11 +39,11 @@ TEST(CutResultFile, EveryByteOffsetGivesTheWholeBlocksAndTheMessage) {
   TDataMod reference;
   TOutputGroup referenceGroup;
   reference.FileName = std::string(KORVELIN_FIXTURES) + "/groups/month2.res";
-  ASSERT_TRUE(ExtractGroup(reference, referenceGroup, "Cxf", messages));
+  ASSERT_TRUE(ExtractGroup(referenceGroup, reference.FileName, "Cxf", messages));
   TDataMod viewed;
   TOutputGroup viewedGroup;
-  ASSERT_TRUE(LoadTextFile(viewed, viewedGroup, reference.FileName, messages));
-  const std::vector<std::string> allLines = viewed.Lines;
+  ASSERT_TRUE(LoadTextFile(viewedGroup, reference.FileName, messages));
+  const std::vector<std::string> allLines = viewedGroup.Lines;
 
   Scratch scratch;
   const std::string path = scratch.file("killed.res");
@@ -60,17 +61,17 @@ TEST(CutResultFile, EveryByteOffsetGivesTheWholeBlocksAndTheMessage) {
     TDataMod dm;
     TOutputGroup group;
     dm.FileName = path;
-    const bool read = ExtractGroup(dm, group, "Cxf", messages);
+    const bool read = ExtractGroup(group, dm.FileName, "Cxf", messages);
     if (whole == 0) {
       EXPECT_FALSE(read);
       ASSERT_EQ(messages.size(), 1u);
       EXPECT_EQ(messages[0], "The file \"" + path + "\" holds no time-step block of an output file.");
     } else {
       ASSERT_TRUE(read);
-      EXPECT_EQ(dm.SeriesLength, whole);
+      EXPECT_EQ(group.SeriesLength, whole);
       for (int s = 1; s <= 7; ++s) {
-        ASSERT_EQ(dm.Series[s].size(), static_cast<std::size_t>(whole)) << s;
-        for (int b = 0; b < whole; ++b) EXPECT_EQ(dm.Series[s][b], reference.Series[s][b]) << s << " " << b;
+        ASSERT_EQ(group.Series[s].size(), static_cast<std::size_t>(whole)) << s;
+        for (int b = 0; b < whole; ++b) EXPECT_EQ(group.Series[s][b], referenceGroup.Series[s][b]) << s << " " << b;
       }
       const std::vector<std::string> endsEarly = {"The output file \"" + path +
                                                   "\" ends early: the group holds the " + std::to_string(whole) +
@@ -83,30 +84,29 @@ TEST(CutResultFile, EveryByteOffsetGivesTheWholeBlocksAndTheMessage) {
     messages.clear();
     TDataMod page;
     TOutputGroup pageGroup;
-    ASSERT_TRUE(LoadTextFile(page, pageGroup, path, messages));
+    ASSERT_TRUE(LoadTextFile(pageGroup, path, messages));
     const bool known = size >= ends[13] + 8;
     if (known && cutInsideABlock) {
       EXPECT_EQ(messages, std::vector<std::string>{CutResultFileMessage(path, whole)});
       const std::size_t keptLines = whole > 0 ? 13 + 22 * whole - 1 : 13;
-      ASSERT_GE(page.Lines.size(), keptLines);
-      ASSERT_LE(page.Lines.size(), keptLines + 1);
-      EXPECT_TRUE(std::equal(page.Lines.begin(), page.Lines.end(), allLines.begin()));
-      if (page.Lines.size() > keptLines) EXPECT_EQ(page.Lines.back(), "");
+      ASSERT_GE(pageGroup.Lines.size(), keptLines);
+      ASSERT_LE(pageGroup.Lines.size(), keptLines + 1);
+      EXPECT_TRUE(std::equal(pageGroup.Lines.begin(), pageGroup.Lines.end(), allLines.begin()));
+      if (pageGroup.Lines.size() > keptLines) EXPECT_EQ(pageGroup.Lines.back(), "");
     } else {
       EXPECT_EQ(messages, std::vector<std::string>{});
       const std::size_t lines = LineEnds(cut).size() + (size > 0 && cut.back() != '\n' ? 1 : 0);
-      EXPECT_EQ(page.Lines.size(), lines);
+      EXPECT_EQ(pageGroup.Lines.size(), lines);
     }
-    EXPECT_EQ(page.LineCount, static_cast<int>(page.Lines.size()));
+    EXPECT_EQ(pageGroup.LineCount, static_cast<int>(pageGroup.Lines.size()));
   }
 }
 
 TEST(CutResultFile, FrequencyFilesAreShownUpToTheirLastWholeSection) {
   const std::string full = ReadBytes(std::string(KORVELIN_FIXTURES) + "/results/two_blocks.frq");
   std::vector<std::string> messages;
-  TDataMod whole;
-  TOutputGroup group;
-  ASSERT_TRUE(LoadTextFile(whole, group, std::string(KORVELIN_FIXTURES) + "/results/two_blocks.frq", messages));
+  TOutputGroup whole;
+  ASSERT_TRUE(LoadTextFile(whole, std::string(KORVELIN_FIXTURES) + "/results/two_blocks.frq", messages));
   ASSERT_TRUE(messages.empty());
   // Where each section's end line " #" ends.
   std::vector<std::size_t> sectionEnds;
@@ -124,17 +124,17 @@ TEST(CutResultFile, FrequencyFilesAreShownUpToTheirLastWholeSection) {
     while (sections < static_cast<int>(sectionEnds.size()) && sectionEnds[sections] <= size) ++sections;
     const std::size_t keptEnd = sections > 0 ? sectionEnds[sections - 1] : full.find('\n', full.find('\n', full.find('\n') + 1) + 1) + 1;
     messages.clear();
-    TDataMod dm;
-    ASSERT_TRUE(LoadTextFile(dm, group, path, messages));
+    TOutputGroup group;
+    ASSERT_TRUE(LoadTextFile(group, path, messages));
     const bool known = size >= full.find('\n');
     if (known && size > keptEnd && !Blank(std::string_view(cut).substr(keptEnd))) {
       EXPECT_EQ(messages, std::vector<std::string>{CutFrequencyFileMessage(path, sections)});
-      EXPECT_TRUE(std::equal(dm.Lines.begin(), dm.Lines.end(), whole.Lines.begin()));
-      ASSERT_FALSE(dm.Lines.empty());
+      EXPECT_TRUE(std::equal(group.Lines.begin(), group.Lines.end(), whole.Lines.begin()));
+      ASSERT_FALSE(group.Lines.empty());
       // The last line kept ends a section, or is the empty line after it,
       // or the title lines when no section is whole.
-      if (sections > 0) EXPECT_TRUE(dm.Lines.back() == " #" || (dm.Lines.back().empty() && dm.Lines[dm.Lines.size() - 2] == " #"));
-      else EXPECT_EQ(dm.Lines.size(), 3u);
+      if (sections > 0) EXPECT_TRUE(group.Lines.back() == " #" || (group.Lines.back().empty() && group.Lines[group.Lines.size() - 2] == " #"));
+      else EXPECT_EQ(group.Lines.size(), 3u);
     } else {
       EXPECT_EQ(messages, std::vector<std::string>{});
     }

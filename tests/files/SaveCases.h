@@ -92,10 +92,10 @@ inline std::vector<SaveCase> SaveCases() {
          TDataMod dm;
          TOutputGroup group;
          dm.FileName = fixtures + "/groups/month2.res";
-         if (!SelectOutputGroup(dm, group, *FindCategory(v == Version::kOld ? "CrA" : "Cxf"), messages))
+         if (!SelectOutputGroup(dm, group, dm.FileName, *FindCategory(v == Version::kOld ? "CrA" : "Cxf"), messages))
            return "no group: " + Joined(messages);
          InProcessFault injected(fault);
-         WriteGroupFile(dm, group, path, messages);
+         WriteGroupFile(group, path, messages);
          return Joined(messages);
        },
        [](const std::string& path, const std::string& reason) {
@@ -105,13 +105,12 @@ inline std::vector<SaveCase> SaveCases() {
       {"frequency copy (Save group)", "frequency.prn",
        [fixtures](const std::string& path, Version v, const std::string& fault, const std::string&) {
          std::vector<std::string> messages;
-         TDataMod dm;
          TOutputGroup group;
-         if (!LoadTextFile(dm, group, fixtures + "/results/two_blocks.frq", messages))
+         if (!LoadTextFile(group, fixtures + "/results/two_blocks.frq", messages))
            return "not loaded: " + Joined(messages);
-         if (v == Version::kOld) dm.LineCount = 4;
+         if (v == Version::kOld) group.LineCount = 4;
          InProcessFault injected(fault);
-         WriteFrequencyCopy(dm, path, messages);
+         WriteFrequencyCopy(group, path, messages);
          return Joined(messages);
        },
        [](const std::string& path, const std::string& reason) {

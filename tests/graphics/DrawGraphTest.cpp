@@ -22,7 +22,7 @@ struct Drawn {
 
 Drawn Draw(GroupFixture& f) {
   Drawn d;
-  d.outcome = DrawGraph(f.dm, f.group, d.canvas, d.scale);
+  d.outcome = DrawGraph(f.dm, f.group, f.dm.FileName, d.canvas, d.scale);
   return d;
 }
 
@@ -404,10 +404,10 @@ TEST(GraphLayout, ThePictureIsPaintedFromTheLayout) {
       GroupFixture("It", {{0.1, 0.2, 0.3}, {0.01, 0.02, 0.03}}),
   };
   for (GroupFixture& f : groups) {
-    SCOPED_TRACE(f.dm.GroupKey);
+    SCOPED_TRACE(f.group.GroupKey);
     test::RecordingCanvas measure;
     GraphScale scale;
-    const GraphLayout layout = LayoutGraph(f.dm, f.group, measure, scale);
+    const GraphLayout layout = LayoutGraph(f.dm, f.group, f.dm.FileName, measure, scale);
     ASSERT_TRUE(layout.outcome.Complete);
     Drawn d = Draw(f);
     const auto drawn = d.canvas.Texts();
@@ -451,14 +451,14 @@ TEST(GraphLayout, NoDataLeavesThePictureOrTheTitlesOnly) {
   GroupFixture zs("Zs", {{0, 0, 0}}, 6);
   test::RecordingCanvas canvas;
   GraphScale scale;
-  const GraphLayout none = LayoutGraph(zs.dm, zs.group, canvas, scale);
+  const GraphLayout none = LayoutGraph(zs.dm, zs.group, zs.dm.FileName, canvas, scale);
   EXPECT_FALSE(none.outcome.PictureTouched);
   EXPECT_TRUE(none.texts.empty());
   PaintGraph(none, scale, canvas);
   EXPECT_TRUE(canvas.ops.empty());
 
   GroupFixture cra("CrA", {{0, 0, 0}});
-  const GraphLayout titles = LayoutGraph(cra.dm, cra.group, canvas, scale);
+  const GraphLayout titles = LayoutGraph(cra.dm, cra.group, cra.dm.FileName, canvas, scale);
   EXPECT_TRUE(titles.outcome.NoGraph && titles.outcome.PictureTouched && !titles.framed);
   EXPECT_EQ(titles.texts.size(), 2u);
   PaintGraph(titles, scale, canvas);

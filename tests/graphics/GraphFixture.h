@@ -19,22 +19,22 @@ struct GroupFixture {
   // series[k] becomes series k + 1 (first) of the group; every series must
   // have the same length.
   GroupFixture(const std::string& key, std::initializer_list<std::vector<double>> series, int first = 1) {
-    dm.GroupKey = key;
+    group.GroupKey = key;
     dm.NS = 1;
     int i = first;
     for (const auto& s : series) {
-      dm.Series[i] = s;
-      dm.SeriesLength = std::max(dm.SeriesLength, static_cast<int>(s.size()));
+      group.Series[i] = s;
+      group.SeriesLength = std::max(group.SeriesLength, static_cast<int>(s.size()));
       ++i;
     }
-    dm.SeriesCount = i - 1;
+    group.SeriesCount = i - 1;
     dm.Tstep = "Month";
     dm.FileName = "/tmp/run.res";
-    dm.GroupHeading1 = "\"Title one\" ";
-    dm.GroupHeading2 = "\"Title two\" ";
-    group.Blocks = dm.SeriesLength;
+    group.GroupHeading1 = "\"Title one\" ";
+    group.GroupHeading2 = "\"Title two\" ";
+    group.Blocks = group.SeriesLength;
     for (int k = 1; k <= 7; ++k)
-      for (double v : dm.Series[k])
+      for (double v : group.Series[k])
         if (v > 0) group.SeriesPresent[k] = true;
     if (key == "Dw") group.SeriesPresent[5] = true;
   }

@@ -41,7 +41,7 @@ TEST(ScaleAxes, RangeRowsFactorsAndClamps) {
     SCOPED_TRACE(c.name);
     GroupFixture f("CrA", {c.values});
     GraphScale s;
-    ScaleGraph(f.dm, f.group.SeriesPresent, f.group.Blocks, s);
+    ScaleGraph(f.group, f.group.SeriesPresent, f.group.Blocks, s);
     EXPECT_EQ(s.ScaleFactor[1], c.factor);
     EXPECT_EQ(s.AxisLow[1], c.low);
     EXPECT_EQ(s.AxisHigh[1], c.high);
@@ -57,10 +57,10 @@ TEST(ScaleAxes, RangeRowsFactorsAndClamps) {
 
 TEST(ScaleAxes, ScaledExtremesAndPixels) {
   GroupFixture f("CrA", {{0.02, 0.05}, {-1, 3, 2}});
-  f.dm.SeriesLength = 2;  // the second series is longer than the group
-  f.dm.Series[2].resize(2);
+  f.group.SeriesLength = 2;  // the second series is longer than the group
+  f.group.Series[2].resize(2);
   GraphScale s;
-  ScaleGraph(f.dm, f.group.SeriesPresent, 2, s);
+  ScaleGraph(f.group, f.group.SeriesPresent, 2, s);
   EXPECT_DOUBLE_EQ(s.SeriesMin[1], 2.0);
   EXPECT_DOUBLE_EQ(s.SeriesMax[1], 5.5);
   EXPECT_DOUBLE_EQ(s.SeriesMin[2], 0.0);
@@ -73,14 +73,14 @@ TEST(ScaleAxes, ScaledExtremesAndPixels) {
   EXPECT_EQ(s.YPixels[2], (std::vector<int>{370, 370 - 129}));
   EXPECT_EQ(s.XPixels, (std::vector<int>{370, 670}));
   // The group itself keeps its values.
-  EXPECT_EQ(f.dm.Series[1], (std::vector<double>{0.02, 0.05}));
+  EXPECT_EQ(f.group.Series[1], (std::vector<double>{0.02, 0.05}));
 }
 
 TEST(ScaleAxes, PlotTakesStepsFromFirstSeriesWithHighestEnd) {
   // 1..6 in 5 steps, 0..70 in 7 steps (0 decimals), absent, 0..70 from 63 (also 7 steps).
   GroupFixture f("Cxf", {{1.3, 4.2}, {0, 60}, {-1, -1}, {10, 63}});
   GraphScale s;
-  ScaleGraph(f.dm, f.group.SeriesPresent, 2, s);
+  ScaleGraph(f.group, f.group.SeriesPresent, 2, s);
   EXPECT_EQ(s.PlotLow, 0);
   EXPECT_EQ(s.PlotHigh, 70);
   EXPECT_EQ(s.PlotSteps, 7);
@@ -108,7 +108,7 @@ TEST(ScaleAxes, WaterLevelKeepsItsSign) {
     GroupFixture f("Dw", {{}, {}, {}, {}, c.levels, {}});
     f.group.SeriesPresent = {};  // the water level is drawn whatever the flags say
     GraphScale s;
-    ScaleGraph(f.dm, f.group.SeriesPresent, f.group.Blocks, s);
+    ScaleGraph(f.group, f.group.SeriesPresent, f.group.Blocks, s);
     EXPECT_EQ(s.ScaleFactor[5], 1);
     EXPECT_EQ(s.AxisLow[5], c.low);
     EXPECT_EQ(s.AxisHigh[5], c.high);
@@ -128,7 +128,7 @@ TEST(ScaleAxes, WaterLevelKeepsItsSign) {
 TEST(ScaleAxes, ValuesOfADamagedFileStayDrawable) {
   GroupFixture dw("Dw", {{}, {}, {}, {}, {-2.5, 3.0e6, 1e300}, {}});
   GraphScale s;
-  ScaleGraph(dw.dm, dw.group.SeriesPresent, dw.group.Blocks, s);
+  ScaleGraph(dw.group, dw.group.SeriesPresent, dw.group.Blocks, s);
   EXPECT_EQ(s.AxisLow[5], -3);
   EXPECT_EQ(s.AxisHigh[5], 100000000);
   EXPECT_EQ(s.PlotSteps, 1000);
@@ -136,7 +136,7 @@ TEST(ScaleAxes, ValuesOfADamagedFileStayDrawable) {
 
   GroupFixture cr("CrA", {{0, 1.7e308, 5}});
   GraphScale t;
-  ScaleGraph(cr.dm, cr.group.SeriesPresent, cr.group.Blocks, t);
+  ScaleGraph(cr.group, cr.group.SeriesPresent, cr.group.Blocks, t);
   ASSERT_EQ(t.YPixels[1].size(), 3u);
   EXPECT_EQ(t.YPixels[1][0], 370);
 }
@@ -144,7 +144,7 @@ TEST(ScaleAxes, ValuesOfADamagedFileStayDrawable) {
 TEST(ScaleAxes, WaterAtTheSurfaceThroughoutHasNoValueScale) {
   GroupFixture f("Dw", {{}, {}, {}, {}, {0, 0, 0}, {}});
   GraphScale s;
-  ScaleGraph(f.dm, f.group.SeriesPresent, 3, s);
+  ScaleGraph(f.group, f.group.SeriesPresent, 3, s);
   EXPECT_EQ(s.PlotLow, 0);
   EXPECT_EQ(s.PlotHigh, 0);
   EXPECT_FALSE(s.HasValueScale);
@@ -159,7 +159,7 @@ TEST(ScaleAxes, PercentagesSpanZeroTo120) {
       GroupFixture f(key, {{55, 60}, {-100, -100}, {2, 3}});
       f.dm.Tstep = tstep;
       GraphScale s;
-      ScaleGraph(f.dm, f.group.SeriesPresent, 2, s);
+      ScaleGraph(f.group, f.group.SeriesPresent, 2, s);
       for (int i : {1, 3}) {
         EXPECT_EQ(s.AxisLow[i], 0);
         EXPECT_EQ(s.AxisHigh[i], 120);
@@ -179,9 +179,9 @@ TEST(ScaleGraph, SingleSeriesGroupsUseTheirOwnSeries) {
   // "Zs" and "EaU" graph series 6 of a six-series extraction, whatever SeriesCount says.
   for (const char* key : {"Zs", "EaU"}) {
     GroupFixture f(key, {{9, 9}, {9, 9}, {9, 9}, {9, 9}, {9, 9}, {0.002, 0.004}});
-    f.dm.SeriesCount = 1;
+    f.group.SeriesCount = 1;
     GraphScale s;
-    ScaleGraph(f.dm, f.group.SeriesPresent, 2, s);
+    ScaleGraph(f.group, f.group.SeriesPresent, 2, s);
     EXPECT_EQ(s.ScaleFactor[6], 1000);
     EXPECT_EQ(s.PlotLow, s.AxisLow[6]);
     EXPECT_EQ(s.PlotHigh, s.AxisHigh[6]);
@@ -192,11 +192,11 @@ TEST(ScaleGraph, SingleSeriesGroupsUseTheirOwnSeries) {
 TEST(ScaleGraph, SecondScalingGivesTheSameResult) {
   GroupFixture f("Gd", {{0.001, 0.004, 0.003}, {0.02, 0.05, 0.01}, {-1, -1, -1}, {0.3, 0.2, 0.1}});
   GraphScale first, second;
-  ScaleGraph(f.dm, f.group.SeriesPresent, 3, first);
-  const DataSetVar before = f.dm.Series;
+  ScaleGraph(f.group, f.group.SeriesPresent, 3, first);
+  const DataSetVar before = f.group.Series;
   second = first;  // scaling again over the previous results
-  ScaleGraph(f.dm, f.group.SeriesPresent, 3, second);
-  EXPECT_EQ(f.dm.Series, before);
+  ScaleGraph(f.group, f.group.SeriesPresent, 3, second);
+  EXPECT_EQ(f.group.Series, before);
   EXPECT_EQ(second.ScaleFactor, first.ScaleFactor);
   EXPECT_EQ(second.AxisLow, first.AxisLow);
   EXPECT_EQ(second.AxisHigh, first.AxisHigh);
@@ -211,15 +211,15 @@ TEST(ComputePixels, TimePositions) {
   std::vector<double> v(13, 1.0);
   GroupFixture f("CrA", {v});
   GraphScale s;
-  ScaleGraph(f.dm, f.group.SeriesPresent, 13, s);
+  ScaleGraph(f.group, f.group.SeriesPresent, 13, s);
   EXPECT_EQ(s.XPixels,
             (std::vector<int>{116, 162, 208, 255, 301, 347, 393, 439, 485, 532, 578, 624, 670}));
   // Fewer blocks than values: positions run on past the frame, one per value.
-  ScaleGraph(f.dm, f.group.SeriesPresent, 6, s);
+  ScaleGraph(f.group, f.group.SeriesPresent, 6, s);
   ASSERT_EQ(s.XPixels.size(), 13u);
   EXPECT_EQ(s.XPixels[5], 670);
   // No time steps: no time scale, and no division by zero.
-  ScaleGraph(f.dm, f.group.SeriesPresent, 0, s);
+  ScaleGraph(f.group, f.group.SeriesPresent, 0, s);
   EXPECT_TRUE(s.XPixels.empty());
 }
 

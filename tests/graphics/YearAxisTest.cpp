@@ -26,7 +26,7 @@ Axis DrawAxis(const std::string& Tstep, int values, std::optional<Date> start = 
   f.group.Start = start;
   RecordingCanvas canvas;
   GraphScale scale;
-  DrawGraph(f.dm, f.group, canvas, scale);
+  DrawGraph(f.dm, f.group, f.dm.FileName, canvas, scale);
   Axis axis;
   for (const auto& t : canvas.Texts()) {
     if (t.y1 == 380) axis.labels.push_back(t.text);

@@ -52,14 +52,15 @@ Seen RunReader(Reader reader, const std::string& path) {
         break;
       case Reader::kOutputGroup:
         dm.FileName = path;
-        seen.read = SelectOutputGroup(dm, group, *FindCategory("CrA"), messages);
+        seen.read = SelectOutputGroup(dm, group, dm.FileName, *FindCategory("CrA"), messages);
         break;
       case Reader::kGroupFile:
         seen.read = OpenGroupFile(dm, group, path, messages) == GroupOpenOutcome::kOpened;
         break;
       case Reader::kErrorList: {
         int count = 0;
-        seen.read = LoadErrorList(dm, ExtractFilePath(path), count);
+        std::vector<std::string> lines;
+        seen.read = LoadErrorList(lines, ExtractFilePath(path), count);
         break;
       }
     }

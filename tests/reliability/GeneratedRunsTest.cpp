@@ -265,9 +265,9 @@ TEST(GeneratedRuns, GroupFilesGiveBackTheirTables) {
       TOutputGroup group;
       dm.FileName = folder.path() + "/run.res";
       std::vector<std::string> messages;
-      ASSERT_TRUE(SelectOutputGroup(dm, group, category, messages)) << at;
+      ASSERT_TRUE(SelectOutputGroup(dm, group, dm.FileName, category, messages)) << at;
       const std::string prn = folder.file(std::string(category.groupKey) + ".prn");
-      ASSERT_TRUE(WriteGroupFile(dm, group, prn, messages)) << at;
+      ASSERT_TRUE(WriteGroupFile(group, prn, messages)) << at;
 
       std::vector<std::string> openMessages;
       TDataMod opened;
@@ -275,15 +275,15 @@ TEST(GeneratedRuns, GroupFilesGiveBackTheirTables) {
       TOutputGroup openedGroup;
       ASSERT_EQ(OpenGroupFile(opened, openedGroup, prn, openMessages), GroupOpenOutcome::kOpened)
           << at << ": " << (openMessages.empty() ? "" : openMessages.front());
-      ASSERT_EQ(opened.GroupKey, category.groupKey) << at;
-      ASSERT_EQ(opened.SeriesLength, computed + 1) << at;
+      ASSERT_EQ(openedGroup.GroupKey, category.groupKey) << at;
+      ASSERT_EQ(openedGroup.SeriesLength, computed + 1) << at;
       const bool percent = std::string(category.groupKey) == "A" || std::string(category.groupKey) == "FfA";
       // The rows of the table text: the row label, then one 10-character
       // cell per shown series.
       for (int r = 0; r <= computed; ++r) {
-        const std::string& row = dm.Lines[3 + static_cast<size_t>(r)];
+        const std::string& row = group.Lines[3 + static_cast<size_t>(r)];
         const size_t cells = (row.size() - RowLabel(r).size()) / 10;
-        ASSERT_EQ(cells, static_cast<size_t>(opened.SeriesCount)) << at << ": " << row;
+        ASSERT_EQ(cells, static_cast<size_t>(openedGroup.SeriesCount)) << at << ": " << row;
         for (size_t c = 1; c <= cells; ++c) {
           std::string text = row.substr(RowLabel(r).size() + 10 * (c - 1), 10);
           text.erase(0, text.find_first_not_of(' '));
@@ -294,7 +294,7 @@ TEST(GeneratedRuns, GroupFilesGiveBackTheirTables) {
             ASSERT_TRUE(v.has_value()) << at << ": cell \"" << text << "\"";
             expected = percent ? *v * 100 : *v;
           }
-          ASSERT_EQ(opened.Series[c][static_cast<size_t>(r)], expected)
+          ASSERT_EQ(openedGroup.Series[c][static_cast<size_t>(r)], expected)
               << at << " row " << r << " column " << c << ": cell \"" << text << "\"";
         }
       }

@@ -1,6 +1,7 @@
 // Extraction of output groups from result files and the "Go" choices.
 #include <gtest/gtest.h>
 
+#include "data/DataMod.h"
 #include "ResultFixture.h"
 #include "platform/Numbers.h"
 #include "results/OutputSide.h"
@@ -42,7 +43,7 @@ struct ExtractFixture : ::testing::Test {
     WriteLinesCrLf(dir / "run.res", ResultLines(unit, steps, Value, separator));
     dm.FileName = (dir / "run.frq").string();
   }
-  bool Go(const char* groupKey) { return SelectOutputGroup(dm, group, *FindCategory(groupKey), messages); }
+  bool Go(const char* groupKey) { return SelectOutputGroup(dm, group, dm.FileName, *FindCategory(groupKey), messages); }
   void TearDown() override { SetDecimalSeparator('.'); }
 };
 
@@ -51,66 +52,68 @@ TEST_F(ExtractFixture, ThirteenBlocksLeaveTheInputsAlone) {
   dm.Ntst = 12;
   dm.Tstep = "Week";
   ASSERT_TRUE(Go("CrA"));
-  EXPECT_EQ(dm.SeriesLength, 13);
-  for (int s = 1; s <= 4; ++s) EXPECT_EQ(dm.Series[s].size(), 13u) << s;
+  EXPECT_EQ(group.SeriesLength, 13);
+  for (int s = 1; s <= 4; ++s) EXPECT_EQ(group.Series[s].size(), 13u) << s;
   EXPECT_EQ(group.Blocks, 13);
   EXPECT_EQ(group.Tstep, "Month");
   EXPECT_EQ(dm.Ntst, 12);      // the next run still has 12 steps
   EXPECT_EQ(dm.Tstep, "Week");  // and its own unit
-  EXPECT_EQ(dm.FileName, (dir / "run.res").string());
-  EXPECT_DOUBLE_EQ(dm.Series[1][12], 16.0);
-  EXPECT_DOUBLE_EQ(dm.Series[2][0], -1.0);  // "-" of CrB
-  EXPECT_EQ(dm.Lines.size(), 16u);
+  // The extraction names no file in the data set: FileName stays as the
+  // front set it.
+  EXPECT_EQ(dm.FileName, (dir / "run.frq").string());
+  EXPECT_DOUBLE_EQ(group.Series[1][12], 16.0);
+  EXPECT_DOUBLE_EQ(group.Series[2][0], -1.0);  // "-" of CrB
+  EXPECT_EQ(group.Lines.size(), 16u);
   EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(ExtractFixture, PercentagesAfterTheTableAndTheNegatedLevel) {
   Result("Month", 2);
   ASSERT_TRUE(Go("FfA"));
-  EXPECT_EQ(dm.SeriesCount, 5);
-  EXPECT_DOUBLE_EQ(dm.Series[1][0], 75.0);
-  EXPECT_DOUBLE_EQ(dm.Series[2][0], -100.0);  // "-" of FfB
-  EXPECT_DOUBLE_EQ(dm.Series[6][0], 0.3);     // EaU is not scaled
-  EXPECT_EQ(dm.Lines[3], "  0    " "   0.75   " "  n.a.    " "   0.01   " "   0.01   " "  n.a.    ");
+  EXPECT_EQ(group.SeriesCount, 5);
+  EXPECT_DOUBLE_EQ(group.Series[1][0], 75.0);
+  EXPECT_DOUBLE_EQ(group.Series[2][0], -100.0);  // "-" of FfB
+  EXPECT_DOUBLE_EQ(group.Series[6][0], 0.3);     // EaU is not scaled
+  EXPECT_EQ(group.Lines[3], "  0    " "   0.75   " "  n.a.    " "   0.01   " "   0.01   " "  n.a.    ");
 
   ASSERT_TRUE(Go("A"));
-  EXPECT_DOUBLE_EQ(dm.Series[1][1], 50.0);
-  EXPECT_DOUBLE_EQ(dm.Series[2][1], 0.0);
-  EXPECT_EQ(dm.Lines[4], "  1    " "    0.5   " "   -      " "    0.5   ");
+  EXPECT_DOUBLE_EQ(group.Series[1][1], 50.0);
+  EXPECT_DOUBLE_EQ(group.Series[2][1], 0.0);
+  EXPECT_EQ(group.Lines[4], "  1    " "    0.5   " "   -      " "    0.5   ");
 
   ASSERT_TRUE(Go("Dw"));
-  EXPECT_EQ(dm.GroupKey, "Dw");
-  EXPECT_EQ(dm.SeriesCount, 1);
-  ASSERT_EQ(dm.Series[5].size(), 3u);
-  EXPECT_DOUBLE_EQ(dm.Series[5][0], -0.8);
-  EXPECT_DOUBLE_EQ(dm.Series[5][2], 0.2);
-  EXPECT_EQ(dm.Lines[3], "  0    " "   -0.8   ");
+  EXPECT_EQ(group.GroupKey, "Dw");
+  EXPECT_EQ(group.SeriesCount, 1);
+  ASSERT_EQ(group.Series[5].size(), 3u);
+  EXPECT_DOUBLE_EQ(group.Series[5][0], -0.8);
+  EXPECT_DOUBLE_EQ(group.Series[5][2], 0.2);
+  EXPECT_EQ(group.Lines[3], "  0    " "   -0.8   ");
 
   // "Zs" and "EaU" read six series and tabulate one.
   ASSERT_TRUE(Go("Zs"));
-  EXPECT_EQ(dm.Series[6].size(), 3u);
-  EXPECT_EQ(dm.Lines[5], "  2    " "   0.005  ");
+  EXPECT_EQ(group.Series[6].size(), 3u);
+  EXPECT_EQ(group.Lines[5], "  2    " "   0.005  ");
   EXPECT_TRUE(group.SeriesPresent[6]);
   ASSERT_TRUE(Go("EaU"));
-  EXPECT_EQ(dm.Lines[3], "  0    " "    0.3   ");
+  EXPECT_EQ(group.Lines[3], "  0    " "    0.3   ");
   ASSERT_TRUE(Go("It"));
-  EXPECT_EQ(dm.Lines[3], "  0    " "   0.01   " "   0.01   " "   0.05   " "   0.01   " "  n.a.    ");
+  EXPECT_EQ(group.Lines[3], "  0    " "   0.01   " "   0.01   " "   0.05   " "   0.01   " "  n.a.    ");
 }
 
 TEST_F(ExtractFixture, CommaFileOnAPointSystem) {
   Result("Month", 1, ',');
   SetDecimalSeparator('.');
   ASSERT_TRUE(Go("CrA"));
-  EXPECT_DOUBLE_EQ(dm.Series[1][1], 5.0);
-  EXPECT_DOUBLE_EQ(dm.Series[3][0], 0.01);
+  EXPECT_DOUBLE_EQ(group.Series[1][1], 5.0);
+  EXPECT_DOUBLE_EQ(group.Series[3][0], 0.01);
   EXPECT_EQ(DecimalSeparator(), '.');
   // And a point file on a comma system; the table then writes commas.
   Result("Month", 1, '.');
   SetDecimalSeparator(',');
   ASSERT_TRUE(Go("CrA"));
-  EXPECT_DOUBLE_EQ(dm.Series[3][0], 0.01);
+  EXPECT_DOUBLE_EQ(group.Series[3][0], 0.01);
   EXPECT_EQ(DecimalSeparator(), ',');
-  EXPECT_EQ(dm.Lines[3], "  0    " "     4    " "  n.a.    " "   0,01   " "  n.a.    ");
+  EXPECT_EQ(group.Lines[3], "  0    " "     4    " "  n.a.    " "   0,01   " "  n.a.    ");
 }
 
 TEST_F(ExtractFixture, WeekAndDayFilesGiveTheGroupItsUnit) {
@@ -121,28 +124,28 @@ TEST_F(ExtractFixture, WeekAndDayFilesGiveTheGroupItsUnit) {
     EXPECT_EQ(group.Tstep, unit);
     EXPECT_EQ(dm.Tstep, "Month");
     EXPECT_EQ(group.Grid[0][0], unit);
-    EXPECT_EQ(dm.SeriesLength, 3);
+    EXPECT_EQ(group.SeriesLength, 3);
   }
-  EXPECT_EQ(dm.Lines[2], " Month    LrA       LrB       LrU       Lr");
+  EXPECT_EQ(group.Lines[2], " Month    LrA       LrB       LrU       Lr");
 }
 
 TEST_F(ExtractFixture, LongestDailyRun) {
   Result("Day", 365);
   ASSERT_TRUE(Go("Cxf"));
-  EXPECT_EQ(dm.SeriesLength, 366);
+  EXPECT_EQ(group.SeriesLength, 366);
   EXPECT_EQ(group.Blocks, 366);
-  for (int s = 1; s <= 7; ++s) EXPECT_EQ(dm.Series[s].size(), 366u);
-  EXPECT_EQ(dm.Lines.size(), 369u);
-  EXPECT_EQ(dm.Lines[2], "  Day     Cxf       Cxa       Cxb       Cqf       Ci        Cd        Cw");
-  EXPECT_EQ(dm.Lines.back().substr(0, 8), " 365    ");
-  EXPECT_DOUBLE_EQ(dm.Series[2][365], 3.66);
+  for (int s = 1; s <= 7; ++s) EXPECT_EQ(group.Series[s].size(), 366u);
+  EXPECT_EQ(group.Lines.size(), 369u);
+  EXPECT_EQ(group.Lines[2], "  Day     Cxf       Cxa       Cxb       Cqf       Ci        Cd        Cw");
+  EXPECT_EQ(group.Lines.back().substr(0, 8), " 365    ");
+  EXPECT_DOUBLE_EQ(group.Series[2][365], 3.66);
 }
 
 TEST_F(ExtractFixture, FailuresStopAndKeepTheGroup) {
   Result("Month", 2);
   ASSERT_TRUE(Go("CrA"));
-  const auto lines = dm.Lines;
-  const auto series = dm.Series;
+  const auto lines = group.Lines;
+  const auto series = group.Series;
 
   // A result file that cannot be opened.
   dm.FileName = (dir / "missing.inp").string();
@@ -150,9 +153,9 @@ TEST_F(ExtractFixture, FailuresStopAndKeepTheGroup) {
   EXPECT_EQ(messages.back(),
             "The file \"" + (dir / "missing.res").string() +
                 "\"could not be opened. It may be damaged or in use by another program.");
-  EXPECT_EQ(dm.Lines, lines);  // no table from old series
-  EXPECT_EQ(dm.Series, series);  // and no second multiplication
-  EXPECT_EQ(dm.GroupKey, "CrA");
+  EXPECT_EQ(group.Lines, lines);  // no table from old series
+  EXPECT_EQ(group.Series, series);  // and no second multiplication
+  EXPECT_EQ(group.GroupKey, "CrA");
 
   // A value text that neither separator converts, in the last block.
   auto text = ResultLines("Month", 2, Value);
@@ -163,8 +166,8 @@ TEST_F(ExtractFixture, FailuresStopAndKeepTheGroup) {
   dm.FileName = (dir / "bad.res").string();
   EXPECT_FALSE(Go("CrA"));
   EXPECT_NE(messages.back().find("x.yzE+000"), std::string::npos);
-  EXPECT_EQ(dm.Series, series);
-  EXPECT_EQ(dm.SeriesLength, 3);
+  EXPECT_EQ(group.Series, series);
+  EXPECT_EQ(group.SeriesLength, 3);
 }
 
 TEST_F(ExtractFixture, ShortFilesGiveTheBlocksRead) {
@@ -174,9 +177,9 @@ TEST_F(ExtractFixture, ShortFilesGiveTheBlocksRead) {
   WriteLinesCrLf(dir / "cut.res", text);
   dm.FileName = (dir / "cut.res").string();
   ASSERT_TRUE(Go("Gd"));
-  EXPECT_EQ(dm.SeriesLength, 4);
+  EXPECT_EQ(group.SeriesLength, 4);
   EXPECT_EQ(group.Blocks, 4);
-  for (int s = 1; s <= 4; ++s) EXPECT_EQ(dm.Series[s].size(), 4u);
+  for (int s = 1; s <= 4; ++s) EXPECT_EQ(group.Series[s].size(), 4u);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("ends early"), std::string::npos);
   EXPECT_EQ(group.Tstep, "Week");
@@ -186,7 +189,7 @@ TEST_F(ExtractFixture, ShortFilesGiveTheBlocksRead) {
   WriteLinesCrLf(dir / "one.res", text);
   dm.FileName = (dir / "one.res").string();
   ASSERT_TRUE(Go("CrA"));
-  EXPECT_EQ(dm.SeriesLength, 1);
+  EXPECT_EQ(group.SeriesLength, 1);
   EXPECT_EQ(group.Tstep, "Day");
   EXPECT_EQ(messages.size(), 2u);
 
@@ -194,7 +197,7 @@ TEST_F(ExtractFixture, ShortFilesGiveTheBlocksRead) {
   WriteLinesCrLf(dir / "none.res", {"not a result file", " #"});
   dm.FileName = (dir / "none.res").string();
   EXPECT_FALSE(Go("CrA"));
-  EXPECT_EQ(dm.SeriesLength, 1);
+  EXPECT_EQ(group.SeriesLength, 1);
   EXPECT_EQ(messages.size(), 3u);
 }
 
@@ -202,7 +205,7 @@ TEST(ExtractGroupKeys, UnknownKeyIsRefused) {
   std::vector<std::string> messages;
   TDataMod dm;
   TOutputGroup group;
-  EXPECT_FALSE(ExtractGroup(dm, group, "Zs", messages));
+  EXPECT_FALSE(ExtractGroup(group, dm.FileName, "Zs", messages));
   EXPECT_EQ(messages, std::vector<std::string>{"No output group could be selected"});
   EXPECT_EQ(FindCategory("Zs")->extractionKey, std::string("Gd"));
   EXPECT_EQ(FindCategory("EaU")->extractionKey, std::string("FfA"));

@@ -1,6 +1,7 @@
 // Number texts, centring, row labels and the group table built from series.
 #include <gtest/gtest.h>
 
+#include "data/DataMod.h"
 #include "platform/Numbers.h"
 #include "results/OutputSide.h"
 
@@ -48,11 +49,11 @@ struct TableFixture : ::testing::Test {
   TOutputGroup group;
 
   void Group(int count, int rows, double (*value)(int series, int row)) {
-    dm.SeriesCount = count;
-    dm.SeriesLength = rows;
-    for (int s = 1; s <= 7; ++s) dm.Series[s].clear();
+    group.SeriesCount = count;
+    group.SeriesLength = rows;
+    for (int s = 1; s <= 7; ++s) group.Series[s].clear();
     for (int s = 1; s <= count; ++s)
-      for (int r = 0; r < rows; ++r) dm.Series[s].push_back(value(s, r));
+      for (int r = 0; r < rows; ++r) group.Series[s].push_back(value(s, r));
     dm.FileName = "/data/run.res";
     group.Tstep = "Month";
   }
@@ -68,12 +69,12 @@ TEST_F(TableFixture, CellsOfAbsentZeroAndPresentSeries) {
       default: return r == 0 ? -1.0 : (r == 1 ? 0.0 : 0.5);
     }
   });
-  BuildGroupTable(dm, group, "CrA");
+  BuildGroupTable(dm, group, "CrA", dm.FileName);
   EXPECT_EQ(group.SeriesPresent, (std::array<bool, 8>{false, true, false, false, true, false, false, false}));
-  ASSERT_EQ(dm.Lines.size(), 6u);
-  EXPECT_EQ(dm.Lines[3], "  0    " "     4    " "  n.a.    " "   -      " "   -      ");
-  EXPECT_EQ(dm.Lines[4], "  1    " "     5    " "  n.a.    " "   -      " "     0    ");
-  EXPECT_EQ(dm.Lines[5], "  2    " "     6    " "  n.a.    " "   -      " "    0.5   ");
+  ASSERT_EQ(group.Lines.size(), 6u);
+  EXPECT_EQ(group.Lines[3], "  0    " "     4    " "  n.a.    " "   -      " "   -      ");
+  EXPECT_EQ(group.Lines[4], "  1    " "     5    " "  n.a.    " "   -      " "     0    ");
+  EXPECT_EQ(group.Lines[5], "  2    " "     6    " "  n.a.    " "   -      " "    0.5   ");
   EXPECT_EQ(group.Grid[1], (std::vector<std::string>{"0", "4", "  n.a.", "   -  ", "   -  "}));
   EXPECT_EQ(group.Grid[2], (std::vector<std::string>{"1", "5", "  n.a.", "   -  ", "0"}));
   EXPECT_EQ(group.Grid[0], (std::vector<std::string>{"Month", " CrA", " CrB", " CrU", " Cr4"}));
@@ -82,15 +83,15 @@ TEST_F(TableFixture, CellsOfAbsentZeroAndPresentSeries) {
 TEST_F(TableFixture, ThirteenBlocksAndTheGridLayout) {
   Group(4, 13, [](int s, int r) { return s * 1.0 + r; });
   dm.Ntst = 12;
-  BuildGroupTable(dm, group, "CrA");
-  EXPECT_EQ(dm.Lines.size(), 16u);
+  BuildGroupTable(dm, group, "CrA", dm.FileName);
+  EXPECT_EQ(group.Lines.size(), 16u);
   ASSERT_EQ(group.TextArea.size(), 17u);
   EXPECT_EQ(group.TextArea[0], "\"Data from: /data/run.res\"");
-  EXPECT_EQ(dm.DataFromLine, group.TextArea[0]);
-  EXPECT_EQ(dm.GroupHeading1, "\"Soil salinities of the root zone CrA (irr. A crops), CrB (irr. B crops),\" ");
-  EXPECT_EQ(dm.GroupHeading3, " Month    CrA       CrB       CrU       Cr4");
-  EXPECT_EQ(dm.Lines[12], "  9    " "    10    " "    11    " "    12    " "    13    ");
-  EXPECT_EQ(dm.Lines[13].substr(0, 7), " 10    ");
+  EXPECT_EQ(group.DataFromLine, group.TextArea[0]);
+  EXPECT_EQ(group.GroupHeading1, "\"Soil salinities of the root zone CrA (irr. A crops), CrB (irr. B crops),\" ");
+  EXPECT_EQ(group.GroupHeading3, " Month    CrA       CrB       CrU       Cr4");
+  EXPECT_EQ(group.Lines[12], "  9    " "    10    " "    11    " "    12    " "    13    ");
+  EXPECT_EQ(group.Lines[13].substr(0, 7), " 10    ");
   EXPECT_EQ(group.GridRows, 14);
   EXPECT_EQ(group.GridColumns, 5);
   EXPECT_EQ(group.GridHeight, 348);
@@ -107,24 +108,24 @@ TEST_F(TableFixture, ThirteenBlocksAndTheGridLayout) {
   EXPECT_EQ(clip.substr(clip.rfind('\r') + 1), "12\t13\t14\t15\t16");
 
   Group(4, 14, [](int, int) { return 1.0; });
-  BuildGroupTable(dm, group, "CrA");
+  BuildGroupTable(dm, group, "CrA", dm.FileName);
   EXPECT_EQ(group.GridHeight, 356);
   Group(4, 366, [](int, int) { return 1.0; });
-  BuildGroupTable(dm, group, "CrA");
+  BuildGroupTable(dm, group, "CrA", dm.FileName);
   EXPECT_EQ(group.GridHeight, 356);
   EXPECT_EQ(group.GridRows, 367);
-  EXPECT_EQ(dm.Lines[3 + 365].substr(0, 8), " 365    ");
+  EXPECT_EQ(group.Lines[3 + 365].substr(0, 8), " 365    ");
 }
 
 TEST_F(TableFixture, GridKeepsWholeNumberTexts) {
   // Text lines keep their 10-character cells; the grid (and so the
   // clipboard) the whole number text.
   Group(4, 2, [](int s, int r) { return r == 0 ? 1.0 : (s == 1 ? 0.000123 : s == 2 ? 2.35e-6 : 0.3333333333333333); });
-  BuildGroupTable(dm, group, "CrA");
+  BuildGroupTable(dm, group, "CrA", dm.FileName);
   EXPECT_EQ(group.Grid[2][1], "0.000123");
   EXPECT_EQ(group.Grid[2][2], "2.35E-6");
   EXPECT_EQ(group.Grid[2][3], "0.3333333333");
-  EXPECT_EQ(dm.Lines[4], "  1    " " 0.000123 " "  2.35E-6 " "0.33333333" "0.33333333");
+  EXPECT_EQ(group.Lines[4], "  1    " " 0.000123 " "  2.35E-6 " "0.33333333" "0.33333333");
 }
 
 TEST_F(TableFixture, SingleColumnGroupsShowTheirOwnSeries) {
@@ -135,39 +136,39 @@ TEST_F(TableFixture, SingleColumnGroupsShowTheirOwnSeries) {
     return 0.01 * s;
   };
   Group(6, 2, gd);
-  BuildGroupTable(dm, group, "Zs");
-  EXPECT_EQ(dm.SeriesCount, 1);
-  EXPECT_EQ(dm.Lines[3], "  0    " "   -      ");
-  EXPECT_EQ(dm.Lines[4], "  1    " "  0.0025  ");
+  BuildGroupTable(dm, group, "Zs", dm.FileName);
+  EXPECT_EQ(group.SeriesCount, 1);
+  EXPECT_EQ(group.Lines[3], "  0    " "   -      ");
+  EXPECT_EQ(group.Lines[4], "  1    " "  0.0025  ");
   EXPECT_EQ(group.Grid[2], (std::vector<std::string>{"1", "0.0025"}));
-  EXPECT_EQ(dm.Series[1].size(), 2u);
-  EXPECT_DOUBLE_EQ(dm.Series[1][0], 0.01);  // the series stay as extracted
+  EXPECT_EQ(group.Series[1].size(), 2u);
+  EXPECT_DOUBLE_EQ(group.Series[1][0], 0.01);  // the series stay as extracted
   EXPECT_EQ(group.GridColumns, 2);
   EXPECT_EQ(group.GridLeft, 240);
 
   Group(6, 2, gd);
-  BuildGroupTable(dm, group, "Dw");
+  BuildGroupTable(dm, group, "Dw", dm.FileName);
   EXPECT_TRUE(group.SeriesPresent[5]);
-  EXPECT_EQ(dm.Lines[2], " Month     Dw");
-  EXPECT_EQ(dm.Lines[3], "  0    " "   -0.8   ");  // negative levels are numbers
-  EXPECT_EQ(dm.Lines[4], "  1    " "    0.2   ");
+  EXPECT_EQ(group.Lines[2], " Month     Dw");
+  EXPECT_EQ(group.Lines[3], "  0    " "   -0.8   ");  // negative levels are numbers
+  EXPECT_EQ(group.Lines[4], "  1    " "    0.2   ");
   EXPECT_EQ(group.Grid[1], (std::vector<std::string>{"0", "-0.8"}));
 }
 
 TEST_F(TableFixture, FfaShowsFiveSeriesAndAreaFractionsHaveNoSecondTitle) {
   Group(6, 1, [](int s, int) { return s == 6 ? 0.3 : 0.5; });
-  BuildGroupTable(dm, group, "FfA");
-  EXPECT_EQ(dm.SeriesCount, 5);
+  BuildGroupTable(dm, group, "FfA", dm.FileName);
+  EXPECT_EQ(group.SeriesCount, 5);
   EXPECT_EQ(group.GridColumns, 6);
   EXPECT_EQ(group.Grid[0].back(), " JsB");
-  EXPECT_EQ(dm.Lines[3].size(), 7u + 5 * 10);  // EaU is not shown
+  EXPECT_EQ(group.Lines[3].size(), 7u + 5 * 10);  // EaU is not shown
 
   Group(3, 1, [](int, int) { return 0.5; });
   group.Tstep = "Day";
-  BuildGroupTable(dm, group, "A");
-  EXPECT_EQ(dm.Lines[1], "");
-  EXPECT_EQ(dm.GroupHeading2, "");
-  EXPECT_EQ(dm.Lines[2], "  Day    A         B         U");
+  BuildGroupTable(dm, group, "A", dm.FileName);
+  EXPECT_EQ(group.Lines[1], "");
+  EXPECT_EQ(group.GroupHeading2, "");
+  EXPECT_EQ(group.Lines[2], "  Day    A         B         U");
   EXPECT_EQ(group.Grid[0][0], "Day");
 }
 
@@ -175,12 +176,12 @@ TEST_F(TableFixture, UnitWordFallsBackOnMonth) {
   Group(6, 1, [](int, int) { return 1.0; });
   group.Tstep.clear();
   dm.Tstep = "Week";  // no result file told a unit: the data set's stands in
-  BuildGroupTable(dm, group, "EaU");
-  EXPECT_EQ(dm.Lines[2], "  Week    EaU");
+  BuildGroupTable(dm, group, "EaU", dm.FileName);
+  EXPECT_EQ(group.Lines[2], "  Week    EaU");
   group.Tstep = "Fortnight";
-  BuildGroupTable(dm, group, "EaU");
+  BuildGroupTable(dm, group, "EaU", dm.FileName);
   EXPECT_EQ(group.Grid[0][0], "Month");
-  EXPECT_EQ(dm.Lines[2], " Month    EaU");
+  EXPECT_EQ(group.Lines[2], " Month    EaU");
 }
 
 }  // namespace

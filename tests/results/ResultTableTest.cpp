@@ -183,7 +183,7 @@ TEST(ResultTable, DamagedFilesSayWhatIsWrong) {
     // The fields read by the category whose group holds the damage: the
     // Output page says the same, but for a file that cannot be opened,
     // where the page keeps its own words and the table gives the reason.
-    ExtractGroup(dm, group, std::string(c.name) == "short.res" ? "FfA" : "It", page);
+    ExtractGroup(group, dm.FileName, std::string(c.name) == "short.res" ? "FfA" : "It", page);
     if (std::string(c.name) != "missing.res") EXPECT_EQ(reader.Messages(), page) << c.name;
   }
 }
@@ -218,7 +218,7 @@ std::string GroupCsv(const std::string& path, const char* key, TOutputGroup& gro
   std::vector<std::string> messages;
   TDataMod dm;
   dm.FileName = path;
-  EXPECT_TRUE(SelectOutputGroup(dm, group, *FindCategory(key), messages)) << key;
+  EXPECT_TRUE(SelectOutputGroup(dm, group, dm.FileName, *FindCategory(key), messages)) << key;
   return GroupTableCsv(group, cells ? *cells : group.Grid);
 }
 

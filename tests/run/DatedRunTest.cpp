@@ -94,7 +94,7 @@ TEST(DatedRun, HeaderNamesTheStartAndTheBlocksStayAsTheyWere) {
   TDataMod dm;
   TOutputGroup group;
   dm.FileName = ChangeFileExt(input, ".res");
-  ASSERT_TRUE(SelectOutputGroup(dm, group, *FindCategory("CrA"), messages));
+  ASSERT_TRUE(SelectOutputGroup(dm, group, dm.FileName, *FindCategory("CrA"), messages));
   ASSERT_TRUE(group.Start);
   EXPECT_EQ(IsoDate(*group.Start), "2024-01-01");
 }

@@ -156,25 +156,25 @@ TEST(LongRun, EveryReaderTakesLongStepNumbers) {
   TDataMod dm;
   TOutputGroup group;
   dm.FileName = res;
-  ASSERT_TRUE(SelectOutputGroup(dm, group, *FindCategory("CrA"), messages)) << messages.back();
+  ASSERT_TRUE(SelectOutputGroup(dm, group, dm.FileName, *FindCategory("CrA"), messages)) << messages.back();
   EXPECT_TRUE(messages.empty());
-  ASSERT_EQ(dm.SeriesLength, steps + 1);
+  ASSERT_EQ(group.SeriesLength, steps + 1);
   EXPECT_EQ(group.Grid.back()[0], "10001");
-  EXPECT_EQ(dm.Lines.back().substr(0, 10), " 10001    ");
+  EXPECT_EQ(group.Lines.back().substr(0, 10), " 10001    ");
 
   // The group file, written and read back.
   const std::string prn = (dir / "long.prn").string();
-  ASSERT_TRUE(WriteGroupFile(dm, group, prn, messages));
+  ASSERT_TRUE(WriteGroupFile(group, prn, messages));
   TDataMod back;
   TOutputGroup backGroup;
   back.FileName = prn;
-  ASSERT_TRUE(ReadGroupFile(back, backGroup, messages)) << messages.back();
-  EXPECT_EQ(back.SeriesLength, steps + 1);
-  EXPECT_EQ(back.Series[1], dm.Series[1]);
+  ASSERT_TRUE(ReadGroupFile(back, backGroup, back.FileName, messages)) << messages.back();
+  EXPECT_EQ(backGroup.SeriesLength, steps + 1);
+  EXPECT_EQ(backGroup.Series[1], group.Series[1]);
 
   // The graph's time axis spans the frame whatever the number of steps.
   GraphScale scale;
-  ScaleGraph(dm, group.SeriesPresent, group.Blocks, scale);
+  ScaleGraph(group, group.SeriesPresent, group.Blocks, scale);
   ASSERT_EQ(scale.XPixels.size(), static_cast<std::size_t>(steps) + 1);
   EXPECT_EQ(scale.XPixels.back(), 670);
   EXPECT_GT(scale.XPixels.front(), 69);

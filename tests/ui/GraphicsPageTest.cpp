@@ -44,15 +44,15 @@ class GraphicsPageTest : public QObject {
 
   // A "CrA" group of three values, two series present.
   void SetCrAGroup(bool withData) {
-    dm->GroupKey = "CrA";
-    dm->SeriesCount = 4;
-    dm->SeriesLength = 3;
-    for (int i = 1; i <= 4; ++i) dm->Series[i] = withData && i <= 2 ? std::vector<double>{1, 2, 3} : std::vector<double>{-1, -1, -1};
     group = TOutputGroup{};
+    group.GroupKey = "CrA";
+    group.SeriesCount = 4;
+    group.SeriesLength = 3;
+    for (int i = 1; i <= 4; ++i) group.Series[i] = withData && i <= 2 ? std::vector<double>{1, 2, 3} : std::vector<double>{-1, -1, -1};
     group.Blocks = 3;
     group.Tstep = "Month";
     group.SeriesPresent[1] = group.SeriesPresent[2] = withData;
-    dm->GroupHeading1 = "\"Soil salinities\" ";
+    group.GroupHeading1 = "\"Soil salinities\" ";
   }
 
  private slots:

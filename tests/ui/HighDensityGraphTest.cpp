@@ -20,11 +20,11 @@ class HighDensityGraphTest : public QObject {
     TDataMod dm;
     dm.NS = 1;
     dm.FileName = "/data/run1.res";
-    dm.GroupKey = "CrA";
-    dm.SeriesCount = 4;
-    dm.SeriesLength = 3;
-    for (int i = 1; i <= 4; ++i) dm.Series[i] = i <= 2 ? std::vector<double>{1, 2, 3} : std::vector<double>{-1, -1, -1};
     TOutputGroup group;
+    group.GroupKey = "CrA";
+    group.SeriesCount = 4;
+    group.SeriesLength = 3;
+    for (int i = 1; i <= 4; ++i) group.Series[i] = i <= 2 ? std::vector<double>{1, 2, 3} : std::vector<double>{-1, -1, -1};
     group.Blocks = 3;
     group.Tstep = "Month";
     group.SeriesPresent[1] = group.SeriesPresent[2] = true;

@@ -191,7 +191,7 @@ class OutputPageTest : public QObject {
     f.close();
     page->Output_TabSheetShow();
     QCOMPARE(MemoLines(page->Memo()).size(), shown.size());
-    QCOMPARE(dm->LineCount, shown.size());
+    QCOMPARE(page->Group().LineCount, shown.size());
   }
 
   // Steps of this run are written: the errors are listed, the results stay.
@@ -200,7 +200,7 @@ class OutputPageTest : public QObject {
     stepsDone = 5;
     state.InputErrors = true;
     state.OutputAvailable = false;
-    dm->ErrorLines = {" THE FOLLOWING INPUT ERRORS ARE FOUND:", " an error"};
+    state.ErrorLines = {" THE FOLLOWING INPUT ERRORS ARE FOUND:", " an error"};
     state.ErrorLineCount = 2;
     page->Output_TabSheetShow();
     QCOMPARE(MemoLines(page->Memo()).at(3), QStringLiteral(" CALCULATIONS COULD NOT BE DONE"));
@@ -211,7 +211,7 @@ class OutputPageTest : public QObject {
     AfterRun();
     state.InputErrors = true;
     state.OutputAvailable = false;
-    dm->ErrorLines = {" THE FOLLOWING INPUT ERRORS ARE FOUND:", " first error", " second error", "not shown"};
+    state.ErrorLines = {" THE FOLLOWING INPUT ERRORS ARE FOUND:", " first error", " second error", "not shown"};
     state.ErrorLineCount = 3;
     page->Output_TabSheetShow();
     const QStringList lines = MemoLines(page->Memo());
@@ -219,7 +219,7 @@ class OutputPageTest : public QObject {
                                  " CALCULATIONS COULD NOT BE DONE", " Please adjust the input."}));
     QVERIFY(!page->Memo()->isHidden());
     QVERIFY(!FileExists(ChangeFileExt(runInput, ".res")));
-    QCOMPARE(dm->ErrorLines.size(), size_t(1));
+    QCOMPARE(state.ErrorLines.size(), size_t(1));
     QVERIFY(Button("Group_Button")->isHidden());
   }
 
@@ -228,7 +228,7 @@ class OutputPageTest : public QObject {
     dm->RunEnded = false;
     aquiferBottom = true;
     state.RuntimeWarnings = true;
-    dm->WarningLines = {" THE FOLLOWING RUNTIME WARNINGS ARE GIVEN:", " a warning"};
+    state.WarningLines = {" THE FOLLOWING RUNTIME WARNINGS ARE GIVEN:", " a warning"};
     state.WarningLineCount = 2;
     page->Output_TabSheetShow();
     QCOMPARE(warnings, (std::vector<std::string>{"", " THE FOLLOWING RUNTIME WARNINGS ARE GIVEN:", " a warning", ""}));
@@ -248,7 +248,7 @@ class OutputPageTest : public QObject {
     for (const auto& c : cases) {
       Choose(c.option);
       QVERIFY2(dialogs->Messages().empty(), c.key);
-      QCOMPARE(dm->GroupKey, std::string(c.key));
+      QCOMPARE(page->Group().GroupKey, std::string(c.key));
       QVERIFY(page->CategoryPanel()->isHidden());
       QVERIFY(!page->Grid()->isHidden());
       QCOMPARE(page->Grid()->rowCount(), 14);
@@ -294,14 +294,14 @@ class OutputPageTest : public QObject {
     for (const QString& row : rows) QCOMPARE(row.split(QLatin1Char('\t')).size(), 5);
     QCOMPARE(rows[1].split(QLatin1Char('\t'))[0], QStringLiteral("0"));
     QCOMPARE(rows[3].split(QLatin1Char('\t'))[2], QStringLiteral("edited"));
-    QCOMPARE(rows[13].split(QLatin1Char('\t'))[1].toStdString(), dm->SeriesTexts[1][13]);
+    QCOMPARE(rows[13].split(QLatin1Char('\t'))[1].toStdString(), page->Group().SeriesTexts[1][13]);
   }
 
   void failedExtractionBuildsNothing() {
     AfterRun();
     page->Output_TabSheetShow();
     Choose(1);
-    const auto series = dm->Series;
+    const auto series = page->Group().Series;
     QVERIFY(DeleteFileIfExists(ChangeFileExt(runInput, ".res")));
     page->Grid()->hide();
     state.GraphRequested = false;
@@ -310,8 +310,8 @@ class OutputPageTest : public QObject {
     QVERIFY(page->Grid()->isHidden());
     QVERIFY(!state.GraphRequested);
     QVERIFY(Button("ViewGraph_Button")->isHidden());
-    QCOMPARE(dm->Series, series);
-    QCOMPARE(dm->GroupKey, std::string("CrA"));
+    QCOMPARE(page->Group().Series, series);
+    QCOMPARE(page->Group().GroupKey, std::string("CrA"));
   }
 
   void openOutputFile() {
@@ -360,7 +360,7 @@ class OutputPageTest : public QObject {
     dialogs->files.push_back(saved + ".prn");
     groupOpen->trigger();
     QVERIFY(dialogs->Messages().empty());
-    QCOMPARE(dm->SeriesLength, 13);
+    QCOMPARE(page->Group().SeriesLength, 13);
     QCOMPARE(dm->Ntst, 12);
     QVERIFY(!Button("Group_Button")->isHidden());
     QVERIFY(!Button("Group_Button")->isEnabled());
@@ -373,7 +373,7 @@ class OutputPageTest : public QObject {
     page->GroupOpen_Execute();
     QCOMPARE(dialogs->Messages().back(), std::string(kNotGraphableMessage));
     QVERIFY(!state.OutputAvailable);
-    QVERIFY(!dm->GroupNotGraphable);
+    QVERIFY(!page->Group().GroupNotGraphable);
     QVERIFY(Button("ViewGraph_Button")->isHidden());
     QVERIFY(Button("SaveGroupButton")->isHidden());
     QVERIFY(Button("Group_Button")->isHidden());

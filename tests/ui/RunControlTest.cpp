@@ -95,7 +95,7 @@ class FakeView : public RunControlView {
   std::vector<std::string> warningWindow;
   // What the Output page found when it was shown.
   bool pageSawErrors = false;
-  LineSet pageErrorLines;
+  std::vector<std::string> pageErrorLines;
 
   bool FieldsToData() override {
     CopyInputs(fields, dm_);
@@ -131,10 +131,10 @@ class FakeView : public RunControlView {
     log_.push_back("Output page");
     pageSawErrors = state_.ResultsPending && state_.InputErrors;
     if (pageSawErrors)
-      pageErrorLines.assign(dm_.ErrorLines.begin(),
-                            dm_.ErrorLines.begin() + std::min<std::size_t>(
+      pageErrorLines.assign(state_.ErrorLines.begin(),
+                            state_.ErrorLines.begin() + std::min<std::size_t>(
                                                          state_.ErrorLineCount,
-                                                         dm_.ErrorLines.size()));
+                                                         state_.ErrorLines.size()));
   }
   void SetOutputButtonVisible(OutputButton button, bool visible) override {
     buttons[button] = visible;

@@ -84,7 +84,7 @@ class SoakTest : public QObject {
       if (!p.dialogs.answers.empty()) {
         std::string shown;
         for (const auto& e : p.dialogs.events) shown += e.text + "\n";
-        for (const auto& e : p.dm().ErrorLines) shown += "[" + e + "]\n";
+        for (const auto& e : p.main->RunState.ErrorLines) shown += "[" + e + "]\n";
         QFAIL(("cycle " + std::to_string(cycle) + ": not every answer was asked for:\n" + shown).c_str());
       }
       QVERIFY(p.dm().RunEnded);

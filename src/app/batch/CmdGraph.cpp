@@ -8,6 +8,7 @@
 
 #include "app/batch/Commands.h"
 #include "data/DataMod.h"
+#include "platform/Files.h"
 #include "platform/Dialogs.h"
 #include "results/OutputGroup.h"
 #include "results/OutputSide.h"
@@ -58,13 +59,12 @@ int CmdGraph(const Invocation& args) {
     return exit_code::kUsageOrFile;
   }
   ConsoleDialogs dialogs;
-  TDataMod dm;
-  dm.NS = 1;  // one season, as the program sets it at start-up
+  const InputData none;  // no data set: the group's unit is the result file's
   TOutputGroup group;
-  dm.FileName = positional[1];
+  const std::string resultFile = ChangeFileExt(positional[1], ".res");
   // "Go": the extraction reports a file that cannot be read.
   std::vector<std::string> messages;
-  const bool selected = SelectOutputGroup(dm, group, *category, messages);
+  const bool selected = SelectOutputGroup(none, group, resultFile, *category, messages);
   ShowMessages(dialogs, messages);
   if (!selected) return exit_code::kUsageOrFile;
 
@@ -74,7 +74,7 @@ int CmdGraph(const Invocation& args) {
   ImageCanvas canvas;
   CanvasRecorder drawing(canvas);
   GraphScale graphScale;
-  const DrawOutcome outcome = DrawGraph(dm, group, drawing, graphScale);
+  const DrawOutcome outcome = DrawGraph(none, group, resultFile, drawing, graphScale);
   if (!outcome.Message.empty()) dialogs.Message(outcome.Message);
   if (!outcome.Complete) return exit_code::kRefused;  // the no-data message has been shown
   SaveGraph(out, *format, canvas.image(), &drawing, scale);

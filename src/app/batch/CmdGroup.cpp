@@ -20,21 +20,20 @@ int CmdGroup(const Invocation& args) {
   if (!category) args.Refuse("unknown output group key '" + key + "' (one of " + GroupKeyList() + ")");
 
   ConsoleDialogs dialogs;
-  TDataMod dm;
+  const InputData none;  // no data set: the group's unit is the result file's
   TOutputGroup group;
-  dm.FileName = resultFile;
   std::vector<std::string> messages;
-  const bool selected = SelectOutputGroup(dm, group, *category, messages);
+  const bool selected = SelectOutputGroup(none, group, resultFile, *category, messages);
   ShowMessages(dialogs, messages);
   if (!selected) return exit_code::kUsageOrFile;
 
   if (outFile.empty()) {
-    for (const auto& line : GroupFileLines(dm, group)) std::cout << line << kCrLf;
+    for (const auto& line : GroupFileLines(group)) std::cout << line << kCrLf;
     std::cout.flush();
     return std::cout ? exit_code::kDone : exit_code::kUsageOrFile;
   }
   messages.clear();
-  const bool written = WriteGroupFile(dm, group, outFile, messages);
+  const bool written = WriteGroupFile(group, outFile, messages);
   ShowMessages(dialogs, messages);
   return written ? exit_code::kDone : exit_code::kUsageOrFile;
 }

@@ -24,7 +24,7 @@ inline bool PrepareVersion(TDataMod& dm, TOutputGroup& group, int version, const
   dm.Title1 = version == 0 ? "Version A" : "Version B, with a title of another length";
   dm.FileName = resultFile;
   std::vector<std::string> messages;
-  const bool selected = SelectOutputGroup(dm, group, *FindCategory(version == 0 ? "CrA" : "Cxf"), messages);
+  const bool selected = SelectOutputGroup(dm, group, dm.FileName, *FindCategory(version == 0 ? "CrA" : "Cxf"), messages);
   ShowMessages(dialogs, messages);
   return selected;
 }
@@ -33,7 +33,7 @@ inline bool PrepareVersion(TDataMod& dm, TOutputGroup& group, int version, const
 inline bool SaveVersion(TDataMod& dm, const TOutputGroup& group, const std::string& inputFile,
                         const std::string& groupFile, Dialogs& dialogs) {
   std::vector<std::string> messages;
-  const bool saved = dm.WriteInputFile(inputFile, messages) && WriteGroupFile(dm, group, groupFile, messages);
+  const bool saved = dm.WriteInputFile(inputFile, messages) && WriteGroupFile(group, groupFile, messages);
   ShowMessages(dialogs, messages);
   return saved;
 }
