@@ -15,6 +15,7 @@
 #include "qtgui/GraphFile.h"
 #include "qtgui/ImageCanvas.h"
 #include "qtgui/QtText.h"
+#include "results/OutputSide.h"
 #include "ui/PageButtons.h"
 
 namespace korvelin {
@@ -205,10 +206,10 @@ void TGraphicsPage::GraphSave_Execute() {
       dm_.FileName.clear();
       continue;
     }
-    if (FileExists(dm_.FileName) && !dialogs().AskYesNo(kGraphOverwrite)) break;
+    if (FileExists(dm_.FileName) && !dialogs().AskYesNo(kOverwriteQuestion)) break;
     // Only the name itself counts: folders such as /home/first.last are fine.
     if (DotsInName(dm_.FileName) > 1) {
-      dialogs().Message(kGraphDotsMessage);
+      dialogs().Message(kDotsMessage);
       dm_.FileName.clear();
       continue;
     }
@@ -235,7 +236,7 @@ void TGraphicsPage::GraphOpen_Execute() {
   }
   const std::string name = FileExists(*chosen) ? *chosen : WithBmpExtension(*chosen);
   if (!FileExists(name)) {
-    dialogs().Message(kGraphFileMissing);
+    dialogs().Message(kFileMissing);
     return;
   }
   QImage image;

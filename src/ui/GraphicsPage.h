@@ -31,10 +31,6 @@ inline constexpr const char* kGraphicsStatus =
 inline constexpr const char* kGraphNotSaved = "The graph was not saved";
 inline constexpr const char* kGraphSavedIn = "The graph was saved in  ";
 inline constexpr const char* kNoImageSelected = "No image file was selected";
-inline constexpr const char* kGraphFileMissing = "File does not exist, please select another one,";
-inline constexpr const char* kGraphDotsMessage =
-    "The number of dots (.) in the file name should not be greater than 1. Please adjust.";
-inline constexpr const char* kGraphOverwrite = "The file already exists, overwrite?";
 
 // What the page needs of the main window.
 struct GraphicsPageLinks {

@@ -764,35 +764,18 @@ bool TMainForm::FieldsToData() {
     // by the data set's rules at the end.
     if (A > 0) read("IaA");
     if (B > 0) read("IaB");
-    if (A >= 1) {
-      SetMemberEnabled("B", false);
-      SetMemberEnabled("RcB", false);
-      SelectEntry("RcB", 0);
-    } else {
-      EnableMember("B");
-      EnableMember("RcB");
-    }
-    if (B >= 1) {
-      SetMemberEnabled("A", false);
-      SetMemberEnabled("RcA", false);
-      SelectEntry("RcA", 0);
-    } else {
-      EnableMember("A");
-      EnableMember("RcA");
-    }
+    const bool allA = A >= 1, allB = B >= 1;
+    SetMemberEnabled("B", !allA);
+    SetMemberEnabled("RcB", !allA);
+    if (allA) SelectEntry("RcB", 0);
+    SetMemberEnabled("A", !allB);
+    SetMemberEnabled("RcA", !allB);
+    if (allB) SelectEntry("RcA", 0);
     // Evaporation of the land types that are there, and rain.
     if (A > 0) read("EpA");
-    if (A >= 1) {
-      SetMemberEnabled("EpB", false);
-    } else {
-      EnableMember("EpB");
-    }
+    SetMemberEnabled("EpB", !allA);
     if (B > 0) read("EpB");
-    if (B >= 1) {
-      SetMemberEnabled("EpA", false);
-    } else {
-      EnableMember("EpA");
-    }
+    SetMemberEnabled("EpA", !allB);
     if (A + B < 1) read("EpU");
     read("Pp");
     // Storage efficiencies and groundwater flows.
@@ -803,25 +786,15 @@ bool TMainForm::FieldsToData() {
     read("Go");
     // Surface drainage, and the unirrigated land's inflow and runoff.
     if (A > 0) read("SoA");
-    if (A >= 1) {
-      SetMemberEnabled("SoB", false);
-    } else {
-      EnableMember("SoB");
-    }
+    SetMemberEnabled("SoB", !allA);
     if (B > 0) read("SoB");
-    if (B >= 1) {
-      SetMemberEnabled("SoA", false);
-    } else {
-      EnableMember("SoA");
-    }
-    if (A + B < 1) {
-      EnableMember("SiU");
-      EnableMember("SoU");
+    SetMemberEnabled("SoA", !allB);
+    const bool unirrigated = A + B < 1;
+    SetMemberEnabled("SiU", unirrigated);
+    SetMemberEnabled("SoU", unirrigated);
+    if (unirrigated) {
       read("SiU");
       read("SoU");
-    } else {
-      SetMemberEnabled("SiU", false);
-      SetMemberEnabled("SoU", false);
     }
     // The share of pumped water used for irrigation, when there is pumping.
     if (read("Gw") > 0) read("Fw");
