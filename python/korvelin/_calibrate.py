@@ -7,7 +7,7 @@ import os
 from . import _korvelin
 from ._inputs import Inputs
 from ._run import _start, _steps
-from ._tables import _csv, _step_cell, cell, read_file, series_text
+from ._tables import _csv, _date, _dated_index, _step_cell, cell, read_file, series_text
 
 _MEMORY_NAME = "korvelin.inp"
 
@@ -22,8 +22,8 @@ def _base(inputs):
 
 
 def _observed_text(observed):
-    # A DataFrame with a `step` column or index and a column per quantity
-    # (NaN: not observed), or the path of an observation file.
+    # A DataFrame with a `step` (or `date`) column or index and a column per
+    # quantity (NaN: not observed), or the path of an observation file.
     if isinstance(observed, (str, os.PathLike)):
         path = os.fspath(observed)
         return read_file(path, "no such observation file, or it cannot be read"), path
@@ -35,15 +35,16 @@ def _observed_text(observed):
         at = names.index(key)
         steps = observed.iloc[:, at].tolist()
         columns = [i for i in range(len(names)) if i != at]
+        dated = key == "date"
     else:
         steps = list(observed.index)
         columns = list(range(len(names)))
-    # Dates (a DatetimeIndex, a column of dates) as YYYY-MM-DD.
-    dated = key == "date" or (steps and hasattr(steps[0], "strftime"))
+        # A DatetimeIndex or an index named `date`, as a series is keyed.
+        dated = _dated_index(observed.index)
     first = "date" if dated else "step"
     lines = [",".join([first] + [names[i] for i in columns])]
     for step, row in zip(steps, observed.itertuples(index=False, name=None)):
-        at = step.strftime("%Y-%m-%d") if hasattr(step, "strftime") else _step_cell(step)
+        at = cell(_date(step)) if dated else _step_cell(step)
         lines.append(",".join([at] + [cell(row[i]) for i in columns]))
     return _csv(lines), "observed"
 
@@ -165,13 +166,18 @@ def calibrate(inputs, observed, fit, weights=None, method="both", evaluations=20
 
     ``observed``: a DataFrame with a ``step`` column or index and one
     column per output quantity as ``export`` names them (NaN: not observed),
-    or the path of an observation file. ``weights``: ``{"CrA": 2}``; each
+    or the path of an observation file; keyed by date (a DatetimeIndex or
+    a ``date`` column), each date a step's date as in a date-keyed series.
+    ``weights``: ``{"CrA": 2}``; each
     residual is divided by the observed standard deviation of its quantity
     and multiplied by its weight. ``method``: ``"global"``, ``"local"`` or
     ``"both"``. ``evaluations``: at most this many model runs. ``series``,
-    ``steps`` and ``start`` as for ``run``; with ``start`` the observations
-    may be given by date (a DatetimeIndex or a ``date`` column). ``threads``: threads in this process (None:
-    one per core); ``seed``: the result depends on it only.
+    ``steps`` and ``start`` as for ``run``. Without ``start`` a series keyed
+    by date dates the runs as in ``run`` (its first row's date is the date
+    of step 1), or else observations keyed by date in a DataFrame do (their
+    first row's date is the date of step 1); a file keyed by date needs
+    ``start``. ``threads``: threads in this process (None: one per core);
+    ``seed``: the result depends on it only.
     ``client``: a dask.distributed Client; the calibration runs on one of
     its workers with that worker's threads (or ``threads``).
 
@@ -185,8 +191,12 @@ def calibrate(inputs, observed, fit, weights=None, method="both", evaluations=20
     if isinstance(evaluations, bool) or not isinstance(evaluations, int) or evaluations < 1:
         raise ValueError("evaluations is a whole number of at least 1")
     weights = {str(k): float(v) for k, v in (weights or {}).items()}
+    # Observations in a table, keyed by date, date a run without start as a
+    # date-keyed series does; a file's dates need start.
+    observed_dates_run = not isinstance(observed, (str, os.PathLike))
     args = (base_text, base_name, observed_text, observed_name, _bounds("fit", fit), weights, method,
-            evaluations, _threads(threads), int(seed), text, series_name, _steps(steps), _start(start))
+            evaluations, _threads(threads), int(seed), text, series_name, _steps(steps), _start(start),
+            observed_dates_run)
     if client is None:
         outcome = _korvelin.calibrate(*args)
     else:
@@ -200,21 +210,23 @@ def calibrate(inputs, observed, fit, weights=None, method="both", evaluations=20
 
 
 def sensitivity(inputs, vary, method="morris", n=None, outputs=None, series=None, steps=None, threads=None,
-                seed=1, client=None):
+                seed=1, client=None, start=None):
     """Morris elementary effects (``method="morris"``: columns output,
     input, mu_star, mu, sigma) or Sobol indices (``"sobol"``: S1 and ST
     with their bootstrap 95 % intervals) of the sweep's result columns
     ``outputs`` (default Dw_mean, CrA_end, CrB_end, CrU_end, Cqf_end) for
     the inputs of ``vary`` (``{"Flr": (0.4, 1.0), ...}``), as a DataFrame,
     the numbers of ``korvelin-batch sensitivity``. ``n``: Morris
-    trajectories (20) or Sobol base samples (512). ``client``: a
-    dask.distributed Client; the analysis runs on one of its workers."""
+    trajectories (20) or Sobol base samples (512). ``series``, ``steps``
+    and ``start`` as for ``run``: a series keyed by date without ``start``
+    dates the runs by its first row. ``client``: a dask.distributed Client;
+    the analysis runs on one of its workers."""
     base_text, base_name = _base(inputs)
     text, series_name = (None, "") if series is None else series_text(series)
     if n is not None and (isinstance(n, bool) or not isinstance(n, int) or n < 2):
         raise ValueError("n is a whole number of at least 2, or None for the default")
     args = (base_text, base_name, _bounds("vary", vary), method, n or 0, list(outputs or []), _threads(threads),
-            int(seed), text, series_name, _steps(steps))
+            int(seed), text, series_name, _steps(steps), _start(start))
     if client is None:
         table = _korvelin.sensitivity(*args)
     else:

@@ -207,9 +207,12 @@ def _csv(lines):
 
 def series_text(series):
     """(the bytes of a step-series file, the name its messages give it) of
-    a DataFrame or of the path of a step-series CSV file, read here."""
+    a DataFrame keyed by step or of the path of a step-series CSV file,
+    read here. A DataFrame keyed by date stays the table series_argument
+    makes of it (symbols, dates, values, "date"): without a start its first
+    row dates the run, which no file's text does."""
     values, name = series_argument(series)
-    if isinstance(values, bytes):
+    if isinstance(values, bytes) or len(values) == 4:
         return values, name
     symbols, steps, rows = values
     lines = [",".join(["step"] + symbols)]

@@ -1,8 +1,8 @@
 // Calibration and sensitivity analysis for Python: declarations over the
 // core's calibrate library. The texts cross as the batch reads its files
-// (the base input file, the observations, a step series) and the tables
-// come back as the CSV texts of the report, so that every front gives the
-// same numbers.
+// (the base input file, the observations, a step series; a series keyed by
+// date in a table as run() takes it) and the tables come back as the CSV
+// texts of the report, so that every front gives the same numbers.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -24,6 +24,7 @@
 #include "platform/Errors.h"
 #include "platform/StepDates.h"
 #include "results/SymbolTable.h"
+#include "run/DatedSeries.h"
 #include "run/Run.h"
 #include "run/StepSeries.h"
 #include "sweep/RunPool.h"
@@ -54,9 +55,21 @@ int Threads(int threads) {
   return threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-// The base data set, its series and the run length, checked as the batch checks them.
-sweep::BaseData Base(const std::string& baseText, const std::string& baseName,
-                     const std::optional<std::string>& seriesText, const std::string& seriesName, int steps) {
+// Python's start= ("" for none): the day a dated run's first step begins.
+std::optional<Date> StartOf(const std::string& start) {
+  if (start.empty()) return std::nullopt;
+  const std::optional<Date> date = ParseIsoDate(start);
+  if (!date)
+    throw py::value_error("start: " + start + " is not a date; give the day the run's first time step begins as YYYY-MM-DD");
+  return date;
+}
+
+// The base data set, its series and the run length, checked as the batch
+// checks them. The series is the bytes of a step-series file (keyed by step
+// or by date), or a table keyed by date (symbols, dates, values, "date")
+// as run() takes it, whose first row dates a run without a start.
+sweep::BaseData Base(const std::string& baseText, const std::string& baseName, const py::object& series,
+                     const std::string& seriesName, int steps, std::optional<Date> start) {
   if (steps != 0)
     if (const std::string why = RunStepsRefusal(steps); !why.empty()) throw py::value_error("steps: " + why);
   sweep::BaseData data;
@@ -67,13 +80,23 @@ sweep::BaseData Base(const std::string& baseText, const std::string& baseName,
     Refuse(e.what());
   }
   data.steps = steps;
-  if (seriesText) {
-    SeriesRead read = ParseStepSeries(*seriesText, seriesName);
+  if (!series.is_none()) {
+    SeriesRead read;
+    if (py::isinstance<py::bytes>(series)) {
+      read = ParseDatedOrSteppedSeries(series.cast<std::string>(), seriesName, 0, start, data.base.Tstep,
+                                       "start=\"YYYY-MM-DD\"");
+    } else {
+      const auto table = series.cast<py::tuple>();
+      read = SeriesFromDatedValues(table[0].cast<std::vector<std::string>>(), table[1].cast<std::vector<std::string>>(),
+                                   table[2].cast<std::vector<std::vector<double>>>(), seriesName, start,
+                                   data.base.Tstep);
+    }
     if (read.problems.empty()) read.problems = CheckStepSeries(read.series, data.base, seriesName, steps, "steps=");
     Refuse(read.problems);
     data.series = std::make_shared<const StepSeries>(std::move(read.series));
     data.seriesName = seriesName;
   }
+  data.start = start;
   return data;
 }
 
@@ -113,14 +136,9 @@ py::dict Calibrate(const std::string& baseText, const std::string& baseName, con
                    const std::string& observedName, const std::vector<std::string>& fit,
                    const std::map<std::string, double>& weights, const std::string& method,
                    std::int64_t evaluations, int threads, std::uint64_t seed,
-                   const std::optional<std::string>& seriesText, const std::string& seriesName, int steps,
-                   const std::string& start) {
-  sweep::BaseData data = Base(baseText, baseName, seriesText, seriesName, steps);
-  if (!start.empty()) {
-    data.start = ParseIsoDate(start);
-    if (!data.start)
-      throw py::value_error("start: " + start + " is not a date; give the day the run's first time step begins as YYYY-MM-DD");
-  }
+                   const py::object& series, const std::string& seriesName, int steps, const std::string& start,
+                   bool observedDatesRun) {
+  sweep::BaseData data = Base(baseText, baseName, series, seriesName, steps, StartOf(start));
   calibrate::CalibrationSettings settings;
   settings.fit = Parameters(fit, "fit", false, data);
   if (method == "both") settings.method = calibrate::Method::kBoth;
@@ -131,10 +149,16 @@ py::dict Calibrate(const std::string& baseText, const std::string& baseName, con
   settings.evaluations = evaluations;
   settings.threads = Threads(threads);
   settings.seed = seed;
-  std::optional<calibrate::RunCalendar> calendar;
-  if (data.start) calendar = calibrate::RunCalendar{*data.start, data.base.Tstep};
-  calibrate::ObservationsRead read =
-      calibrate::ParseObservations(observedText, observedName, calendar ? &*calendar : nullptr);
+  // Observations keyed by date in a table date a run that has no start
+  // yet, as a date-keyed series does; a file's need the start.
+  calibrate::ObservationsRead read;
+  if (observedDatesRun) {
+    read = calibrate::ParseObservationsDatingRun(observedText, observedName, data.base.Tstep, data.start);
+  } else {
+    std::optional<calibrate::RunCalendar> calendar;
+    if (data.start) calendar = calibrate::RunCalendar{*data.start, data.base.Tstep};
+    read = calibrate::ParseObservations(observedText, observedName, calendar ? &*calendar : nullptr);
+  }
   if (read.problems.empty())
     read.problems = calibrate::CheckObservations(read.observations, RunLength(data.base, steps), observedName);
   Refuse(read.problems);
@@ -180,9 +204,9 @@ py::dict Calibrate(const std::string& baseText, const std::string& baseName, con
 // The sensitivity table of `korvelin-batch sensitivity` as CSV bytes.
 py::bytes Sensitivity(const std::string& baseText, const std::string& baseName, const std::vector<std::string>& vary,
                       const std::string& method, std::int64_t n, const std::vector<std::string>& outputs,
-                      int threads, std::uint64_t seed, const std::optional<std::string>& seriesText,
-                      const std::string& seriesName, int steps) {
-  const sweep::BaseData data = Base(baseText, baseName, seriesText, seriesName, steps);
+                      int threads, std::uint64_t seed, const py::object& series, const std::string& seriesName,
+                      int steps, const std::string& start) {
+  const sweep::BaseData data = Base(baseText, baseName, series, seriesName, steps, StartOf(start));
   calibrate::SensitivitySettings settings;
   settings.vary = Parameters(vary, "vary", true, data);
   if (method == "morris") settings.method = calibrate::SensitivityMethod::kMorris;
@@ -212,11 +236,11 @@ py::bytes Sensitivity(const std::string& baseText, const std::string& baseName, 
 void BindCalibrate(py::module_& m) {
   m.def("calibrate", &Calibrate, py::arg("base_text"), py::arg("base_name"), py::arg("observed_text"),
         py::arg("observed_name"), py::arg("fit"), py::arg("weights"), py::arg("method"), py::arg("evaluations"),
-        py::arg("threads"), py::arg("seed"), py::arg("series_text"), py::arg("series_name"), py::arg("steps"),
-        py::arg("start"));
+        py::arg("threads"), py::arg("seed"), py::arg("series"), py::arg("series_name"), py::arg("steps"),
+        py::arg("start"), py::arg("observed_dates_run"));
   m.def("sensitivity", &Sensitivity, py::arg("base_text"), py::arg("base_name"), py::arg("vary"),
         py::arg("method"), py::arg("n"), py::arg("outputs"), py::arg("threads"), py::arg("seed"),
-        py::arg("series_text"), py::arg("series_name"), py::arg("steps"));
+        py::arg("series"), py::arg("series_name"), py::arg("steps"), py::arg("start"));
 }
 
 }  // namespace korvelin::python

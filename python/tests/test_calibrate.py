@@ -43,16 +43,57 @@ def test_the_report_is_the_batch_report(workdir):
     assert fig.axes[1].get_ylabel() == "Dw (m)"
 
 
-def test_a_dated_run_takes_observations_by_date(workdir):
+def test_date_keyed_series_and_observations_are_the_step_keyed_ones(workdir):
     base, observed = _case()
-    dated = observed.copy()
-    dated.index = pd.date_range("2026-01-31", periods=12, freq="M")
-    by_step = korvelin.calibrate(base, observed=observed, fit=FIT, evaluations=150)
-    by_date = korvelin.calibrate(base, observed=dated, fit=FIT, evaluations=150, start="2026-01-01")
-    pd.testing.assert_frame_equal(by_date.parameters, by_step.parameters, check_exact=True)
-    assert by_date.residuals["date"].iloc[0] == "2026-01-31"
+    dated = observed.set_axis(pd.date_range("2026-01-31", periods=12, freq="M"))
+    stepped = pd.DataFrame({"Pp": [0.3, None], "Gw": [None, 0.2]}, index=pd.Index([1, 7], name="step"))
+    # A monthly series may give any day of the step's month.
+    series = stepped.set_axis(pd.DatetimeIndex(["2026-01-20", "2026-07-31"], name="date"))
+    expected = korvelin.calibrate(base, observed=observed, fit=FIT, evaluations=40, series=stepped,
+                                  start="2026-01-01")
+    # Without start the series' first row, or else the observations', is step 1.
+    for obs, ser, start in [(dated, stepped, "2026-01-01"), (observed, series, "2026-01-01"),
+                            (dated.rename_axis("date").reset_index(), series.reset_index(), "2026-01-01"),
+                            (dated, stepped, None), (observed, series, None), (dated, series, None)]:
+        got = korvelin.calibrate(base, observed=obs, fit=FIT, evaluations=40, series=ser, start=start)
+        for name in ("parameters", "residuals"):
+            pd.testing.assert_frame_equal(getattr(got, name), getattr(expected, name), check_exact=True)
+    assert expected.residuals["date"].iloc[0] == "2026-01-31"
+    indices = korvelin.sensitivity(base, {"Flr": (0.4, 1.0)}, n=2, series=stepped, start="2026-01-01")
+    for start in ("2026-01-01", None):
+        pd.testing.assert_frame_equal(korvelin.sensitivity(base, {"Flr": (0.4, 1.0)}, n=2, series=series,
+                                                           start=start), indices, check_exact=True)
+
+
+@pytest.mark.parametrize("observed, series, start, message", [
+    (["2026-02-15", "2025-11-20"], None, "2026-01-01",
+     "observed, line 3, column 1: 2025-11-20 is not the date of a time step: the nearest is step 1, 2026-01-31"),
+    (["2026-03-15", "2026-01-15"], None, None,
+     "observed, line 3, column 1: 2026-01-15 is not the date of a time step: the nearest is step 1, 2026-03-31"),
+    (["2026-02-15", "2026-03-15"], ["2025-11-20"], "2026-01-01",
+     "series, line 2, column 1: 2025-11-20 is not the date of a time step: the nearest is step 1, 2026-01-31"),
+    (["2026-02-15", "2026-03-15"], ["2026-03-01", "2026-02-01"], None,
+     "series, line 3, column 1: 2026-02-01 is not the date of a time step: the nearest is step 1, 2026-03-31"),
+])
+def test_a_date_of_no_step_is_refused_with_the_nearest(workdir, observed, series, start, message):
+    base = korvelin.Inputs.defaults()
+    obs = pd.DataFrame({"Dw": [0.6, 0.7]}, index=pd.DatetimeIndex(observed))
+    ser = None if series is None else pd.Series([0.3] * len(series), index=pd.DatetimeIndex(series), name="Pp")
     with pytest.raises(korvelin.InputError) as e:
-        korvelin.calibrate(base, observed=dated, fit=FIT)
+        korvelin.calibrate(base, observed=obs, fit=FIT, evaluations=10, series=ser, start=start)
+    assert str(e.value) == message
+    if ser is not None:
+        with pytest.raises(korvelin.InputError) as e:
+            korvelin.sensitivity(base, {"Flr": (0.4, 1.0)}, n=2, series=ser, start=start)
+        assert str(e.value) == message
+
+
+def test_a_date_keyed_observation_file_needs_start(workdir):
+    base, _observed = _case()
+    with open("dated.csv", "wb") as f:
+        f.write(b"date,Dw\r\n2026-01-31,0.6\r\n")
+    with pytest.raises(korvelin.InputError) as e:
+        korvelin.calibrate(base, observed="dated.csv", fit=FIT)
     assert "the run has no dates" in str(e.value)
 
 

@@ -8,6 +8,7 @@
 #include "engine/ResultFormat.h"
 #include "platform/Csv.h"
 #include "platform/Numbers.h"
+#include "run/DatedSeries.h"
 
 namespace korvelin::calibrate {
 
@@ -96,18 +97,20 @@ ObservationsRead ParseObservations(std::string_view text, const std::string& fil
     std::optional<int> step;
     if (byDate) {
       const std::string text(Trimmed(row.fields[0]));
-      const auto date = ParseIsoDate(text);
-      if (!date) {
-        problem(line, 1, "the date \"" + text + "\" is no date YYYY-MM-DD");
-        continue;
+      // The date of the initial state observes step 0, as its step does;
+      // any other date is a step's as a date-keyed step series names it.
+      if (const auto date = ParseIsoDate(text)) {
+        const DateStep at = StepOfDate(calendar->start, calendar->Tstep, *date);
+        if (at.exact && at.step == 0) step = 0;
       }
-      const DateStep at = StepOfDate(calendar->start, calendar->Tstep, *date);
-      if (!at.exact) {
-        problem(line, 1, "the date " + text + " is no step's date of the run (the nearest is step " +
-                             std::to_string(at.step) + ", " + IsoDate(StepDate(calendar->start, calendar->Tstep, at.step)) + ")");
-        continue;
+      if (!step) {
+        const SeriesDateStep at = StepOfSeriesDate(text, calendar->start, calendar->Tstep);
+        if (!at.refusal.empty()) {
+          problem(line, 1, at.refusal);
+          continue;
+        }
+        step = static_cast<int>(at.step);  // years 1 to 9999 of days fit
       }
-      step = static_cast<int>(at.step);
     } else {
       step = ParseInteger(Trimmed(row.fields[0]));
     }
@@ -135,6 +138,32 @@ ObservationsRead ParseObservations(std::string_view text, const std::string& fil
   if (read.problems.empty() && obs.points.empty())
     problem(0, 0, "the file holds no observed value");
   return read;
+}
+
+ObservationsRead ParseObservationsDatingRun(std::string_view text, const std::string& fileName,
+                                            const std::string& Tstep, std::optional<Date>& start) {
+  if (!start) {
+    std::string error;
+    const auto records = ParseCsv(text, error);
+    if (records && records->size() > 1 && !records->front().fields.empty() &&
+        Trimmed(records->front().fields[0]) == "date" && !(*records)[1].fields.empty()) {
+      const CsvRecord& first = (*records)[1];
+      const std::string key(Trimmed(first.fields[0]));
+      if (const auto date = ParseIsoDate(key)) {
+        start = StartOfFirstStep(Tstep, *date);
+      } else {
+        // A first row that is no date dates nothing, whatever the start.
+        ObservationsRead read;
+        const Date anyStart{std::chrono::year(2000), std::chrono::January, std::chrono::day(1)};
+        read.problems.push_back(
+            {fileName, static_cast<int>(first.line), 1, StepOfSeriesDate(key, anyStart, Tstep).refusal});
+        return read;
+      }
+    }
+  }
+  if (!start) return ParseObservations(text, fileName);
+  const RunCalendar calendar{*start, Tstep};
+  return ParseObservations(text, fileName, &calendar);
 }
 
 ObservationsRead ReadObservationsFile(const std::string& path, const RunCalendar* calendar) {

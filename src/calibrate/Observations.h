@@ -4,6 +4,7 @@
 // output quantity, named as the result-file export names them (`Dw`,
 // `CrA`, `Cqf`, ...). An empty cell is a value not observed; any number of
 // rows, steps strictly increasing.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,13 @@ struct RunCalendar {
 // month for monthly runs, a step's own date otherwise).
 ObservationsRead ParseObservations(std::string_view text, const std::string& fileName,
                                    const RunCalendar* calendar = nullptr);
+// The same for a run whose start date the observations may give (Python's
+// observations keyed by date, without start=): when `start` is unset and
+// the observations are keyed by date, their first row's date is the date
+// of step 1 (a monthly run: any day of its month) and `start` is set to
+// the day that step begins, as a date-keyed step series dates its run.
+ObservationsRead ParseObservationsDatingRun(std::string_view text, const std::string& fileName,
+                                            const std::string& Tstep, std::optional<Date>& start);
 // Reads an observation file; a file that cannot be read is a problem too.
 ObservationsRead ReadObservationsFile(const std::string& path, const RunCalendar* calendar = nullptr);
 

@@ -94,10 +94,10 @@ TEST(CalibrateCommand, WritesTheReportAndTheBestInput) {
   EXPECT_EQ(InputFileText(rest), ReadAll(dir.file("base.inp")));
 }
 
-TEST(CalibrateCommand, ADatedRunTakesObservationsByDate) {
-  ScratchFolder dir;
+// The case's observations by the dates of monthly steps from 2026-01-01
+// (any day of the month), and a step series and the same keyed by date.
+void WriteDatedCase(const ScratchFolder& dir) {
   WriteCase(dir);
-  // The case's observations by the dates of monthly steps from 2026-01-01 (any day of the month).
   std::string text = "date,CrA,Dw\r\n";
   const std::string byStep = ReadAll(dir.file("obs.csv"));
   std::istringstream rows(byStep.substr(byStep.find('\n') + 1));
@@ -108,22 +108,74 @@ TEST(CalibrateCommand, ADatedRunTakesObservationsByDate) {
     text += date + row.substr(row.find(',')) + "\n";
   }
   Write(dir.file("dated.csv"), text);
-  const std::vector<std::string> common = {"calibrate", "base.inp", "--fit", "Flr=0.4:1.0", "--fit", "Go=0.0:0.2",
-                                           "--evaluations", "200", "--quiet"};
-  auto with = [&](std::vector<std::string> more) {
-    std::vector<std::string> args = common;
-    args.insert(args.end(), more.begin(), more.end());
-    return Batch(dir, args);
+  Write(dir.file("steps.csv"), "step,Pp,Gw\r\n3,0.3,\r\n7,,0.2\r\n");
+  Write(dir.file("dated-steps.csv"), "date,Pp,Gw\r\n2026-03-01,0.3,\r\n2026-07-31,,0.2\r\n");
+}
+
+TEST(CalibrateCommand, DateKeyedObservationsAndSeriesAreTheStepKeyedOnesTheyStandFor) {
+  ScratchFolder dir;
+  WriteDatedCase(dir);
+  auto calibrate = [&](const std::string& observed, const std::string& series, const std::string& report) {
+    return Batch(dir, {"calibrate", "base.inp", "--fit", "Flr=0.4:1.0", "--fit", "Go=0.0:0.2", "--evaluations", "60",
+                       "--quiet", "--start", "2026-01-01", "--observed", observed, "--series", series, "--report", report});
   };
-  ASSERT_EQ(with({"--observed", "obs.csv", "--report", "steps"}).code, 0);
-  const auto dated = with({"--observed", "dated.csv", "--start", "2026-01-01", "--report", "dates"});
-  ASSERT_EQ(dated.code, 0) << dated.err;
-  EXPECT_EQ(ReadAll(dir.file("dates/parameters.csv")), ReadAll(dir.file("steps/parameters.csv")));
-  const std::string residuals = ReadAll(dir.file("dates/residuals.csv"));
-  EXPECT_NE(residuals.find("\r\n3,2026-03-31,CrA,"), std::string::npos) << residuals;
-  const auto undated = with({"--observed", "dated.csv"});
-  EXPECT_EQ(undated.code, 2);
-  EXPECT_NE(undated.err.find("the run has no dates"), std::string::npos);
+  ASSERT_EQ(calibrate("obs.csv", "steps.csv", "steps").code, 0);
+  const struct {
+    std::string observed, series;
+  } cases[] = {{"dated.csv", "steps.csv"}, {"obs.csv", "dated-steps.csv"}, {"dated.csv", "dated-steps.csv"}};
+  for (const auto& c : cases) {
+    const auto r = calibrate(c.observed, c.series, "dates");
+    ASSERT_EQ(r.code, 0) << c.observed << " " << c.series << ": " << r.err;
+    for (const char* f : {"parameters.csv", "residuals.csv", "evaluations.csv"})
+      EXPECT_EQ(ReadAll(dir.file(std::string("dates/") + f)), ReadAll(dir.file(std::string("steps/") + f)))
+          << c.observed << " " << c.series << ": " << f;
+  }
+  EXPECT_NE(ReadAll(dir.file("dates/residuals.csv")).find("\r\n3,2026-03-31,CrA,"), std::string::npos);
+  auto sensitivity = [&](const std::string& series, const std::string& out) {
+    return Batch(dir, {"sensitivity", "base.inp", "--vary", "Flr=0.4:1.0", "--method", "morris", "-n", "2", "--quiet",
+                       "--start", "2026-01-01", "--series", series, "-o", out});
+  };
+  ASSERT_EQ(sensitivity("steps.csv", "s-steps.csv").code, 0);
+  ASSERT_EQ(sensitivity("dated-steps.csv", "s-dates.csv").code, 0);
+  EXPECT_EQ(ReadAll(dir.file("s-dates.csv")), ReadAll(dir.file("s-steps.csv")));
+}
+
+TEST(CalibrateCommand, ADateOfNoStepIsRefusedWithTheNearestStepsDate) {
+  const std::vector<std::string> fit = {"--fit", "Flr=0.4:1.0"}, start = {"--start", "2026-01-01"};
+  const struct {
+    std::string command;
+    std::vector<std::string> args;
+    std::string obs, series;  // empty: the case's files
+    std::string message;
+  } cases[] = {
+      {"calibrate", start, "date,Dw\r\n2026-02-15,0.6\r\n2025-11-20,0.6\r\n", "",
+       "obs.csv, line 3, column 1: 2025-11-20 is not the date of a time step: the nearest is step 1, 2026-01-31"},
+      {"calibrate", start, "", "date,Pp\r\n2025-11-20,0.3\r\n",
+       "s.csv, line 2, column 1: 2025-11-20 is not the date of a time step: the nearest is step 1, 2026-01-31"},
+      {"sensitivity", start, "", "date,Pp\r\n2026-02-01,0.3\r\n2025-11-20,0.3\r\n",
+       "s.csv, line 3, column 1: 2025-11-20 is not the date of a time step: the nearest is step 1, 2026-01-31"},
+      {"calibrate", {}, "date,Dw\r\n2026-02-15,0.6\r\n", "",
+       "obs.csv, line 1, column 1: the run has no dates: give its start date (--start YYYY-MM-DD) or the observations by `step`"},
+      {"sensitivity", {}, "", "date,Pp\r\n2026-02-01,0.3\r\n",
+       "s.csv, line 1, column 1: the series is keyed by date: the run needs the day its first step begins (--start YYYY-MM-DD)"},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder dir;
+    WriteCase(dir);
+    if (!c.obs.empty()) Write(dir.file("obs.csv"), c.obs);
+    std::vector<std::string> args = {c.command, "base.inp", "--quiet"};
+    if (c.command == "calibrate") args.insert(args.end(), {"--observed", "obs.csv", "--fit", "Flr=0.4:1.0", "--report", "rep"});
+    else args.insert(args.end(), {"--vary", "Flr=0.4:1.0", "--method", "morris", "-o", "out.csv"});
+    if (!c.series.empty()) {
+      Write(dir.file("s.csv"), c.series);
+      args.insert(args.end(), {"--series", "s.csv"});
+    }
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto r = Batch(dir, args);
+    EXPECT_EQ(r.code, exit_code::kUsageOrFile) << c.message;
+    EXPECT_EQ(r.err, c.message + "\n");
+    EXPECT_FALSE(fs::exists(dir.file("rep")) || fs::exists(dir.file("out.csv"))) << c.message;
+  }
 }
 
 TEST(CalibrateCommand, RefusesBeforeAnyRunWithExitCodeTwoAndWritesNothing) {

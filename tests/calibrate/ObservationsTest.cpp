@@ -63,10 +63,38 @@ TEST(Observations, DatesOfADatedRunGiveTheirSteps) {
   // Any day of its month names a monthly step.
   EXPECT_EQ(steps(ParseObservations("date,Dw\n2026-01-31,0.6\n2026-03-15,0.7\n", "o.csv", &monthly)),
             (std::vector<int>{1, 3}));
+  // The initial state's date observes step 0.
+  EXPECT_EQ(steps(ParseObservations("date,Dw\n2025-12-31,0.6\n2026-01-07,0.7\n", "o.csv", &weekly)),
+            (std::vector<int>{0, 1}));
+  // Refused as a date-keyed step series refuses them: the nearest step's date.
   const ObservationsRead off = ParseObservations("date,Dw\n2026-01-07,0.6\n2026-01-10,0.7\nlater,1\n", "o.csv", &weekly);
   ASSERT_EQ(off.problems.size(), 2u);
-  EXPECT_EQ(off.problems[0].Text(), "o.csv, line 3, column 1: the date 2026-01-10 is no step's date of the run (the nearest is step 1, 2026-01-07)");
-  EXPECT_EQ(off.problems[1].Text(), "o.csv, line 4, column 1: the date \"later\" is no date YYYY-MM-DD");
+  EXPECT_EQ(off.problems[0].Text(), "o.csv, line 3, column 1: 2026-01-10 is not the date of a time step: the nearest is step 1, 2026-01-07");
+  EXPECT_EQ(off.problems[1].Text(), "o.csv, line 4, column 1: 'later' is not a date (YYYY-MM-DD)");
+}
+
+TEST(Observations, ATableKeyedByDateDatesARunWithoutAStart) {
+  const struct {
+    std::string Tstep, first, start;
+  } cases[] = {{"Month", "2024-02-10", "2024-02-01"}, {"Week", "2024-01-07", "2024-01-01"}, {"Day", "2024-02-29", "2024-02-29"}};
+  for (const auto& c : cases) {
+    std::optional<Date> start;
+    const ObservationsRead r = ParseObservationsDatingRun("date,Dw\n" + c.first + ",0.6\n", "observed", c.Tstep, start);
+    ASSERT_TRUE(r.problems.empty()) << r.problems.front().Text();
+    ASSERT_TRUE(start) << c.Tstep;
+    EXPECT_EQ(IsoDate(*start), c.start) << c.Tstep;
+    EXPECT_EQ(r.observations.points.at(0).step, 1) << c.Tstep;
+  }
+  // A given start stays, and dates the rows.
+  std::optional<Date> given = ParseIsoDate("2024-01-01");
+  const ObservationsRead later = ParseObservationsDatingRun("date,Dw\n2024-03-31,0.6\n", "observed", "Month", given);
+  EXPECT_EQ(IsoDate(*given), "2024-01-01");
+  EXPECT_EQ(later.observations.points.at(0).step, 3);
+  std::optional<Date> none;
+  const ObservationsRead bad = ParseObservationsDatingRun("date,Dw\nsoon,0.6\n", "observed", "Day", none);
+  ASSERT_EQ(bad.problems.size(), 1u);
+  EXPECT_EQ(bad.problems[0].Text(), "observed, line 2, column 1: 'soon' is not a date (YYYY-MM-DD)");
+  EXPECT_FALSE(none);
 }
 
 TEST(Observations, StepsBeyondTheRunAreRefused) {

@@ -28,6 +28,7 @@
 #include "platform/Errors.h"
 #include "platform/Numbers.h"
 #include "results/SymbolTable.h"
+#include "run/DatedSeries.h"
 
 #ifdef KORVELIN_HAVE_QTGUI
 #include "qtgui/GraphFile.h"
@@ -84,10 +85,7 @@ bool ReadCommon(const Invocation& args, Common& c, const char* command) {
     c.seed = static_cast<std::uint64_t>(n);
   }
   if (args.Has("--steps") && !ParseRunSteps(args.Value("--steps"), c.steps)) return false;
-  // Only a calibration compares dates: sensitivity has no --start.
-  if (std::string_view(command) == "calibrate" && args.Has("--start") &&
-      !ParseStartDate(args.Value("--start"), c.start))
-    return false;
+  if (args.Has("--start") && !ParseStartDate(args.Value("--start"), c.start)) return false;
   return true;
 }
 
@@ -109,7 +107,11 @@ std::optional<sweep::BaseData> ReadBase(const Common& c, const char* command) {
   data.steps = c.steps;
   data.start = c.start;
   if (!c.series.empty()) {
-    SeriesRead read = ReadStepSeriesFile(c.series);
+    // Keyed by step or by date, as run --series reads it; the rows beyond
+    // the run are named by the check.
+    SeriesRead read = ReadStepSeriesFile(c.series, [&](std::string_view text) {
+      return ParseDatedOrSteppedSeries(text, c.series, 0, c.start, data.base.Tstep);
+    });
     if (read.problems.empty())
       for (const SeriesProblem& p : CheckStepSeries(read.series, data.base, c.series, c.steps)) read.problems.push_back(p);
     if (!read.problems.empty()) {

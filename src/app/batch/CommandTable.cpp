@@ -195,7 +195,8 @@ const std::vector<CommandSpec>& Commands() {
        CmdMerge},
       {"calibrate",
        "fit inputs within their bounds to observed values",
-       "The observations are a CSV file with a step column and one column per output quantity, named as "
+       "The observations are a CSV file with a step column (with --start: or a date column, each date a "
+       "step's date as in a date-keyed step series) and one column per output quantity, named as "
        "export names them (Dw, CrA, Cqf, Gd, ...); an empty cell is a value not observed. Each residual is "
        "divided by the observed standard deviation of its quantity, so that metres and dS/m weigh alike, "
        "and multiplied by its --weight. The default search, both, is a global search (a Sobol sample of the "
@@ -213,8 +214,8 @@ const std::vector<CommandSpec>& Commands() {
            ReadOpt({"--series", "STEPS.csv", "apply the step series in every run, as run --series does", "no step series"}),
            {"--steps", "N", "every run has N time steps in place of Ntst", "the base data set's Ntst"},
            {"--start", "YYYY-MM-DD",
-            "date the runs: the observations may then give a date column in place of step, and "
-            "residuals.csv gives each step's date",
+            "date the runs as run --start does: the observations and the series may then be keyed by "
+            "date (a date column in place of step), and residuals.csv gives each step's date",
             "no dates"},
            {"--weight", "SYM=W", "multiply the residuals of the observed quantity SYM by W", "1", true},
            {"--method", "global|local|both", "the global search, the least-squares refinement from BASE.inp's "
@@ -245,6 +246,8 @@ const std::vector<CommandSpec>& Commands() {
             "Dw_mean,CrA_end,CrB_end,CrU_end,Cqf_end"},
            {"--series", "STEPS.csv", "apply the step series in every run, as run --series does", "no step series"},
            {"--steps", "N", "every run has N time steps in place of Ntst", "the base data set's Ntst"},
+           {"--start", "YYYY-MM-DD", "date every run as run --start does: the series may then be keyed by date",
+            "no dates"},
            {"-j", "N", "run N model runs at a time", "the number of processors"},
            {"--seed", "S", "the seed of the samples", "1"},
            {"-o", "OUT.csv", "the table to write", "", false, "", true},
