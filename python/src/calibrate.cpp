@@ -177,7 +177,8 @@ py::dict Calibrate(const std::string& baseText, const std::string& baseName, con
     for (const auto& p : result.parameters) values.push_back(p.best);
     calibrate::ObservedModel model(data, settings.fit, obs, 1);
     for (const std::string& q : obs.quantities) lines[q] = model.Line(values, q);
-    TDataMod dm = data.base;
+    // The base's inputs with the best values: the base itself stays as read.
+    InputData dm = data.base;
     calibrate::ApplyValues(settings.fit, values, dm);
     best = InputFileText(dm);
   }

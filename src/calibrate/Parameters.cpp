@@ -145,7 +145,7 @@ std::vector<double> ValuesAt(const std::vector<Parameter>& parameters, const std
   return v;
 }
 
-void ApplyValues(const std::vector<Parameter>& parameters, const std::vector<double>& values, TDataMod& dm) {
+void ApplyValues(const std::vector<Parameter>& parameters, const std::vector<double>& values, InputData& dm) {
   for (std::size_t i = 0; i < parameters.size(); ++i) SetInputValue(dm, *parameters[i].input, values[i]);
   SetNotApplicable(dm);
 }

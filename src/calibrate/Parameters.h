@@ -41,6 +41,6 @@ std::string CheckParameters(const std::vector<Parameter>& parameters, const swee
 // The inputs' values for the point `u` of the unit cube.
 std::vector<double> ValuesAt(const std::vector<Parameter>& parameters, const std::vector<double>& u);
 // Puts the values into a data set, then the data set's not-applicable rules.
-void ApplyValues(const std::vector<Parameter>& parameters, const std::vector<double>& values, TDataMod& dm);
+void ApplyValues(const std::vector<Parameter>& parameters, const std::vector<double>& values, InputData& dm);
 
 }  // namespace korvelin::calibrate

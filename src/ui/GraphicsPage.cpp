@@ -191,7 +191,6 @@ void TGraphicsPage::ViewGraph_ButtonClick() {
 }
 
 void TGraphicsPage::GraphSave_Execute() {
-  const std::string kept = dm_.FileName;
   const std::string folder = links_.State ? links_.State->DialogFolder(FileDialogId::GraphSave) : std::string();
   for (;;) {
     const auto chosen = dialogs().SaveFile({"Save the graph", kGraphSaveFilter, "bmp", folder, ""});
@@ -199,32 +198,29 @@ void TGraphicsPage::GraphSave_Execute() {
       dialogs().Message(kGraphNotSaved);
       break;
     }
-    dm_.FileName = WithBmpExtension(*chosen);
-    const auto format = GraphFormatOf(dm_.FileName);
+    // The graph's name is not the current file: print and the run go on
+    // with the file they had.
+    const std::string name = WithBmpExtension(*chosen);
+    const auto format = GraphFormatOf(name);
     if (!format) {
-      dialogs().Message(UnknownGraphFormatMessage(dm_.FileName));
-      dm_.FileName.clear();
+      dialogs().Message(UnknownGraphFormatMessage(name));
       continue;
     }
-    if (FileExists(dm_.FileName) && !dialogs().AskYesNo(kOverwriteQuestion)) break;
+    if (FileExists(name) && !dialogs().AskYesNo(kOverwriteQuestion)) break;
     // Only the name itself counts: folders such as /home/first.last are fine.
-    if (DotsInName(dm_.FileName) > 1) {
+    if (DotsInName(name) > 1) {
       dialogs().Message(kDotsMessage);
-      dm_.FileName.clear();
       continue;
     }
     try {
-      SaveGraph(dm_.FileName, *format, picture_, drawing_.get());
-      dialogs().Message(kGraphSavedIn + dm_.FileName);
+      SaveGraph(name, *format, picture_, drawing_.get());
+      dialogs().Message(kGraphSavedIn + name);
     } catch (const FileError& e) {
       // The error names the file and the system's reason.
       dialogs().Message(std::string("The graph could not be saved in  ") + e.what());
     }
     break;
   }
-  // The graph's name is not the current file: print and the run go on with
-  // the file they had.
-  dm_.FileName = kept;
 }
 
 void TGraphicsPage::GraphOpen_Execute() {

@@ -55,7 +55,7 @@ bool TMainForm::ConvertAmountsTo(const std::string& unit, const std::string& giv
   // and the number of steps go back into their fields, so that every other
   // field keeps what it shows (the page shows some inputs the data set
   // holds as not applicable).
-  TDataMod converted = DataMod();
+  InputData converted = DataMod();
   std::vector<std::string> notes = ConvertTimeStep(converted, unit, from);
   for (const std::string& n : FieldRoundingNotes(converted)) notes.push_back(n);
   for (const InputSymbol& input : InputSymbols()) {
@@ -64,7 +64,7 @@ bool TMainForm::ConvertAmountsTo(const std::string& unit, const std::string& giv
     if (value != -1) SetFieldNumber(input.symbol, value);  // a -1 (not applicable) stays
   }
   SetFieldText("Ntst", QString::number(converted.Ntst));
-  DataMod() = converted;
+  static_cast<InputData&>(DataMod()) = converted;
   SelectTimeStep(unit == "Week" ? 1 : unit == "Day" ? 2 : 0);
   ShowStatus("The water amounts per time step are converted from " + from + " to " + unit +
              ". Use \"Save/run\" to save and run them.");

@@ -234,7 +234,8 @@ int CmdCalibrate(const Invocation& args) {
   std::vector<double> best;
   for (const auto& p : result.parameters) best.push_back(p.best);
   if (!bestName.empty()) {
-    TDataMod dm = data->base;
+    // The base's inputs with the best values: the base itself stays as read.
+    InputData dm = data->base;
     calibrate::ApplyValues(settings.fit, best, dm);
     WriteFileReplacing(bestName, InputFileText(dm));
   }
