@@ -43,16 +43,17 @@ inline std::vector<std::string_view> MessageLines(const RunMessage& message) {
   return lines;
 }
 
-// What a front gives a run to hear from it. Every call comes on the thread
-// that runs the series; only Cancel and Cancelled may be called from
-// another thread (a Ctrl+C handler, a window's stop button, a sweep's
-// coordinator).
+// What a front gives a run or a sweep to hear from it. Every call comes on
+// the thread that runs the series (of a sweep: the thread that called it);
+// only Cancel and Cancelled may be called from another thread (a Ctrl+C
+// handler, a window's stop button, a sweep's workers).
 class Feedback {
  public:
   virtual ~Feedback() = default;
   // A message of a step, as soon as it is known.
   virtual void Report(const RunMessage&) {}
-  // `done` of `total` time steps computed.
+  // `done` of `total` time steps computed (of a sweep: rows written of the
+  // rows of its share).
   virtual void Progress(int /*done*/, int /*total*/) {}
   // A stop asked for: the run ends before its next step.
   virtual bool Cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
