@@ -1,6 +1,6 @@
 #include "results/OutputGroup.h"
 
-#include "data/DataMod.h"
+#include "data/InputData.h"
 
 namespace korvelin {
 

@@ -45,7 +45,7 @@ void ComputeStep(TEngine& e, TDataMod& dm, StepSink& sink, const ModelOptions& m
 
 // The number of time steps of a run: `runSteps` for a run of any length
 // (korvelin-batch --steps, Python's steps=), otherwise the data set's Ntst.
-inline int RunLength(const TDataMod& dm, int runSteps) { return runSteps > 0 ? runSteps : dm.Ntst; }
+inline int RunLength(const InputData& dm, int runSteps) { return runSteps > 0 ? runSteps : dm.Ntst; }
 
 // Why `steps` cannot be the length of a run of any length ("" when it can).
 std::string RunStepsRefusal(long long steps);

@@ -73,7 +73,7 @@ SeriesRead SeriesFromValues(const std::vector<std::string>& symbols, const std::
   return read;
 }
 
-SeriesRead CheckedSeries(SeriesRead read, const TDataMod& dm, const std::string& fileName, int runSteps,
+SeriesRead CheckedSeries(SeriesRead read, const InputData& dm, const std::string& fileName, int runSteps,
                          std::string_view stepsOption) {
   for (auto& p : CheckStepSeries(read.series, dm, fileName, runSteps, stepsOption))
     read.problems.push_back(std::move(p));

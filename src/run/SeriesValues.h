@@ -27,7 +27,7 @@ SeriesRead SeriesFromValues(const std::vector<std::string>& symbols, const std::
 // the file. The series is good when no problem is left.
 // `fileName` names the series in the check's problems; `runSteps` and
 // `stepsOption` as for CheckStepSeries.
-SeriesRead CheckedSeries(SeriesRead read, const TDataMod& dm, const std::string& fileName, int runSteps,
+SeriesRead CheckedSeries(SeriesRead read, const InputData& dm, const std::string& fileName, int runSteps,
                          std::string_view stepsOption);
 
 }  // namespace korvelin

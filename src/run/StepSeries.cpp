@@ -55,7 +55,7 @@ std::string SeriesColumnRefusal(std::string_view symbol) {
   return "unknown column " + Quoted(symbol) + ": not an input symbol a step series may change";
 }
 
-std::string SeriesColumnNotApplicable(std::string_view symbol, const TDataMod& dm) {
+std::string SeriesColumnNotApplicable(std::string_view symbol, const InputData& dm) {
   // Only what holds for the whole run: the land fractions and the drains.
   // Pumping and inflow may start at a later step, so Fw and Ch stay.
   const InputSymbol* input = FindInputSymbol(symbol);
@@ -85,7 +85,7 @@ std::string SeriesValueRefusal(std::string_view symbol, double value) {
   return refused ? refused->message : "";
 }
 
-double& SeriesSlot(TDataMod& dm, std::string_view symbol) {
+double& SeriesSlot(InputData& dm, std::string_view symbol) {
   if (IsSeriesSymbol(symbol))
     if (double* slot = RealInput(dm, symbol)) return *slot;
   throw std::logic_error("no step-series slot for " + std::string(symbol));
@@ -299,7 +299,7 @@ SeriesRead ReadStepSeriesFile(const std::string& path,
   return parse(text);
 }
 
-std::vector<SeriesProblem> CheckStepSeries(const StepSeries& series, const TDataMod& dm,
+std::vector<SeriesProblem> CheckStepSeries(const StepSeries& series, const InputData& dm,
                                            const std::string& fileName, int runSteps,
                                            std::string_view stepsOption) {
   std::vector<SeriesProblem> problems;
@@ -329,7 +329,7 @@ std::vector<SeriesProblem> CheckStepSeries(const StepSeries& series, const TData
   return problems;
 }
 
-bool ApplySeriesRow(const StepSeries& series, const StepSeries::Row& row, TDataMod& dm) {
+bool ApplySeriesRow(const StepSeries& series, const StepSeries::Row& row, InputData& dm) {
   bool stored = false;
   for (std::size_t c = 0; c < row.values.size() && c < series.symbols.size(); ++c) {
     if (!row.values[c]) continue;

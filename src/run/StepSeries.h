@@ -37,13 +37,13 @@ bool IsSeriesSymbol(std::string_view symbol);
 std::string SeriesColumnRefusal(std::string_view symbol);
 // Why an accepted symbol does not apply to the data set ("" when it does):
 // an input of an absent land type, the drainage inputs without drains.
-std::string SeriesColumnNotApplicable(std::string_view symbol, const TDataMod& dm);
+std::string SeriesColumnNotApplicable(std::string_view symbol, const InputData& dm);
 // The value the Input page refuses when it is typed, with the page's own
 // message ("" when the page takes it).
 std::string SeriesValueRefusal(std::string_view symbol, double value);
 
 // Where an accepted symbol's value lives in the data set (season 1).
-double& SeriesSlot(TDataMod& dm, std::string_view symbol);
+double& SeriesSlot(InputData& dm, std::string_view symbol);
 
 // The line of a closing "... and N more" problem: after every other one.
 inline constexpr int kSummaryLine = 2147483647;
@@ -104,13 +104,13 @@ SeriesRead ReadStepSeriesFile(const std::string& path,
 // values the Input page would refuse. A series that goes beyond is refused
 // at its first row beyond, naming how a longer run is asked for:
 // `stepsOption` followed by the series' last step ("--steps 3650").
-std::vector<SeriesProblem> CheckStepSeries(const StepSeries& series, const TDataMod& dm,
+std::vector<SeriesProblem> CheckStepSeries(const StepSeries& series, const InputData& dm,
                                            const std::string& fileName, int runSteps = 0,
                                            std::string_view stepsOption = "--steps ");
 
 // Stores the row's values (empty cells keep the value in force), then the
 // data set's not-applicable rules; true when the row held a value.
-bool ApplySeriesRow(const StepSeries& series, const StepSeries::Row& row, TDataMod& dm);
+bool ApplySeriesRow(const StepSeries& series, const StepSeries::Row& row, InputData& dm);
 
 // The run's input changes from a checked series: the row of each step
 // before that step.
