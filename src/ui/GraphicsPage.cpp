@@ -162,7 +162,7 @@ void TGraphicsPage::Graphics_TabSheetShow() {
     const bool graphSized = picture_.width() == kGraphWidth && picture_.height() == kGraphHeight;
     ImageCanvas canvas = graphSized ? ImageCanvas(picture_) : ImageCanvas(kGraphWidth, kGraphHeight);
     auto drawing = std::make_unique<CanvasRecorder>(canvas);
-    const DrawOutcome outcome = DrawGraph(dm_, *links_.Group, dm_.FileName, *drawing, scale_);
+    const DrawOutcome outcome = DrawGraph(dm_, *links_.Group, CurrentFile(), *drawing, scale_);
     if (!outcome.Message.empty()) dialogs().Message(outcome.Message);
     if (outcome.PictureTouched) {
       picture_ = canvas.image();
@@ -257,26 +257,31 @@ void TGraphicsPage::GraphOpen_Execute() {
   showingOpenedGraph_ = false;
 }
 
+std::string TGraphicsPage::CurrentFile() const {
+  return links_.State ? links_.State->CurrentFile : std::string();
+}
+
 void TGraphicsPage::FilePrint_Execute() {
+  const std::string file = CurrentFile();
   // The file name is one argument of the program, never shell text.
   QProcess lp;
   lp.setProcessChannelMode(QProcess::MergedChannels);
-  lp.start(printProgram_, {QStringLiteral("--"), FromLocal(dm_.FileName)});
+  lp.start(printProgram_, {QStringLiteral("--"), FromLocal(file)});
   if (!lp.waitForStarted(5000)) {
-    dialogs().Message("The file " + dm_.FileName + " could not be printed: the print command " + ToLocal(printProgram_) +
+    dialogs().Message("The file " + file + " could not be printed: the print command " + ToLocal(printProgram_) +
                       " could not be started (" + ToLocal(lp.errorString()) + ")");
     return;
   }
   if (!lp.waitForFinished(30000)) {
     lp.kill();
     lp.waitForFinished(1000);
-    dialogs().Message("The file " + dm_.FileName + " could not be printed: the print command did not finish");
+    dialogs().Message("The file " + file + " could not be printed: the print command did not finish");
     return;
   }
   if (lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0) {
     QString said = QString::fromLocal8Bit(lp.readAll()).trimmed();
     if (said.isEmpty()) said = QStringLiteral("exit code %1").arg(lp.exitCode());
-    dialogs().Message("The file " + dm_.FileName + " could not be printed: " + ToLocal(said));
+    dialogs().Message("The file " + file + " could not be printed: " + ToLocal(said));
   }
 }
 

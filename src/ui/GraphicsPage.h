@@ -34,7 +34,7 @@ inline constexpr const char* kNoImageSelected = "No image file was selected";
 
 // What the page needs of the main window.
 struct GraphicsPageLinks {
-  TRunState* State = nullptr;      // GraphRequested, NoGraph and the dialog folders
+  TRunState* State = nullptr;      // GraphRequested, NoGraph, the current file and the dialog folders
   const TOutputGroup* Group = nullptr;
   QAction* GraphSave = nullptr;    // enabled by the first drawing
   QAction* GroupOpen = nullptr;    // bound to "Group file"
@@ -73,6 +73,9 @@ class TGraphicsPage : public QWidget {
   void SetPrintProgram(const QString& program) { printProgram_ = program; }
 
  private:
+  // The current file (the state's): the graph's footer names it, Print
+  // prints it.
+  std::string CurrentFile() const;
   // Puts the picture on show; `screen` is a copy made for the screen's
   // pixel ratio (an opened SVG drawing), else one is drawn from the drawing.
   void ShowPicture(const QImage* screen = nullptr);

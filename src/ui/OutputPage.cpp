@@ -302,17 +302,17 @@ void TOutputPage::Output_TabSheetShow() {
   if (!state_.ResultsPending) return;
 
   SetMemoHeight(kMemoFull);
-  dm_.FileName = ChangeFileExt(dm_.RunInputName, ".res");
+  state_.CurrentFile = ChangeFileExt(dm_.RunInputName, ".res");
   // The result file lives in the run's folder; the program never changes
   // its working folder.
-  if (!dm_.FileName.empty() && dm_.FileName[0] != '/' && !state_.RunDir.empty())
-    dm_.FileName = state_.RunDir + dm_.FileName;
+  if (!state_.CurrentFile.empty() && state_.CurrentFile[0] != '/' && !state_.RunDir.empty())
+    state_.CurrentFile = state_.RunDir + state_.CurrentFile;
 
   if (state_.InputErrors) {
     // Stale results of a series that has not written a step yet go; once
     // steps of this run are written they stay, and the run goes on after
     // the input is mended.
-    if (!links_.StepsDone || *links_.StepsDone == 0) DeleteFileIfExists(dm_.FileName);
+    if (!links_.StepsDone || *links_.StepsDone == 0) DeleteFileIfExists(state_.CurrentFile);
     std::vector<std::string> lines(state_.ErrorLines.begin(),
                                    state_.ErrorLines.begin() +
                                        std::clamp<size_t>(state_.ErrorLineCount, 0, state_.ErrorLines.size()));
@@ -340,10 +340,10 @@ void TOutputPage::Output_TabSheetShow() {
 
   memo_->hide();
   std::vector<std::string> messages;
-  const bool loaded = LoadTextFile(group_, dm_.FileName, messages);
+  const bool loaded = LoadTextFile(group_, state_.CurrentFile, messages);
   ShowMessages(dialogs(), messages);
   if (!loaded) return;  // tried again at the next showing
-  resultFile_ = dm_.FileName;
+  resultFile_ = state_.CurrentFile;
   ShowLines(group_.Lines, kMemoFull);
   // A group file opened before the run left "Output groups" disabled; the
   // new result file's groups are to be offered.
@@ -395,7 +395,7 @@ bool TOutputPage::OpenOutputPath(const std::string& path) {
     memo_->setVisible(memoWasShown);
     return false;
   }
-  dm_.FileName = path;
+  state_.CurrentFile = path;
   resultFile_ = path;
   ShowStatus(kOutputOpenStatus);
   ShowLines(group_.Lines, kMemoFull);
@@ -449,13 +449,13 @@ void TOutputPage::Go_ButtonClick() {
 
   std::vector<std::string> messages;
   if (category->frequency) {
-    const bool loaded = LoadFrequencyFile(group_, dm_.FileName, messages);
+    const bool loaded = LoadFrequencyFile(group_, state_.CurrentFile, messages);
     ShowMessages(dialogs(), messages);
     if (!loaded) {
       SetMemoHeight(kMemoFull);
       return;
     }
-    dm_.FileName = ChangeFileExt(dm_.FileName, ".res");
+    state_.CurrentFile = ChangeFileExt(state_.CurrentFile, ".res");
     panel_->hide();
     memo_->hide();
     viewGraphButton_->setEnabled(false);
@@ -463,8 +463,8 @@ void TOutputPage::Go_ButtonClick() {
     return;
   }
   // The page shows the result file of what it showed last.
-  dm_.FileName = ChangeFileExt(dm_.FileName, ".res");
-  const bool selected = SelectOutputGroup(dm_, group_, dm_.FileName, *category, messages);
+  state_.CurrentFile = ChangeFileExt(state_.CurrentFile, ".res");
+  const bool selected = SelectOutputGroup(dm_, group_, state_.CurrentFile, *category, messages);
   ShowMessages(dialogs(), messages);
   if (!selected) {
     // The message has been shown; nothing is built from the old series.
@@ -582,12 +582,12 @@ void TOutputPage::GroupOpen_Execute() {
   }
   const std::string path = WithDefaultExtension(*chosen, "prn");
   if (!FileExists(path)) {
-    dm_.FileName = path;
+    state_.CurrentFile = path;
     dialogs().Message(kFileMissing);
     return;
   }
   memo_->hide();
-  dm_.FileName = path;
+  state_.CurrentFile = path;
   std::vector<std::string> messages;
   const GroupOpenOutcome outcome = OpenGroupFile(dm_, group_, path, messages);
   ShowMessages(dialogs(), messages);

@@ -106,8 +106,10 @@ bool TRunControl::ChooseSaveFile(FileDialogId id, const std::string& filter,
     state_.SaveCancelled = true;
     return false;
   }
-  dm_.FileName = ChangeFileExt(*chosen, ext);
-  if (!FileExists(dm_.FileName)) return true;
+  const std::string name = ChangeFileExt(*chosen, ext);
+  if (id == FileDialogId::InputSave) dm_.FileName = name;
+  state_.CurrentFile = name;
+  if (!FileExists(name)) return true;
   return dialogs_.AskYesNo(kOverwrite);
 }
 
@@ -361,7 +363,7 @@ bool TRunControl::RunTimeStepAndFollowUp() {
 void TRunControl::AfterComputedStep() {
   // After a step the current file is the run's frequency file; the
   // dialogue after the step names the run's input file by it.
-  dm_.FileName = ChangeFileExt(e_.RunBaseName, ".frq");
+  state_.CurrentFile = ChangeFileExt(e_.RunBaseName, ".frq");
 }
 
 void TRunControl::AnnounceWarnings() {
@@ -536,7 +538,7 @@ bool TRunControl::TimeStepDialogue() {
   }
   const std::string next = std::to_string(dm_.StepCounter);
   dialogs_.Message(std::string("KorvelinD calculations using the input file  ") +
-                   ChangeFileExt(dm_.FileName, ".INP") + "  for a time series of  " + total +
+                   ChangeFileExt(state_.CurrentFile, ".INP") + "  for a time series of  " + total +
                    "  time steps with" +
                    " the option to introduce input changes each timestep.  The end of the" +
                    " intermediate calculations of time step  " + done + "  is" +
@@ -607,6 +609,7 @@ bool TRunControl::OpenInputPath(const std::string& path) {
 
 bool TRunControl::OpenInputFile(const std::string& path) {
   dm_.FileName = path;
+  state_.CurrentFile = path;
   if (!FileExists(dm_.FileName)) {
     dialogs_.Message(kNoSuchFile);
     return false;

@@ -34,6 +34,13 @@ struct TRunState {
   // --- set by the file choosers of the run control ---
   bool SaveCancelled = false;     // the last save dialog was cancelled
 
+  // The current file, which the file actions act on (Print prints it): the
+  // input file opened or chosen for Save / run, the run's frequency file
+  // after a step, the file the Output page shows (the run's result file, a
+  // text file or a group file opened). The data set's FileName stays its
+  // input file.
+  std::string CurrentFile;
+
   // --- run and page flags ---
   bool OutputAvailable = false;   // a run ended or was stopped: the Output page offers its groups
   bool InputLoaded = false;       // an input file has been opened since start-up

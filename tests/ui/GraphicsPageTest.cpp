@@ -60,8 +60,8 @@ class GraphicsPageTest : public QObject {
     dialogs = new ScriptedDialogs;
     dm = new TDataMod;
     dm->NS = 1;
-    dm->FileName = "/data/run1.res";
     state = TRunState{};
+    state.CurrentFile = "/data/run1.res";
     inputSaveEnabled = true;
     outputPageShown = 0;
     status.clear();
@@ -137,7 +137,7 @@ class GraphicsPageTest : public QObject {
     page->GraphSave_Execute();
     const std::string saved = typed + ".bmp";
     QCOMPARE(dialogs->Messages(), std::vector<std::string>{"The graph was saved in  " + saved});
-    QCOMPARE(dm->FileName, std::string("/data/run1.res"));
+    QCOMPARE(state.CurrentFile, std::string("/data/run1.res"));
     QCOMPARE(BmpBitsPerPixel(QString::fromStdString(saved)), 24);
     QImage back(QString::fromStdString(saved));
     QCOMPARE(back.size(), QSize(742, 447));
@@ -160,7 +160,7 @@ class GraphicsPageTest : public QObject {
     for (const auto& e : dialogs->events) choosers += e.kind == ScriptedDialogs::Event::kSave;
     QCOMPARE(choosers, 2);
     QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("a.b.bmp"))));
-    QCOMPARE(dm->FileName, std::string("/data/run1.res"));
+    QCOMPARE(state.CurrentFile, std::string("/data/run1.res"));
   }
 
   void saveOverExistingFileOnlyWhenAgreed() {
@@ -183,7 +183,7 @@ class GraphicsPageTest : public QObject {
     QCOMPARE(dialogs->Texts(), (std::vector<std::string>{"The file already exists, overwrite?",
                                                          "The graph was saved in  " + Str(path)}));
     QCOMPARE(BmpBitsPerPixel(path), 24);
-    QCOMPARE(dm->FileName, std::string("/data/run1.res"));
+    QCOMPARE(state.CurrentFile, std::string("/data/run1.res"));
   }
 
   void failedSaveSaysWhy() {
@@ -195,7 +195,7 @@ class GraphicsPageTest : public QObject {
     QCOMPARE(messages.size(), size_t(1));
     QVERIFY2(messages[0].rfind("The graph could not be saved in  " + path + ": ", 0) == 0, messages[0].c_str());
     QVERIFY(messages[0].size() > ("The graph could not be saved in  " + path + ": ").size());
-    QCOMPARE(dm->FileName, std::string("/data/run1.res"));
+    QCOMPARE(state.CurrentFile, std::string("/data/run1.res"));
   }
 
   void openShowsTheLoadedPictureWithoutRedrawing() {
@@ -262,7 +262,7 @@ class GraphicsPageTest : public QObject {
     QCOMPARE(messages[1], "The graph was saved in  " + Str(dir->filePath(QStringLiteral("graph.png"))));
     QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("graph.jpg"))));
     QCOMPARE(QImage(dir->filePath(QStringLiteral("graph.png"))).size(), QSize(742, 447));
-    QCOMPARE(dm->FileName, std::string("/data/run1.res"));
+    QCOMPARE(state.CurrentFile, std::string("/data/run1.res"));
   }
 
   // An opened picture has no drawing behind it: as SVG it is kept as an
@@ -319,7 +319,7 @@ class GraphicsPageTest : public QObject {
     }
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     page->SetPrintProgram(script);
-    dm->FileName = "/data/my run; rm -rf x.res";
+    state.CurrentFile = "/data/my run; rm -rf x.res";
     page->FilePrint_Execute();
     QVERIFY(dialogs->events.empty());
     QFile args(out);

@@ -72,7 +72,7 @@ class GraphicsPageWindowTest : public QObject {
     QCOMPARE(g->Picture().pixelColor(70, 200), QColor(0, 0, 255));
     QVERIFY(p.dialogs.Messages().empty());
     // The print command prints the result file, not a graph.
-    QCOMPARE(p.dm().FileName, monthRes);
+    QCOMPARE(p.main->RunState.CurrentFile, monthRes);
   }
 
   void seeGraphWithoutDataStaysOnTheOutputPage() {

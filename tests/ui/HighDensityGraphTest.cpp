@@ -19,7 +19,6 @@ class HighDensityGraphTest : public QObject {
     ScriptedDialogs dialogs;
     TDataMod dm;
     dm.NS = 1;
-    dm.FileName = "/data/run1.res";
     TOutputGroup group;
     group.GroupKey = "CrA";
     group.SeriesCount = 4;
@@ -29,6 +28,7 @@ class HighDensityGraphTest : public QObject {
     group.Tstep = "Month";
     group.SeriesPresent[1] = group.SeriesPresent[2] = true;
     TRunState state;
+    state.CurrentFile = "/data/run1.res";
     QAction graphSave;
     GraphicsPageLinks links;
     links.State = &state;

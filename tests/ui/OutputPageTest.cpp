@@ -174,7 +174,7 @@ class OutputPageTest : public QObject {
     const QStringList shown = MemoLines(page->Memo());
     QCOMPARE(shown.size(), 13 + 13 * 22);
     QCOMPARE(shown[14].left(8), QStringLiteral("  MONTH:"));
-    QCOMPARE(dm->FileName, ChangeFileExt(runInput, ".res"));
+    QCOMPARE(state.CurrentFile, ChangeFileExt(runInput, ".res"));
     QCOMPARE(page->Group().Tstep, std::string("Month"));
     QCOMPARE(dm->Tstep, std::string("Week"));  // the input stays as the user left it
     QVERIFY(!state.ResultsPending);
@@ -185,7 +185,7 @@ class OutputPageTest : public QObject {
     QVERIFY(page->Picture()->isHidden());
 
     // Shown again with nothing new run: the file is not read again.
-    QFile f(QString::fromLocal8Bit(dm->FileName.c_str()));
+    QFile f(QString::fromLocal8Bit(state.CurrentFile.c_str()));
     QVERIFY(f.open(QIODevice::Append));
     f.write("an extra line\r\n");
     f.close();
@@ -276,7 +276,7 @@ class OutputPageTest : public QObject {
     QCOMPARE(MemoLines(page->Memo()).first().toStdString(), ReadTextLines(ChangeFileExt(runInput, ".frq")).front());
     QCOMPARE(page->Memo()->height(), 424);
     QVERIFY(!Button("ViewGraph_Button")->isEnabled());
-    QCOMPARE(dm->FileName, ChangeFileExt(runInput, ".res"));
+    QCOMPARE(state.CurrentFile, ChangeFileExt(runInput, ".res"));
   }
 
   void clipboardHoldsTheWholeGrid() {
@@ -329,7 +329,7 @@ class OutputPageTest : public QObject {
     QVERIFY(dialogs->Messages().empty());
     QCOMPARE(dialogs->events.front().request.filter, std::string(kResultFilter));
     QVERIFY(state.OutputAvailable);
-    QCOMPARE(dm->FileName, ChangeFileExt(runInput, ".res"));
+    QCOMPARE(state.CurrentFile, ChangeFileExt(runInput, ".res"));
     QVERIFY(!Button("Group_Button")->isHidden());
     QVERIFY(Button("Group_Button")->isEnabled());
     QCOMPARE(state.LastDir, Str(runDir.path()) + "/");

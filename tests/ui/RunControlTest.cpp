@@ -624,7 +624,7 @@ class RunControlTest : public QObject {
     p.dialogs.files.push_back(other_ + "group.txt");
     QVERIFY(p.control.ChooseGroupSaveFile());
     QVERIFY(!p.state.SaveCancelled);
-    QCOMPARE(p.dm.FileName, other_ + "group.prn");
+    QCOMPARE(p.state.CurrentFile, other_ + "group.prn");
     Spit(other_ + "group.prn", "x");
     p.dialogs.files.push_back(other_ + "group.prn");
     Answers({false});
