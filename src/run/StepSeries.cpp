@@ -115,6 +115,11 @@ int StepSeries::ColumnOf(std::string_view symbol) const {
 }
 
 SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName, int runSteps) {
+  return ParseStepSeries(text, fileName, runSteps, {});
+}
+
+SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName, int runSteps,
+                           const SeriesRecordKeys& keys) {
   SeriesRead read;
   // A hostile or damaged file can hold millions of faults: the first ones
   // are listed, the rest counted in one closing line.
@@ -154,6 +159,7 @@ SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName, i
   bool found = false;
   while (next()) {
     if (record.fields.size() > 1 || !TrimCell(record.fields[0]).empty()) {
+      if (keys) keys(record, true);
       found = true;
       break;
     }
@@ -203,6 +209,7 @@ SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName, i
   int previous = 0;
   long long beyond = 0;  // rows after the first beyond the run's steps
   while (next()) {
+    if (keys) keys(record, false);
     const int line = int(record.line);
     const auto& cells = record.fields;
     if (cells.size() == 1 && TrimCell(cells[0]).empty()) continue;
@@ -348,14 +355,21 @@ BeforeStep SeriesBeforeStep(std::shared_ptr<const StepSeries> series) {
 }
 
 std::string StepSeriesCsv(const StepSeries& series) {
+  return StepSeriesCsv(series, {}, {});
+}
+
+std::string StepSeriesCsv(const StepSeries& series, std::string_view name,
+                          const std::function<std::string(int step)>& cell) {
   std::vector<std::string> cells{"step"};
   cells.insert(cells.end(), series.symbols.begin(), series.symbols.end());
+  if (cell) cells.emplace_back(name);
   std::string text = CsvRow(cells);
   for (const StepSeries::Row& row : series.rows) {
     cells.assign(1, std::to_string(row.step));
     // The shortest text that reads back to the same value; empty where the
     // row leaves the input as it is.
     for (const auto& v : row.values) cells.push_back(v ? ShortestInputNumber(*v) : std::string());
+    if (cell) cells.push_back(cell(row.step));
     AppendCsvRow(text, cells);
   }
   return text;

@@ -22,6 +22,8 @@
 
 namespace korvelin {
 
+struct CsvRecord;
+
 // The inputs a step series may change: the water management, climate and
 // salinity inputs of a step, named as the input file names them, in the
 // order the desktop's series window offers them. They are the input
@@ -92,6 +94,15 @@ inline constexpr std::size_t kMaxSeriesProblems = 20;
 // rows beyond step 12"), so that the memory is bounded by the run, not by
 // the file.
 SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName, int runSteps = 0);
+// The same for a series keyed otherwise than by its first column's steps
+// (by date): each record the reader reads, the header (`header` true) and
+// then the rows, goes through `keys` before it is read, which changes it in
+// place into the record of a step-keyed series (its key the step, a column
+// that is no input dropped). The lines and columns of the problems stay
+// those of the file.
+using SeriesRecordKeys = std::function<void(CsvRecord& record, bool header)>;
+SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName, int runSteps,
+                           const SeriesRecordKeys& keys);
 // Reads a step-series file; a file that cannot be read is a problem too.
 SeriesRead ReadStepSeriesFile(const std::string& path, int runSteps = 0);
 // The same with the text read parsed by `parse` (a reader of series that
@@ -119,6 +130,10 @@ BeforeStep SeriesBeforeStep(std::shared_ptr<const StepSeries> series);
 // The series as a file: `,` and `.`, numbers that read back to the same
 // value, empty cells kept, CR LF.
 std::string StepSeriesCsv(const StepSeries& series);
+// The same with one more column, `name`, last: each row's cell given by
+// `cell` from the row's step.
+std::string StepSeriesCsv(const StepSeries& series, std::string_view name,
+                          const std::function<std::string(int step)>& cell);
 
 // The file of the series that goes with an input file: NAME.series.csv
 // beside NAME.inp.
