@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 
 #include "data/InputSymbols.h"
+#include "platform/Numbers.h"
 
 namespace korvelin {
 
@@ -66,12 +67,15 @@ std::vector<std::string> FieldRoundingNotes(const InputData& dm) {
     const double written = std::round(v * unit) / unit;
     const double change = (written - v) / v;
     if (std::fabs(change) <= 0.01) continue;
-    char text[200];
-    std::snprintf(text, sizeof text,
-                  "%s %.6g is written as %.*f, %+.1f %%: its field in the input file has %d decimals",
-                  std::string(input.symbol).c_str(), v, input.field.decimals, written, change * 100,
-                  input.field.decimals);
-    notes.emplace_back(text);
+    // Numbers with a point whatever the locale: the desktop shows these
+    // notes under the user's.
+    char value[32];
+    char* valueEnd = std::to_chars(value, value + sizeof value, v, std::chars_format::general, 6).ptr;
+    const std::string percent = FormatFixed(change * 100, 0, 1);
+    notes.push_back(std::string(input.symbol) + " " + std::string(value, static_cast<std::size_t>(valueEnd - value)) + " is written as " +
+                    FormatFixed(written, 0, input.field.decimals) + ", " + (change >= 0 ? "+" : "") + percent +
+                    " %: its field in the input file has " + std::to_string(input.field.decimals) +
+                    " decimals");
   }
   return notes;
 }

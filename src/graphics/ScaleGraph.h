@@ -44,7 +44,7 @@ struct GraphScale {
   std::array<int, 8> AxisSteps{};
   std::array<int, 8> AxisDecimals{};
   // The graph copy of each series: scaled, negatives counted as 0 (but for
-  // "Dw"). The data module's series keep the group's own values.
+  // "Dw"). The group's series keep their own values.
   std::array<std::vector<double>, 8> Values;
   std::array<std::vector<int>, 8> YPixels;
   // x pixel of value index j, the same for every series; empty when the

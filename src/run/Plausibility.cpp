@@ -1,6 +1,6 @@
 #include "run/Plausibility.h"
 
-#include <cstdio>
+#include <cmath>
 
 #include "data/TimeStepConversion.h"
 #include "platform/Numbers.h"
@@ -9,9 +9,25 @@ namespace korvelin {
 
 namespace {
 
-std::string Value(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3g", v);
+// Three significant digits, '.' whatever the locale (the desktop runs under
+// the user's), trailing zeros dropped.
+std::string Value(double v, int extraDecimals = 0) {
+  const double size = std::fabs(v);
+  int decimals = size >= 100 ? 0 : size >= 10 ? 1 : size >= 1 ? 2 : 3;
+  decimals += extraDecimals;
+  std::string text = FormatFixed(v, 0, decimals);
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  return text;
+}
+
+// A value beyond a bound, with as many decimals as it takes not to read as
+// the bound itself (100.04 dS/m is "100.04", not "100", above 100).
+std::string ValueBeyond(double v, double bound) {
+  std::string text = Value(v);
+  for (int more = 1; more <= 6 && text == Value(bound); ++more) text = Value(v, more);
   return text;
 }
 
@@ -66,13 +82,13 @@ std::vector<PlausibilityNote> PlausibilitySink::Notes(const std::string& convert
   if (brine_)
     notes.push_back({brine_->step, brine_->symbol,
                      "step " + std::to_string(brine_->step) + ": " + brine_->symbol + " = " +
-                         Value(brine_->value) + " dS/m, above " + Value(kBrineSalinity) +
+                         ValueBeyond(brine_->value, kBrineSalinity) + " dS/m, above " + Value(kBrineSalinity) +
                          " dS/m: brine, saltier than the soil water of any field." + hint});
   if (water_) {
     const double most = kMostWaterPerDay * DaysPerStep(Tstep_);
     notes.push_back({water_->step, water_->symbol,
                      "step " + std::to_string(water_->step) + ": " + water_->symbol + " = " +
-                         Value(water_->value) + " m in one " + unit + ", more than the " + Value(most) +
+                         ValueBeyond(water_->value, most) + " m in one " + unit + ", more than the " + Value(most) +
                          " m a " + unit + " can hold." + hint});
   }
   if (steps_ > 0 && flooded_ * 2 > steps_)

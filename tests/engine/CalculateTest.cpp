@@ -236,6 +236,9 @@ TEST(ComputeTimeStep, RunawayWaterTableFailsTheStepAtTheColumnBound) {
       EXPECT_EQ(std::string(failure.what()).rfind("time step 1: the water table cannot be balanced", 0), 0u)
           << failure.what();
     }
+    // The run keeps what the failed call left: its first block was
+    // written, so the run no longer starts from the inputs.
+    EXPECT_EQ(r.dm.NewRun, 0) << c.what;
     const double bottom = r.dm.Dr + r.dm.Dx + r.dm.Dq;
     const double column = std::max(bottom, 1.0);
     const double pore = std::min({1.0, r.dm.Per, r.dm.Pex, r.dm.Peq});

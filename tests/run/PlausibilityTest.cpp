@@ -7,6 +7,7 @@
 #include "data/InputDefaults.h"
 #include "data/TimeStepConversion.h"
 #include "engine/Engine.h"
+#include "platform/Numbers.h"
 #include "run/Plausibility.h"
 #include "run/Run.h"
 
@@ -49,6 +50,23 @@ TEST(Plausibility, PlausibleRunsHaveNone) {
   EXPECT_TRUE(NotesOf(dm).empty());
   ConvertTimeStep(dm, "Day");
   EXPECT_TRUE(NotesOf(dm, 365).empty());
+}
+
+// The converted daily data set turns brine only just: its value must not be
+// written as the bound it exceeds.
+TEST(Plausibility, ValueJustAboveTheBoundReadsAboveIt) {
+  TDataMod dm;
+  SetInputDefaults(dm);
+  ConvertTimeStep(dm, "Day");
+  const auto notes = NotesOf(dm, 800);
+  ASSERT_FALSE(notes.empty());
+  const std::string& text = notes[0].text;
+  const auto at = text.find(" = ");
+  ASSERT_NE(at, std::string::npos) << text;
+  const auto value = StringToFloat(text.substr(at + 3, text.find(' ', at + 3) - at - 3));
+  ASSERT_TRUE(value) << text;
+  EXPECT_GT(*value, 100.0) << text;
+  EXPECT_LT(*value, 101.0) << text;
 }
 
 TEST(Plausibility, WaterTableAboveTheSurfaceMostOfTheRun) {
