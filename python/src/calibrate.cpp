@@ -8,7 +8,6 @@
 
 #include <Python.h>
 
-#include <atomic>
 #include <map>
 #include <optional>
 #include <string>
@@ -28,6 +27,7 @@
 #include "run/Run.h"
 #include "run/StepSeries.h"
 #include "sweep/RunPool.h"
+#include "Signals.h"
 
 namespace py = pybind11;
 
@@ -109,26 +109,6 @@ std::vector<calibrate::Parameter> Parameters(const std::vector<std::string>& spe
   return *p;
 }
 
-// Ctrl+C in the session: the calling thread looks at the interpreter's
-// signals whenever the core reports progress.
-struct Interrupt {
-  std::atomic<bool> cancel{false};
-  bool interrupted = false;
-  void Poll() {
-    py::gil_scoped_acquire acquire;
-    if (PyErr_CheckSignals() != 0) {
-      PyErr_Clear();
-      interrupted = true;
-      cancel.store(true);
-    }
-  }
-  void RaiseIfInterrupted() const {
-    if (!interrupted) return;
-    PyErr_SetNone(PyExc_KeyboardInterrupt);
-    throw py::error_already_set();
-  }
-};
-
 // A calibration: the report's tables as CSV bytes, the best data set's
 // input file, the simulated line of every observed quantity at the best
 // values, and what the bounds rest on.
@@ -165,14 +145,15 @@ py::dict Calibrate(const std::string& baseText, const std::string& baseName, con
   const calibrate::Observations& obs = read.observations;
   if (const std::string why = calibrate::CheckSettings(settings, obs); !why.empty()) Refuse(why);
 
-  Interrupt interrupt;
+  // Ctrl+C is looked at whenever the search tells how far it has come.
+  SignalFeedback signals(1);
+  calibrate::AnalysisFeedbackOf feedback(signals);
   calibrate::CalibrationResult result;
   std::map<std::string, std::vector<double>> lines;
   std::string best;
   {
     py::gil_scoped_release release;
-    result = calibrate::Calibrate(data, obs, settings, interrupt.cancel,
-                                  [&](const calibrate::CalibrationProgress&) { interrupt.Poll(); });
+    result = calibrate::Calibrate(data, obs, settings, feedback);
     std::vector<double> values;
     for (const auto& p : result.parameters) values.push_back(p.best);
     calibrate::ObservedModel model(data, settings.fit, obs, 1);
@@ -182,7 +163,7 @@ py::dict Calibrate(const std::string& baseText, const std::string& baseName, con
     calibrate::ApplyValues(settings.fit, values, dm);
     best = InputFileText(dm);
   }
-  interrupt.RaiseIfInterrupted();
+  signals.RaiseIfInterrupted();
   py::dict out;
   out["parameters"] = py::bytes(calibrate::ParametersCsv(result));
   out["correlation"] = py::bytes(calibrate::CorrelationCsv(result));
@@ -221,14 +202,14 @@ py::bytes Sensitivity(const std::string& baseText, const std::string& baseName, 
   std::string error;
   if (!calibrate::ColumnModel::Make(data, settings.vary, outputs.empty() ? calibrate::DefaultOutputs() : outputs, 1, error))
     Refuse(error);
-  Interrupt interrupt;
+  SignalFeedback signals(1);
+  calibrate::AnalysisFeedbackOf feedback(signals);
   calibrate::SensitivityResult result;
   {
     py::gil_scoped_release release;
-    result = calibrate::Sensitivity(data, settings, interrupt.cancel,
-                                    [&](std::int64_t, std::int64_t) { interrupt.Poll(); });
+    result = calibrate::Sensitivity(data, settings, feedback);
   }
-  interrupt.RaiseIfInterrupted();
+  signals.RaiseIfInterrupted();
   return py::bytes(calibrate::SensitivityCsv(result));
 }
 

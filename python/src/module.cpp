@@ -46,6 +46,7 @@
 #include "run/Plausibility.h"
 #include "run/Run.h"
 #include "run/DatedSeries.h"
+#include "Signals.h"
 #include "run/SeriesValues.h"
 #include "run/StepSeries.h"
 #include "sweep/Merge.h"
@@ -347,33 +348,6 @@ std::shared_ptr<const StepSeries> SeriesForRun(const py::object& series, const s
   if (!read.problems.empty()) throw Refused(JoinLines(ProblemLines(read.problems)));
   return std::make_shared<const StepSeries>(std::move(read.series));
 }
-
-// Ctrl+C stops a run before its next step: the interpreter's signals are
-// looked at between steps, every 16th step, from the main thread (the only
-// one Python hands signals to).
-class SignalFeedback : public Feedback {
- public:
-  SignalFeedback()
-      : mainThread_(PyThread_get_thread_ident() ==
-                    py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>()) {}
-  void Progress(int done, int) override {
-    if (done % 16 == 0) LookAtSignals();
-  }
-  // A Ctrl+C since the last look stops the run.
-  void LookAtSignals() {
-    if (!mainThread_) return;
-    py::gil_scoped_acquire acquire;
-    if (PyErr_CheckSignals() != 0) {
-      PyErr_Clear();
-      interrupted = true;
-      Cancel();
-    }
-  }
-  bool interrupted = false;
-
- private:
-  bool mainThread_;
-};
 
 RunResult RunDataSet(const DataSet& inputs, const std::string& inputName, const py::object& series,
                      const std::string& seriesName, int steps, const std::string& start,

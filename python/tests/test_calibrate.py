@@ -135,3 +135,42 @@ def test_on_a_dask_worker(workdir):
         indices_there = korvelin.sensitivity(base, FIT, method="sobol", n=16, client=client)
     pd.testing.assert_frame_equal(there.evaluations, here.evaluations, check_exact=True)
     pd.testing.assert_frame_equal(indices_there, indices, check_exact=True)
+
+
+
+INTERRUPTED = """
+import os, signal, sys, threading, time
+import korvelin
+base = korvelin.Inputs.defaults()
+base.Tstep, base.Ntst = "Day", 365
+for symbol in ("IaA", "IaB", "Pp", "EpA", "EpB", "EpU", "Go", "Gw", "Lc"):
+    setattr(base, symbol, round(getattr(base, symbol) / 30, 5))
+observed = korvelin.run(base).steps[["CrA"]].iloc[1::30]
+# SIGINT from another thread once the analysis has let go of the
+# interpreter: each analysis takes many seconds more.
+def interrupt():
+    time.sleep(1)
+    os.kill(os.getpid(), signal.SIGINT)
+threading.Thread(target=interrupt).start()
+started = time.monotonic()
+try:
+    korvelin.{call}
+    print("finished", flush=True)
+except KeyboardInterrupt:
+    print("interrupted after", round(time.monotonic() - started), "s", flush=True)
+"""
+
+
+@pytest.mark.parametrize("call", [
+    'sensitivity(base, {"Flr": (0.4, 1.0), "Go": (0.0, 0.1)}, method="sobol", n=20000)',
+    'calibrate(base, observed=observed, fit={"Flr": (0.4, 1.0), "Flq": (0.5, 1.0), "Flx": (0.5, 1.0)}, '
+    'evaluations=100000)',
+])
+def test_ctrl_c_stops_an_analysis_with_keyboard_interrupt(call):
+    import re, subprocess, sys
+    p = subprocess.run([sys.executable, "-c", INTERRUPTED.replace("{call}", call)], capture_output=True,
+                       text=True, timeout=120)
+    assert p.returncode == 0, p.stderr
+    said = re.fullmatch(r"interrupted after (\d+) s", p.stdout.strip())
+    assert said, p.stdout + p.stderr
+    assert int(said.group(1)) < 30

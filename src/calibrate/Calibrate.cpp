@@ -49,8 +49,8 @@ double Clamp01(double u) { return std::min(1.0, std::max(0.0, u)); }
 class Search {
  public:
   Search(const sweep::BaseData& data, const Observations& obs, const CalibrationSettings& settings,
-         const std::atomic<bool>& cancel, const std::function<void(const CalibrationProgress&)>& progress)
-      : obs_(obs), settings_(settings), cancel_(cancel), progress_(progress),
+         AnalysisFeedback& feedback)
+      : obs_(obs), settings_(settings), feedback_(feedback),
         threads_(std::max(1, settings.threads)),
         model_(data, settings.fit, obs, threads_), pool_(threads_), p_(settings.fit.size()) {
     // Each quantity's residuals divided by its observed standard deviation, times its weight.
@@ -78,7 +78,7 @@ class Search {
   const std::vector<double>& scales() const { return scales_; }
   const std::vector<double>& weights() const { return weights_; }
   ObservedModel& model() { return model_; }
-  bool cancelled() const { return cancel_.load(std::memory_order_relaxed); }
+  bool cancelled() const { return feedback_.Cancelled(); }
   std::int64_t used() const { return used_.load(); }
 
   Eigen::VectorXd Residuals(const Simulation& s) const {
@@ -103,10 +103,10 @@ class Search {
         static_cast<std::int64_t>(us.size()),
         [&](std::int64_t i, int worker) {
           auto& s = sims[static_cast<std::size_t>(i)];
-          s = model_.Evaluate(values[static_cast<std::size_t>(i)], worker, &cancel_);
+          s = model_.Evaluate(values[static_cast<std::size_t>(i)], worker, &feedback_);
           if (s.status != RunStatus::kCancelled) Note(Residuals(s).squaredNorm());
         },
-        &cancel_, [&] { Report(stage); });
+        &feedback_, [&] { Report(stage); });
     if (objectives) objectives->clear();
     for (std::size_t i = 0; i < us.size(); ++i) {
       if (sims[i].status == RunStatus::kCancelled) continue;
@@ -121,7 +121,7 @@ class Search {
   // One evaluation inside a task already running on `worker`.
   double One(const std::vector<double>& u, int worker, std::vector<Evaluation>& into, const char* stage) {
     const std::vector<double> values = ValuesAt(settings_.fit, u);
-    const Simulation s = model_.Evaluate(values, worker, &cancel_);
+    const Simulation s = model_.Evaluate(values, worker, &feedback_);
     if (s.status == RunStatus::kCancelled) return kNaN;
     const double f = Residuals(s).squaredNorm();
     Note(f);
@@ -151,7 +151,6 @@ class Search {
   std::vector<Evaluation>& record() { return record_; }
 
   void Report(const char* stage) {
-    if (!progress_) return;
     CalibrationProgress p;
     p.evaluations = used_.load();
     p.budget = settings_.evaluations;
@@ -160,7 +159,7 @@ class Search {
       p.best = best_;
     }
     p.stage = stage;
-    progress_(p);
+    feedback_.Searching(p);
   }
 
  private:
@@ -172,8 +171,7 @@ class Search {
 
   const Observations& obs_;
   const CalibrationSettings& settings_;
-  const std::atomic<bool>& cancel_;
-  const std::function<void(const CalibrationProgress&)>& progress_;
+  AnalysisFeedback& feedback_;
   int threads_;
   ObservedModel model_;
   sweep::RunPool pool_;
@@ -449,9 +447,8 @@ QuantityFit FitStatistics(const std::vector<double>& observed, const std::vector
 }
 
 CalibrationResult Calibrate(const sweep::BaseData& data, const Observations& observations,
-                            const CalibrationSettings& settings, const std::atomic<bool>& cancel,
-                            const std::function<void(const CalibrationProgress&)>& progress) {
-  Search s(data, observations, settings, cancel, progress);
+                            const CalibrationSettings& settings, AnalysisFeedback& feedback) {
+  Search s(data, observations, settings, feedback);
   const std::size_t p = s.size();
   std::vector<double> startValues(p);
   for (std::size_t j = 0; j < p; ++j) startValues[j] = InputValue(data.base, *settings.fit[j].input);
@@ -483,10 +480,10 @@ CalibrationResult Calibrate(const sweep::BaseData& data, const Observations& obs
   }
   result.correlation.assign(p, std::vector<double>(p, kNaN));
 
-  // The best values once more, for the residuals and the statistics.
-  const std::atomic<bool> never{false};
+  // The best values once more, for the residuals and the statistics, even
+  // after a stop.
   Simulation bestRun;
-  s.pool().ForEach(1, [&](std::int64_t, int worker) { bestRun = s.model().Evaluate(bestValues, worker, &never); });
+  s.pool().ForEach(1, [&](std::int64_t, int worker) { bestRun = s.model().Evaluate(bestValues, worker, nullptr); });
   const Eigen::VectorXd r0 = s.Residuals(bestRun);
   result.objective = r0.squaredNorm();
   result.observations = static_cast<int>(observations.points.size());

@@ -13,13 +13,13 @@
 // differences gives the covariance of the estimates, their 95 % confidence
 // bounds and their correlations. Every evaluation is recorded. The result
 // depends on the seed only, never on the number of threads.
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "calibrate/AnalysisFeedback.h"
 #include "calibrate/Observations.h"
 #include "calibrate/Parameters.h"
 #include "sweep/RunPool.h"
@@ -35,14 +35,6 @@ struct CalibrationSettings {
   std::int64_t evaluations = 2000;  // the most model runs of the search
   int threads = 1;
   std::uint64_t seed = 1;
-};
-
-// What a front shows while a calibration runs (called on the calling thread).
-struct CalibrationProgress {
-  std::int64_t evaluations = 0;  // model runs done
-  std::int64_t budget = 0;       // the most the search will make
-  double best = 0;               // the best objective so far
-  const char* stage = "";        // "global", "local", "jacobian"
 };
 
 struct Evaluation {
@@ -96,13 +88,12 @@ struct CalibrationResult {
 // that is not a positive number. Empty when all is well.
 std::string CheckSettings(const CalibrationSettings& settings, const Observations& observations);
 
-// Runs the calibration. `progress` is called now and then with the
-// evaluations done and the best objective. When `cancel` becomes true the
-// search stops after the evaluations in progress and the result holds the
-// best values found so far (`cancelled` set).
+// Runs the calibration. `feedback` hears now and then (Searching) the
+// evaluations done and the best objective. When it is cancelled the search
+// stops after the evaluations in progress and the result holds the best
+// values found so far (`cancelled` set).
 CalibrationResult Calibrate(const sweep::BaseData& data, const Observations& observations,
-                            const CalibrationSettings& settings, const std::atomic<bool>& cancel,
-                            const std::function<void(const CalibrationProgress&)>& progress = {});
+                            const CalibrationSettings& settings, AnalysisFeedback& feedback);
 
 // Fit statistics of simulated against observed values (pairs with a NaN
 // left out).

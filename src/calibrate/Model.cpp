@@ -72,12 +72,12 @@ ObservedModel::ObservedModel(const sweep::BaseData& data, std::vector<Parameter>
 }
 
 Simulation ObservedModel::Evaluate(const std::vector<double>& values, int worker,
-                                   const std::atomic<bool>* cancel) {
+                                   const Feedback* stop) {
   Simulation s;
   s.values.assign(observations_.points.size(), kNaN);
   PointSink sink(byStep_, s.values);
   const RunOutcome outcome = runners_[static_cast<std::size_t>(worker)]->Run(
-      data_, [&](TDataMod& dm) { ApplyValues(parameters_, values, dm); }, sink, cancel);
+      data_, [&](TDataMod& dm) { ApplyValues(parameters_, values, dm); }, sink, stop);
   s.status = outcome.status;
   s.computed = outcome.computed;
   s.message = Reason(outcome);
@@ -127,7 +127,7 @@ std::unique_ptr<ColumnModel> ColumnModel::Make(const sweep::BaseData& data, std:
 }
 
 Simulation ColumnModel::Evaluate(const std::vector<double>& values, int worker,
-                                 const std::atomic<bool>* cancel) {
+                                 const Feedback* stop) {
   Worker& w = *workers_[static_cast<std::size_t>(worker)];
   SinkList tee;
   for (auto& c : w.collectors) {
@@ -135,7 +135,7 @@ Simulation ColumnModel::Evaluate(const std::vector<double>& values, int worker,
     tee.sinks.push_back(c.get());
   }
   const RunOutcome outcome =
-      w.runner.Run(data_, [&](TDataMod& dm) { ApplyValues(parameters_, values, dm); }, tee, cancel);
+      w.runner.Run(data_, [&](TDataMod& dm) { ApplyValues(parameters_, values, dm); }, tee, stop);
   Simulation s;
   s.status = outcome.status;
   s.computed = outcome.computed;
@@ -156,15 +156,15 @@ Simulation ColumnModel::Evaluate(const std::vector<double>& values, int worker,
 
 std::vector<Simulation> EvaluateAll(Model& model, sweep::RunPool& pool,
                                     const std::vector<std::vector<double>>& values,
-                                    const std::atomic<bool>* cancel, const std::function<void()>& tick) {
+                                    const Feedback* stop, const std::function<void()>& tick) {
   std::vector<Simulation> out(values.size());
   for (Simulation& s : out) s.status = RunStatus::kCancelled;  // those never started
   pool.ForEach(
       static_cast<std::int64_t>(values.size()),
       [&](std::int64_t i, int worker) {
-        out[static_cast<std::size_t>(i)] = model.Evaluate(values[static_cast<std::size_t>(i)], worker, cancel);
+        out[static_cast<std::size_t>(i)] = model.Evaluate(values[static_cast<std::size_t>(i)], worker, stop);
       },
-      cancel, tick);
+      stop, tick);
   return out;
 }
 

@@ -3,7 +3,6 @@
 // parameter values in, the simulated values of the observed quantities at
 // the observed steps (or the sweep's result columns) out, evaluated on the
 // worker threads of a run pool.
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,9 +29,10 @@ class Model {
  public:
   virtual ~Model() = default;
   virtual const std::vector<Parameter>& parameters() const = 0;
-  // Runs the values on the pool's worker `worker` (called from that thread).
+  // Runs the values on the pool's worker `worker` (called from that thread);
+  // the run ends before its next step once `stop` is cancelled.
   virtual Simulation Evaluate(const std::vector<double>& values, int worker,
-                              const std::atomic<bool>* cancel) = 0;
+                              const Feedback* stop) = 0;
 };
 
 // The simulated values at the observation points, in the order of
@@ -43,7 +43,7 @@ class ObservedModel : public Model {
                 const Observations& observations, int threads);
   const std::vector<Parameter>& parameters() const override { return parameters_; }
   Simulation Evaluate(const std::vector<double>& values, int worker,
-                      const std::atomic<bool>* cancel) override;
+                      const Feedback* stop) override;
   // The simulated line of every computed step for one quantity (the
   // graphs), NaN where it does not apply.
   std::vector<double> Line(const std::vector<double>& values, const std::string& quantity);
@@ -66,7 +66,7 @@ class ColumnModel : public Model {
                                            std::string& error);
   const std::vector<Parameter>& parameters() const override { return parameters_; }
   Simulation Evaluate(const std::vector<double>& values, int worker,
-                      const std::atomic<bool>* cancel) override;
+                      const Feedback* stop) override;
 
  private:
   ColumnModel(const sweep::BaseData& data, std::vector<Parameter> parameters) : data_(data), parameters_(std::move(parameters)) {}
@@ -89,6 +89,6 @@ const std::vector<std::string>& DefaultOutputs();
 // free; results in the vectors' order whatever the number of threads.
 std::vector<Simulation> EvaluateAll(Model& model, sweep::RunPool& pool,
                                     const std::vector<std::vector<double>>& values,
-                                    const std::atomic<bool>* cancel, const std::function<void()>& tick = {});
+                                    const Feedback* stop, const std::function<void()>& tick = {});
 
 }  // namespace korvelin::calibrate

@@ -162,8 +162,7 @@ std::int64_t SensitivityRuns(const SensitivitySettings& settings) {
 }
 
 SensitivityResult Sensitivity(const sweep::BaseData& data, const SensitivitySettings& settings,
-                              const std::atomic<bool>& cancel,
-                              const std::function<void(std::int64_t, std::int64_t)>& progress) {
+                              AnalysisFeedback& feedback) {
   const std::vector<std::string> outputs = settings.outputs.empty() ? DefaultOutputs() : settings.outputs;
   const int threads = std::max(1, settings.threads);
   std::string error;
@@ -181,19 +180,19 @@ SensitivityResult Sensitivity(const sweep::BaseData& data, const SensitivitySett
         static_cast<std::int64_t>(points.size()),
         [&](std::int64_t i, int worker) {
           const auto at = static_cast<std::size_t>(i);
-          const Simulation s = model->Evaluate(ValuesAt(settings.vary, points[at]), worker, &cancel);
+          const Simulation s = model->Evaluate(ValuesAt(settings.vary, points[at]), worker, &feedback);
           out[at] = s.values;
           done.fetch_add(1);
         },
-        &cancel, [&] { if (progress) progress(done.load(), total); });
-    if (cancel.load()) cancelled = true;
+        &feedback, [&] { feedback.Running(done.load(), total); });
+    if (feedback.Cancelled()) cancelled = true;
     for (const auto& row : out)
       for (double v : row)
         if (!std::isfinite(v)) {
           ++failed;
           break;
         }
-    if (progress) progress(done.load(), total);
+    feedback.Running(done.load(), total);
   };
   std::vector<std::string> inputs;
   for (const Parameter& p : settings.vary) inputs.emplace_back(p.input->symbol);

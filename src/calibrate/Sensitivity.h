@@ -5,12 +5,12 @@
 // index, from a Sobol sample of two matrices), with bootstrap 95 %
 // confidence intervals, for the sweep's result columns. Effects are per
 // unit of an input's whole range, so inputs of any unit compare.
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "calibrate/AnalysisFeedback.h"
 #include "calibrate/Parameters.h"
 #include "sweep/RunPool.h"
 
@@ -63,12 +63,12 @@ SensitivityResult SobolAnalysis(const std::vector<std::string>& inputs, const st
 // The number of model runs an analysis makes.
 std::int64_t SensitivityRuns(const SensitivitySettings& settings);
 
-// The analysis of the base data set's runs. `progress` gets the runs done
-// and the runs in all; `cancel` stops the runs (the result then has no rows).
-// An unknown output column throws std::invalid_argument with its message.
+// The analysis of the base data set's runs. `feedback` hears the runs done
+// and the runs in all (Running); once it is cancelled the runs stop (the
+// result then has no rows). An unknown output column throws
+// std::invalid_argument with its message.
 SensitivityResult Sensitivity(const sweep::BaseData& data, const SensitivitySettings& settings,
-                              const std::atomic<bool>& cancel,
-                              const std::function<void(std::int64_t, std::int64_t)>& progress = {});
+                              AnalysisFeedback& feedback);
 
 // The result as CSV: Morris `output,input,mu_star,mu,sigma`, Sobol
 // `output,input,S1,S1_low,S1_high,ST,ST_low,ST_high`.

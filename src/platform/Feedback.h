@@ -74,4 +74,16 @@ class CancelFlagFeedback : public Feedback {
   const std::atomic<bool>& flag_;
 };
 
+// Feedback that hears nothing and stops when `front` asks: a worker's run
+// for a front that hears only how the work as a whole goes (a calibration's
+// model runs).
+class StopOfFeedback : public Feedback {
+ public:
+  explicit StopOfFeedback(const Feedback& front) : front_(front) {}
+  bool Cancelled() const override { return front_.Cancelled() || Feedback::Cancelled(); }
+
+ private:
+  const Feedback& front_;
+};
+
 }  // namespace korvelin

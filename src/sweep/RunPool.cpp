@@ -35,7 +35,7 @@ BaseData ReadBaseData(const std::string& text, const std::string& name, Feedback
 MemoryRunner::MemoryRunner() : engine_(std::make_unique<TEngine>()) {}
 
 RunOutcome MemoryRunner::Run(const BaseData& data, const std::function<void(TDataMod&)>& change,
-                             StepSink& sink, const std::atomic<bool>* cancel) {
+                             StepSink& sink, const Feedback* stop) {
   dm_ = data.base;
   if (change) change(dm_);
   // A fresh engine state, as a new process has; the warning list keeps its room.
@@ -44,8 +44,8 @@ RunOutcome MemoryRunner::Run(const BaseData& data, const std::function<void(TDat
   warnings.clear();
   engine_->Warnings = std::move(warnings);
 
-  const std::atomic<bool> never{false};
-  CancelFlagFeedback feedback(cancel ? *cancel : never);
+  const Feedback never;
+  StopOfFeedback feedback(stop ? *stop : never);
   RunOptions options;
   options.feedback = &feedback;
   options.steps = data.steps;
@@ -94,7 +94,7 @@ void RunPool::Work(int worker) {
       task = task_;
     }
     for (;;) {
-      if (cancel_ && cancel_->load(std::memory_order_relaxed)) break;
+      if (stop_ && stop_->Cancelled()) break;
       const std::int64_t i = next_.fetch_add(1);
       if (i >= count_) break;
       try {
@@ -115,11 +115,11 @@ void RunPool::Work(int worker) {
 }
 
 void RunPool::ForEach(std::int64_t count, const std::function<void(std::int64_t, int)>& task,
-                      const std::atomic<bool>* cancel, const std::function<void()>& tick) {
+                      const Feedback* stop, const std::function<void()>& tick) {
   if (count <= 0) return;
   std::unique_lock lock(mutex_);
   task_ = &task;
-  cancel_ = cancel;
+  stop_ = stop;
   count_ = count;
   next_.store(0);
   failure_ = nullptr;

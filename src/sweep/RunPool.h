@@ -51,9 +51,11 @@ class MemoryRunner {
   MemoryRunner();
   // Runs the base data set after `change` has set inputs in its copy; every
   // record goes to `sink`. With a step series, the series is checked
-  // against the changed data set first, as a sweep checks it.
+  // against the changed data set first, as a sweep checks it. The run ends
+  // before its next step once `stop` is cancelled; it tells `stop` nothing
+  // else.
   RunOutcome Run(const BaseData& data, const std::function<void(TDataMod&)>& change,
-                 StepSink& sink, const std::atomic<bool>* cancel = nullptr);
+                 StepSink& sink, const Feedback* stop = nullptr);
 
  private:
   TDataMod dm_;
@@ -75,12 +77,12 @@ class RunPool {
 
   // Calls task(index, worker) for every index in [0, count), worker being
   // the number of the thread (0 .. threads-1) that runs it, and returns
-  // when all are done. Once `cancel` is set no further task starts. `tick`
+  // when all are done. Once `stop` is cancelled no further task starts. `tick`
   // is called on the calling thread about every tenth of a second while it
   // waits. The first exception a task throws is rethrown here after the
   // other tasks in progress finished.
   void ForEach(std::int64_t count, const std::function<void(std::int64_t, int)>& task,
-               const std::atomic<bool>* cancel = nullptr, const std::function<void()>& tick = {});
+               const Feedback* stop = nullptr, const std::function<void()>& tick = {});
 
  private:
   void Work(int worker);
@@ -89,7 +91,7 @@ class RunPool {
   std::mutex mutex_;
   std::condition_variable start_, done_;
   const std::function<void(std::int64_t, int)>* task_ = nullptr;  // guarded by mutex_
-  const std::atomic<bool>* cancel_ = nullptr;
+  const Feedback* stop_ = nullptr;
   std::int64_t count_ = 0;
   std::atomic<std::int64_t> next_{0};
   std::uint64_t generation_ = 0;  // guarded by mutex_: a new ForEach

@@ -422,13 +422,21 @@ bool TCalibrationForm::Run() {
   SetRunning(true);
   // The search runs on its own worker threads and reports here between
   // its evaluations; the window takes Cancel meanwhile.
-  calibrate::CalibrationResult result =
-      calibrate::Calibrate(*data_, *observations_, settings_, cancel_, [this](const calibrate::CalibrationProgress& p) {
-        Progress->setMaximum(int(std::min<std::int64_t>(std::max(p.budget, p.evaluations), INT32_MAX)));
-        Progress->setValue(int(std::min<std::int64_t>(p.evaluations, INT32_MAX)));
-        BestLabel->setText(QStringLiteral("Best objective so far: %1").arg(Shown(p.best)));
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      });
+  class Feedback : public calibrate::AnalysisFeedback {
+   public:
+    explicit Feedback(TCalibrationForm& form) : form_(form) {}
+    bool Cancelled() const override { return form_.cancel_.load() || AnalysisFeedback::Cancelled(); }
+    void Searching(const calibrate::CalibrationProgress& p) override {
+      form_.Progress->setMaximum(int(std::min<std::int64_t>(std::max(p.budget, p.evaluations), INT32_MAX)));
+      form_.Progress->setValue(int(std::min<std::int64_t>(p.evaluations, INT32_MAX)));
+      form_.BestLabel->setText(QStringLiteral("Best objective so far: %1").arg(Shown(p.best)));
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
+   private:
+    TCalibrationForm& form_;
+  } feedback(*this);
+  calibrate::CalibrationResult result = calibrate::Calibrate(*data_, *observations_, settings_, feedback);
   result_ = std::move(result);
   SetRunning(false);
   ShowResult();

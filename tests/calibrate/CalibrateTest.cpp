@@ -35,8 +35,8 @@ TEST_P(Recovery, NoiseFreeObservationsGiveTheTrueInputsBack) {
   settings.evaluations = c.evaluations;
   settings.threads = 2;
   const Observations obs = Observe(data, settings.fit, c.truth, c.observed);
-  const std::atomic<bool> cancel{false};
-  const CalibrationResult r = Calibrate(data, obs, settings, cancel);
+  AnalysisFeedback none;
+  const CalibrationResult r = Calibrate(data, obs, settings, none);
   ASSERT_EQ(r.parameters.size(), c.truth.size());
   for (std::size_t j = 0; j < c.truth.size(); ++j) {
     const Parameter& p = settings.fit[j];
@@ -72,12 +72,12 @@ TEST(Calibrate, NinetyFivePercentBoundsCoverTheTruthOverNoisyReplicates) {
   settings.method = Method::kLocal;
   settings.threads = 2;
   const std::vector<double> truth = {0.65, 0.83, 0.13};
-  const std::atomic<bool> cancel{false};
+  AnalysisFeedback none;
   int covered = 0, cases = 0;
   constexpr int kReplicates = 50;
   for (int rep = 0; rep < kReplicates; ++rep) {
     const Observations obs = Observe(data, settings.fit, truth, {"CrA", "Cqf", "Dw"}, 0.05, 1000 + rep);
-    const CalibrationResult r = Calibrate(data, obs, settings, cancel);
+    const CalibrationResult r = Calibrate(data, obs, settings, none);
     for (std::size_t j = 0; j < truth.size(); ++j) {
       ASSERT_TRUE(std::isfinite(r.parameters[j].lower)) << r.note;
       ++cases;
@@ -99,17 +99,17 @@ TEST(Calibrate, TheSameSeedGivesTheSameReportForAnyNumberOfThreads) {
   settings.evaluations = 400;
   settings.seed = 7;
   const Observations obs = Observe(data, settings.fit, {0.6, 0.7, 0.003}, {"Dw", "CrA", "Cqf"}, 0.05, 3);
-  const std::atomic<bool> cancel{false};
+  AnalysisFeedback none;
   std::string first;
   for (int threads : {1, 2, 8}) {
     settings.threads = threads;
-    const CalibrationResult r = Calibrate(data, obs, settings, cancel);
+    const CalibrationResult r = Calibrate(data, obs, settings, none);
     const std::string report = ParametersCsv(r) + CorrelationCsv(r) + FitCsv(r) + EvaluationsCsv(r) + ResidualsCsv(r);
     if (first.empty()) first = report;
     else EXPECT_EQ(report, first) << threads << " threads";
   }
   settings.seed = 8;
-  const CalibrationResult other = Calibrate(data, obs, settings, cancel);
+  const CalibrationResult other = Calibrate(data, obs, settings, none);
   EXPECT_NE(EvaluationsCsv(other), first.substr(first.find("evaluation,stage")));
 }
 
@@ -120,12 +120,16 @@ TEST(Calibrate, AStopKeepsTheBestSoFar) {
   settings.evaluations = 100000;
   settings.threads = 2;
   const Observations obs = Observe(data, settings.fit, {0.6, 0.12}, {"CrA", "Dw"});
-  std::atomic<bool> cancel{false};
-  std::int64_t seen = 0;
-  const CalibrationResult r = Calibrate(data, obs, settings, cancel, [&](const CalibrationProgress& p) {
-    seen = p.evaluations;
-    if (p.evaluations >= 50) cancel = true;
-  });
+  // The front stops the search once it has heard of 50 evaluations.
+  struct StopAt50 : AnalysisFeedback {
+    std::int64_t seen = 0;
+    void Searching(const CalibrationProgress& p) override {
+      seen = p.evaluations;
+      if (p.evaluations >= 50) Cancel();
+    }
+  } stop;
+  const CalibrationResult r = Calibrate(data, obs, settings, stop);
+  const std::int64_t seen = stop.seen;
   EXPECT_TRUE(r.cancelled);
   EXPECT_GE(seen, 50);
   EXPECT_LT(static_cast<std::int64_t>(r.evaluations.size()), 100000);

@@ -32,14 +32,14 @@ const SensitivityRow& RowOf(const SensitivityResult& r, const std::string& outpu
 
 TEST(Sensitivity, AnInputTheComputationNeverReadsHasIndicesOfExactlyZero) {
   const auto data = MakeBase(false, true);
-  const std::atomic<bool> cancel{false};
+  AnalysisFeedback none;
   for (SensitivityMethod method : {SensitivityMethod::kMorris, SensitivityMethod::kSobol}) {
     SensitivitySettings s;
     s.vary = Vary({"Flr=0.4:1.0", "RcA=0:1", "Go=0.0:0.2"});
     s.method = method;
     s.n = method == SensitivityMethod::kMorris ? 10 : 64;
     s.threads = 2;
-    const SensitivityResult r = Sensitivity(data, s, cancel);
+    const SensitivityResult r = Sensitivity(data, s, none);
     ASSERT_EQ(r.rows.size(), 3 * DefaultOutputs().size());
     for (const std::string& out : {"CrA_end", "Dw_mean", "Cqf_end"}) {
       const SensitivityRow& rca = RowOf(r, out, "RcA");
@@ -92,16 +92,16 @@ TEST(Sensitivity, SobolIndicesOfALinearFunctionAreTheAnalyticOnes) {
 
 TEST(Sensitivity, MorrisAndSobolRankTheSameLeadingInputsOnTheDefaultDataSet) {
   const auto data = MakeBase(false, true);
-  const std::atomic<bool> cancel{false};
+  AnalysisFeedback none;
   SensitivitySettings s;
   s.vary = Vary({"Flr=0.4:1.0", "Flx=0.5:1.0", "Flq=0.5:1.0", "Per=0.02:0.1", "QH1=0.001:0.004", "Go=0.0:0.2"});
   s.threads = 2;
   s.method = SensitivityMethod::kMorris;
   s.n = 40;
-  const SensitivityResult morris = Sensitivity(data, s, cancel);
+  const SensitivityResult morris = Sensitivity(data, s, none);
   s.method = SensitivityMethod::kSobol;
   s.n = 256;
-  const SensitivityResult sobol = Sensitivity(data, s, cancel);
+  const SensitivityResult sobol = Sensitivity(data, s, none);
   for (const std::string& out : {"CrA_end", "Cqf_end", "Dw_mean"}) {
     auto leaders = [&](const SensitivityResult& r, bool useMorris) {
       std::vector<std::pair<double, std::string>> v;
@@ -118,7 +118,7 @@ TEST(Sensitivity, MorrisAndSobolRankTheSameLeadingInputsOnTheDefaultDataSet) {
 
 TEST(Sensitivity, TheThreadsDoNotChangeTheNumbers) {
   const auto data = MakeBase(false, true);
-  const std::atomic<bool> cancel{false};
+  AnalysisFeedback none;
   SensitivitySettings s;
   s.vary = Vary({"Flr=0.4:1.0", "Go=0.0:0.2"});
   s.method = SensitivityMethod::kSobol;
@@ -127,7 +127,7 @@ TEST(Sensitivity, TheThreadsDoNotChangeTheNumbers) {
   std::string first;
   for (int threads : {1, 2, 8}) {
     s.threads = threads;
-    const std::string csv = SensitivityCsv(Sensitivity(data, s, cancel));
+    const std::string csv = SensitivityCsv(Sensitivity(data, s, none));
     if (first.empty()) first = csv;
     else EXPECT_EQ(csv, first) << threads;
   }

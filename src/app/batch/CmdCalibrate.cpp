@@ -125,10 +125,23 @@ std::optional<sweep::BaseData> ReadBase(const Common& c, const char* command) {
 }
 
 // Progress on standard error: redrawn in place on a terminal, a line every
-// five seconds otherwise.
-class Progress {
+// five seconds otherwise. SIGINT or SIGTERM (StopSignals) stops the analysis.
+class AnalysisProgress : public calibrate::AnalysisFeedback {
  public:
-  explicit Progress(bool quiet) : quiet_(quiet), terminal_(::isatty(STDERR_FILENO) == 1), started_(Now()) {}
+  explicit AnalysisProgress(bool quiet) : quiet_(quiet), terminal_(::isatty(STDERR_FILENO) == 1), started_(Now()) {}
+  bool Cancelled() const override { return StopRequested().load() || AnalysisFeedback::Cancelled(); }
+  void Searching(const calibrate::CalibrationProgress& p) override {
+    char text[160];
+    std::snprintf(text, sizeof text, "calibrate: %lld of at most %lld evaluations (%s), best objective %.6g",
+                  static_cast<long long>(p.evaluations), static_cast<long long>(p.budget), p.stage, p.best);
+    Show(text);
+  }
+  void Running(std::int64_t done, std::int64_t total) override {
+    char text[120];
+    std::snprintf(text, sizeof text, "sensitivity: %lld of %lld runs", static_cast<long long>(done),
+                  static_cast<long long>(total));
+    Show(text, done >= total);
+  }
   void Show(const std::string& text, bool last = false) {
     if (quiet_) return;
     const double now = Now();
@@ -211,16 +224,11 @@ int CmdCalibrate(const Invocation& args) {
     if (!std::filesystem::is_directory(reportDir)) return Refuse(kName, "--report " + reportDir + ": the folder cannot be made");
   }
 
-  Progress progress(common.quiet);
+  AnalysisProgress progress(common.quiet);
   calibrate::CalibrationResult result;
   {
     StopSignals stopSignals;
-    result = calibrate::Calibrate(*data, obs, settings, StopRequested(), [&](const calibrate::CalibrationProgress& p) {
-      char text[160];
-      std::snprintf(text, sizeof text, "calibrate: %lld of at most %lld evaluations (%s), best objective %.6g",
-                    static_cast<long long>(p.evaluations), static_cast<long long>(p.budget), p.stage, p.best);
-      progress.Show(text);
-    });
+    result = calibrate::Calibrate(*data, obs, settings, progress);
   }
   {
     char text[160];
@@ -298,16 +306,11 @@ int CmdSensitivity(const Invocation& args) {
       return Refuse(kName, why);
   }
 
-  Progress progress(common.quiet);
+  AnalysisProgress progress(common.quiet);
   calibrate::SensitivityResult result;
   {
     StopSignals stopSignals;
-    result = calibrate::Sensitivity(*data, settings, StopRequested(), [&](std::int64_t done, std::int64_t total) {
-      char text[120];
-      std::snprintf(text, sizeof text, "sensitivity: %lld of %lld runs", static_cast<long long>(done),
-                    static_cast<long long>(total));
-      progress.Show(text, done >= total);
-    });
+    result = calibrate::Sensitivity(*data, settings, progress);
   }
   if (result.cancelled) {
     std::cerr << "korvelin-batch: sensitivity stopped; nothing written\n";
