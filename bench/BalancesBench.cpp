@@ -37,16 +37,18 @@ void DailyYearBench(benchmark::State& state, Balances balances) {
   TDataMod dm;
   DailyYear(dm);
   TEngine e;
+  RunCounters run;
+  SetStartUpState(run);
   RunOptions options;
   options.model.balances = balances;
   int computed = 0;
   long passes = 0;
   for (auto _ : state) {
     PassCounter sink;
-    const RunOutcome run = RunSeries(dm, e, sink, "bench.INP", options);
-    computed = run.computed;
+    const RunOutcome outcome = RunSeries(dm, run, e, sink, "bench.INP", options);
+    computed = outcome.computed;
     passes = sink.passes;
-    benchmark::DoNotOptimize(run.computed);
+    benchmark::DoNotOptimize(outcome.computed);
   }
   state.counters["steps"] = computed;
   state.counters["passes"] = static_cast<double>(passes);
@@ -67,11 +69,13 @@ void SweepRunsBench(benchmark::State& state, Balances balances) {
       TDataMod dm = base;
       dm.Gw[1] = 0.2 * scenario / 63;
       TEngine e;
+      RunCounters run;
+      SetStartUpState(run);
       PassCounter sink;
-      const RunOutcome run = RunSeries(dm, e, sink, "bench.INP", options);
-      computed += run.computed;
+      const RunOutcome outcome = RunSeries(dm, run, e, sink, "bench.INP", options);
+      computed += outcome.computed;
       passes += sink.passes;
-      benchmark::DoNotOptimize(run.computed);
+      benchmark::DoNotOptimize(outcome.computed);
     }
   }
   state.counters["steps"] = computed;

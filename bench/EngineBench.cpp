@@ -30,10 +30,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace korvelin {
 namespace {
 
-void MonthlyDefaults(TDataMod& dm) {
-  SetInputDefaults(dm);
-  dm.StepMode = 1;
-}
+void MonthlyDefaults(TDataMod& dm) { SetInputDefaults(dm); }
 
 // The same land with the water amounts of one day.
 void DailyDefaults(TDataMod& dm) {
@@ -49,6 +46,7 @@ struct Setup {
   explicit Setup(void (*fill)(TDataMod&)) {
     fill(dm);
     SetStartUpState(dm);
+    SetStartUpState(run);
     dir = std::filesystem::temp_directory_path() / "korvelin_engine_bench";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -56,6 +54,7 @@ struct Setup {
   }
   ~Setup() { std::filesystem::remove_all(dir); }
   TDataMod dm;
+  RunCounters run;
   TEngine e;
   std::filesystem::path dir;
   std::string input;
@@ -67,17 +66,17 @@ struct Setup {
 // step from the same carried state.
 void ComputeTimeStepBench(benchmark::State& state, void (*fill)(TDataMod&)) {
   Setup s(fill);
-  Series(s.dm, s.e).Start(s.input);
+  Series(s.dm, s.run, s.e).Start(s.input);
   {
     ResultFileSink sink;
-    Series(s.dm, s.e).Step(sink);
+    Series(s.dm, s.run, s.e).Step(sink);
   }
-  s.dm.StepCounter = 2;
+  s.run.StepCounter = 2;
   const TEngine carried = s.e;
   for (auto _ : state) {
     s.e = carried;
     ResultFileSink sink;
-    const StepOutcome step = Series(s.dm, s.e).Step(sink);
+    const StepOutcome step = Series(s.dm, s.run, s.e).Step(sink);
     sink.Close();
     benchmark::DoNotOptimize(WarningListLines(step.warnings));
     benchmark::DoNotOptimize(s.e.Dw);
@@ -89,9 +88,9 @@ void ComputeTimeStepBench(benchmark::State& state, void (*fill)(TDataMod&)) {
 // irrigation efficiencies, without files.
 void BalancesBench(benchmark::State& state, void (*fill)(TDataMod&)) {
   Setup s(fill);
-  Series(s.dm, s.e).Start(s.input);
+  Series(s.dm, s.run, s.e).Start(s.input);
   NullSink sink;
-  ComputeStep(s.e, s.dm, sink);
+  ComputeStep(s.e, s.dm, s.run, sink);
   // The state at the start of step 2, put back before every pass.
   TEngine start = s.e;
   start.DwPrev = start.Dw;
@@ -118,7 +117,7 @@ void DailyRunBench(benchmark::State& state) {
   Setup s(DailyDefaults);
   for (auto _ : state) {
     ResultFileSink sink;
-    const RunOutcome run = RunSeries(s.dm, s.e, sink, s.input);
+    const RunOutcome run = RunSeries(s.dm, s.run, s.e, sink, s.input);
     sink.Close();
     benchmark::DoNotOptimize(run.computed);
   }
@@ -131,7 +130,7 @@ void DailyRunInMemoryBench(benchmark::State& state) {
   for (auto _ : state) {
     NullSink sink;
     const long before = gAllocations.load(std::memory_order_relaxed);
-    const RunOutcome run = RunSeries(s.dm, s.e, sink, s.input);
+    const RunOutcome run = RunSeries(s.dm, s.run, s.e, sink, s.input);
     allocations += gAllocations.load(std::memory_order_relaxed) - before;
     benchmark::DoNotOptimize(run.computed);
   }

@@ -39,7 +39,9 @@ void LongDailyRun(benchmark::State& state) {
     Sink sink;
     RunOptions options;
     options.steps = steps;
-    const RunOutcome run = RunSeries(dm, e, sink, input, options);
+    RunCounters counters;
+    SetStartUpState(counters);
+    const RunOutcome run = RunSeries(dm, counters, e, sink, input, options);
     if constexpr (std::is_same_v<Sink, ResultFileSink>) sink.Close();
     if (run.computed != steps) state.SkipWithError("the run stopped early");
     benchmark::DoNotOptimize(run.computed);

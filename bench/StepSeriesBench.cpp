@@ -49,7 +49,9 @@ void Run(benchmark::State& state, bool withSeries) {
     TDataMod dm = y.dm;
     TEngine e;
     ResultFileSink sink;
-    const RunOutcome run = RunSeries(dm, e, sink, y.input, options);
+    RunCounters counters;
+    SetStartUpState(counters);
+    const RunOutcome run = RunSeries(dm, counters, e, sink, y.input, options);
     sink.Close();
     if (run.computed != 365) state.SkipWithError("the daily year did not run through");
     benchmark::DoNotOptimize(run.computed);

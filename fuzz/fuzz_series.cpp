@@ -53,12 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dm.Ntst = kSteps;
   if (!CheckStepSeries(series, dm, "s.csv").empty()) return 0;
   auto shared = std::make_shared<const StepSeries>(series);
+  RunCounters run;
+  SetStartUpState(run);
   TEngine e;
   NullSink sink;
   RunOptions options;
   options.beforeStep = SeriesBeforeStep(shared);
   try {
-    const RunOutcome out = RunSeries(dm, e, sink, (fuzz::ScratchFolder() / "s.inp").string(), options);
+    const RunOutcome out = RunSeries(dm, run, e, sink, (fuzz::ScratchFolder() / "s.inp").string(), options);
     KORVELIN_FUZZ_CHECK(out.computed >= 0 && out.computed <= kSteps);
     if (out.status == RunStatus::kOk) KORVELIN_FUZZ_CHECK(out.computed == kSteps);
   } catch (const StepFailure& failure) {

@@ -369,6 +369,8 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName, const 
   // of the file written do.
   auto dm = std::make_unique<TDataMod>(HeldDataSet(inputs.dm(), inputName));
   auto engine = std::make_unique<TEngine>();
+  RunCounters run;  // where the run stands, next to its data set
+  SetStartUpState(run);
   MemorySink memory;
   PlausibilitySink plausibility;
   TeeSink sink(memory, &plausibility);
@@ -391,7 +393,7 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName, const 
   RunOutcome outcome;
   {
     py::gil_scoped_release release;
-    outcome = RunSeries(*dm, *engine, sink, inputName, options);
+    outcome = RunSeries(*dm, run, *engine, sink, inputName, options);
   }
   if (feedback.interrupted) {
     // The records stay in memory and are dropped: nothing was written.

@@ -1,9 +1,9 @@
 #pragma once
 // TDataMod: the object the fronts share. It is the input data set (an
 // InputData), named by FileName, the input file it was read from or saved
-// in, and the counters of the series run from it (RunCounters). The engine
-// and the checks take the inputs and the counters as what they are,
-// read-only; the output side keeps its group in a GroupView of its own.
+// in. The engine and the checks read the inputs; where a series run from
+// them stands (RunCounters) is kept by the run and its front, next to the
+// data set; the output side keeps its group in a GroupView of its own.
 #include <array>
 #include <string>
 #include <vector>
@@ -12,7 +12,7 @@
 
 namespace korvelin {
 
-class TDataMod : public InputData, public RunCounters {
+class TDataMod : public InputData {
  public:
   TDataMod() { DataModuleCreate(); }
 
@@ -30,8 +30,7 @@ class TDataMod : public InputData, public RunCounters {
   bool WriteInputFile(const std::string& name, std::vector<std::string>& messages) const;
   bool ReadInputFile(std::vector<std::string>& messages);
 
-  // The input file of the data set (the inputs and the run counters are
-  // the bases).
+  // The input file of the data set.
   std::string FileName;
 };
 

@@ -35,8 +35,9 @@ struct InputData {
          Dw0 = 0, Dc = 0, Dd = 0, QH1 = 0, QH2 = 0, Cxa0 = 0, Cxb0 = 0;
 };
 
-// Where a series of time steps stands: kept by the run that drives it, read
-// by the engine and the checks. A new series starts from StepCounter 1 with
+// Where a series of time steps stands: the run's state, kept by the front
+// next to its data set and changed by the run that drives the series; the
+// engine reads it. A new series starts from StepCounter 1 with
 // the new-run flag set; the engine clears the flag at the series' first
 // step, and the run keeps what every engine call leaves.
 struct RunCounters {

@@ -5,12 +5,15 @@
 
 namespace korvelin {
 
-void SetStartUpState(TDataMod& dm) {
+void SetStartUpState(InputData& dm) {
   dm.NS = 1;
   dm.Kr = 0;
   dm.Kf = 0;
-  dm.StepMode = 1;
-  dm.StepCounter = 0;
+}
+
+void SetStartUpState(RunCounters& run) {
+  run.StepMode = 1;
+  run.StepCounter = 0;
 }
 
 std::string RunStepsRefusal(long long steps) {
@@ -21,32 +24,32 @@ std::string RunStepsRefusal(long long steps) {
 
 namespace {
 
-void KeepCallEnd(TDataMod& dm, const EngineCallEnd& end) {
-  dm.NewRun = end.NewRun;
-  dm.StepMode = end.StepMode;
+void KeepCallEnd(InputData& dm, RunCounters& run, const EngineCallEnd& end) {
+  run.NewRun = end.NewRun;
+  run.StepMode = end.StepMode;
   dm.Kd = end.Kd;
   dm.Dd = end.Dd;
 }
 
 }  // namespace
 
-void ComputeStep(TEngine& e, TDataMod& dm, StepSink& sink, const ModelOptions& model) {
+void ComputeStep(TEngine& e, InputData& dm, RunCounters& run, StepSink& sink, const ModelOptions& model) {
   EngineCallEnd end;
   try {
-    end = ComputeTimeStep(e, dm, dm, sink, model);
+    end = ComputeTimeStep(e, dm, run, sink, model);
   } catch (...) {
-    KeepCallEnd(dm, CallEnd(e));
+    KeepCallEnd(dm, run, CallEnd(e));
     throw;
   }
-  KeepCallEnd(dm, end);
+  KeepCallEnd(dm, run, end);
 }
 
 void Series::Start(const std::string& inputName, bool fresh) {
-  dm_.RunInputName = inputName;
+  run_.RunInputName = inputName;
   dm_.FileName = inputName;
-  dm_.RunEnded = false;
-  if (fresh) dm_.NewRun = 1;
-  dm_.StepCounter = 1;
+  run_.RunEnded = false;
+  if (fresh) run_.NewRun = 1;
+  run_.StepCounter = 1;
   e_.StepsDone = 0;
   e_.StepsDoneSaved = 0;
   e_.RunBaseName = inputName;
@@ -55,30 +58,30 @@ void Series::Start(const std::string& inputName, bool fresh) {
 void Series::End() {
   e_.StepsDone = 0;
   e_.StepsDoneSaved = 0;
-  dm_.StepCounter = 1;
-  dm_.RunEnded = true;
+  run_.StepCounter = 1;
+  run_.RunEnded = true;
 }
 
 StepOutcome Series::Step(StepSink& sink) {
   StepOutcome outcome;
-  outcome.step = dm_.StepCounter;
+  outcome.step = run_.StepCounter;
   const TransitionSalinities reached{e_.Cxf, e_.Cxa, e_.Cxb};
   if (!FullCheckPasses(dm_, reached, runSteps_)) {
     outcome.status = StepStatus::kRejected;
-    outcome.errors = FullCheckErrors(dm_, reached, runSteps_, dm_.StepCounter);
+    outcome.errors = FullCheckErrors(dm_, reached, runSteps_, run_.StepCounter);
     RemoveStaleFiles();
     return outcome;
   }
   e_.AquiferBottomReached = false;
-  ComputeStep(e_, dm_, sink, model_);
+  ComputeStep(e_, dm_, run_, sink, model_);
   outcome.warnings = e_.Warnings;
   if (e_.AquiferBottomReached) outcome.status = StepStatus::kAquiferBottom;
   return outcome;
 }
 
 bool Series::Advance() {
-  dm_.StepCounter += 1;
-  if (dm_.StepCounter <= RunLength(dm_, runSteps_)) return true;
+  run_.StepCounter += 1;
+  if (run_.StepCounter <= RunLength(dm_, runSteps_)) return true;
   End();
   return false;
 }
@@ -87,34 +90,35 @@ void Series::RemoveStaleFiles() const {
   // Once steps are written they are the run's results, and the run goes
   // on after the input is mended.
   if (!files_ || e_.StepsDone != 0) return;
-  DeleteFileIfExists(ChangeFileExt(dm_.RunInputName, ".res"));
-  DeleteFileIfExists(ChangeFileExt(dm_.RunInputName, ".frq"));
+  DeleteFileIfExists(ChangeFileExt(run_.RunInputName, ".res"));
+  DeleteFileIfExists(ChangeFileExt(run_.RunInputName, ".frq"));
 }
 
-RunOutcome RunSeries(TDataMod& dm, TEngine& e, StepSink& sink, const std::string& inputName,
-                     const RunOptions& options) {
-  Series(dm, e).Start(inputName);
+RunOutcome RunSeries(TDataMod& dm, RunCounters& run, TEngine& e, StepSink& sink,
+                     const std::string& inputName, const RunOptions& options) {
+  Series(dm, run, e).Start(inputName);
   e.StartDate = options.start;
-  return ContinueSeries(dm, e, sink, options);
+  return ContinueSeries(dm, run, e, sink, options);
 }
 
-RunOutcome ContinueSeries(TDataMod& dm, TEngine& e, StepSink& sink, const RunOptions& options) {
+RunOutcome ContinueSeries(TDataMod& dm, RunCounters& run, TEngine& e, StepSink& sink,
+                          const RunOptions& options) {
   RunOutcome out;
-  Series series(dm, e);
+  Series series(dm, run, e);
   series.WithResultFiles(options.resultFiles).WithSteps(options.steps).WithModel(options.model);
   Feedback* const feedback = options.feedback;
   const auto refuse = [&](RunMessages errors, bool saveCheck) {
     out.status = RunStatus::kRejected;
-    out.failedStep = dm.StepCounter;
+    out.failedStep = run.StepCounter;
     out.errors = std::move(errors);
     out.saveCheckFailed = saveCheck;
     if (feedback)
       for (const auto& m : out.errors) feedback->Report(m);
     return out;
   };
-  const auto errorsOf = [&dm](std::vector<std::string> texts) {
+  const auto errorsOf = [&run](std::vector<std::string> texts) {
     RunMessages errors;
-    for (auto& text : texts) errors.push_back({dm.StepCounter, MessageKind::kError, std::move(text)});
+    for (auto& text : texts) errors.push_back({run.StepCounter, MessageKind::kError, std::move(text)});
     return errors;
   };
 
@@ -129,13 +133,13 @@ RunOutcome ContinueSeries(TDataMod& dm, TEngine& e, StepSink& sink, const RunOpt
     bool changed = false;
     if (options.beforeStep) {
       std::vector<std::string> refused;
-      changed = options.beforeStep(dm.StepCounter, dm, refused);
+      changed = options.beforeStep(run.StepCounter, dm, refused);
       if (!refused.empty()) {
         series.RemoveStaleFiles();
         return refuse(errorsOf(std::move(refused)), true);
       }
     }
-    if (changed || dm.StepCounter == 1) {
+    if (changed || run.StepCounter == 1) {
       auto messages = QuickCheckMessages(dm);
       if (!messages.empty()) {
         series.RemoveStaleFiles();

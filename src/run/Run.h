@@ -18,9 +18,11 @@
 
 namespace korvelin {
 
-// The state of the programs after start-up: one season, step by step, no
-// rotation and no farmers' responses, no run prepared.
-void SetStartUpState(TDataMod& dm);
+// The state of the programs after start-up: the inputs' part (one season,
+// no rotation and no farmers' responses) and the run's (step by step, no
+// run prepared).
+void SetStartUpState(InputData& dm);
+void SetStartUpState(RunCounters& run);
 
 enum class StepStatus {
   kComputed,       // the step was computed and handed to the sink
@@ -30,18 +32,19 @@ enum class StepStatus {
 
 struct StepOutcome {
   StepStatus status = StepStatus::kComputed;
-  int step = 0;          // the data set's StepCounter of the step
+  int step = 0;          // the run's StepCounter of the step
   RunMessages errors;    // rejected: the full check's errors, one per violated rule
   RunMessages warnings;  // computed: the engine call's runtime warnings
 };
 
-// One engine call for the data set's step, and what the call leaves kept
-// by the run: the carried drainage key and drain depth go back into the
-// data set (so that it shows the drainage the run computes with, the root
+// One engine call for the run's step, and what the call leaves kept by
+// the run: the carried drainage key and drain depth go back into the data
+// set (so that it shows the drainage the run computes with, the root
 // zone's depth as drain depth without drains), the new-run flag and the
 // step mode into the run's counters. Also after a call that failed with
 // StepFailure, whose exception it lets through.
-void ComputeStep(TEngine& e, TDataMod& dm, StepSink& sink, const ModelOptions& model = {});
+void ComputeStep(TEngine& e, InputData& dm, RunCounters& run, StepSink& sink,
+                 const ModelOptions& model = {});
 
 // The number of time steps of a run: `runSteps` for a run of any length
 // (korvelin-batch --steps, Python's steps=), otherwise the data set's Ntst.
@@ -54,10 +57,12 @@ std::string RunStepsRefusal(long long steps);
 // between steps): its start, its steps one by one, the advance to the next
 // step and its end. Every front drives its series through this, the
 // desktop program's step-by-step dialogue as well as the runs without
-// questions below.
+// questions below. The series changes the run's counters `run`; of the
+// data set it names the input file (Start) and keeps the engine call's
+// drainage (ComputeStep).
 class Series {
  public:
-  Series(TDataMod& dm, TEngine& e) : dm_(dm), e_(e) {}
+  Series(TDataMod& dm, RunCounters& run, TEngine& e) : dm_(dm), run_(run), e_(e) {}
 
   // The series writes result files named after its input file: a step
   // refused before the series has written anything leaves no result or
@@ -103,6 +108,7 @@ class Series {
 
  private:
   TDataMod& dm_;
+  RunCounters& run_;
   TEngine& e_;
   bool files_ = false;
   int runSteps_ = 0;
@@ -149,13 +155,15 @@ struct RunOutcome {
 // step is answered "continue" (with the given input changes before
 // steps): the save-time check, a new series named after `inputName`, and
 // every step until the last, a rejection or the aquifer bottom. The steps
-// computed before a rejection stay in the sink.
-RunOutcome RunSeries(TDataMod& dm, TEngine& e, StepSink& sink, const std::string& inputName,
-                     const RunOptions& options = {});
+// computed before a rejection stay in the sink; `run` says where the
+// series stopped.
+RunOutcome RunSeries(TDataMod& dm, RunCounters& run, TEngine& e, StepSink& sink,
+                     const std::string& inputName, const RunOptions& options = {});
 
-// The rest of a series already started, from the data set's StepCounter on
+// The rest of a series already started, from the run's StepCounter on
 // (the desktop program's run without questions after steps taken one by
 // one): the same steps as RunSeries from there.
-RunOutcome ContinueSeries(TDataMod& dm, TEngine& e, StepSink& sink, const RunOptions& options = {});
+RunOutcome ContinueSeries(TDataMod& dm, RunCounters& run, TEngine& e, StepSink& sink,
+                          const RunOptions& options = {});
 
 }  // namespace korvelin

@@ -62,7 +62,9 @@ RunOutcome MemoryRunner::Run(const BaseData& data, const std::function<void(TDat
       return apply(step, dm, refused);
     };
   }
-  return RunSeries(dm_, *engine_, sink, data.name, options);
+  run_ = {};
+  SetStartUpState(run_);
+  return RunSeries(dm_, run_, *engine_, sink, data.name, options);
 }
 
 RunPool::RunPool(int threads) {

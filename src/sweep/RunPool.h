@@ -59,6 +59,7 @@ class MemoryRunner {
 
  private:
   TDataMod dm_;
+  RunCounters run_;  // where its run stands
   std::unique_ptr<TEngine> engine_;
 };
 

@@ -187,8 +187,10 @@ class Worker {
     options.afterStep = [&computed](const StepOutcome&) { ++computed; };
     RunOutcome outcome;
     std::string failure;
+    run_ = {};
+    SetStartUpState(run_);
     try {
-      outcome = RunSeries(dm_, *engine_, tee, inputName, options);
+      outcome = RunSeries(dm_, run_, *engine_, tee, inputName, options);
     } catch (const StepFailure& e) {
       // A step the model cannot compute fails this scenario, not the sweep.
       outcome.computed = computed;
@@ -217,6 +219,7 @@ class Worker {
   const std::string& id_;
   Notes& notes_;
   TDataMod dm_;
+  RunCounters run_;    // where the scenario's run stands
   InputData scratch_;  // the scenario being made: the base's inputs and its changes
   std::unique_ptr<TEngine> engine_;
   std::vector<std::unique_ptr<ColumnCollector>> collectors_;

@@ -415,6 +415,7 @@ void TMainForm::Intro_TabsheetShow() {
   ShowStatus(QStringLiteral("Use the Input tabsheet to continue"));
   InputSave->setEnabled(false);
   SetStartUpState(*dataMod_);
+  SetStartUpState(RunState.Counters);
 }
 
 void TMainForm::Figure_TabSheetShow() {
@@ -434,9 +435,9 @@ void TMainForm::InputSave_Execute() {
   ShowContinuation();
   if (!RunState.SaveCancelled) ClearCalibratedMarks();
   // The input file of the run, and its result file once a step is written.
-  if (!dataMod_->RunInputName.empty()) {
-    NoteRecent(dataMod_->RunInputName);
-    NoteRecent(ChangeFileExt(dataMod_->RunInputName, ".RES"));
+  if (!RunState.Counters.RunInputName.empty()) {
+    NoteRecent(RunState.Counters.RunInputName);
+    NoteRecent(ChangeFileExt(RunState.Counters.RunInputName, ".RES"));
   }
 }
 
@@ -483,14 +484,14 @@ void TMainForm::ShowContinuation() {
   // starts from where that run ended (the engine carries its water table
   // and salinities on); opening the input file starts from its initial
   // values.
-  const bool continues = runControl_ && dataMod_ && !RunState.NewFilePending && dataMod_->StepCounter < 2 &&
+  const bool continues = runControl_ && dataMod_ && !RunState.NewFilePending && RunState.Counters.StepCounter < 2 &&
                          !RunBudgets.budgets.empty() && !engine_->AquiferBottomReached;
   QString note;
   if (continues)
     note = QStringLiteral("Save / run continues from step %1 of %2; open the input file to start from its "
                           "initial values")
                .arg(RunBudgets.budgets.back().step)
-               .arg(QString::fromLocal8Bit(ExtractFileName(ChangeFileExt(dataMod_->RunInputName, ".res"))));
+               .arg(QString::fromLocal8Bit(ExtractFileName(ChangeFileExt(RunState.Counters.RunInputName, ".res"))));
   SetStatusNote(QStringLiteral("continuation"), note);
   if (StartAfresh_Button) StartAfresh_Button->setVisible(continues);
 }
@@ -571,7 +572,7 @@ void TMainForm::HideOutGrid() {
 }
 
 void TMainForm::NoteRunOutcome() {
-  if (RunState.OutputAvailable && (dataMod_->RunEnded || engine_->AquiferBottomReached))
+  if (RunState.OutputAvailable && (RunState.Counters.RunEnded || engine_->AquiferBottomReached))
     FieldsRefreshPending = true;
 }
 

@@ -302,7 +302,7 @@ void TOutputPage::Output_TabSheetShow() {
   if (!state_.ResultsPending) return;
 
   SetMemoHeight(kMemoFull);
-  state_.CurrentFile = ChangeFileExt(dm_.RunInputName, ".res");
+  state_.CurrentFile = ChangeFileExt(state_.Counters.RunInputName, ".res");
   // The result file lives in the run's folder; the program never changes
   // its working folder.
   if (!state_.CurrentFile.empty() && state_.CurrentFile[0] != '/' && !state_.RunDir.empty())
@@ -335,7 +335,7 @@ void TOutputPage::Output_TabSheetShow() {
     if (links_.ShowWarnings) links_.ShowWarnings(lines);
     state_.RuntimeWarnings = false;
   }
-  if (links_.AquiferBottomReached && *links_.AquiferBottomReached && !dm_.RunEnded)
+  if (links_.AquiferBottomReached && *links_.AquiferBottomReached && !state_.Counters.RunEnded)
     dialogs().Message(kAquiferBottomMessage);
 
   memo_->hide();
@@ -522,8 +522,8 @@ void TOutputPage::ShowTable() {
 
 void TOutputPage::CloseOutput_ButtonClick() {
   resultFile_.clear();
-  dm_.StepCounter = 0;
-  dm_.RunEnded = false;
+  state_.Counters.StepCounter = 0;
+  state_.Counters.RunEnded = false;
   if (links_.ShowInputPage) links_.ShowInputPage();
 }
 

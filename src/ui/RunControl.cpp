@@ -152,7 +152,7 @@ void TRunControl::SaveAndRun() {
     // drains and number of steps).
     // A series beyond Ntst runs whole only without questions, after asking.
     state_.RunSteps = 0;
-    if (state_.Series && state_.Series->LastStep() > dm_.Ntst && dm_.StepCounter < 2) {
+    if (state_.Series && state_.Series->LastStep() > dm_.Ntst && state_.Counters.StepCounter < 2) {
       const std::string last = std::to_string(state_.Series->LastStep());
       const std::string beyond = "The step series runs to time step " + last + ", beyond the " +
                                  std::to_string(dm_.Ntst) + " time steps of the input (Ntst).";
@@ -179,7 +179,7 @@ void TRunControl::SaveAndRun() {
       }
     }
 
-    if (dm_.StepCounter >= 2 && (dm_.Kd != state_.RunKd || dm_.Tstep != state_.RunTstep)) {
+    if (state_.Counters.StepCounter >= 2 && (dm_.Kd != state_.RunKd || dm_.Tstep != state_.RunTstep)) {
       dialogs_.Message(FixedKeysMessage(state_.RunKd, state_.RunTstep));
       return;
     }
@@ -195,12 +195,12 @@ void TRunControl::SaveAndRun() {
     view_.HideWarningWindow();
 
     state_.LastDir = ExtractFilePath(dm_.FileName);
-    if (dm_.StepCounter < 2) state_.RunDir = state_.LastDir;
+    if (state_.Counters.StepCounter < 2) state_.RunDir = state_.LastDir;
 
     // All steps of a run append to one result file, which the Output page
     // reads from the run's folder.
-    const std::string runFolder = ExtractFilePath(dm_.RunInputName);
-    if (dm_.StepCounter > 1 && dm_.RunInputName != dm_.FileName &&
+    const std::string runFolder = ExtractFilePath(state_.Counters.RunInputName);
+    if (state_.Counters.StepCounter > 1 && state_.Counters.RunInputName != dm_.FileName &&
         ExtractFilePath(dm_.FileName) != runFolder) {
       // Only the empty placeholder of this save goes; a file that was there
       // before is the user's.
@@ -213,11 +213,11 @@ void TRunControl::SaveAndRun() {
   }
 
   state_.SetDialogFolders(state_.LastDir);
-  dm_.RunEnded = false;
+  state_.Counters.RunEnded = false;
   // A new series, named after the input file saved now; only a newly
   // opened input file starts it from the input's initial values.
-  if (dm_.StepCounter < 2) {
-    Series(dm_, e_).Start(dm_.FileName, state_.NewFilePending);
+  if (state_.Counters.StepCounter < 2) {
+    Series(dm_, state_.Counters, e_).Start(dm_.FileName, state_.NewFilePending);
     state_.NewFilePending = false;
     e_.StartDate = state_.StartDate;
     steppedNotes_ = PlausibilitySink();
@@ -253,7 +253,7 @@ void TRunControl::SaveAndRun() {
 
   if (!RunTimeStepAndFollowUp()) return;
 
-  if (dm_.RunEnded || e_.AquiferBottomReached) {
+  if (state_.Counters.RunEnded || e_.AquiferBottomReached) {
     state_.OutputAvailable = true;
     view_.SetOutputButtonVisible(OutputButton::SaveGroup, false);
     view_.SetOutputButtonVisible(OutputButton::ViewGraph, false);
@@ -282,7 +282,7 @@ void TRunControl::RunTimeStep() {
   // The window's observer (the Budget view) sees every block as the files do.
   TeeSink observed(steppedNotes_, state_.StepObserver);
   TeeSink sink(files, &observed);
-  const StepOutcome outcome = Series(dm_, e_).WithResultFiles().WithModel(Model()).Step(sink);
+  const StepOutcome outcome = Series(dm_, state_.Counters, e_).WithResultFiles().WithModel(Model()).Step(sink);
   files.Close();
   state_.InputErrors = false;
   if (outcome.status == StepStatus::kRejected) {
@@ -374,14 +374,14 @@ void TRunControl::AnnounceWarnings() {
 
 void TRunControl::EndIfPastLastStep() {
   // Also ends a series whose Ntst was lowered below the step reached.
-  if (dm_.StepCounter <= dm_.Ntst) return;
+  if (state_.Counters.StepCounter <= dm_.Ntst) return;
   dialogs_.Message(EndOfSeriesMessage());
-  Series(dm_, e_).End();
+  Series(dm_, state_.Counters, e_).End();
 }
 
 std::string TRunControl::EndOfSeriesMessage() const {
   return "The end of the time series is reached. The results can be seen in  " +
-         ChangeFileExt(dm_.RunInputName, ".res");
+         ChangeFileExt(state_.Counters.RunInputName, ".res");
 }
 
 // --- all steps without questions ---
@@ -406,7 +406,7 @@ void TRunControl::RunWithoutQuestions() {
   std::array<double, kSeriesSymbols.size()> typed{};
   for (std::size_t i = 0; i < kSeriesSymbols.size(); ++i) typed[i] = SeriesSlot(dm_, kSeriesSymbols[i]);
   state_.InputErrors = false;
-  const int first = dm_.StepCounter;
+  const int first = state_.Counters.StepCounter;
 
   RunOptions options;
   options.resultFiles = true;
@@ -455,7 +455,7 @@ void TRunControl::RunWithoutQuestions() {
   PlausibilitySink plausibility = steppedNotes_;
   TeeSink observed(plausibility, state_.StepObserver);
   TeeSink sink(files, &observed);
-  const RunOutcome outcome = ContinueSeries(dm_, e_, sink, options);
+  const RunOutcome outcome = ContinueSeries(dm_, state_.Counters, e_, sink, options);
   files.Close();
   view_.HideRunProgress();
 
@@ -471,7 +471,7 @@ void TRunControl::RunWithoutQuestions() {
     view_.SetOutputButtonVisible(OutputButton::OutputSymbols, true);
   }
 
-  const std::string resfile = ChangeFileExt(dm_.RunInputName, ".res");
+  const std::string resfile = ChangeFileExt(state_.Counters.RunInputName, ".res");
   bool showOutput = true;
   switch (outcome.status) {
     case RunStatus::kRejected: {
@@ -487,7 +487,7 @@ void TRunControl::RunWithoutQuestions() {
       }
       // The series stops here; Save / run starts it again from its first
       // step once the series or the input is mended.
-      Series(dm_, e_).End();
+      Series(dm_, state_.Counters, e_).End();
       break;
     }
     case RunStatus::kCancelled:
@@ -527,16 +527,16 @@ void TRunControl::ShowPlausibilityNotes(const PlausibilitySink& sink) {
 }
 
 bool TRunControl::TimeStepDialogue() {
-  const std::string done = std::to_string(dm_.StepCounter);
-  const std::string resfile = ChangeFileExt(dm_.RunInputName, ".res");
+  const std::string done = std::to_string(state_.Counters.StepCounter);
+  const std::string resfile = ChangeFileExt(state_.Counters.RunInputName, ".res");
   const std::string total = std::to_string(dm_.Ntst);
-  Series series(dm_, e_);
+  Series series(dm_, state_.Counters, e_);
   if (!series.Advance()) {
     // The series has ended with its last step.
     dialogs_.Message(EndOfSeriesMessage());
     return false;
   }
-  const std::string next = std::to_string(dm_.StepCounter);
+  const std::string next = std::to_string(state_.Counters.StepCounter);
   dialogs_.Message(std::string("KorvelinD calculations using the input file  ") +
                    ChangeFileExt(state_.CurrentFile, ".INP") + "  for a time series of  " + total +
                    "  time steps with" +
@@ -568,8 +568,8 @@ ModelOptions TRunControl::Model() const {
 
 void TRunControl::StartFromInitialValues() {
   e_.StepsDone = 0;
-  dm_.StepCounter = 0;
-  dm_.RunEnded = false;
+  state_.Counters.StepCounter = 0;
+  state_.Counters.RunEnded = false;
   state_.NewFilePending = true;
 }
 
@@ -632,7 +632,7 @@ bool TRunControl::OpenInputFile(const std::string& path) {
   view_.DataToFields();
 
   e_.StepsDone = 0;
-  dm_.StepCounter = 0;
+  state_.Counters.StepCounter = 0;
   state_.NewFilePending = true;
   if (unit >= 0) view_.SelectTimeStep(unit);
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/InputData.h"
 #include "platform/StepDates.h"
 
 namespace korvelin {
@@ -40,6 +41,11 @@ struct TRunState {
   // text file or a group file opened). The data set's FileName stays its
   // input file.
   std::string CurrentFile;
+
+  // Where the run from the data set stands: the step computed next, the
+  // input file of its first step, whether the last run ended. The time-step
+  // dialogue, the Input page and the step series read the step from here.
+  RunCounters Counters;
 
   // --- run and page flags ---
   bool OutputAvailable = false;   // a run ended or was stopped: the Output page offers its groups

@@ -23,13 +23,14 @@ constexpr double kTight = 1e-12;
 // salt anywhere. Root zone 1 m, transition zone 2 m, aquifer 10 m.
 struct OneStep {
   TDataMod dm;
+  RunCounters run;
   TEngine e;
   ModelOptions model;
 
   OneStep() {
     const int s = 1;
     SetInputDefaults(dm);
-    dm.StepMode = 1;
+    run.StepMode = 1;
     dm.Tstep = "Month";
     dm.Ntst = 1;
     dm.Kd = 0;
@@ -54,10 +55,10 @@ struct OneStep {
   }
 
   StepBudget Run() {
-    dm.NewRun = 1;
-    dm.StepCounter = 1;
+    run.NewRun = 1;
+    run.StepCounter = 1;
     MemorySink sink;
-    ComputeStep(e, dm, sink, model);
+    ComputeStep(e, dm, run, sink, model);
     EXPECT_EQ(sink.records.size(), 2u);
     record = sink.records.back();
     return ComputeStepBudget(record);
@@ -280,12 +281,12 @@ TEST(BudgetSink, KeepsTheComputedStepsOfTheLastRun) {
   MemorySink files;
   TeeSink both(files, &budgets);
   for (int run = 0; run < 2; ++run) {
-    t.dm.NewRun = 1;
-    t.dm.StepCounter = 1;
+    t.run.NewRun = 1;
+    t.run.StepCounter = 1;
     t.e.StepsDone = 0;
-    ComputeStep(t.e, t.dm, both);
-    t.dm.StepCounter = 2;
-    ComputeStep(t.e, t.dm, both);
+    ComputeStep(t.e, t.dm, t.run, both);
+    t.run.StepCounter = 2;
+    ComputeStep(t.e, t.dm, t.run, both);
   }
   EXPECT_EQ(files.records.size(), 6u);
   ASSERT_EQ(budgets.budgets.size(), 2u);  // the second run's steps 1 and 2
@@ -384,12 +385,12 @@ TEST(ClosedBalancesStep, StandingWaterWithoutExchangeKeepsItsSalinity) {
     t.dm.Cic = 4;  // the standing water's salinity at the start of a run
     t.dm.Ntst = 6;
     t.model.balances = mode;
-    t.dm.NewRun = 1;
-    t.dm.StepCounter = 1;
+    t.run.NewRun = 1;
+    t.run.StepCounter = 1;
     MemorySink sink;
     for (int step = 1; step <= 6; ++step) {
-      ComputeStep(t.e, t.dm, sink, t.model);
-      ++t.dm.StepCounter;
+      ComputeStep(t.e, t.dm, t.run, sink, t.model);
+      ++t.run.StepCounter;
       const double expected = mode == Balances::kClosed ? 4 : specified[step - 1];
       EXPECT_NEAR(sink.records.back().End.Csw, expected, 1e-12) << "step " << step;
       EXPECT_NEAR(sink.records.back().End.Dw, -0.1, 1e-12);

@@ -70,9 +70,9 @@ TEST(AuditRegression, LoneNonFiniteValueWarningIsLoaded) {
   r.StartRun();
   r.Step();
   ASSERT_EQ(r.warnings.size(), 1u);  // the default step itself warns of nothing
-  r.dm.StepCounter = 2;
+  r.run.StepCounter = 2;
   r.e.Cqf = std::numeric_limits<double>::infinity();
-  StartEngineCall(r.e, r.dm, r.dm);
+  StartEngineCall(r.e, r.dm, r.run);
   r.WriteBlock();
   test::WriteWarningList(r.e, r.dir);
   int count = 0;

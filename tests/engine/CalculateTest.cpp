@@ -17,7 +17,7 @@ TEST(ComputeTimeStep, FirstCallWritesTwoBlocksLaterCallsOne) {
   r.Step();
   EXPECT_EQ(r.e.StepsDone, 2);
   EXPECT_EQ(r.e.StepsDoneSaved, 2);
-  EXPECT_EQ(r.dm.NewRun, 0);
+  EXPECT_EQ(r.run.NewRun, 0);
   r.Step();
   EXPECT_EQ(r.e.StepsDone, 3);
   EXPECT_EQ(r.warnings, std::vector<std::string>{" THE FOLLOWING RUNTIME WARNINGS ARE GIVEN:"});
@@ -160,7 +160,7 @@ TEST(ComputeTimeStep, SurfaceDrainageWarningOfStep7) {
     r.dm.SoB[1] = c.SoB;
     r.dm.SoU[1] = c.SoU;
     r.StartRun();
-    r.dm.StepCounter = 7;
+    r.run.StepCounter = 7;
     r.Step();
     EXPECT_EQ(r.warnings, c.lines);
     EXPECT_NEAR(r.e.SoAe, 0.225, 1e-12);
@@ -238,7 +238,7 @@ TEST(ComputeTimeStep, RunawayWaterTableFailsTheStepAtTheColumnBound) {
     }
     // The run keeps what the failed call left: its first block was
     // written, so the run no longer starts from the inputs.
-    EXPECT_EQ(r.dm.NewRun, 0) << c.what;
+    EXPECT_EQ(r.run.NewRun, 0) << c.what;
     const double bottom = r.dm.Dr + r.dm.Dx + r.dm.Dq;
     const double column = std::max(bottom, 1.0);
     const double pore = std::min({1.0, r.dm.Per, r.dm.Pex, r.dm.Peq});

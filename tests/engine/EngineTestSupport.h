@@ -21,10 +21,7 @@
 namespace korvelin::test {
 
 // The data set of the Input page's initial texts: 100 ha, monthly, drains.
-inline void FillDefaults(TDataMod& dm) {
-  SetInputDefaults(dm);
-  dm.StepMode = 1;
-}
+inline void FillDefaults(TDataMod& dm) { SetInputDefaults(dm); }
 
 // Where a run's warning list is written in the scratch folder `dir`.
 inline std::string WarningListPath(const std::filesystem::path& dir) {
@@ -52,6 +49,7 @@ class EngineRun {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     FillDefaults(dm);
+    run.StepMode = 1;
     e.RunBaseName = (dir / (name + ".INP")).string();
   }
   ~EngineRun() {
@@ -61,7 +59,7 @@ class EngineRun {
 
   // What the run control does before the first step of a run.
   void StartRun() {
-    Series(dm, e).Start(e.RunBaseName);
+    Series(dm, run, e).Start(e.RunBaseName);
     e.AquiferBottomReached = false;
   }
   // One engine call into the result files, then what the run control does
@@ -70,12 +68,12 @@ class EngineRun {
     e.AquiferBottomReached = false;
     {
       ResultFileSink sink;
-      ComputeStep(e, dm, sink);
+      ComputeStep(e, dm, run, sink);
       sink.Close();
     }
     WriteWarningList(e, dir);
     warnings = ReadTextLines(WarningListPath(dir));
-    ++dm.StepCounter;
+    ++run.StepCounter;
   }
 
   // The end of one block from the state as it stands, written to the
@@ -91,6 +89,7 @@ class EngineRun {
   }
 
   TDataMod dm;
+  RunCounters run;
   TEngine e;
   std::filesystem::path dir;
   std::vector<std::string> warnings;  // Warning.lst of the last call

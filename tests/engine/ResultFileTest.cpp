@@ -63,7 +63,7 @@ std::map<std::string, std::string> Fields(const std::vector<std::string>& lines)
 // and returns the lines of the file: the block's 22 lines, no header.
 std::vector<std::string> OneBlock(EngineRun& r, int stepsDone = 1) {
   r.e.StepsDone = stepsDone;
-  StartEngineCall(r.e, r.dm, r.dm);
+  StartEngineCall(r.e, r.dm, r.run);
   r.WriteBlock();
   return ReadTextLines(ChangeFileExt(r.e.RunBaseName, ".res"));
 }
@@ -96,7 +96,7 @@ TEST(ResultFile, HeaderAndTwoBlocksMatchTheHandLaidGolden) {
   // drains at 1 m, root zone 0.6 m, transition zone 3 m
   e.StepsDone = 0;
   dm.FileName = "chosen.INP";
-  StartEngineCall(e, dm, dm);
+  StartEngineCall(e, dm, r.run);
   EXPECT_EQ(dm.FileName, "chosen.INP");  // the engine names no file in the data set
 
   // the initial state: It is made from the irrigation that enters
@@ -317,7 +317,7 @@ TEST(ResultFile, CommaSeparatorInForceIsWritten) {
 TEST(ResultFile, NonFiniteValueWrittenAsNotApplicableWithWarning) {
   EngineRun r;
   Plain(r);
-  r.dm.StepCounter = 4;
+  r.run.StepCounter = 4;
   r.e.Gd = std::numeric_limits<double>::quiet_NaN();
   r.e.Cqf = std::numeric_limits<double>::infinity();
   const auto block = OneBlock(r);
@@ -421,7 +421,7 @@ TEST(ResultFile, UnwritableFolderIsAFileError) {
   EngineRun r;
   r.e.RunBaseName = (r.dir / "missing" / "run.INP").string();
   r.e.StepsDone = 0;
-  StartEngineCall(r.e, r.dm, r.dm);
+  StartEngineCall(r.e, r.dm, r.run);
   try {
     r.WriteBlock();
     ADD_FAILURE() << "the block was written into a missing folder";

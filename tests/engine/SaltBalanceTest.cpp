@@ -333,13 +333,13 @@ TEST(SaltBalance, IterationThatCannotProgressStopsWithAWarning) {
     r.dm.Dq = 10;
     r.dm.Dx = 3;
     r.dm.Flq = 1;
-    r.dm.StepCounter = 3;
+    r.run.StepCounter = 3;
     e.A = 1;
     e.Dw = 0.8;
     e.CrAPrev = e.Cqf = std::numeric_limits<double>::denorm_min();
     e.LrA = 1;
     e.Go = 1;
-    StartEngineCall(e, r.dm, r.dm);
+    StartEngineCall(e, r.dm, r.run);
     c.layer(e, r.dm, {});
     test::WriteWarningList(e, r.dir);
     EXPECT_TRUE(std::isfinite(e.*c.salinity));

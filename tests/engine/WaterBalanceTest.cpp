@@ -17,7 +17,7 @@ void Quiet(EngineRun& r, double Dw) {
   TDataMod& dm = r.dm;
   dm.Kd = 0;
   dm.EpA[1] = dm.EpB[1] = dm.EpU[1] = 0;
-  dm.StepCounter = 1;
+  r.run.StepCounter = 1;
   e.A = 0.5;
   e.B = 0.3;
   e.U = 0.2;
@@ -33,7 +33,7 @@ void Quiet(EngineRun& r, double Dw) {
 
 // Runs the water balance alone, with Warning.lst open; returns its lines.
 std::vector<std::string> Balance(EngineRun& r) {
-  StartEngineCall(r.e, r.dm, r.dm);
+  StartEngineCall(r.e, r.dm, r.run);
   WaterBalance(r.e, r.dm);
   test::WriteWarningList(r.e, r.dir);
   return ReadTextLines(test::WarningListPath(r.dir));

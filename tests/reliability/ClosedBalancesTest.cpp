@@ -49,7 +49,9 @@ void CheckClosedRun(TDataMod& dm, const std::string& name, Tally& tally, int ste
   RunOptions options;
   options.model.balances = Balances::kClosed;
   options.steps = steps;
-  RunSeries(dm, e, sink, name + ".INP", options);
+  RunCounters run;
+  SetStartUpState(run);
+  RunSeries(dm, run, e, sink, name + ".INP", options);
   for (const StepRecord& r : sink.records) {
     if (r.Step == 0) continue;
     ASSERT_EQ(r.balances, Balances::kClosed);
@@ -115,7 +117,9 @@ double LateSwing(Balances mode, double& dw) {
   RunOptions options;
   options.model.balances = mode;
   options.steps = 120;
-  EXPECT_EQ(RunSeries(dm, e, sink, "default.INP", options).status, RunStatus::kOk);
+  RunCounters run;
+  SetStartUpState(run);
+  EXPECT_EQ(RunSeries(dm, run, e, sink, "default.INP", options).status, RunStatus::kOk);
   double swing = 0;
   const auto& r = sink.records;
   EXPECT_EQ(r.size(), 121u);

@@ -45,7 +45,6 @@ inline void GenerateDataSet(TDataMod& dm, Draw& d) {
   const int s = 1;
   const char* units[] = {"Month", "Week", "Day"};
   dm.NS = 1;
-  dm.StepMode = 1;
   dm.Kr = 0;
   dm.Kf = 0;
   dm.Tstep = units[d.Pick(3)];

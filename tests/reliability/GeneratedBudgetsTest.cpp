@@ -64,7 +64,9 @@ TEST(GeneratedBudgets, DiscrepanciesAreTheIterationsAndTheNamedCauses) {
     testing::GenerateDataSet(dm, d);
     TEngine e;
     MemorySink sink;
-    RunSeries(dm, e, sink, "generated.INP");
+    RunCounters run;
+    SetStartUpState(run);
+    RunSeries(dm, run, e, sink, "generated.INP");
     for (const StepRecord& r : sink.records) {
       if (r.Step == 0) continue;
       ++steps;

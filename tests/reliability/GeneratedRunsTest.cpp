@@ -58,7 +58,9 @@ RunEnd RunSeries(TDataMod& dm, TEngine& e, const std::string& folder, int& compu
     if (!(gap < 0.001 || gap <= 0.001 + std::fabs(e.R - e.RBefore) + 1e-12)) ++record->unclosed;
   };
   ResultFileSink sink;
-  const RunOutcome outcome = RunSeries(dm, e, sink, folder + "/run.INP", options);
+  RunCounters run;
+  SetStartUpState(run);
+  const RunOutcome outcome = RunSeries(dm, run, e, sink, folder + "/run.INP", options);
   sink.Close();
   computed = outcome.computed;
   switch (outcome.status) {

@@ -31,8 +31,10 @@ struct Model {
   Model() {
     SetInputDefaults(dm);
     SetStartUpState(dm);
+    SetStartUpState(run);
   }
   TDataMod dm;
+  RunCounters run;
   TEngine e;
 };
 
@@ -67,10 +69,10 @@ TEST(CoreRun, MemorySinkHoldsTheNumbersOfTheResultFiles) {
       MakeDaily(memory.dm);
     }
     ResultFileSink fileSink;
-    const RunOutcome written = RunSeries(files.dm, files.e, fileSink, input);
+    const RunOutcome written = RunSeries(files.dm, files.run, files.e, fileSink, input);
     fileSink.Close();
     MemorySink memorySink;
-    const RunOutcome kept = RunSeries(memory.dm, memory.e, memorySink, input);
+    const RunOutcome kept = RunSeries(memory.dm, memory.run, memory.e, memorySink, input);
     ASSERT_EQ(written.status, RunStatus::kOk);
     ASSERT_EQ(kept.status, RunStatus::kOk);
     ASSERT_EQ(kept.computed, files.dm.Ntst);
@@ -111,23 +113,24 @@ TEST(CoreRun, CopiedStateGoesOnExactlyAsTheOriginal) {
   MakeDaily(m.dm);
   m.dm.Ntst = 60;
   NullSink none;
-  Series(m.dm, m.e).Start("copy.inp");
+  Series(m.dm, m.run, m.e).Start("copy.inp");
   for (int step = 0; step < 20; ++step) {
-    ASSERT_EQ(Series(m.dm, m.e).Step(none).status, StepStatus::kComputed);
-    ASSERT_TRUE(Series(m.dm, m.e).Advance());
+    ASSERT_EQ(Series(m.dm, m.run, m.e).Step(none).status, StepStatus::kComputed);
+    ASSERT_TRUE(Series(m.dm, m.run, m.e).Advance());
   }
   // The copy lives on its own data set and state from here.
   Model copy;
   copy.dm = m.dm;
+  copy.run = m.run;
   copy.e = m.e;
   MemorySink a, b;
   for (int step = 20; step < 60; ++step) {
-    const StepOutcome oa = Series(m.dm, m.e).Step(a);
-    const StepOutcome ob = Series(copy.dm, copy.e).Step(b);
+    const StepOutcome oa = Series(m.dm, m.run, m.e).Step(a);
+    const StepOutcome ob = Series(copy.dm, copy.run, copy.e).Step(b);
     ASSERT_EQ(oa.status, ob.status);
     EXPECT_EQ(oa.warnings, ob.warnings);
-    Series(m.dm, m.e).Advance();
-    Series(copy.dm, copy.e).Advance();
+    Series(m.dm, m.run, m.e).Advance();
+    Series(copy.dm, copy.run, copy.e).Advance();
   }
   ASSERT_EQ(a.records.size(), 40u);
   ASSERT_EQ(b.records.size(), 40u);
@@ -141,8 +144,8 @@ TEST(CoreRun, CopiedStateGoesOnExactlyAsTheOriginal) {
     }
   }
   // Both runs ended the series at Ntst.
-  EXPECT_TRUE(m.dm.RunEnded);
-  EXPECT_TRUE(copy.dm.RunEnded);
+  EXPECT_TRUE(m.run.RunEnded);
+  EXPECT_TRUE(copy.run.RunEnded);
 }
 
 TEST(CoreRun, RejectedStepsComputeNothingAndKeepEarlierSteps) {
@@ -152,7 +155,7 @@ TEST(CoreRun, RejectedStepsComputeNothingAndKeepEarlierSteps) {
     m.dm.A[1] = 0.7;
     m.dm.B[1] = 0.5;
     MemorySink sink;
-    const RunOutcome out = RunSeries(m.dm, m.e, sink, "areas.inp");
+    const RunOutcome out = RunSeries(m.dm, m.run, m.e, sink, "areas.inp");
     EXPECT_EQ(out.status, RunStatus::kRejected);
     EXPECT_TRUE(out.saveCheckFailed);
     EXPECT_EQ(out.errors, (RunMessages{{1, MessageKind::kError, "The sum of areas A and B in season 1 must >= 0 and <= 1"}}));
@@ -170,7 +173,7 @@ TEST(CoreRun, RejectedStepsComputeNothingAndKeepEarlierSteps) {
       return true;
     };
     MemorySink sink;
-    const RunOutcome out = RunSeries(m.dm, m.e, sink, "later.inp", options);
+    const RunOutcome out = RunSeries(m.dm, m.run, m.e, sink, "later.inp", options);
     EXPECT_EQ(out.status, RunStatus::kRejected);
     EXPECT_FALSE(out.saveCheckFailed);
     EXPECT_EQ(out.failedStep, 4);
@@ -225,7 +228,7 @@ TEST(CoreRun, RefusedSeriesRemovesOnlyItsStaleFiles) {
       return true;
     };
     NullSink sink;
-    const RunOutcome out = RunSeries(m.dm, m.e, sink, input, options);
+    const RunOutcome out = RunSeries(m.dm, m.run, m.e, sink, input, options);
     ASSERT_EQ(out.status, RunStatus::kRejected);
     EXPECT_EQ(out.saveCheckFailed, c.saveCheck);
     EXPECT_EQ(std::filesystem::exists(ChangeFileExt(input, ".res")), c.kept);
@@ -250,7 +253,7 @@ TEST(CoreRun, WarningsBelongToTheirStep) {
   std::vector<std::pair<int, RunMessages>> seen;
   options.afterStep = [&](const StepOutcome& s) { seen.emplace_back(s.step, s.warnings); };
   MemorySink sink;
-  const RunOutcome out = RunSeries(m.dm, m.e, sink, "warn.inp", options);
+  const RunOutcome out = RunSeries(m.dm, m.run, m.e, sink, "warn.inp", options);
   ASSERT_EQ(out.status, RunStatus::kOk);
   ASSERT_EQ(seen.size(), 12u);
   for (const auto& [step, warnings] : seen) {
@@ -276,7 +279,7 @@ TEST(CoreRun, AquiferBottomStopsTheRunAfterItsStep) {
   m.dm.Go[1] = 0.3;
   SetNotApplicable(m.dm);
   MemorySink sink;
-  const RunOutcome out = RunSeries(m.dm, m.e, sink, "dry.inp");
+  const RunOutcome out = RunSeries(m.dm, m.run, m.e, sink, "dry.inp");
   ASSERT_EQ(out.status, RunStatus::kAquiferBottom);
   EXPECT_GE(out.computed, 1);
   EXPECT_LT(out.computed, m.dm.Ntst);
@@ -296,11 +299,11 @@ TEST(CoreRun, CancelStopsBeforeTheNextStep) {
     if (s.step == 5) feedback.Cancel();
   };
   MemorySink sink;
-  const RunOutcome out = RunSeries(m.dm, m.e, sink, "cancel.inp", options);
+  const RunOutcome out = RunSeries(m.dm, m.run, m.e, sink, "cancel.inp", options);
   EXPECT_EQ(out.status, RunStatus::kCancelled);
   EXPECT_EQ(out.computed, 5);
   EXPECT_EQ(sink.records.size(), 6u);
-  EXPECT_TRUE(m.dm.RunEnded);
+  EXPECT_TRUE(m.run.RunEnded);
 }
 
 // A later run in the same program starts its initial block from zero step
@@ -309,9 +312,9 @@ TEST(CoreRun, CancelStopsBeforeTheNextStep) {
 TEST(CoreRun, InitialBlockOfALaterRunShowsNoStepResults) {
   Model m;
   MemorySink first, second;
-  ASSERT_EQ(RunSeries(m.dm, m.e, first, "one.inp").status, RunStatus::kOk);
+  ASSERT_EQ(RunSeries(m.dm, m.run, m.e, first, "one.inp").status, RunStatus::kOk);
   ASSERT_NE(first.records.back().Field("Ci"), 0.0);
-  ASSERT_EQ(RunSeries(m.dm, m.e, second, "two.inp").status, RunStatus::kOk);
+  ASSERT_EQ(RunSeries(m.dm, m.run, m.e, second, "two.inp").status, RunStatus::kOk);
   const StepRecord& fresh = first.records.front();
   const StepRecord& later = second.records.front();
   for (int f = 0; f < rf::kBlockFieldCount; ++f)

@@ -42,12 +42,14 @@ Written RunInto(const std::string& input, std::optional<Date> start) {
   TEngine e;
   SetInputDefaults(dm);
   SetStartUpState(dm);
+  RunCounters run;
+  SetStartUpState(run);
   ResultFileSink files;
   BudgetSink budgets;
   TeeSink sink(files, &budgets);
   RunOptions options;
   options.start = start;
-  EXPECT_EQ(RunSeries(dm, e, sink, input, options).status, RunStatus::kOk);
+  EXPECT_EQ(RunSeries(dm, run, e, sink, input, options).status, RunStatus::kOk);
   files.Close();
   return {ReadTextLines(ChangeFileExt(input, ".res")), budgets.budgets};
 }

@@ -29,8 +29,10 @@ struct Model {
   Model() {
     SetInputDefaults(dm);
     SetStartUpState(dm);
+    SetStartUpState(run);
   }
   TDataMod dm;
+  RunCounters run;
   TEngine e;
 };
 
@@ -44,7 +46,7 @@ MemorySink RunLong(Model& m, int steps, RunStatus expected = RunStatus::kOk) {
   MemorySink sink;
   RunOptions options;
   options.steps = steps;
-  const RunOutcome out = RunSeries(m.dm, m.e, sink, "long.inp", options);
+  const RunOutcome out = RunSeries(m.dm, m.run, m.e, sink, "long.inp", options);
   EXPECT_EQ(out.status, expected);
   return sink;
 }
@@ -132,7 +134,7 @@ TEST(LongRun, EveryReaderTakesLongStepNumbers) {
     ResultFileSink files;
     RunOptions options;
     options.steps = steps;
-    ASSERT_EQ(RunSeries(m.dm, m.e, files, input, options).status, RunStatus::kOk);
+    ASSERT_EQ(RunSeries(m.dm, m.run, m.e, files, input, options).status, RunStatus::kOk);
     files.Close();
   }
   const std::string res = ChangeFileExt(input, ".res");

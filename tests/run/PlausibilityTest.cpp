@@ -16,11 +16,13 @@ namespace {
 
 std::vector<PlausibilityNote> NotesOf(TDataMod dm, int steps = 0) {
   SetStartUpState(dm);
+  RunCounters run;
+  SetStartUpState(run);
   TEngine e;
   PlausibilitySink notes;
   RunOptions options;
   options.steps = steps;
-  RunSeries(dm, e, notes, "case.inp", options);
+  RunSeries(dm, run, e, notes, "case.inp", options);
   return notes.Notes("korvelin-batch convert case.inp --tstep Day -o OUT.inp");
 }
 

@@ -217,9 +217,11 @@ TEST(StepSeriesRun, RowsAreAppliedAsTypedChanges) {
 
   TDataMod run;
   Defaults(run);
+  RunCounters counters;
+  SetStartUpState(counters);
   TEngine e;
   MemorySink sink;
-  const RunOutcome out = RunSeries(run, e, sink, "x.inp",
+  const RunOutcome out = RunSeries(run, counters, e, sink, "x.inp",
                                    RunOptions{SeriesBeforeStep(std::make_shared<StepSeries>(r.series))});
   EXPECT_EQ(out.status, RunStatus::kRejected);
   EXPECT_EQ(out.failedStep, 3);
@@ -258,7 +260,9 @@ TEST(StepSeriesRun, EachAcceptedColumnChangesTheResults) {
       EXPECT_TRUE(CheckStepSeries(r.series, dm, "s.csv").empty()) << csv;
       options.beforeStep = SeriesBeforeStep(std::make_shared<StepSeries>(r.series));
     }
-    const RunOutcome out = RunSeries(dm, e, sink, "x.inp", options);
+    RunCounters counters;
+    SetStartUpState(counters);
+    const RunOutcome out = RunSeries(dm, counters, e, sink, "x.inp", options);
     EXPECT_EQ(out.status, RunStatus::kOk) << csv << (out.errors.empty() ? "" : out.errors.back().text);
     return Numbers(sink);
   };

@@ -154,7 +154,9 @@ TEST(SweepCommand, EveryRowIsTheRunOfItsScenariosInputFile) {
     EXPECT_EQ(ShortestInputNumber(InputValue(dm, *FindInputSymbol("Gw"))), row.at("Gw"));
     EXPECT_EQ(ShortestInputNumber(InputValue(dm, *FindInputSymbol("A"))), row.at("A"));
     MemorySink memory;
-    RunSeries(dm, e, memory, "x.inp");
+    RunCounters counters;
+    SetStartUpState(counters);
+    RunSeries(dm, counters, e, memory, "x.inp");
     double sum = 0;
     for (std::size_t i = 1; i < memory.records.size(); ++i) sum += memory.records[i].Field("Dw");
     EXPECT_EQ(row.at("Dw_mean"), ShortestNumber(sum / static_cast<double>(memory.records.size() - 1)));

@@ -43,14 +43,15 @@ class BudgetWindowTest : public QObject {
   MemorySink Run(int steps) {
     TDataMod dm;
     SetInputDefaults(dm);
-    dm.StepMode = 1;
+    RunCounters run;
+    run.StepMode = 1;
     TEngine e;
     MemorySink records;
-    dm.NewRun = 1;
+    run.NewRun = 1;
     for (int n = 1; n <= steps; ++n) {
-      dm.StepCounter = n;
+      run.StepCounter = n;
       TeeSink both(records, p->main->RunState.StepObserver);
-      ComputeStep(e, dm, both);
+      ComputeStep(e, dm, run, both);
     }
     return records;
   }

@@ -155,10 +155,10 @@ class DesktopFilesTest : public QObject {
   void droppedInputDuringARunStartsAfreshAsOpenDoes() {
     // After a step of a run the series is under way; opening an input file
     // makes the next Save / run start a new run, whichever way it is opened.
-    p->dm().StepCounter = 3;
+    p->run().StepCounter = 3;
     p->main->RunState.NewFilePending = false;
     QVERIFY(Drop(p->main, {input}));
-    QCOMPARE(p->dm().StepCounter, 0);
+    QCOMPARE(p->run().StepCounter, 0);
     QVERIFY(p->main->RunState.NewFilePending);
   }
 

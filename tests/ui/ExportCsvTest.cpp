@@ -118,7 +118,7 @@ class ExportCsvTest : public QObject {
 
   void afterARunTheRunsResultFile() {
     // The state a run leaves: the Output page is to show the run's file.
-    p->dm().RunInputName = folder + "run.inp";
+    p->run().RunInputName = folder + "run.inp";
     p->main->RunState.ResultsPending = true;
     p->main->RunState.OutputAvailable = true;
     p->main->ShowPage(p->main->Output_TabSheet);

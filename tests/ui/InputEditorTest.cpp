@@ -441,7 +441,7 @@ class InputEditorTest : public QObject {
     QVERIFY(m->FieldsToData());
     p->dm().Dr = 0.75;  // the data set as the run left it
     m->RunState.OutputAvailable = true;
-    p->dm().RunEnded = true;
+    p->run().RunEnded = true;
     m->NoteRunOutcome();
     m->ShowPage(m->Figure_TabSheet);
     m->ShowPage(m->Input_TabSheet);
@@ -452,7 +452,7 @@ class InputEditorTest : public QObject {
     m->ShowPage(m->Input_TabSheet);
     QCOMPARE(m->Edit("Dr")->text(), QStringLiteral("0.65"));
     // A run waiting for input changes has not ended: no transfer.
-    p->dm().RunEnded = false;
+    p->run().RunEnded = false;
     m->NoteRunOutcome();
     QVERIFY(!m->FieldsRefreshPending);
   }

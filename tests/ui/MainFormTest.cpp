@@ -34,7 +34,7 @@ class MainFormTest : public QObject {
     // The Intro page's show handler ran at the first showing.
     QCOMPARE(m->StatusText(), QStringLiteral("Use the Input tabsheet to continue"));
     QCOMPARE(p->dm().NS, 1);
-    QCOMPARE(p->dm().StepMode, 1);
+    QCOMPARE(p->run().StepMode, 1);
     m->ShowPage(m->Input_TabSheet);
     QVERIFY(m->InputSave->isEnabled());
     QVERIFY(m->Filesave_Button->isEnabled());
@@ -42,10 +42,10 @@ class MainFormTest : public QObject {
     QCOMPARE(m->StatusText(),
              QStringLiteral("The figure gives explanations of symbols used in the input tabsheet"));
     // The Intro page in the middle of a series: no run prepared any more.
-    p->dm().StepCounter = 3;
+    p->run().StepCounter = 3;
     p->dm().Kr = 5;
     m->ShowPage(m->Intro_Tabsheet);
-    QCOMPARE(p->dm().StepCounter, 0);
+    QCOMPARE(p->run().StepCounter, 0);
     QCOMPARE(p->dm().Kr, 0);
     QVERIFY(!m->InputSave->isEnabled());
   }

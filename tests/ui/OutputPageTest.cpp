@@ -55,10 +55,10 @@ class OutputPageTest : public QObject {
 
   // The state after a run of 12 steps: the page is to show its result file.
   void AfterRun() {
-    dm->RunInputName = runInput;
+    state.Counters.RunInputName = runInput;
     state.ResultsPending = true;
     state.OutputAvailable = true;
-    dm->RunEnded = true;
+    state.Counters.RunEnded = true;
   }
 
   void Choose(int option) {
@@ -225,7 +225,7 @@ class OutputPageTest : public QObject {
 
   void showPassesWarningsAndTheAquiferMessage() {
     AfterRun();
-    dm->RunEnded = false;
+    state.Counters.RunEnded = false;
     aquiferBottom = true;
     state.RuntimeWarnings = true;
     state.WarningLines = {" THE FOLLOWING RUNTIME WARNINGS ARE GIVEN:", " a warning"};
@@ -393,11 +393,11 @@ class OutputPageTest : public QObject {
   }
 
   void closeOutputAndSymbols() {
-    dm->StepCounter = 5;
-    dm->RunEnded = true;
+    state.Counters.StepCounter = 5;
+    state.Counters.RunEnded = true;
     Button("CloseOutput_Button")->click();
-    QCOMPARE(dm->StepCounter, 0);
-    QVERIFY(!dm->RunEnded);
+    QCOMPARE(state.Counters.StepCounter, 0);
+    QVERIFY(!state.Counters.RunEnded);
     QCOMPARE(inputPageShown, 1);
     Button("OutputSymbols_Button")->click();
     QCOMPARE(symbolsShown, 1);

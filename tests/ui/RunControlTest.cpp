@@ -282,8 +282,8 @@ class RunControlTest : public QObject {
     QVERIFY(p.state.NewFilePending);
     p.dm.NS = 1;
     p.dm.Kr = 0;
-    p.dm.StepMode = 1;
-    p.dm.StepCounter = 0;
+    p.state.Counters.StepMode = 1;
+    p.state.Counters.StepCounter = 0;
     fs::copy_file(std::string(KORVELIN_SOURCE_DIR) + "/examples/default.inp", Run("start.inp"),
                   fs::copy_options::overwrite_existing);
     p.dialogs.files.push_back(Run("start.inp"));
@@ -361,8 +361,8 @@ class RunControlTest : public QObject {
     QCOMPARE(BlockSteps(res), (std::vector<int>{0, 1, 2, 3}));
     QVERIFY(FileExists(Run("run1.frq")));
     QVERIFY(NoListsLeft());
-    QCOMPARE(p.dm.StepCounter, 1);
-    QVERIFY(p.dm.RunEnded);
+    QCOMPARE(p.state.Counters.StepCounter, 1);
+    QVERIFY(p.state.Counters.RunEnded);
     QCOMPARE(p.e().StepsDone, 0);
     QCOMPARE(p.e().StepsDoneSaved, 0);
     QVERIFY(p.state.OutputAvailable);
@@ -397,10 +397,10 @@ class RunControlTest : public QObject {
                       "Output page"});
     QVERIFY(SameLog(p.log, expected));
     QCOMPARE(BlockSteps(res), (std::vector<int>{0, 1, 2}));
-    QCOMPARE(p.dm.StepCounter, 1);
+    QCOMPARE(p.state.Counters.StepCounter, 1);
     QCOMPARE(p.e().StepsDone, 0);
     QCOMPARE(p.e().StepsDoneSaved, 0);
-    QVERIFY(p.dm.RunEnded);
+    QVERIFY(p.state.Counters.RunEnded);
     QVERIFY(p.state.OutputAvailable);
   }
 
@@ -420,8 +420,8 @@ class RunControlTest : public QObject {
     Append(expected, kStep);
     Append(expected, {Intermediate(inp, 3, 1, res), AskContinue(2, true), AskChanges(true), kHint});
     QVERIFY(SameLog(p.log, expected));
-    QCOMPARE(p.dm.StepCounter, 2);
-    QVERIFY(!p.dm.RunEnded);
+    QCOMPARE(p.state.Counters.StepCounter, 2);
+    QVERIFY(!p.state.Counters.RunEnded);
     QCOMPARE(Count(p.log, "Output page"), 0);
     QCOMPARE(BlockSteps(res), (std::vector<int>{0, 1}));
 
@@ -431,7 +431,7 @@ class RunControlTest : public QObject {
     p.log.clear();
     SaveRun(Run("run2.inp"), {true, true, false});
     QVERIFY(FileExists(Run("run2.INP")));
-    QCOMPARE(p.dm.RunInputName, inp);
+    QCOMPARE(p.state.Counters.RunInputName, inp);
     QCOMPARE(p.e().RunBaseName, inp);
     QVERIFY(!FileExists(Run("run2.res")));
     expected = Saving(runs_, Run("run2.INP"), true);
@@ -460,7 +460,7 @@ class RunControlTest : public QObject {
     StartAndOpen(3);
     Program& p = *p_;
     SaveRun(Run("run1.inp"), {true, true, true});
-    QCOMPARE(p.dm.StepCounter, 2);
+    QCOMPARE(p.state.Counters.StepCounter, 2);
     const std::string res = Run("run1.res");
     const std::string before = Slurp(res);
     const std::string elsewhere = other_ + "run2.INP";
@@ -480,8 +480,8 @@ class RunControlTest : public QObject {
     else
       QVERIFY(!FileExists(elsewhere));
     QCOMPARE(Slurp(res), before);
-    QCOMPARE(p.dm.StepCounter, 2);
-    QCOMPARE(p.dm.RunInputName, Run("run1.INP"));
+    QCOMPARE(p.state.Counters.StepCounter, 2);
+    QCOMPARE(p.state.Counters.RunInputName, Run("run1.INP"));
   }
 
   // A Save / run under a new name once the run has ended (or its output was
@@ -497,8 +497,8 @@ class RunControlTest : public QObject {
     Program& p = *p_;
     const std::string oldResults = Slurp(Run("run1.res"));
     if (closeOutput) {
-      p.dm.StepCounter = 0;
-      p.dm.RunEnded = false;
+      p.state.Counters.StepCounter = 0;
+      p.state.Counters.RunEnded = false;
     }
     p.log.clear();
     SaveRun(Run("run2.inp"), {true, true, false});
@@ -514,7 +514,7 @@ class RunControlTest : public QObject {
     QCOMPARE(BlockSteps(res), (std::vector<int>{0, 1, 2}));
     const auto lines = ReadTextLines(res);
     QCOMPARE(lines.at(10), " Name of this output (result) file: " + Run("run2.RES"));
-    QCOMPARE(p.dm.RunInputName, inp);
+    QCOMPARE(p.state.Counters.RunInputName, inp);
     QCOMPARE(p.e().RunBaseName, inp);
     QCOMPARE(p.state.RunDir, runs_);
   }
@@ -544,13 +544,13 @@ class RunControlTest : public QObject {
     QCOMPARE(BlockSteps(Run("run1.res")), (std::vector<int>{0, 1}));
     QVERIFY(FileExists(Run("run1.frq")));
     QVERIFY(NoListsLeft());
-    QCOMPARE(p.dm.StepCounter, 2);
+    QCOMPARE(p.state.Counters.StepCounter, 2);
     QVERIFY(!p.state.OutputAvailable);
 
     p.view.fields.Lc[1] = lc;
     SaveRun(Run("run1.inp"), {true, true, true, false});
-    QCOMPARE(p.dm.StepCounter, 1);
-    QVERIFY(p.dm.RunEnded);
+    QCOMPARE(p.state.Counters.StepCounter, 1);
+    QVERIFY(p.state.Counters.RunEnded);
     QVERIFY(Slurp(Run("run1.res")) == reference.first);
     QVERIFY(Slurp(Run("run1.frq")) == reference.second);
   }
@@ -582,7 +582,7 @@ class RunControlTest : public QObject {
     QVERIFY(SameLog(p.log, expected));
     QVERIFY(!FileExists(Run("run2.INP")));
     QCOMPARE(Slurp(Run("run1.res")), before);
-    QCOMPARE(p.dm.StepCounter, 2);
+    QCOMPARE(p.state.Counters.StepCounter, 2);
   }
 
   // The chosen name gets the extension ".INP"; a name with two dots is sent
@@ -672,7 +672,7 @@ class RunControlTest : public QObject {
     QVERIFY(p.state.InputErrors);
     QVERIFY(!p.state.OutputAvailable);
     QCOMPARE(p.e().StepsDone, 0);
-    QCOMPARE(p.dm.StepCounter, 1);
+    QCOMPARE(p.state.Counters.StepCounter, 1);
     QCOMPARE(p.view.buttons[OutputButton::CloseOutput], false);
   }
 
@@ -695,9 +695,9 @@ class RunControlTest : public QObject {
     QVERIFY(SameLog(p.log, Saving(runs_, Run("run2.INP"), false)));
     QVERIFY(FileExists(Run("run2.INP")));
     QCOMPARE(Slurp(Run("run1.res")), res);
-    QCOMPARE(p.dm.StepCounter, 2);
+    QCOMPARE(p.state.Counters.StepCounter, 2);
     QCOMPARE(p.e().StepsDone, steps);
-    QVERIFY(!p.dm.RunEnded);
+    QVERIFY(!p.state.Counters.RunEnded);
   }
 
   // A run whose Ntst was lowered below the step reached ends at the next step.
@@ -706,14 +706,14 @@ class RunControlTest : public QObject {
     Program& p = *p_;
     SaveRun(Run("run1.inp"), {true, true, true});
     SaveRun(Run("run1.inp"), {true, true, true, true});
-    QCOMPARE(p.dm.StepCounter, 3);
+    QCOMPARE(p.state.Counters.StepCounter, 3);
     p.view.fields.Ntst = 2;
     p.log.clear();
     SaveRun(Run("run1.inp"), {true, true});
     QCOMPARE(p.log.at(p.log.size() - 2), EndMessage(Run("run1.res")));
     QCOMPARE(p.log.back(), std::string("Output page"));
-    QVERIFY(p.dm.RunEnded);
-    QCOMPARE(p.dm.StepCounter, 1);
+    QVERIFY(p.state.Counters.RunEnded);
+    QCOMPARE(p.state.Counters.StepCounter, 1);
     QCOMPARE(BlockSteps(Run("run1.res")), (std::vector<int>{0, 1, 2, 3}));
   }
 
@@ -742,7 +742,7 @@ class RunControlTest : public QObject {
     QFETCH(int, entry);
     StartAndOpen(2);
     Program& p = *p_;
-    p.dm.StepCounter = 3;
+    p.state.Counters.StepCounter = 3;
     p.e().StepsDone = 4;
     p.state.NewFilePending = false;
     auto lines = ReadTextLines(Run("start.inp"));
@@ -763,7 +763,7 @@ class RunControlTest : public QObject {
                        "will be done.",
                        "titles: Example data | Defaults of the Input page"};
     QVERIFY(SameLog(p.log, expected));
-    QCOMPARE(p.dm.StepCounter, 0);
+    QCOMPARE(p.state.Counters.StepCounter, 0);
     QCOMPARE(p.e().StepsDone, 0);
     QVERIFY(p.state.NewFilePending);
     QVERIFY(p.state.InputLoaded);
@@ -836,8 +836,8 @@ class RunControlTest : public QObject {
     const auto blocks = BlockSteps(Run("dry.res"));
     QVERIFY(blocks.size() >= 2 && blocks.size() < 13);
     const int last = blocks.back();
-    QCOMPARE(p.dm.StepCounter, last);
-    QVERIFY(!p.dm.RunEnded);
+    QCOMPARE(p.state.Counters.StepCounter, last);
+    QVERIFY(!p.state.Counters.RunEnded);
     QVERIFY(p.state.OutputAvailable);
     Log tail = kStep;
     tail.push_back("Output page");

@@ -87,7 +87,7 @@ class SoakTest : public QObject {
         for (const auto& e : p.main->RunState.ErrorLines) shown += "[" + e + "]\n";
         QFAIL(("cycle " + std::to_string(cycle) + ": not every answer was asked for:\n" + shown).c_str());
       }
-      QVERIFY(p.dm().RunEnded);
+      QVERIFY(p.run().RunEnded);
       QCoreApplication::processEvents();
       if (cycle == 20) {
         rssAfterWarmUp = ResidentKiB();

@@ -143,8 +143,8 @@ class StepSeriesWindowTest : public QObject {
         dialogs.answers.insert(dialogs.answers.end(), {true, s + 1 == next});
       p->main->InputSave_Execute();
       if (next > c.ntst || c.failsAt == next) break;
-      if (p->dm().StepCounter != next) {
-        qWarning("the run is at step %d, not %d", p->dm().StepCounter, next);
+      if (p->run().StepCounter != next) {
+        qWarning("the run is at step %d, not %d", p->run().StepCounter, next);
         for (const auto& t : dialogs.Texts()) qWarning("  %s", t.c_str());
         return {};
       }
@@ -309,8 +309,8 @@ class StepSeriesWindowTest : public QObject {
     QCOMPARE(texts.back(),
              "The calculations for the time series are discontinued. Yet the intermediate results "
              "can be seen in  " + dir_ + "run1.res");
-    QVERIFY(p->dm().RunEnded);
-    QCOMPARE(p->dm().StepCounter, 1);
+    QVERIFY(p->run().RunEnded);
+    QCOMPARE(p->run().StepCounter, 1);
     const auto lines = ReadTextLines(dir_ + "run1.res");
     int blocks = 0;
     for (const auto& l : lines)
@@ -369,7 +369,7 @@ class StepSeriesWindowTest : public QObject {
     dialogs.answers = {true};
     p->main->InputSave_Execute();
     QVERIFY(!p->main->RunControl()->RunInProgress());
-    QVERIFY(p->dm().RunEnded);
+    QVERIFY(p->run().RunEnded);
     int blocks = 0;
     for (const auto& l : ReadTextLines(dir_ + "run1.res"))
       if (l.rfind("  MONTH:", 0) == 0) ++blocks;

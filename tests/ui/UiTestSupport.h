@@ -84,6 +84,7 @@ struct ProgramUnderTest {
     emit c->activated(index);
   }
   TDataMod& dm() { return *program->DataMod; }
+  RunCounters& run() { return main->RunState.Counters; }
 };
 
 inline bool Disabled(TMainForm* m, const char* symbol) {

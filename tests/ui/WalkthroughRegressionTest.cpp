@@ -108,8 +108,8 @@ class WalkthroughRegressionTest : public QObject {
     QVERIFY(p.Show());
     TMainForm* m = p.main;
     TOutputPage* page = m->OutputPage();
-    p.dm().RunInputName = runInput;
-    p.dm().RunEnded = true;
+    p.run().RunInputName = runInput;
+    p.run().RunEnded = true;
     m->RunState.ResultsPending = true;
     m->RunState.OutputAvailable = true;
     m->ShowPage(m->Output_TabSheet);

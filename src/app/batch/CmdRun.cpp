@@ -220,8 +220,8 @@ struct StepFailureAfter {
 // Every time step, with the step series' rows applied before their steps;
 // the result and frequency files and the budgets of the steps computed are
 // written whatever ended the run.
-RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod& dm, TEngine& e,
-                    const std::shared_ptr<StepSeries>& series) {
+RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod& dm, RunCounters& run,
+                    TEngine& e, const std::shared_ptr<StepSeries>& series) {
   ResultFileSink files;
   BudgetSink budgets;
   PlausibilitySink plausibility;
@@ -258,7 +258,7 @@ RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod
   };
   RunOutcome outcome;
   try {
-    outcome = RunSeries(dm, e, sink, request.inputName, options);
+    outcome = RunSeries(dm, run, e, sink, request.inputName, options);
   } catch (const StepFailure& failure) {
     // A step the model cannot compute ends the run; the steps before it
     // are written and stay, as at the aquifer bottom.
@@ -328,13 +328,15 @@ int CmdRun(const Invocation& args) {
   ConsoleDialogs dialogs;
   auto data = std::make_unique<TDataMod>();
   auto engine = std::make_unique<TEngine>();
+  RunCounters run;  // where the run stands, next to its data set
   SetStartUpState(*data);
+  SetStartUpState(run);
   if (const auto failed = ReadInput(request, dialogs, *data)) return *failed;
   std::shared_ptr<StepSeries> series;
   if (const auto failed = ReadSeries(request, *data, series)) return *failed;
   RunOutcome outcome;
   try {
-    outcome = RunSteps(request, dialogs, *data, *engine, series);
+    outcome = RunSteps(request, dialogs, *data, run, *engine, series);
   } catch (const StepFailureAfter& failed) {
     std::cerr << "korvelin-batch: " << request.inputName << ": " << failed.failure.what() << '\n';
     if (failed.computed > 0)
