@@ -201,8 +201,11 @@ SensitivityResult Sensitivity(const sweep::BaseData& data, const SensitivitySett
           ? MorrisAnalysis(inputs, outputs, settings.n, settings.levels, settings.seed, unit)
           : SobolAnalysis(inputs, outputs, settings.n, settings.bootstrap, settings.seed, unit);
   result.failed = failed;
-  result.cancelled = cancelled;
-  if (cancelled) result.rows.clear();
+  // A stop that comes after the last model run, while the indices are
+  // estimated (the bootstrap of a large Sobol sample takes seconds), stops
+  // the analysis as well: the front was told to write nothing.
+  result.cancelled = cancelled || feedback.Cancelled();
+  if (result.cancelled) result.rows.clear();
   return result;
 }
 

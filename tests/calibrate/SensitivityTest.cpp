@@ -57,6 +57,29 @@ TEST(Sensitivity, AnInputTheComputationNeverReadsHasIndicesOfExactlyZero) {
   }
 }
 
+// The front's stop, heard only once every model run is done: the analysis
+// is still stopped, with no rows to write.
+TEST(Sensitivity, AStopAfterTheLastRunStopsTheAnalysis) {
+  class StopWhenAllRan : public AnalysisFeedback {
+   public:
+    void Running(std::int64_t done, std::int64_t total) override {
+      if (done == total) Cancel();
+    }
+  };
+  const auto data = MakeBase(false, true);
+  for (SensitivityMethod method : {SensitivityMethod::kMorris, SensitivityMethod::kSobol}) {
+    SensitivitySettings s;
+    s.vary = Vary({"Flr=0.4:1.0", "Go=0.0:0.2"});
+    s.method = method;
+    s.n = method == SensitivityMethod::kMorris ? 4 : 16;
+    s.threads = 1;
+    StopWhenAllRan stop;
+    const SensitivityResult r = Sensitivity(data, s, stop);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_TRUE(r.rows.empty());
+  }
+}
+
 TEST(Sensitivity, SobolIndicesOfALinearFunctionAreTheAnalyticOnes) {
   // y = sum c_j x_j on the unit cube: V_j = c_j^2 / 12, S1_j = ST_j = c_j^2 / sum c^2.
   const std::vector<double> c = {4, 2, 1, 0.5, 0};
