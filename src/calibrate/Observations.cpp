@@ -8,17 +8,15 @@
 #include "engine/ResultFormat.h"
 #include "platform/Csv.h"
 #include "platform/Numbers.h"
+#include "platform/Text.h"
 #include "run/DatedSeries.h"
 
 namespace korvelin::calibrate {
 
 namespace {
 
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
+// Cells are trimmed of spaces and tabs, as the step series' cells are.
+std::string_view Trimmed(std::string_view s) { return Trim(s, " \t"); }
 
 }  // namespace
 

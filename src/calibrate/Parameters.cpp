@@ -8,18 +8,11 @@
 #include "data/InputFileText.h"
 #include "platform/Csv.h"
 #include "platform/Numbers.h"
+#include "platform/Text.h"
 
 namespace korvelin::calibrate {
 
 namespace {
-
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-std::string Trim(const std::string& s) { return std::string(Trimmed(s)); }
 
 // "0 < Flr <= 1", "Dq >= 0.1".
 std::string RangeText(const std::string& symbol, const InputRange& r) {
@@ -34,7 +27,7 @@ std::string CheckRefusal(const InputData& dm, int runSteps) {
   const TransitionSalinities start{};
   if (FullCheckPasses(dm, start, runSteps)) return "";
   const RunMessages errors = FullCheckErrors(dm, start, runSteps);
-  return errors.empty() ? "the input check refuses it" : Trim(errors[0].text);
+  return errors.empty() ? "the input check refuses it" : std::string(Trim(errors[0].text));
 }
 
 }  // namespace
@@ -53,7 +46,7 @@ std::optional<Parameter> ParseParameter(const std::string& spec, const std::stri
     error = option + " " + spec + ": expected SYM=LOW:HIGH";
     return std::nullopt;
   }
-  const std::string symbol = Trim(spec.substr(0, eq));
+  const std::string symbol = std::string(Trim(spec.substr(0, eq)));
   Parameter p;
   p.input = FindInputSymbol(symbol);
   if (!p.input) {
@@ -116,7 +109,7 @@ std::string CheckParameters(const std::vector<Parameter>& parameters, const swee
       if (!p.input->range.Contains(bound))
         return symbol + " = " + b + " is outside the values the input can take: " + RangeText(symbol, p.input->range);
       if (const auto why = InputRefusal(data.base, *p.input, bound))
-        return symbol + " = " + b + " is refused: " + Trim(*why);
+        return symbol + " = " + b + " is refused: " + std::string(Trim(*why));
       // A trial: the base's inputs with the bound (its own copy, so that the
       // base stays as given for the next bound).
       InputData dm = data.base;
