@@ -137,7 +137,8 @@ py::dict Calibrate(const std::string& baseText, const std::string& baseName, con
   } else {
     std::optional<calibrate::RunCalendar> calendar;
     if (data.start) calendar = calibrate::RunCalendar{*data.start, data.base.Tstep};
-    read = calibrate::ParseObservations(observedText, observedName, calendar ? &*calendar : nullptr);
+    read = calibrate::ParseObservations(observedText, observedName, calendar ? &*calendar : nullptr,
+                                        "start=\"YYYY-MM-DD\"");
   }
   if (read.problems.empty())
     read.problems = calibrate::CheckObservations(read.observations, RunLength(data.base, steps), observedName);

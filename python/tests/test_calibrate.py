@@ -94,7 +94,7 @@ def test_a_date_keyed_observation_file_needs_start(workdir):
         f.write(b"date,Dw\r\n2026-01-31,0.6\r\n")
     with pytest.raises(korvelin.InputError) as e:
         korvelin.calibrate(base, observed="dated.csv", fit=FIT)
-    assert "the run has no dates" in str(e.value)
+    assert 'the run has no dates: give its start date (start="YYYY-MM-DD")' in str(e.value)
 
 
 def test_refusals_are_the_batch_messages(workdir):

@@ -39,7 +39,7 @@ bool IsObservable(std::string_view symbol) {
 }
 
 ObservationsRead ParseObservations(std::string_view text, const std::string& fileName,
-                                   const RunCalendar* calendar) {
+                                   const RunCalendar* calendar, std::string_view startOption) {
   ObservationsRead read;
   auto problem = [&](int line, int column, std::string message) {
     read.problems.push_back({fileName, line, column, std::move(message)});
@@ -59,7 +59,8 @@ ObservationsRead ParseObservations(std::string_view text, const std::string& fil
   const std::string first = header.fields.empty() ? "" : std::string(Trimmed(header.fields[0]));
   const bool byDate = first == "date";
   if (byDate && !calendar) {
-    problem(headerLine, 1, "the run has no dates: give its start date (--start YYYY-MM-DD) or the observations by `step`");
+    problem(headerLine, 1,
+            "the run has no dates: give its start date (" + std::string(startOption) + ") or the observations by `step`");
     return read;
   }
   if (first != "step" && !byDate) {

@@ -48,9 +48,12 @@ struct RunCalendar {
 // Checked whole: every bad header, cell and row is a problem with its
 // line and column, and a file with no observed value at all is one too.
 // With `calendar`, a `date` column gives each row's step (any day of its
-// month for monthly runs, a step's own date otherwise).
+// month for monthly runs, a step's own date otherwise); without it, a
+// `date` column is refused naming `startOption`, how the front is given
+// the start.
 ObservationsRead ParseObservations(std::string_view text, const std::string& fileName,
-                                   const RunCalendar* calendar = nullptr);
+                                   const RunCalendar* calendar = nullptr,
+                                   std::string_view startOption = "--start YYYY-MM-DD");
 // The same for a run whose start date the observations may give (Python's
 // observations keyed by date, without start=): when `start` is unset and
 // the observations are keyed by date, their first row's date is the date
