@@ -182,6 +182,54 @@ TEST(SweepCommand, ASweepWhoseEveryScenarioIsRejectedExitsAsRefused) {
   for (const auto& row : t.rows) EXPECT_EQ(row.at("status"), "rejected");
 }
 
+// A value the Input page refuses (an area fraction above 1) makes its
+// scenario a rejected row with the page's message; the other scenarios
+// still run, from --set lists and from a long scenario table alike, and the
+// sweep exits as done. Only a sweep none of whose scenarios ran is refused.
+TEST(SweepCommand, ARefusedValueRejectsItsScenarioAndTheSweepGoesOn) {
+  ScratchFolder f;
+  WriteBase(f.file("base.inp"));
+  const std::string refusal = "A = 1.5: The irrigated area fraction cannot be greater than unity";
+  const auto set = Batch(f, {"sweep", "base.inp", "--set", "A=1.5,0.2", "--keep", "kept", "--quiet"});
+  ASSERT_EQ(set.code, exit_code::kDone) << set.err;
+  EXPECT_NE(set.err.find("sweep: 1 of 2 scenarios refused by the input checks (status rejected)\n"),
+            std::string::npos) << set.err;
+  Table t = ParseTable(set.out);
+  ASSERT_EQ(t.rows.size(), 2u);
+  EXPECT_EQ(t.rows[0].at("status"), "rejected");
+  EXPECT_EQ(t.rows[0].at("message"), refusal);
+  EXPECT_EQ(t.rows[0].at("steps"), "0");
+  EXPECT_EQ(t.rows[0].at("Dw_end"), "");
+  EXPECT_EQ(t.rows[1].at("status"), "ok") << t.rows[1].at("message");
+  EXPECT_EQ(t.rows[1].at("steps"), "12");
+  // the rejected scenario's input file is kept, without result files
+  EXPECT_TRUE(fs::exists(f.file("kept/s000001.inp")));
+  EXPECT_FALSE(fs::exists(f.file("kept/s000001.res")));
+  EXPECT_TRUE(fs::exists(f.file("kept/s000002.res")));
+
+  // a table of 3,000 scenarios with one bad row runs the other 2,999
+  std::string table = "Gw,A\n";
+  for (int i = 1; i <= 3000; ++i) table += "0.1," + std::string(i == 1234 ? "1.5" : i % 2 ? "0.4" : "0.5") + "\n";
+  std::ofstream(f.file("many.csv"), std::ios::binary) << table;
+  const auto many = Batch(f, {"sweep", "base.inp", "--scenarios", "many.csv", "-j", "4", "--quiet"});
+  ASSERT_EQ(many.code, exit_code::kDone) << many.err;
+  t = ParseTable(many.out);
+  ASSERT_EQ(t.rows.size(), 3000u);
+  std::map<std::string, int> statuses;
+  for (const auto& row : t.rows) ++statuses[row.at("status")];
+  EXPECT_EQ(statuses["rejected"], 1);
+  EXPECT_EQ(statuses["ok"], 2999);
+  EXPECT_EQ(t.rows[1233].at("status"), "rejected");
+  EXPECT_EQ(t.rows[1233].at("message"), refusal);
+
+  // none ran: every row is written and the sweep exits as refused
+  const auto none = Batch(f, {"sweep", "base.inp", "--set", "A=1.5,-0.2", "--quiet"});
+  EXPECT_EQ(none.code, exit_code::kRefused) << none.err;
+  t = ParseTable(none.out);
+  ASSERT_EQ(t.rows.size(), 2u);
+  EXPECT_EQ(t.rows[1].at("message"), "A = -0.2: The irrigated area fraction cannot be negative");
+}
+
 TEST(SweepCommand, RowsComeInScenarioOrderWhateverTheThreads) {
   ScratchFolder f;
   WriteBase(f.file("base.inp"));
