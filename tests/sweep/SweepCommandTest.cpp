@@ -344,6 +344,26 @@ TEST(SweepCommand, StepSeriesRowsAreTheRunsWithTheSeries) {
   EXPECT_NE(p.rows[0].at("sweep"), t.rows[0].at("sweep"));
 }
 
+// A series longer than the scenarios' runs drives their steps; the rows
+// beyond are told once, naming the longer run, and the rows are those of
+// the series cut at the run's end.
+TEST(SweepCommand, ALongerSeriesDrivesTheRunsWithANote) {
+  ScratchFolder f;
+  WriteBase(f.file("base.inp"));
+  std::ofstream(f.file("long.csv"), std::ios::binary) << "step,Pp\n3,0.2\n13,0.4\n40,0.3\n";
+  std::ofstream(f.file("short.csv"), std::ios::binary) << "step,Pp\n3,0.2\n";
+  const auto longer = Batch(f, {"sweep", "base.inp", "--set", "Gw=0.05,0.1", "--series", "long.csv", "--quiet"});
+  ASSERT_EQ(longer.code, exit_code::kDone) << longer.err;
+  EXPECT_EQ(longer.err, "note: long.csv: 2 rows beyond step 12 are not used: the run has 12 time steps (Ntst); "
+                        "to run the series to its last step, give --steps 40\n");
+  const auto cut = Batch(f, {"sweep", "base.inp", "--set", "Gw=0.05,0.1", "--series", "short.csv", "--quiet"});
+  ASSERT_EQ(cut.code, exit_code::kDone) << cut.err;
+  const Table a = ParseTable(longer.out), b = ParseTable(cut.out);
+  ASSERT_EQ(a.rows.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i)
+    for (const char* c : {"status", "steps", "Dw_end", "CrA_end", "Cqf_end"}) EXPECT_EQ(a.rows[i].at(c), b.rows[i].at(c)) << c;
+}
+
 // --start dates every scenario's run: the kept result files carry the dated
 // header, and a series keyed by date is the step-keyed series it stands for.
 TEST(SweepCommand, StartDatesTheRunsAndTheirDateKeyedSeries) {
