@@ -254,6 +254,29 @@ const std::vector<CommandSpec>& Commands() {
            Force("OUT.csv"),
        },
        CmdSensitivity},
+      {"drains",
+       "write the drain factors QH1 and QH2 of a drain layout as CSV: spacing,equivalent_depth,QH1,QH2",
+       "Hooghoudt's steady-state equation q L^2 = 8 Kb d h + 4 Ka h^2 gives QH1 = 8 Kb d / L^2 and "
+       "QH2 = 4 Ka / L^2 (per day, as the input file holds them), d the equivalent depth of the "
+       "impermeable layer by van der Molen and Wesseling's closed form of Hooghoudt's series (the manual's "
+       "chapter on drain spacing). One row per spacing; with --discharge and --head the one row of the "
+       "spacing that carries that discharge at that head, solved to a relative 1e-12. The numbers are "
+       "written in full (QH2 of a wide spacing has more decimals than the input file's field).",
+       {},
+       {
+           {"--spacing", "LIST", "the drain spacings L in m: v1,v2,... or from:to:step"},
+           {"--discharge", "Q", "the design discharge in m/day (with --head: the spacing that carries it)"},
+           {"--head", "H", "the allowed height of the water table above drain level midway between the drains, m"},
+           {"--k-above", "KA", "the hydraulic conductivity above drain level Ka, m/day"},
+           {"--k-below", "KB", "the hydraulic conductivity below drain level Kb, m/day"},
+           {"--impermeable-depth", "D", "the depth of the impermeable layer below drain level, m"},
+           {"--radius", "R", "the drain radius r, m"},
+           {"--drain-depth", "DD",
+            "the drain depth Dd below the soil surface, m: a head above it (a water table above the surface) "
+            "is refused",
+            "not checked"},
+       },
+       CmdDrains},
       {"help",
        "show the help of korvelin-batch or of one command",
        "",
