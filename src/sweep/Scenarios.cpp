@@ -511,8 +511,9 @@ void ScenarioPlan::Apply(std::int64_t number, InputData& dm) const {
   for (std::size_t i = 0; i < inputs_.size(); ++i) {
     const InputSymbol& input = *inputs_[i].input;
     if (IsDrainSpacing(input)) {
-      // Without a layout the checks before any run refuse the sweep.
-      if (!drainLayout_) continue;
+      // Without a layout the checks before any run refuse the sweep; a
+      // spacing the equation cannot take makes a rejected row.
+      if (!drainLayout_ || !drainage::SpacingRefusal(values[i].number, *drainLayout_).empty()) continue;
       const drainage::DrainFactors f = drainage::Factors(values[i].number, *drainLayout_);
       dm.QH1 = f.QH1;
       dm.QH2 = f.QH2;
@@ -627,6 +628,8 @@ std::vector<double> ScenarioPlan::DerivedValues(const std::vector<InputValueText
   if (!drainLayout_) return {};
   for (std::size_t i = 0; i < inputs_.size(); ++i)
     if (IsDrainSpacing(*inputs_[i].input)) {
+      if (!drainage::SpacingRefusal(values[i].number, *drainLayout_).empty())
+        return {std::nan(""), std::nan("")};  // an empty cell: the row is rejected
       const drainage::DrainFactors f = drainage::Factors(values[i].number, *drainLayout_);
       return {f.QH1, f.QH2};
     }
