@@ -191,6 +191,11 @@ const std::vector<CommandSpec>& Commands() {
        {
            {"--set", "SYM=LIST", "vary the input SYM over LIST: v1,v2,... or from:to:step", "", true},
            ReadOpt({"--scenarios", "TABLE.csv", "take the scenarios from the rows of TABLE.csv instead of --set"}),
+           {"--drain-layout", "k-above=KA,k-below=KB,impermeable-depth=D,radius=R",
+            "the drain layout that turns a varied drain spacing (--set spacing=LIST, or a spacing column) into "
+            "each scenario's QH1 and QH2 by Hooghoudt's equation (as drains computes them); the table gets QH1 "
+            "and QH2 columns after the varied inputs",
+            "no drain layout"},
            ReadOpt({"--series", "STEPS.csv", "apply the step series in every scenario, as run --series does",
                  "no step series"}),
            {"--steps", "N", "every scenario runs N time steps in place of its Ntst", "each scenario's Ntst"},
