@@ -16,6 +16,7 @@
 // Exit codes: only those of ExitCodes.h, listed in ExitCodeTable() below.
 #include "app/batch/Commands.h"
 #include "app/batch/WeatherOptions.h"
+#include "calibrate/Report.h"
 #include "results/OutputGroup.h"
 
 // The entries leave out the fields they do not need.
@@ -33,6 +34,18 @@ ArgumentSpec ReadArg(ArgumentSpec a) {
 }
 OptionSpec ReadOpt(OptionSpec o) {
   o.reads = true;
+  return o;
+}
+
+// -o of a table with its chart beside it, OUT.png and OUT.svg.
+OptionSpec WithChart(OptionSpec o) {
+  o.companions = {".png", ".svg"};
+  return o;
+}
+// --report DIR: the report's files in the folder.
+OptionSpec ReportFolder(OptionSpec o) {
+  o.folderFiles = [](const std::string& name) { return calibrate::IsReportFileName(name); };
+  o.olderOutput = [](const std::string& path) { return calibrate::IsReportFile(path); };
   return o;
 }
 
@@ -73,7 +86,7 @@ const std::vector<CommandSpec>& Commands() {
        "(not applicable) stays. Tstep becomes UNIT and Ntst the steps that cover the same time, "
        "at most the unit's limit (120 months, 132 weeks, 365 days). The drain factors QH1 and QH2 "
        "are per day and stay, as do the fractions, depths and salinities.",
-       {{"IN.inp", "the input file to convert"}},
+       {ReadArg({"IN.inp", "the input file to convert"})},
        {
            {"--tstep", "UNIT", "the new time step: Month, Week or Day"},
            {"--from", "UNIT",
@@ -123,7 +136,7 @@ const std::vector<CommandSpec>& Commands() {
             false, "", true},
            Force("OUT.csv of --budget (FILE.res and FILE.frq are always replaced)"),
        },
-       CmdRun},
+       CmdRun, true},
       {"group",
        "write the group file of an output group of a result file",
        "",
@@ -218,7 +231,7 @@ const std::vector<CommandSpec>& Commands() {
            {"--quiet", "", "no progress on standard error"},
            Force("OUT.csv"),
        },
-       CmdSweep},
+       CmdSweep, true},
       {"merge",
        "join the tables of the shards of one sweep into the table of the whole sweep",
        "",
@@ -258,18 +271,18 @@ const std::vector<CommandSpec>& Commands() {
            {"--seed", "S", "the seed of the global search's sample", "1"},
            {"-o", "BEST.inp", "write the base data set with the best values, every digit kept", "not written",
             false, "", true},
-           {"--report", "DIR", "write the report into DIR", "no report"},
+           ReportFolder({"--report", "DIR", "write the report into DIR", "no report"}),
            {"--quiet", "", "no progress on standard error"},
-           Force("BEST.inp"),
+           Force("BEST.inp and the files of an older report in DIR"),
        },
-       CmdCalibrate},
+       CmdCalibrate, true},
       {"sensitivity",
        "show which inputs matter: Morris elementary effects or Sobol indices",
        "Morris gives mu* (the mean absolute elementary effect) and sigma for each input and output, per "
        "whole range of the input; Sobol gives the first-order and total indices with bootstrap 95 % "
        "intervals. The outputs are the sweep table's result columns; the samples come from Sobol's "
        "low-discrepancy sequence. OUT.png and OUT.svg beside OUT.csv show the indices as bars.",
-       {{"BASE.inp", "the base data set"}},
+       {ReadArg({"BASE.inp", "the base data set"})},
        {
            {"--vary", "SYM=LOW:HIGH", "vary the input SYM between LOW and HIGH", "", true},
            {"--method", "morris|sobol", "the analysis"},
@@ -277,17 +290,17 @@ const std::vector<CommandSpec>& Commands() {
             "20 (Morris), 512 (Sobol)"},
            {"--outputs", "COLS", "the result columns to analyse, separated by commas",
             "Dw_mean,CrA_end,CrB_end,CrU_end,Cqf_end"},
-           {"--series", "STEPS.csv", "apply the step series in every run, as run --series does", "no step series"},
+           ReadOpt({"--series", "STEPS.csv", "apply the step series in every run, as run --series does", "no step series"}),
            {"--steps", "N", "every run has N time steps in place of Ntst", "the base data set's Ntst"},
            {"--start", "YYYY-MM-DD", "date every run as run --start does: the series may then be keyed by date",
             "no dates"},
            {"-j", "N", "run N model runs at a time", "the number of processors"},
            {"--seed", "S", "the seed of the samples", "1"},
-           {"-o", "OUT.csv", "the table to write", "", false, "", true},
+           WithChart({"-o", "OUT.csv", "the table to write", "", false, "", true}),
            {"--quiet", "", "no progress on standard error"},
-           Force("OUT.csv"),
+           Force("OUT.csv, OUT.png and OUT.svg"),
        },
-       CmdSensitivity},
+       CmdSensitivity, true},
       {"drains",
        "write the drain factors QH1 and QH2 of a drain layout as CSV: spacing,equivalent_depth,QH1,QH2",
        "Hooghoudt's steady-state equation q L^2 = 8 Kb d h + 4 Ka h^2 gives QH1 = 8 Kb d / L^2 and "
