@@ -133,8 +133,8 @@ py::list InputTable() {
   return table;
 }
 
-// The data set as its input file holds it: written and read back, each
-// value rounded to its field, in the state of the programs after start-up.
+// The data set as its input file holds it: written and read back (every
+// value as given), in the state of the programs after start-up.
 TDataMod HeldDataSet(const TDataMod& dm, const std::string& name) {
   TDataMod held;
   SetStartUpState(held);
@@ -504,13 +504,6 @@ sweep::InputValueText ValueOf(const py::handle& v) {
   return value;
 }
 
-// A sweep value the input file cannot hold as given, with the nearest value
-// it holds: korvelin.ValueNotHeldError.
-struct NotHeldProblem : std::runtime_error {
-  NotHeldProblem(const sweep::NotHeld& n, const std::string& message) : std::runtime_error(message), held(n) {}
-  sweep::NotHeld held;
-};
-
 // A sweep as Python describes it, in a tuple that travels to the workers
 // of a cluster as it is: (base text, base name, scenarios, series, series
 // name, steps, round). The scenarios are ("lists", [(symbol, values or a
@@ -551,7 +544,6 @@ sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
   setup.baseText = baseText;
   std::string error;
   std::optional<sweep::ScenarioPlan> plan;
-  std::optional<sweep::NotHeld> notHeld;
   if (scenarios[0].cast<std::string>() == "table") {
     const auto symbols = scenarios[1].cast<std::vector<std::string>>();
     std::vector<std::vector<sweep::InputValueText>> rows;
@@ -559,7 +551,7 @@ sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
       rows.emplace_back();
       for (const py::handle& v : row) rows.back().push_back(ValueOf(v));
     }
-    notHeld = sweep::HoldInFile(symbols, rows, round);
+    if (round) sweep::RoundToFields(symbols, rows);
     plan = sweep::ScenarioPlan::FromRows(symbols, std::move(rows), error);
     if (!plan) throw Refused("scenarios: " + error);
   } else {
@@ -579,13 +571,9 @@ sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
       }
       lists.push_back(std::move(list));
     }
-    notHeld = sweep::HoldInFile(lists, round);
+    if (round) sweep::RoundToFields(lists);
     plan = sweep::ScenarioPlan::FromValueLists(lists, error);
     if (!plan) throw Refused(error);
-  }
-  if (notHeld && !round) {
-    // Before the plan's own check, which words it for the file's text.
-    throw NotHeldProblem(*notHeld, sweep::NotHeldMessage(*notHeld) + "; round=True takes it");
   }
   setup.plan = std::move(*plan);
   std::optional<sweep::SweepSeriesSource> source;
@@ -778,11 +766,6 @@ PYBIND11_MODULE(_korvelin, m) {
         at = end + 1;
       }
       const py::object error = py::module_::import("korvelin._errors").attr("InputError")(lines);
-      PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
-    } catch (const NotHeldProblem& e) {
-      const py::object error = py::module_::import("korvelin._errors")
-                                   .attr("ValueNotHeldError")(std::vector<std::string>{e.what()}, e.held.symbol,
-                                                              e.held.value, e.held.nearest);
       PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
     } catch (const FileProblem& e) {
       const py::object error = py::module_::import("korvelin._errors")

@@ -105,7 +105,6 @@ BAD = [
     # (scenarios, series)
     ({"Xy": [1]}, None),
     ({"Gw": []}, None),
-    ({"Gw": [0.1234567]}, None),
     ({"Ntst": [1.5]}, None),
     ({"Gw": "0:1:0"}, None),
     ({"Tstep": ["Year"]}, None),
@@ -132,13 +131,6 @@ def test_bad_scenarios_raise_the_batch_messages(scenarios, series, workdir):
     with pytest.raises(korvelin.InputError) as refused:
         korvelin.sweep(base, scenarios, series=series)
     lines = [line.removeprefix("korvelin-batch: sweep: ") for line in err.splitlines()]
-    if isinstance(refused.value, korvelin.ValueNotHeldError):
-        # The batch names the value its file would read back; Python names
-        # it too, as the value round=True would take.
-        held = refused.value
-        assert f"read back as {held.nearest!r}" in lines[0] and held.symbol == "Gw"
-        assert held.value == scenarios["Gw"][0] and str(held).endswith("round=True takes it")
-        return
     # The batch names the --set option the values came in; Python's values
     # came as numbers.
     assert len(refused.value.lines) == len(lines)

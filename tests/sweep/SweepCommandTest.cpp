@@ -206,6 +206,32 @@ TEST(SweepCommand, RowsComeInScenarioOrderWhateverTheThreads) {
   EXPECT_EQ(t.rows[0].at("sweep").size(), 12u);
 }
 
+// A value with more decimals than its field is swept as given: the
+// scenario's input file keeps it, and a run of that file is the row.
+TEST(SweepCommand, ValuesWithMoreDecimalsThanTheirFieldsAreSweptAsGiven) {
+  ScratchFolder f;
+  WriteBase(f.file("base.inp"));
+  const auto sweep = Batch(f, {"sweep", "base.inp", "--set", "Gw=0.123456", "--set", "QH2=0.00005,0.0001",
+                               "--keep", "kept", "-o", "t.csv"});
+  ASSERT_EQ(sweep.code, exit_code::kDone) << sweep.err;
+  const Table t = ParseTable(testing::ReadAll(f.file("t.csv")));
+  ASSERT_EQ(t.rows.size(), 2u);
+  EXPECT_EQ(t.rows[0].at("Gw"), "0.123456");
+  EXPECT_EQ(t.rows[0].at("QH2"), "5e-05");
+  TDataMod dm;
+  SetStartUpState(dm);
+  dm.FileName = f.file("kept/s000001.inp");
+  std::vector<std::string> messages;
+  ASSERT_TRUE(dm.ReadInputFile(messages));
+  EXPECT_EQ(dm.Gw[1], 0.123456);
+  EXPECT_EQ(dm.QH2, 0.00005);
+  const std::string kept = testing::ReadAll(f.file("kept/s000001.res"));
+  ASSERT_EQ(Batch(f, {"run", "kept/s000001.inp"}).code, exit_code::kDone);
+  EXPECT_EQ(testing::ReadAll(f.file("kept/s000001.res")), kept);
+  // The drain factor changes the run: the file did not round it to 0.0001.
+  EXPECT_NE(BlockFields(kept, "Gd"), BlockFields(testing::ReadAll(f.file("kept/s000002.res")), "Gd"));
+}
+
 TEST(SweepCommand, BadInputIsRefusedBeforeAnyRun) {
   ScratchFolder f;
   WriteBase(f.file("base.inp"));
@@ -226,7 +252,6 @@ TEST(SweepCommand, BadInputIsRefusedBeforeAnyRun) {
       {{"--set", "Gw=0.1,0..2"}, "\"0..2\" is not a number"},
       {{"--set", "Gw=0:0.3:0"}, "the step is zero"},
       {{"--set", "Gw=0.3:0:0.1"}, "does not lead from 0.3 to 0"},
-      {{"--set", "Gw=0.123456"}, "Gw = 0.123456 cannot be held by the input file"},
       {{"--set", "Kd=0", "--set", "Dd=1.2"}, "only with drains"},
       {{"--scenarios", "header.csv"}, "header.csv: header: \"Zz\" is not an input"},
       {{"--scenarios", "row.csv"}, "row.csv: line 3: 1 values for 2 columns"},

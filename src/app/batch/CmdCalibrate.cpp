@@ -262,8 +262,6 @@ int CmdCalibrate(const Invocation& args) {
     for (const auto& p : result.parameters)
       std::cerr << "  " << p.symbol << " = " << ShortestNumber(p.best) << "  [" << ShortestNumber(p.lower) << ", "
                 << ShortestNumber(p.upper) << "]" << (p.atBound ? "  at a bound" : "") << '\n';
-    if (!bestName.empty())
-      std::cerr << "calibrate: " << bestName << " holds the best values to the decimals of their fields\n";
   }
   if (result.cancelled) return StopExitCode();
   return 0;

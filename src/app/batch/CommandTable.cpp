@@ -62,7 +62,7 @@ const std::vector<CommandSpec>& Commands() {
        "convert the water amounts per time step of an input file to another time step",
        "Every amount of water per time step (IaA, IaB, Pp, EpA, EpB, EpU, Lc, Io, Gi, Go, Gw, SiU, "
        "SoA, SoB, SoU, Gu) is scaled by the days of the new step over those of the old one, a month "
-       "counting 30 days, a week 7 and a day 1, and rounded to its field in the input file; a -1 "
+       "counting 30 days, a week 7 and a day 1, and written with every digit it needs; a -1 "
        "(not applicable) stays. Tstep becomes UNIT and Ntst the steps that cover the same time, "
        "at most the unit's limit (120 months, 132 weeks, 365 days). The drain factors QH1 and QH2 "
        "are per day and stay, as do the fractions, depths and salinities.",
@@ -99,9 +99,8 @@ const std::vector<CommandSpec>& Commands() {
                  "does",
                  "no step series"}),
            {"--save-inputs", "DIR",
-            "write DIR/FILE_step007.inp for every step a row changed; the input file's fixed "
-            "decimals round some values, so these files document the run rather than repeat it "
-            "exactly",
+            "write DIR/FILE_step007.inp for every step a row changed; each holds the values of "
+            "its step as the run took them",
             "", false, "--series"},
            {"--balances", "specified|closed",
             "how the water and salt balances keep their books: specified as the model is "
@@ -254,7 +253,7 @@ const std::vector<CommandSpec>& Commands() {
            {"--evaluations", "N", "at most N model runs for the search", "2000"},
            {"-j", "N", "run N evaluations at a time", "the number of processors"},
            {"--seed", "S", "the seed of the global search's sample", "1"},
-           {"-o", "BEST.inp", "write the base data set with the best values (to its fields' decimals)", "not written",
+           {"-o", "BEST.inp", "write the base data set with the best values, every digit kept", "not written",
             false, "", true},
            {"--report", "DIR", "write the report into DIR", "no report"},
            {"--quiet", "", "no progress on standard error"},
@@ -286,6 +285,29 @@ const std::vector<CommandSpec>& Commands() {
            Force("OUT.csv"),
        },
        CmdSensitivity},
+      {"drains",
+       "write the drain factors QH1 and QH2 of a drain layout as CSV: spacing,equivalent_depth,QH1,QH2",
+       "Hooghoudt's steady-state equation q L^2 = 8 Kb d h + 4 Ka h^2 gives QH1 = 8 Kb d / L^2 and "
+       "QH2 = 4 Ka / L^2 (per day, as the input file holds them), d the equivalent depth of the "
+       "impermeable layer by van der Molen and Wesseling's closed form of Hooghoudt's series (the manual's "
+       "chapter on drain spacing). One row per spacing; with --discharge and --head the one row of the "
+       "spacing that carries that discharge at that head, solved to a relative 1e-12. The numbers are "
+       "written in full (QH2 of a wide spacing has more decimals than the input file's field).",
+       {},
+       {
+           {"--spacing", "LIST", "the drain spacings L in m: v1,v2,... or from:to:step"},
+           {"--discharge", "Q", "the design discharge in m/day (with --head: the spacing that carries it)"},
+           {"--head", "H", "the allowed height of the water table above drain level midway between the drains, m"},
+           {"--k-above", "KA", "the hydraulic conductivity above drain level Ka, m/day"},
+           {"--k-below", "KB", "the hydraulic conductivity below drain level Kb, m/day"},
+           {"--impermeable-depth", "D", "the depth of the impermeable layer below drain level, m"},
+           {"--radius", "R", "the drain radius r, m"},
+           {"--drain-depth", "DD",
+            "the drain depth Dd below the soil surface, m: a head above it (a water table above the surface) "
+            "is refused",
+            "not checked"},
+       },
+       CmdDrains},
       {"help",
        "show the help of korvelin-batch or of one command",
        "",
