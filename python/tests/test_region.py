@@ -45,7 +45,7 @@ def _fields():
         "yield_t": [5.5, 6.25, None, 4.0, 7.125, 3.0, 2.5, 6.0],
         "Gw": [0.1, 0.2, 0.15, 0.123456789, 0.05, 0.25, 0.0, 0.3],
         "Fw": [0.5, 0.8, 1.0, 0.5, 0.9, 0.7, 0.6, 0.4],
-        "A": [0.4, 0.5, 0.6, 0.5, 0.9, 0.45, 0.5, 0.35],
+        "A": [0.4, 0.5, 0.6, 1.5, 0.9, 0.45, 0.5, 0.35],
     }, geometry=shapes, crs="EPSG:32633")
     return frame
 
@@ -77,8 +77,6 @@ def _assert_rows_are_runs(out, base, symbols=("Gw", "Fw", "A")):
     statuses = {}
     for k, row in out.iterrows():
         statuses[row["status"]] = statuses.get(row["status"], 0) + 1
-        if "cannot be held by the input file" in str(row["message"]):
-            continue  # no input file holds the value: there is no run to compare with
         inputs = base.copy()
         try:
             for s in symbols:
@@ -133,9 +131,8 @@ def test_every_field_is_the_run_of_its_inputs(workdir):
     _assert_carried(out, fields)
     statuses = _assert_rows_are_runs(out, base)
     assert statuses == {"ok": 6, "rejected": 2}
-    # The value the input file cannot hold, and the input checks' refusal.
-    assert out.loc[3, "message"] == ("Gw = 0.123456789 cannot be held by the input file: its field has 5 decimals;"
-                                     " the nearest value it holds is 0.12346")
+    # A value the Input page refuses, and the input checks' refusal.
+    assert out.loc[3, "message"].startswith("A = 1.5: ")
     assert out.loc[4, "status"] == "rejected" and out.loc[4, "message"].startswith("The sum of areas A and B")
     # The sweep's columns, named as sweep names them, after the fields' own.
     code, _o, sweep_err = batch("sweep", "base.inp", "--set", "Gw=0.1", "-o", "one.csv", "--quiet")

@@ -7,7 +7,6 @@
 #include "data/InputSymbols.h"
 #include "platform/Csv.h"
 #include "data/DataMod.h"
-#include "sweep/Setup.h"
 
 namespace korvelin::gis {
 
@@ -27,10 +26,6 @@ std::string TakeValue(const InputSymbol& input, const Cell& cell, sweep::InputVa
       if (!sweep::CheckInputValue(input, value, why)) return why;
       break;
   }
-  // The scenario is the run of the input file that holds the value: a
-  // value its field would round is refused, not rounded.
-  std::vector<sweep::InputValueList> one{{symbol, {value}}};
-  if (auto n = sweep::HoldInFile(one, false)) return sweep::NotHeldMessage(*n);
   return "";
 }
 

@@ -3,9 +3,9 @@
 // feature's attributes named like input symbols (as `symbols` writes them)
 // set those inputs over the base data set; its other attributes are only
 // carried to the output. A feature whose values cannot be a scenario (no
-// value, a text that is no number, a fraction for a whole-number input, a
-// value its field in the input file would round) is a rejected feature with
-// its reason, and the others run.
+// value, a text that is no number, a fraction for a whole-number input) is
+// a rejected feature with its reason, as is one the input checks refuse,
+// and the others run.
 #include <cstdint>
 #include <map>
 #include <memory>

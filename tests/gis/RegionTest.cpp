@@ -34,9 +34,7 @@ TEST(Region, FeaturesWhoseValuesCannotBeAScenarioAreRejectedWithTheirReason) {
       {Cell::Text("wet"), Cell::Number(12), Cell::Text("Month"), "Gw: \"wet\" is not a number"},
       {Cell::Number(0.2), Cell::Number(1.5), Cell::Text("Month"), "Ntst: \"1.5\" is not a whole number"},
       {Cell::Number(0.2), Cell::Number(12), Cell::Text("Year"), "Tstep: \"Year\" is no time step (Month, Week or Day)"},
-      {Cell::Number(0.1234567), Cell::Number(12), Cell::Text("Day"),
-       "Gw = 0.1234567 cannot be held by the input file: its field has 5 decimals; the nearest value it holds "
-       "is 0.12346"},
+      {Cell::Number(0.1234567), Cell::Number(12), Cell::Text("Day"), ""},  // the value as given
   };
   std::vector<std::vector<Cell>> rows;
   for (const Case& c : cases) rows.push_back({Cell::Text("f"), c.gw, Cell::Text("not a number"), c.ntst, c.tstep});
@@ -55,8 +53,8 @@ TEST(Region, FeaturesWhoseValuesCannotBeAScenarioAreRejectedWithTheirReason) {
       EXPECT_EQ(r->scenarioOf[k], 0);
     }
   }
-  EXPECT_EQ(r->Rejected(), 5);
-  ASSERT_EQ(r->plan.count(), 2);
+  EXPECT_EQ(r->Rejected(), 4);
+  ASSERT_EQ(r->plan.count(), 3);
   const auto second = r->plan.Values(2);
   EXPECT_EQ(second[0].number, 0.25);
   EXPECT_EQ(second[1].number, 6);

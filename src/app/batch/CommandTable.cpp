@@ -190,7 +190,7 @@ const std::vector<CommandSpec>& Commands() {
        "Every feature of the layer is one scenario of a sweep: its attributes named like input symbols "
        "(as symbols writes them) set those inputs over the base data set, its other attributes are carried "
        "to the output untouched. A feature whose values cannot be a scenario (no value, a text that is no "
-       "number, a fraction for a whole-number input, more decimals than the input file holds) or that the "
+       "number, a fraction for a whole-number input) or that the "
        "input checks refuse gets status rejected and its message; the others run. The output is a "
        "GeoPackage layer with the geometry, the coordinate system and the attributes of the input and the "
        "sweep's columns (sweep, status, steps, message and the result columns, named as sweep names them). "
