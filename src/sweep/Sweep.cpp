@@ -130,6 +130,21 @@ const char* StatusText(RunStatus status) {
   return "";
 }
 
+// The first value of scenario `number` that the Input page refuses in the
+// scenario's data set `scenario` (the number of steps against its
+// time-step unit): "A = 1.5: The irrigated area fraction cannot be greater
+// than unity"; empty when it takes them all.
+std::string ScenarioRefusal(const SweepSetup& setup, std::int64_t number, const InputData& scenario) {
+  const auto values = setup.plan.Values(number);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const InputSymbol& input = *setup.plan.inputs()[i].input;
+    if (input.kind == InputKind::kTimeStep) continue;
+    if (auto why = InputRefusal(scenario, input, values[i].number))
+      return std::string(input.symbol) + " = " + ValueText(values[i]) + ": " + *why;
+  }
+  return "";
+}
+
 // One worker thread's own state.
 class Worker {
  public:
@@ -174,6 +189,12 @@ class Worker {
       files.emplace();
       tee.sinks.push_back(&*files);
     }
+    // A refused value: the scenario is rejected before its first step and
+    // leaves no result files, as a run whose input the checks refuse.
+    if (std::string refused = ScenarioRefusal(setup_, number, scratch_); !refused.empty()) {
+      ++rejected_;
+      return RowOf(number, "rejected", 0, refused);
+    }
     ScenarioFeedback feedback(sweep);
     RunOptions options;
     options.feedback = &feedback;
@@ -200,20 +221,26 @@ class Worker {
     if (outcome.status == RunStatus::kCancelled) return std::nullopt;
     if (outcome.status == RunStatus::kRejected) ++rejected_;
 
+    return RowOf(number, failure.empty() ? StatusText(outcome.status) : "failed", outcome.computed,
+                 failure.empty() ? Message(outcome) : failure);
+  }
+
+ private:
+  // The row of scenario `number` with the collectors' cells of its run.
+  std::string RowOf(std::int64_t number, std::string_view status, int computed, const std::string& message) {
     cells_.clear();
     cells_.push_back(std::to_string(number));
     cells_.push_back(total_);
     cells_.push_back(id_);
     if (setup_.model.balances == Balances::kClosed) cells_.emplace_back("closed");
     for (const InputValueText& v : setup_.plan.Values(number)) cells_.push_back(ValueText(v));
-    cells_.emplace_back(failure.empty() ? StatusText(outcome.status) : "failed");
-    cells_.push_back(std::to_string(outcome.computed));
-    cells_.push_back(failure.empty() ? Message(outcome) : failure);
+    cells_.emplace_back(status);
+    cells_.push_back(std::to_string(computed));
+    cells_.push_back(message);
     for (const auto& c : collectors_) c->AppendCells(cells_);
     return CsvRow(cells_);
   }
 
- private:
   const SweepSetup& setup_;
   const Prepared& prepared_;
   const std::string& id_;
@@ -405,15 +432,8 @@ std::string CheckSweep(const SweepSetup& setup, Feedback& feedback) {
   for (std::int64_t n = 1; n <= setup.plan.count(); ++n) {
     const std::string text = ScenarioText(setup, p->base, n, scratch);
     const auto values = setup.plan.Values(n);
-    // A value the Input page refuses, in the scenario's data set (the
-    // number of steps against the scenario's time-step unit).
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      const InputSymbol& input = *setup.plan.inputs()[i].input;
-      if (input.kind == InputKind::kTimeStep) continue;
-      if (auto why = InputRefusal(scratch, input, values[i].number))
-        return "scenario " + std::to_string(n) + ": " + std::string(input.symbol) + " = " +
-               ValueText(values[i]) + ": " + *why;
-    }
+    // A value the Input page refuses makes its scenario a rejected row
+    // (Worker::Run), not the sweep a refused one: the other scenarios run.
     try {
       ReadDataSet(read, p->startUp, text, setup.baseName, notes);
     } catch (...) {

@@ -93,6 +93,11 @@ const std::vector<CommandSpec>& Commands() {
             "day of its month, week or day; the result file's header, export and --budget then "
             "carry the dates",
             "no dates"},
+           {"--end", "YYYY-MM-DD",
+            "run the time steps from --start to the one that holds this day, in place of the input "
+            "file's Ntst (--steps 3650 from 2015-01-01 ends on 2024-12-28; --end 2024-12-31 runs 3653 "
+            "days)",
+            "the input file's Ntst", false, "--start"},
            ReadOpt({"--series", "STEPS.csv",
                  "before each step, apply that step's row of the step series (header step,Pp,EpA,...; a "
                  "value holds until a later row changes it) and check the changed input as Save / run "
