@@ -177,7 +177,7 @@ def test_layers_and_refusals(workdir):
     code, err, _ = _region("no-such.gpkg")
     assert code == Exit.UsageOrFile and "no-such.gpkg: no such file" in err
     # Every field rejected: the layer is written, and the run is refused.
-    fields.iloc[:2].assign(Gw=[0.000001, None]).to_file("bad.gpkg", driver="GPKG")
+    fields.iloc[:2].assign(Gw=[-5.0, None]).to_file("bad.gpkg", driver="GPKG")
     code, err, out = _region("bad.gpkg")
     assert code == Exit.Refused, err
     assert list(out["status"]) == ["rejected"] * 2 and out.loc[1, "message"] == "Gw: no value"
