@@ -29,6 +29,7 @@ int CmdMerge(const Invocation& args);
 int CmdHelp(const Invocation& args);
 int CmdCalibrate(const Invocation& args);
 int CmdSensitivity(const Invocation& args);
+int CmdDrains(const Invocation& args);
 
 // The value of --steps: a run of any length, 1 to 1000000 time steps. On a
 // bad value prints why and returns false.
