@@ -208,6 +208,37 @@ const std::vector<CommandSpec>& Commands() {
            Force("OUT.csv"),
        },
        CmdSweep, true},
+      {"region",
+       "run the base data set once per field of a GIS layer, writing the fields with their results",
+       "Every feature of the layer is one scenario of a sweep: its attributes named like input symbols "
+       "(as symbols writes them) set those inputs over the base data set, its other attributes are carried "
+       "to the output untouched. A feature whose values cannot be a scenario (no value, a text that is no "
+       "number, a fraction for a whole-number input) or that the "
+       "input checks refuse gets status rejected and its message; the others run. The output is a "
+       "GeoPackage layer with the geometry, the coordinate system and the attributes of the input and the "
+       "sweep's columns (sweep, status, steps, message and the result columns, named as sweep names them). "
+       "Any file of features GDAL reads is an input: GeoPackage, shapefile, GeoJSON.",
+       {ReadArg({"FIELDS.gpkg", "the fields: a GeoPackage, a shapefile, a GeoJSON file or another file of features"})},
+       {
+           ReadOpt({"--base", "BASE.inp", "the data set every field starts from (needed)"}),
+           {"--layer", "NAME", "the layer of FIELDS.gpkg to run", "the file's only layer"},
+           ReadOpt({"--series", "STEPS.csv", "apply the step series in every field, as run --series does",
+                    "no step series"}),
+           {"--series-by", "ATTRIBUTE=DIR",
+            "each field's step series is DIR/VALUE.csv, VALUE its ATTRIBUTE; a field whose file is missing or "
+            "refused is rejected",
+            "no step series"},
+           {"--steps", "N", "every field runs N time steps in place of its Ntst", "each field's Ntst"},
+           {"--start", "YYYY-MM-DD", "date every field's run as run --start does (the series may be keyed by date)",
+            "no dates"},
+           {"--balances", "specified|closed",
+            "how the water and salt balances keep their books, as sweep --balances", "specified"},
+           {"-j", "N", "run N fields at a time", "the number of processors"},
+           {"-o", "RESULTS.gpkg", "the GeoPackage to write (needed)", "", false, "", true},
+           {"--quiet", "", "no progress on standard error"},
+           Force("RESULTS.gpkg"),
+       },
+       CmdRegion, true},
       {"merge",
        "join the tables of the shards of one sweep into the table of the whole sweep",
        "",

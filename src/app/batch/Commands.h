@@ -26,6 +26,7 @@ int CmdExport(const Invocation& args);
 int CmdSymbols(const Invocation& args);
 int CmdSweep(const Invocation& args);
 int CmdMerge(const Invocation& args);
+int CmdRegion(const Invocation& args);
 int CmdHelp(const Invocation& args);
 int CmdCalibrate(const Invocation& args);
 int CmdSensitivity(const Invocation& args);
