@@ -8,6 +8,7 @@
 #include "budget/BudgetColumnText.h"
 #include "platform/Csv.h"
 #include "results/SymbolTable.h"
+#include "sweep/Columns.h"
 
 namespace korvelin::batch {
 
@@ -21,6 +22,8 @@ int CmdSymbols(const Invocation&) {
     std::cout << CsvRow({c.symbol, c.description, c.unit});
   }
   for (const BudgetColumnText& c : BudgetColumnTexts())
+    if (listed.insert(c.name).second) std::cout << CsvRow({c.name, c.description, c.unit});
+  for (const sweep::ColumnText& c : sweep::DrainageColumnTexts())
     if (listed.insert(c.name).second) std::cout << CsvRow({c.name, c.description, c.unit});
   std::cout.flush();
   return std::cout ? exit_code::kDone : exit_code::kUsageOrFile;
