@@ -109,8 +109,8 @@ class Calibration:
     ``residuals``), ``best`` (the base Inputs with the best values), the
     simulated line of each observed quantity at the best values
     (``simulated``) and ``note`` (what the confidence bounds rest on).
-    ``best`` holds the values in full precision; its input file rounds
-    them to the decimals of their fields."""
+    ``best`` holds the values in full precision, and so does its input
+    file."""
 
     def __init__(self, outcome, best):
         self.parameters = _frame(outcome["parameters"])

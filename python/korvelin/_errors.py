@@ -13,10 +13,10 @@ class InputError(ValueError):
 
 
 class ValueNotHeldError(InputError):
-    """A sweep value the input file cannot hold (more decimals than its
-    field has): ``symbol``, the ``value`` given and the ``nearest`` value
-    the file holds (None where the file holds the input not at all, as a
-    drainage input without drains). ``round=True`` takes the nearest."""
+    """A value the input file cannot hold: ``symbol``, the ``value`` given
+    and the ``nearest`` value the file holds. The input file now keeps
+    every value as given, so the package no longer raises it; the class
+    stays for code that catches it."""
 
     def __init__(self, lines, symbol=None, value=None, nearest=None):
         super().__init__(lines)

@@ -139,8 +139,8 @@ class Inputs:
     def __repr__(self):
         return f"<korvelin.Inputs {self.Tstep} x {self.Ntst}, Kd={self.Kd}, A={self.A}, B={self.B}>"
 
-    # Pickled as the values by symbol: exact, unlike the input file, whose
-    # fields round the values to their printed decimals.
+    # Pickled as the values by symbol: exact, as the input file keeps them
+    # too, without its text.
     def __getstate__(self):
         return {"inputs": self.to_dict(), "messages": list(self.messages)}
 

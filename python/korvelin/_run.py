@@ -49,9 +49,9 @@ def run(inputs, series=None, steps=None, start=None, balances="specified"):
     begins on the first of that month, that day (daily) or six days before
     it (weekly). A date-keyed file needs ``start``.
 
-    The run computes with the values as the input file holds them (each
-    rounded to its field's decimals), as ``korvelin-batch run`` of the file
-    ``inputs.write()`` writes and a sweep of ``inputs`` do.
+    The run computes with the values as given, as ``korvelin-batch run``
+    of the file ``inputs.write()`` writes (which keeps every digit) and a
+    sweep of ``inputs`` do.
 
     ``balances``: ``"specified"`` (the model as published) or ``"closed"``
     (the water and salt books close at every step), as ``--balances``;
@@ -72,6 +72,8 @@ def run(inputs, series=None, steps=None, start=None, balances="specified"):
     outcome = _korvelin.run(inputs._data, name, values, series_name, _steps(steps), _start(start), balances)
     if outcome.refused_before_first_step:
         raise InputError(outcome.errors)
+    if outcome.series_note:
+        warnings.warn(outcome.series_note, stacklevel=2)
     for note in outcome.notes:
         warnings.warn(note, PlausibilityWarning, stacklevel=2)
     return Result(outcome)

@@ -16,8 +16,8 @@ def sweep(base, scenarios, series=None, threads=None, client=None, steps=None, r
     """The sweep table of ``korvelin-batch sweep`` as a DataFrame: one run
     of ``base`` per scenario, the same columns and numbers.
 
-    ``base``: an Inputs (its input file is the base, with the values as the
-    file's fields hold them) or the path of an input file.
+    ``base``: an Inputs (its input file is the base, every value as given)
+    or the path of an input file.
     ``scenarios``: a DataFrame with a column per symbol and a row per
     scenario (as ``--scenarios TABLE.csv``), or a dict of lists whose
     product is taken, the last varying fastest (as ``--set`` in the dict's
@@ -31,10 +31,10 @@ def sweep(base, scenarios, series=None, threads=None, client=None, steps=None, r
     A dated sweep has another identity; its table is the same.
     ``balances``: ``"specified"`` or ``"closed"``, as ``--balances`` (a
     closed sweep's table has a ``balances`` column and another identity).
-    ``round``: a value with more decimals than its field in the input file
-    (``0.15000000000000002`` from ``numpy.arange``) is taken as the value
-    the field holds (``0.15``); without it such a value raises
-    ValueNotHeldError naming the nearest value the file holds.
+    ``round``: each value is rounded to its field's decimals first
+    (``0.15000000000000002`` from ``numpy.arange`` becomes ``0.15``), as
+    input files of earlier versions held them; without it every value is
+    taken as given.
     ``threads``: threads in this process (None: one per core). ``client``:
     a dask.distributed Client; the scenarios are split into one share per
     worker, each a sweep on that worker with its threads (or ``threads``

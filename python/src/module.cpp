@@ -133,8 +133,8 @@ py::list InputTable() {
   return table;
 }
 
-// The data set as its input file holds it: written and read back, each
-// value rounded to its field, in the state of the programs after start-up.
+// The data set as its input file holds it: written and read back (every
+// value as given), in the state of the programs after start-up.
 TDataMod HeldDataSet(const TDataMod& dm, const std::string& name) {
   TDataMod held;
   SetStartUpState(held);
@@ -290,6 +290,8 @@ struct RunResult {
   std::vector<std::pair<int, std::string>> warnings;
   // What soil and water physics do not allow (PlausibilityWarning).
   std::vector<std::string> notes;
+  // The rows of a longer step series that the run does not use (empty: none).
+  std::string seriesNote;
   // The acting inputs of every computed step (kSeriesSymbols, season 1):
   // the input file's values as the step series and the not-applicable
   // rules left them for the step; by step number.
@@ -341,11 +343,15 @@ std::vector<std::string> ProblemLines(const std::vector<SeriesProblem>& problems
 
 // The series for a run of `dm`, checked as `run --series` checks its file:
 // all problems at once, in the order of the file, and nothing run.
+// A longer series drives the run's steps, its first ones: `note` tells the
+// rows not used.
 std::shared_ptr<const StepSeries> SeriesForRun(const py::object& series, const std::string& name,
-                                               const TDataMod& dm, int steps, std::optional<Date>& start) {
+                                               const TDataMod& dm, int steps, std::optional<Date>& start,
+                                               std::string& note) {
   SeriesRead read =
       CheckedSeries(SeriesOf(series, name, RunLength(dm, steps), start, dm.Tstep), dm, name, steps, "steps=");
   if (!read.problems.empty()) throw Refused(JoinLines(ProblemLines(read.problems)));
+  note = SeriesBeyondNote(read.series, dm, name, steps, "steps=");
   return std::make_shared<const StepSeries>(std::move(read.series));
 }
 
@@ -379,7 +385,8 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName, const 
   options.model = model;
   out.balances = BalancesName(model.balances);
   // A series keyed by date may date the run.
-  if (!series.is_none()) options.beforeStep = SeriesBeforeStep(SeriesForRun(series, seriesName, *dm, steps, startDate));
+  if (!series.is_none())
+    options.beforeStep = SeriesBeforeStep(SeriesForRun(series, seriesName, *dm, steps, startDate, out.seriesNote));
   options.start = startDate;
   options.afterStep = [&out, data = dm.get()](const StepOutcome& step) {
     std::array<double, kSeriesSymbols.size()> acting{};
@@ -504,13 +511,6 @@ sweep::InputValueText ValueOf(const py::handle& v) {
   return value;
 }
 
-// A sweep value the input file cannot hold as given, with the nearest value
-// it holds: korvelin.ValueNotHeldError.
-struct NotHeldProblem : std::runtime_error {
-  NotHeldProblem(const sweep::NotHeld& n, const std::string& message) : std::runtime_error(message), held(n) {}
-  sweep::NotHeld held;
-};
-
 // A sweep as Python describes it, in a tuple that travels to the workers
 // of a cluster as it is: (base text, base name, scenarios, series, series
 // name, steps, round). The scenarios are ("lists", [(symbol, values or a
@@ -551,7 +551,6 @@ sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
   setup.baseText = baseText;
   std::string error;
   std::optional<sweep::ScenarioPlan> plan;
-  std::optional<sweep::NotHeld> notHeld;
   if (scenarios[0].cast<std::string>() == "table") {
     const auto symbols = scenarios[1].cast<std::vector<std::string>>();
     std::vector<std::vector<sweep::InputValueText>> rows;
@@ -559,7 +558,7 @@ sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
       rows.emplace_back();
       for (const py::handle& v : row) rows.back().push_back(ValueOf(v));
     }
-    notHeld = sweep::HoldInFile(symbols, rows, round);
+    if (round) sweep::RoundToFields(symbols, rows);
     plan = sweep::ScenarioPlan::FromRows(symbols, std::move(rows), error);
     if (!plan) throw Refused("scenarios: " + error);
   } else {
@@ -579,13 +578,9 @@ sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
       }
       lists.push_back(std::move(list));
     }
-    notHeld = sweep::HoldInFile(lists, round);
+    if (round) sweep::RoundToFields(lists);
     plan = sweep::ScenarioPlan::FromValueLists(lists, error);
     if (!plan) throw Refused(error);
-  }
-  if (notHeld && !round) {
-    // Before the plan's own check, which words it for the file's text.
-    throw NotHeldProblem(*notHeld, sweep::NotHeldMessage(*notHeld) + "; round=True takes it");
   }
   setup.plan = std::move(*plan);
   std::optional<sweep::SweepSeriesSource> source;
@@ -603,7 +598,7 @@ sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
     // The series' definition in the sweep's identity: its file, or the
     // table written as a file.
     std::string text = py::isinstance<py::bytes>(series) ? series.cast<std::string>() : StepSeriesCsv(read.series);
-    source = sweep::SweepSeriesSource{std::move(read), std::move(text), seriesName};
+    source = sweep::SweepSeriesSource{std::move(read), std::move(text), seriesName, "steps="};
   }
   sweep::SetupRefusal refusal;
   {
@@ -779,11 +774,6 @@ PYBIND11_MODULE(_korvelin, m) {
       }
       const py::object error = py::module_::import("korvelin._errors").attr("InputError")(lines);
       PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
-    } catch (const NotHeldProblem& e) {
-      const py::object error = py::module_::import("korvelin._errors")
-                                   .attr("ValueNotHeldError")(std::vector<std::string>{e.what()}, e.held.symbol,
-                                                              e.held.value, e.held.nearest);
-      PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
     } catch (const FileProblem& e) {
       const py::object error = py::module_::import("korvelin._errors")
                                    .attr("file_error")(e.what(), e.path.empty() ? py::object(py::none()) : py::object(py::str(e.path)),
@@ -830,6 +820,7 @@ PYBIND11_MODULE(_korvelin, m) {
                              [](const RunResult& r) { return r.records.empty() ? std::string() : r.records.front().Tstep; })
       .def_readonly("warnings", &RunResult::warnings)
       .def_readonly("notes", &RunResult::notes)
+      .def_readonly("series_note", &RunResult::seriesNote)
       .def_property_readonly("forcing_symbols", [](const RunResult&) {
         return std::vector<std::string>(korvelin::kSeriesSymbols.begin(), korvelin::kSeriesSymbols.end());
       })

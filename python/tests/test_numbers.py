@@ -1,7 +1,8 @@
 """Values cross into the core as numbers: no cell of a table and no value
-of a list can carry a second value, a row or a scenario. Sweep values the
-input file cannot hold are refused with the value it holds, or rounded to
-it on request; run and sweep compute with the same numbers."""
+of a list can carry a second value, a row or a scenario. Sweep values are
+taken as given (the input file keeps every digit), or
+rounded to their fields' decimals on request; run and sweep compute with
+the same numbers."""
 import numpy as np
 import pandas as pd
 import pytest
@@ -61,38 +62,34 @@ def test_one_value_makes_one_scenario():
     assert len(table) == 1 and table.loc[0, "Gw"] == 0.1 and table.loc[0, "Tstep"] == "Week"
 
 
-def test_values_the_file_cannot_hold_are_refused_or_rounded(workdir):
+def test_values_are_swept_as_given_or_rounded_on_request(workdir):
     base = _base()
     values = np.arange(0, 0.31, 0.05)   # 0.15000000000000002 among them
-    with pytest.raises(korvelin.ValueNotHeldError) as refused:
-        korvelin.sweep(base, {"Gw": values})
-    err = refused.value
-    assert isinstance(err, ValueError) and err.symbol == "Gw"
-    assert err.value == values[3] and err.nearest == 0.15
-    assert "the nearest value it holds is 0.15" in str(err)
-
-    rounded = korvelin.sweep(base, {"Gw": values}, round=True)
-    assert list(rounded["Gw"]) == [0.0, 0.05, 0.1, 0.15, 0.2, 0.25, 0.3]
-    # The rows of the batch's sweep of the values the file holds.
+    table = korvelin.sweep(base, {"Gw": values})
+    assert list(table["Gw"]) == list(values) and table.loc[3, "Gw"] == 0.15000000000000002
+    # The rows of the batch's sweep of the same values: the scenario table
+    # holds every digit, and each scenario's input file keeps it.
     base.write("base.inp")
-    code, _out, err = batch("sweep", "base.inp", "--set", "Gw=0:0.3:0.05", "-o", "out.csv", "--quiet")
+    pd.DataFrame({"Gw": values}).to_csv("gw.csv", index=False, float_format="%.17g")
+    code, _out, err = batch("sweep", "base.inp", "--scenarios", "gw.csv", "-o", "out.csv", "--quiet")
     assert code == 0, err
     expected = pd.read_csv("out.csv", float_precision="round_trip")
-    pd.testing.assert_frame_equal(rounded.drop(columns="sweep"), expected.drop(columns="sweep"),
-                                  check_exact=True)
-    # A DataFrame of scenarios is held the same way.
+    pd.testing.assert_frame_equal(table.drop(columns="sweep"), expected.drop(columns="sweep"), check_exact=True)
+    # round=True takes each value as its field's decimals held it in earlier versions.
+    rounded = korvelin.sweep(base, {"Gw": values}, round=True)
+    assert list(rounded["Gw"]) == [0.0, 0.05, 0.1, 0.15, 0.2, 0.25, 0.3]
     frame = pd.DataFrame({"Gw": values[:4], "Fw": [0.5, 0.5, 0.5, 0.123456]})
-    with pytest.raises(korvelin.ValueNotHeldError):
-        korvelin.sweep(base, frame)
-    table = korvelin.sweep(base, frame, round=True)
-    assert list(table["Fw"]) == [0.5, 0.5, 0.5, 0.123]
+    assert list(korvelin.sweep(base, frame)["Fw"]) == [0.5, 0.5, 0.5, 0.123456]
+    assert list(korvelin.sweep(base, frame, round=True)["Fw"]) == [0.5, 0.5, 0.5, 0.123]
 
 
-def test_run_and_sweep_compute_with_the_values_the_file_holds(workdir):
+def test_run_and_sweep_compute_with_the_values_given(workdir):
     inputs = _base()
-    # More decimals than the fields hold (Gw 5, Fw 3): the file rounds them.
-    inputs.Gw, inputs.Fw = 0.1234567, 0.87654
+    # More decimals than the fields have (Gw 5, Fw 3, QH2 4): the file keeps them.
+    inputs.Gw, inputs.Fw, inputs.QH2 = 0.1234567, 0.87654, 0.00005
     inputs.write("case.inp")
+    again = korvelin.Inputs.read("case.inp")
+    assert (again.Gw, again.Fw, again.QH2) == (0.1234567, 0.87654, 0.00005)
     result = korvelin.run(inputs)
     assert result.steps.equals(korvelin.run("case.inp").steps)
     code, _out, err = batch("run", "case.inp")
@@ -106,8 +103,10 @@ def test_run_and_sweep_compute_with_the_values_the_file_holds(workdir):
     table = korvelin.sweep(inputs, {"Ntst": [inputs.Ntst]})
     assert table.loc[0, "CrA_end"] == result.steps["CrA"].iloc[-1]
     assert table.loc[0, "Dw_end"] == result.steps["Dw"].iloc[-1]
-    # The Inputs keep the exact values (and pickle them).
-    assert inputs.Gw == 0.1234567
+    # The values held by the fields' decimals give another run.
+    rounded = _base()
+    rounded.Gw, rounded.Fw, rounded.QH2 = 0.12346, 0.877, 0.0001
+    assert not korvelin.run(rounded).steps.equals(result.steps)
 
 
 def test_check_refuses_what_the_input_page_refuses(workdir):

@@ -105,7 +105,6 @@ BAD = [
     # (scenarios, series)
     ({"Xy": [1]}, None),
     ({"Gw": []}, None),
-    ({"Gw": [0.1234567]}, None),
     ({"Ntst": [1.5]}, None),
     ({"Gw": "0:1:0"}, None),
     ({"Tstep": ["Year"]}, None),
@@ -132,13 +131,6 @@ def test_bad_scenarios_raise_the_batch_messages(scenarios, series, workdir):
     with pytest.raises(korvelin.InputError) as refused:
         korvelin.sweep(base, scenarios, series=series)
     lines = [line.removeprefix("korvelin-batch: sweep: ") for line in err.splitlines()]
-    if isinstance(refused.value, korvelin.ValueNotHeldError):
-        # The batch names the value its file would read back; Python names
-        # it too, as the value round=True would take.
-        held = refused.value
-        assert f"read back as {held.nearest!r}" in lines[0] and held.symbol == "Gw"
-        assert held.value == scenarios["Gw"][0] and str(held).endswith("round=True takes it")
-        return
     # The batch names the --set option the values came in; Python's values
     # came as numbers.
     assert len(refused.value.lines) == len(lines)
@@ -190,3 +182,13 @@ def test_ctrl_c_stops_a_sweep():
     # before their next scenario.
     assert out.strip() == "interrupted" and p.returncode == 0
     assert time.perf_counter() - sent < 10
+
+
+def test_a_refused_value_rejects_its_scenario_and_the_others_run(workdir):
+    _base()
+    scenarios = {"A": [1.5, 0.2]}
+    table = korvelin.sweep("base.inp", scenarios)
+    assert list(table["status"]) == ["rejected", "ok"]
+    assert table["message"][0] == "A = 1.5: The irrigated area fraction cannot be greater than unity"
+    # the same rows as the batch's sweep, which goes on after the refusal too
+    pd.testing.assert_frame_equal(table, _batch_table("base.inp", "--set", "A=1.5,0.2"), check_exact=True)

@@ -39,7 +39,9 @@ class LineWriter {
     afterValue_ = false;
     return *this;
   }
-  LineWriter& Real(double x, int width, int decimals) { return Value(FormatFixed(x, width, decimals)); }
+  // Every value as the data set holds it: the field's decimals where they
+  // give the value back, else the digits it needs.
+  LineWriter& Real(double x, int width, int decimals) { return Value(FormatFixedKept(x, width, decimals)); }
   LineWriter& Int(long long n, int width = 0) { return Value(FormatInt(n, width)); }
   // Two inputs of a land type on one line: in their fields of 5 decimals
   // where they apply, else their -1 in the narrower fields of a value that

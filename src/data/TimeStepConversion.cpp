@@ -19,6 +19,28 @@ std::string UnitWord(std::string_view Tstep, int n) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
 
+// An amount times a ratio of days carries the round-off of the ratio (0.9
+// a month is 0.029999999999999999 a day): where the product lies within
+// that round-off of a short decimal (at most 12 significant digits in its
+// first 15), the short decimal is the amount; any other product is kept as
+// computed, so that a month's 0.8 is 0.02666666666666667 a day and 0.8
+// again a month.
+double WithoutRoundOff(double v) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+  if (r.ec != std::errc()) return v;
+  const std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
+  const std::size_t e = text.find('e');
+  std::string_view mantissa = text.substr(0, e);
+  while (!mantissa.empty() && (mantissa.back() == '0' || mantissa.back() == '.')) mantissa.remove_suffix(1);
+  int digits = 0;
+  for (char c : mantissa) digits += c >= '0' && c <= '9';
+  if (digits > 12) return v;
+  double snapped = v;
+  std::from_chars(buf, r.ptr, snapped);
+  return snapped;
+}
+
 }  // namespace
 
 double DaysPerStep(std::string_view Tstep) {
@@ -41,7 +63,7 @@ std::vector<std::string> ConvertTimeStep(InputData& dm, std::string_view to, std
     for (int s = 1; s <= 2; ++s) {
       double& v = (dm.*input.seasonReal)[s];
       if (input.minusOneWhenNotApplicable && v == -1) continue;
-      v *= factor;
+      v = WithoutRoundOff(v * factor);
     }
   }
   std::vector<std::string> notes;
@@ -54,29 +76,6 @@ std::vector<std::string> ConvertTimeStep(InputData& dm, std::string_view to, std
                     "; run the whole time with --steps " + std::to_string(same) + ".");
   dm.Ntst = std::min(same, limit);
   dm.Tstep = std::string(to);
-  return notes;
-}
-
-std::vector<std::string> FieldRoundingNotes(const InputData& dm) {
-  std::vector<std::string> notes;
-  for (const InputSymbol& input : InputSymbols()) {
-    if (!input.perStep || !input.seasonReal) continue;
-    const double v = (dm.*input.seasonReal)[1];
-    if (v == -1 || v == 0) continue;
-    const double unit = std::pow(10.0, input.field.decimals);
-    const double written = std::round(v * unit) / unit;
-    const double change = (written - v) / v;
-    if (std::fabs(change) <= 0.01) continue;
-    // Numbers with a point whatever the locale: the desktop shows these
-    // notes under the user's.
-    char value[32];
-    char* valueEnd = std::to_chars(value, value + sizeof value, v, std::chars_format::general, 6).ptr;
-    const std::string percent = FormatFixed(change * 100, 0, 1);
-    notes.push_back(std::string(input.symbol) + " " + std::string(value, static_cast<std::size_t>(valueEnd - value)) + " is written as " +
-                    FormatFixed(written, 0, input.field.decimals) + ", " + (change >= 0 ? "+" : "") + percent +
-                    " %: its field in the input file has " + std::to_string(input.field.decimals) +
-                    " decimals");
-  }
   return notes;
 }
 

@@ -29,9 +29,4 @@ bool IsTimeStepUnit(std::string_view Tstep);
 // cut to the limit); an unknown unit changes nothing and says so.
 std::vector<std::string> ConvertTimeStep(InputData& dm, std::string_view to, std::string_view from = {});
 
-// The per-step amounts that the input file's fields round by more than 1 %
-// (a daily amount of a field with few decimals), one line each: what is
-// written in place of what.
-std::vector<std::string> FieldRoundingNotes(const InputData& dm);
-
 }  // namespace korvelin

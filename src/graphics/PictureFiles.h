@@ -1,6 +1,6 @@
 #pragma once
 // Pictures saved as files, drawn on Qt's canvases in the on-demand module
-// libkorvelin-pictures.so (platform/Modules.h): korvelin-batch opens it only
+// libkorvelin-pictures.so (platform/Module.h): korvelin-batch opens it only
 // for the commands that save pictures (graph, the calibration report, the
 // sensitivity chart), so that every other command starts without Qt. The
 // desktop links the same functions directly (qtgui/GraphFile.h).
@@ -19,8 +19,12 @@
 
 namespace korvelin {
 
+// The module's one exported function, returning its table.
+inline constexpr const char* kPictureFilesEntry = "korvelin_module_pictures";
+
 struct PictureFiles {
-  // The program version the module was built with (LoadModule checks it).
+  // The program version the module was built with: a module of another
+  // build has another table and is refused.
   const char* version;
   // Draws with `draw` on a `width` x `height` canvas and saves the picture
   // as `path` in `format`, a bitmap or PNG at `scale` times the size. When

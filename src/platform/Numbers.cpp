@@ -46,6 +46,19 @@ std::string FormatFixed(double x, int width, int decimals) {
   return PadLeft(std::move(s), width);
 }
 
+std::string FormatFixedKept(double x, int width, int decimals) {
+  std::string fixed = FormatFixed(x, width, decimals);
+  if (!std::isfinite(x)) return fixed;
+  double back = 0;
+  const std::string_view digits = std::string_view(fixed).substr(fixed.find_first_not_of(' '));
+  const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), back);
+  if (read.ec == std::errc() && back == x) return fixed;
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, x == 0 ? 0.0 : x, std::chars_format::fixed);
+  if (r.ec != std::errc()) return fixed;
+  return PadLeft(std::string(buf, r.ptr), width);
+}
+
 std::string FormatInt(long long n, int width) { return PadLeft(std::to_string(n), width); }
 
 std::string SciField(double x) { return SciField(x, DecimalSeparator()); }
@@ -69,13 +82,15 @@ std::string SciField(double x, char separator) {
 
 std::string GeneralText(double x) { return GeneralText(x, DecimalSeparator()); }
 
-std::string GeneralText(double x, char separator) {
+namespace {
+
+// The general form with `precision` significant digits, trailing zeros
+// dropped.
+std::string GeneralDigits(double x, char separator, int precision) {
   if (x == 0) return "0";
   if (!std::isfinite(x)) return std::isnan(x) ? "NAN" : (x > 0 ? "INF" : "-INF");
-  // 15 significant digits, then the trailing zeros dropped: this is the
-  // shortest text of at most 15 digits that stands for the value.
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
+  auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, precision - 1);
   std::string s(buf, r.ptr);
   bool negative = s[0] == '-';
   if (negative) s.erase(0, 1);
@@ -106,6 +121,24 @@ std::string GeneralText(double x, char separator) {
   }
   ReplacePoint(out, separator);
   return negative ? "-" + out : out;
+}
+
+}  // namespace
+
+// 15 significant digits, then the trailing zeros dropped: this is the
+// shortest text of at most 15 digits that stands for the value.
+std::string GeneralText(double x, char separator) { return GeneralDigits(x, separator, 15); }
+
+std::string KeptText(double x) { return KeptText(x, DecimalSeparator()); }
+
+std::string KeptText(double x, char separator) {
+  std::string text = GeneralDigits(x, separator, 15);
+  for (int precision = 16; precision <= 17 && std::isfinite(x); ++precision) {
+    const auto back = ParseNumber(text, separator);
+    if (back && *back == x) break;
+    text = GeneralDigits(x, separator, precision);
+  }
+  return text;
 }
 
 std::optional<double> ParseNumber(std::string_view text, char separator) {

@@ -20,6 +20,11 @@ char OtherSeparator(char separator);
 // binary value (D = 0: a whole number, no point), right-aligned in W,
 // widened when it does not fit. Negative zero is written as zero.
 std::string FormatFixed(double x, int width, int decimals);
+// The input file's field: Str(X:W:D) where those decimals give x back;
+// otherwise the decimals x needs (the shortest fixed text that reads back
+// as x), right-aligned in W or wider. A value is kept as it was given, and
+// a value that fits its field's decimals is written as Str(X:W:D) alone.
+std::string FormatFixedKept(double x, int width, int decimals);
 // Pascal Str(N:W) for integers; width 0 gives the number as it stands.
 std::string FormatInt(long long n, int width = 0);
 
@@ -36,6 +41,11 @@ inline constexpr std::string_view kNotApplicableField = "     -    ";
 // (capital E, no plus sign, no leading zeros), separator in force.
 std::string GeneralText(double x);
 std::string GeneralText(double x, char separator);
+// The general form with the digits that give x back: GeneralText where its
+// 15 digits do, else 16 or 17. A field shows a value so, and the value it
+// holds is the value shown.
+std::string KeptText(double x);
+std::string KeptText(double x, char separator);
 
 // Strict number grammar: blanks trimmed, optional sign, digits with at most
 // one `separator`, optional exponent (E or e, optional sign, digits).

@@ -26,6 +26,16 @@ SetupRefusal CompleteSweepSetup(SweepSetup& setup, std::optional<SweepSeriesSour
       for (const SeriesProblem& p : series->read.problems) refusal.seriesProblems.push_back(p.Text());
       return refusal;
     }
+    // Rows beyond the longest scenario's run are not used (each scenario
+    // uses the rows of its own steps): told once, not refused.
+    InputData longest;
+    Feedback read;  // the base's notes of reading are the checks' to tell
+    longest.Ntst = LongestRun(setup, read);
+    if (longest.Ntst > 0)
+      if (std::string note = SeriesBeyondNote(series->read.series, longest, series->name, setup.steps,
+                                              series->stepsOption);
+          !note.empty())
+        feedback.Report({0, MessageKind::kNote, "note: " + note});
     AttachSeries(setup, std::make_shared<const StepSeries>(std::move(series->read.series)), series->text,
                  series->name);
   }
@@ -69,9 +79,9 @@ SeriesRead ReadSweepSeries(const SweepSetup& setup, std::string_view text, const
   return ParseDatedOrSteppedSeries(text, name, runSteps, setup.start, Tstep, startOption);
 }
 
-double HeldByFile(const InputSymbol& input, double value) {
+double RoundedToField(const InputSymbol& input, double value) {
   if (input.kind != InputKind::kReal || !std::isfinite(value)) return value;
-  // The decimal text the field writes, read back: the double nearest to it.
+  // The decimal text of the field's decimals, read back: the double nearest to it.
   char buffer[400];
   const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
                                std::clamp(input.field.decimals, 0, 340));
@@ -82,42 +92,25 @@ double HeldByFile(const InputSymbol& input, double value) {
 
 namespace {
 
-std::optional<NotHeld> Hold(const InputSymbol* input, InputValueText& value, bool round) {
-  if (!input || input->kind != InputKind::kReal || !value.text.empty()) return std::nullopt;
-  const double held = HeldByFile(*input, value.number);
-  if (held == value.number || !std::isfinite(value.number)) return std::nullopt;
-  NotHeld n{std::string(input->symbol), value.number, held, input->field.decimals};
-  if (round) value.number = held;
-  return n;
+void Round(const InputSymbol* input, InputValueText& value) {
+  if (input && input->kind == InputKind::kReal && value.text.empty())
+    value.number = RoundedToField(*input, value.number);
 }
 
 }  // namespace
 
-std::optional<NotHeld> HoldInFile(std::vector<InputValueList>& lists, bool round) {
-  std::optional<NotHeld> first;
+void RoundToFields(std::vector<InputValueList>& lists) {
   for (InputValueList& list : lists) {
     const InputSymbol* input = FindInputSymbol(list.symbol);
-    for (InputValueText& value : list.values)
-      if (auto n = Hold(input, value, round); n && !first) first = n;
+    for (InputValueText& value : list.values) Round(input, value);
   }
-  return first;
 }
 
-std::optional<NotHeld> HoldInFile(const std::vector<std::string>& symbols,
-                                  std::vector<std::vector<InputValueText>>& rows, bool round) {
+void RoundToFields(const std::vector<std::string>& symbols, std::vector<std::vector<InputValueText>>& rows) {
   std::vector<const InputSymbol*> inputs;
   for (const std::string& s : symbols) inputs.push_back(FindInputSymbol(s));
-  std::optional<NotHeld> first;
   for (auto& row : rows)
-    for (std::size_t c = 0; c < row.size() && c < inputs.size(); ++c)
-      if (auto n = Hold(inputs[c], row[c], round); n && !first) first = n;
-  return first;
-}
-
-std::string NotHeldMessage(const NotHeld& n) {
-  return n.symbol + " = " + ShortestInputNumber(n.value) + " cannot be held by the input file: its field has " +
-         std::to_string(n.decimals) + (n.decimals == 1 ? " decimal" : " decimals") +
-         "; the nearest value it holds is " + ShortestInputNumber(n.nearest);
+    for (std::size_t c = 0; c < row.size() && c < inputs.size(); ++c) Round(inputs[c], row[c]);
 }
 
 }  // namespace korvelin::sweep

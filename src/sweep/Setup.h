@@ -30,6 +30,7 @@ struct SweepSeriesSource {
   SeriesRead read;
   std::string text;
   std::string name;
+  std::string stepsOption = "--steps ";  // how the front asks for a longer run, in the note of unused rows
 };
 
 // Puts the series (none: every scenario runs on its input file's values)
@@ -52,25 +53,13 @@ std::string DatedSeriesTstep(const SweepSetup& setup, std::string& why);
 SeriesRead ReadSweepSeries(const SweepSetup& setup, std::string_view text, const std::string& name,
                            std::string_view startOption, Feedback& feedback);
 
-// A value the input file cannot hold as given: a real input's field has
-// fewer decimals than the value needs. `nearest` is the value the file
-// holds in its place.
-struct NotHeld {
-  std::string symbol;
-  double value = 0;
-  double nearest = 0;
-  int decimals = 0;
-};
-// The value of a real input as its field in the input file holds it.
-double HeldByFile(const InputSymbol& input, double value);
-// The first value of the lists (or of the table's rows, a column per
-// symbol) that its field cannot hold; with `round`, every such value is
-// replaced by the value its field holds, and the first is still told.
-std::optional<NotHeld> HoldInFile(std::vector<InputValueList>& lists, bool round);
-std::optional<NotHeld> HoldInFile(const std::vector<std::string>& symbols,
-                                  std::vector<std::vector<InputValueText>>& rows, bool round);
-// "Gw = 0.15000000000000002 cannot be held by the input file: its field
-// has 5 decimals; the nearest value it holds is 0.15".
-std::string NotHeldMessage(const NotHeld& n);
+// A real input's value rounded to its field's decimals: what input files
+// held before the writer kept every value as given (the file of a value
+// with more decimals than its field now holds the digits it needs).
+double RoundedToField(const InputSymbol& input, double value);
+// Rounds every real value of the lists (or of the table's rows, a column
+// per symbol) to its field's decimals, to repeat a sweep of such files.
+void RoundToFields(std::vector<InputValueList>& lists);
+void RoundToFields(const std::vector<std::string>& symbols, std::vector<std::vector<InputValueText>>& rows);
 
 }  // namespace korvelin::sweep

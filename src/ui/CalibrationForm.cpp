@@ -490,11 +490,9 @@ void TCalibrationForm::UseValues() {
     const InputSymbol* input = FindInputSymbol(p.symbol);
     QLineEdit* field = main_.Edit(p.symbol);
     if (!input || !field) continue;
-    // To the decimals the input file keeps, with the separator in force.
-    std::string text = FormatFixed(p.best, 0, std::max(0, input->field.decimals));
-    for (char& c : text)
-      if (c == '.') c = DecimalSeparator();
-    field->setText(Q(text));
+    // Every digit of the best value (the input file keeps them), with the
+    // separator in force.
+    field->setText(Q(KeptText(p.best)));
     if (!field->property("calibrated").toBool()) {
       field->setProperty("calibrated", true);
       field->setProperty("uncalibratedPalette", field->palette());

@@ -485,7 +485,7 @@ void TMainForm::SetFieldText(std::string_view symbol, const QString& text) {
 }
 
 void TMainForm::SetFieldNumber(std::string_view symbol, double value) {
-  SetFieldText(symbol, Q(GeneralText(value)));
+  SetFieldText(symbol, Q(KeptText(value)));
 }
 
 void TMainForm::SelectEntry(std::string_view symbol, int index) {
@@ -504,7 +504,7 @@ bool TMainForm::Normalise(QLineEdit* edit, double& value) {
     return false;
   }
   value = *v;
-  edit->setText(Q(GeneralText(value)));
+  edit->setText(Q(KeptText(value)));
   return true;
 }
 

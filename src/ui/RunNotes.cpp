@@ -57,7 +57,6 @@ bool TMainForm::ConvertAmountsTo(const std::string& unit, const std::string& giv
   // holds as not applicable).
   InputData converted = DataMod();
   std::vector<std::string> notes = ConvertTimeStep(converted, unit, from);
-  for (const std::string& n : FieldRoundingNotes(converted)) notes.push_back(n);
   for (const InputSymbol& input : InputSymbols()) {
     if (!input.perStep || !Edit(input.symbol)) continue;
     const double value = InputValue(converted, input);

@@ -417,7 +417,7 @@ void TStepSeriesForm::ShowSeries(const StepSeries& series) {
   for (const auto& row : series.rows) {
     for (std::size_t c = 0; c < row.values.size(); ++c)
       if (row.values[c])
-        Table->setItem(row.step - 1, int(c), new QTableWidgetItem(Q(GeneralText(*row.values[c]))));
+        Table->setItem(row.step - 1, int(c), new QTableWidgetItem(Q(KeptText(*row.values[c]))));
   }
   filling_ = false;
   ListProblems();

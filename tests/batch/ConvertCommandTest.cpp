@@ -36,8 +36,10 @@ TEST(ConvertCommand, WritesTheConvertedFileAndDefaultsAlike) {
   ASSERT_EQ(Batch(f, {"defaults", "m.inp"}).code, 0);
   const testing::Result r = Batch(f, {"convert", "m.inp", "--tstep", "Day", "-o", "d.inp"});
   EXPECT_EQ(r.code, 0) << r.err;
-  // Lc has three decimals: the daily amount is rounded, and said so.
-  EXPECT_EQ(r.err, "Lc 0.00666667 is written as 0.007, +5.0 %: its field in the input file has 3 decimals\n");
+  // Lc has three decimals in its field, but the daily amount is written
+  // with the digits it needs: nothing is rounded, nothing to say.
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(testing::ReadAll(f.file("d.inp")).find(" 0.006666666666666667 "), std::string::npos);
   TDataMod expected;
   SetInputDefaults(expected);
   ConvertTimeStep(expected, "Day");

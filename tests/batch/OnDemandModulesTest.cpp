@@ -105,7 +105,7 @@ TEST(OnDemandModules, TheModuleIsFoundInTheInstalledLayoutAndItsAbsenceIsSaid) {
       EXPECT_GT(fs::file_size(root / "cra.png"), 1000u);
     } else {
       EXPECT_EQ(graph.code, 2);
-      EXPECT_NE(graph.err.find("korvelin-batch: the module libkorvelin-pictures.so cannot be loaded"), std::string::npos)
+      EXPECT_NE(graph.err.find("korvelin-batch: graphs are drawn by the pictures module: libkorvelin-pictures.so not found"), std::string::npos)
           << graph.err;
       EXPECT_FALSE(fs::exists(root / "cra.png"));
     }

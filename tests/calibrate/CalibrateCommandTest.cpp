@@ -188,8 +188,6 @@ TEST(CalibrateCommand, RefusesBeforeAnyRunWithExitCodeTwoAndWritesNothing) {
       {{"--fit", "RcA=0:1"}, "", "korvelin-batch: calibrate: --fit RcA=0:1: RcA takes whole numbers only and cannot be fitted"},
       {{"--fit", "Flr=0:1"}, "",
        "korvelin-batch: calibrate: Flr = 0 is outside the values the input can take: 0 < Flr <= 1"},
-      {{"--fit", "Go=0.0:0.123456"}, "",
-       "korvelin-batch: calibrate: Go = 0.123456 cannot be held by the input file (it would be read back as 0.12346; give the bound with the decimals of its field)"},
       {{"--fit", "Flr=0.4:1"}, "step,Dw,Foo\r\n1,0.6,1\r\n",
        "obs.csv, line 1, column 3: \"Foo\" is no output quantity of the result blocks (names as `export` writes them: Dw, CrA, Cqf, ...)"},
       {{"--fit", "Flr=0.4:1"}, "step,Dw\r\n12,0.6\r\n13,0.6\r\n", "obs.csv, line 3, column 1: step 13 is beyond the run, which has 12 steps"},

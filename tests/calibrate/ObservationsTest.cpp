@@ -122,8 +122,7 @@ TEST(Parameters, RefusedBeforeAnyRunWithTheirReason) {
       {"Per=0.01:0.9", true,
        "Per = 0.9 is outside the values the input can take: Drainable porosity Per must be < total pore space Ptr and > 0."},
       {"Flr=0.4:1.5", true, "Flr = 1.5 is outside the values the input can take: 0 < Flr <= 1"},
-      {"Flr=0.405:1", true,
-       "Flr = 0.405 cannot be held by the input file (it would be read back as 0.41; give the bound with the decimals of its field)"},
+      {"Flr=0.405:1", true, ""},  // more decimals than its field: the input file keeps them
       {"QH1=0.001:0.004", false, "QH1 is a drainage input: the base data set has no drains (Kd = 0)"},
       {"Flr=0.4:1", true, ""},
   };

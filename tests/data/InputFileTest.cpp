@@ -142,7 +142,9 @@ TEST_F(InputFileTest, FieldWidthsFollowTheValues) {
   };
   const Case cases[] = {
       {"Dq 9.999 keeps width 8", [](TDataMod& d) { d.Dq = 9.999; }, 28,
-       "        0.60    0.50    3.00    0.45   10.00    0.55"},
+       "        0.60    0.50    3.00    0.45   9.999    0.55"},
+      {"Dq 9.99 keeps width 8", [](TDataMod& d) { d.Dq = 9.99; }, 28,
+       "        0.60    0.50    3.00    0.45    9.99    0.55"},
       {"Dq 10 widens to 9, Ptq narrows to 7", [](TDataMod& d) { d.Dq = 10; }, 28,
        "        0.60    0.50    3.00    0.45    10.00   0.55"},
       {"Cx0 10 gets a fourth leading blank", [](TDataMod& d) { d.Cx0 = 10; }, 32,
@@ -154,8 +156,10 @@ TEST_F(InputFileTest, FieldWidthsFollowTheValues) {
       {"no A land: IaA and EpA without decimals",
        [](TDataMod& d) { d.A[1] = 0; d.IaA[1] = -1; d.EpA[1] = -1; }, 12,
        "        -1      -1"},
-      {"negative EpB: IaB rounded", [](TDataMod& d) { d.EpB[1] = -1; }, 14,
-       "         1      -1"},
+      {"negative EpB: IaB in a field without decimals, with the digits it needs",
+       [](TDataMod& d) { d.EpB[1] = -1; }, 14, "       0.7      -1"},
+      {"negative EpB: a whole IaB as the field writes it", [](TDataMod& d) { d.EpB[1] = -1; d.IaB[1] = 2; }, 14,
+       "         2      -1"},
       {"A -1 does not count in the land-use sum",
        [](TDataMod& d) { d.A[1] = -1; d.B[1] = 1; d.EpU[1] = -1; }, 16,
        "      0.60000   -1"},
@@ -217,6 +221,55 @@ TEST_F(InputFileTest, ValuesThatFillTheirFieldsReadBack) {
   EXPECT_EQ(back.Gi[1], 0);
   EXPECT_EQ(back.Cp, 0);
   EXPECT_EQ(Written(back), bytes);
+}
+
+// A value with more decimals than its field is written with the digits it
+// needs, in its field or wider, and read back exactly; the values after it
+// keep their order, so the file reads by position as before.
+TEST_F(InputFileTest, ValuesWithMoreDecimalsThanTheirFieldReadBackExactly) {
+  struct Case {
+    const char* what;
+    std::function<void(TDataMod&)> change;
+    std::function<double(const TDataMod&)> value;
+    int line;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"a drain factor below its field's last decimal", [](TDataMod& d) { d.QH2 = 0.00005; },
+       [](const TDataMod& d) { return d.QH2; }, 36, "        1.00    0.0020 0.00005  0.000"},
+      {"a fitted drain factor", [](TDataMod& d) { d.QH1 = 0.0028353; },
+       [](const TDataMod& d) { return d.QH1; }, 36, "        1.00 0.0028353  0.0010  0.000"},
+      {"a sum of binary fractions", [](TDataMod& d) { d.Gw[1] = 0.15000000000000002; },
+       [](const TDataMod& d) { return d.Gw[1]; }, 26, "     0.15000000000000002   0.000"},
+      {"a fraction of three decimals in a field of two", [](TDataMod& d) { d.A[1] = 0.125; },
+       [](const TDataMod& d) { return d.A[1]; }, 6, "       0.125    0.30"},
+      {"a tiny amount", [](TDataMod& d) { d.Go[1] = 1e-9; },
+       [](const TDataMod& d) { return d.Go[1]; }, 20, "      0.00000 0.000000001"},
+      {"a negative value in a full field", [](TDataMod& d) { d.Io[1] = -0.123456; },
+       [](const TDataMod& d) { return d.Io[1]; }, 10, "        0.200 -0.123456"},
+      {"a one-decimal field", [](TDataMod& d) { d.Area = 100.25; },
+       [](const TDataMod& d) { return d.Area; }, 4, "      100.25    12       1       Month"},
+      {"a first value of its line", [](TDataMod& d) { d.Cx0 = 7.0001; },
+       [](const TDataMod& d) { return d.Cx0; }, 32, "     7.0001   9.000   2.000   0.000   0.000"},
+      {"a value after a blank of the layout", [](TDataMod& d) { d.Frd[1] = 0.1234; },
+       [](const TDataMod& d) { return d.Frd[1]; }, 38, "      6.000   8.000  0.1234"},
+  };
+  const std::vector<std::string> example = SplitCrLf(ReadBytes(kExample));
+  for (const auto& c : cases) {
+    TDataMod d;
+    Example(d);
+    c.change(d);
+    const std::string bytes = Written(d);
+    const std::vector<std::string> lines = SplitCrLf(bytes);
+    ASSERT_EQ(lines.size(), example.size()) << c.what;
+    EXPECT_EQ(lines[c.line - 1], c.want) << c.what;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (static_cast<int>(i) != c.line - 1) EXPECT_EQ(lines[i], example[i]) << c.what << ", line " << i + 1;
+    TDataMod back;
+    ASSERT_TRUE(Read(back, bytes)) << c.what;
+    EXPECT_EQ(c.value(back), c.value(d)) << c.what;
+    EXPECT_EQ(Written(back), bytes) << c.what;
+  }
 }
 
 TEST_F(InputFileTest, WithoutDrainageTheFileHas36LinesAndReadingKeepsTheDrainageInputs) {

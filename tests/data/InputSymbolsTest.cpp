@@ -35,17 +35,21 @@ TDataMod ReadBack(const TDataMod& dm) {
 
 }  // namespace
 
-// Each real input goes through the input file with its field's decimals:
-// a value with more is read back rounded to them.
-TEST(InputTable, TheFileKeepsTheDecimalsOfEachField) {
+// Each real input goes through the input file as given: a value with more
+// decimals than its field is read back exactly, and one that fits its
+// field is written with the field's decimals only.
+TEST(InputTable, TheFileKeepsEveryValueAsGiven) {
   for (const InputSymbol& input : InputSymbols()) {
     if (input.kind != InputKind::kReal) continue;
     TDataMod dm = Defaults();
     const double value = InputValue(dm, input) + 0.123456789;
     SetInputValue(dm, input, value);
+    EXPECT_EQ(InputValue(ReadBack(dm), input), value) << input.symbol << " with " << input.field.decimals << " decimals";
     const double scale = std::pow(10.0, input.field.decimals);
-    EXPECT_DOUBLE_EQ(InputValue(ReadBack(dm), input), std::round(value * scale) / scale)
-        << input.symbol << " with " << input.field.decimals << " decimals";
+    const double fits = std::round(value * scale) / scale;
+    SetInputValue(dm, input, fits);
+    EXPECT_EQ(InputValue(ReadBack(dm), input), fits) << input.symbol;
+    EXPECT_EQ(InputFileText(dm).find("23456789"), std::string::npos) << input.symbol;
   }
 }
 

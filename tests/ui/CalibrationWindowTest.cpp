@@ -119,7 +119,8 @@ class CalibrationWindowTest : public QObject {
     w->UseValues();
     const double best = w->Result()->parameters[0].best;
     QLineEdit* flr = p.main->Edit("Flr");
-    QCOMPARE(flr->text(), QString::fromStdString(FormatFixed(best, 0, FindInputSymbol("Flr")->field.decimals)));
+    // Every digit of the best value: the field holds the value found.
+    QCOMPARE(ParseNumber(flr->text().toStdString(), DecimalSeparator()), std::optional<double>(best));
     QVERIFY(flr->property("calibrated").toBool());
     QVERIFY(p.main->StatusNotes().contains(QLatin1String("not saved yet")));
     p.dialogs.files.push_back(dir + "calibrated");

@@ -37,7 +37,6 @@ int CmdConvert(const Invocation& args) {
     return exit_code::kUsageOrFile;
   }
   for (const std::string& note : ConvertTimeStep(dm, unit, from)) std::cerr << note << '\n';
-  for (const std::string& note : FieldRoundingNotes(dm)) std::cerr << note << '\n';
   return WriteInputFileFor(dm, out);
 }
 

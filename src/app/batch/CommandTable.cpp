@@ -15,6 +15,7 @@
 // Commands.h, in a CmdName.cpp file of its own), then tools/command-docs.
 // Exit codes: only those of ExitCodes.h, listed in ExitCodeTable() below.
 #include "app/batch/Commands.h"
+#include "calibrate/Report.h"
 #include "results/OutputGroup.h"
 
 // The entries leave out the fields they do not need.
@@ -32,6 +33,18 @@ ArgumentSpec ReadArg(ArgumentSpec a) {
 }
 OptionSpec ReadOpt(OptionSpec o) {
   o.reads = true;
+  return o;
+}
+
+// -o of a table with its chart beside it, OUT.png and OUT.svg.
+OptionSpec WithChart(OptionSpec o) {
+  o.companions = {".png", ".svg"};
+  return o;
+}
+// --report DIR: the report's files in the folder.
+OptionSpec ReportFolder(OptionSpec o) {
+  o.folderFiles = [](const std::string& name) { return calibrate::IsReportFileName(name); };
+  o.olderOutput = [](const std::string& path) { return calibrate::IsReportFile(path); };
   return o;
 }
 
@@ -62,11 +75,11 @@ const std::vector<CommandSpec>& Commands() {
        "convert the water amounts per time step of an input file to another time step",
        "Every amount of water per time step (IaA, IaB, Pp, EpA, EpB, EpU, Lc, Io, Gi, Go, Gw, SiU, "
        "SoA, SoB, SoU, Gu) is scaled by the days of the new step over those of the old one, a month "
-       "counting 30 days, a week 7 and a day 1, and rounded to its field in the input file; a -1 "
+       "counting 30 days, a week 7 and a day 1, and written with every digit it needs; a -1 "
        "(not applicable) stays. Tstep becomes UNIT and Ntst the steps that cover the same time, "
        "at most the unit's limit (120 months, 132 weeks, 365 days). The drain factors QH1 and QH2 "
        "are per day and stay, as do the fractions, depths and salinities.",
-       {{"IN.inp", "the input file to convert"}},
+       {ReadArg({"IN.inp", "the input file to convert"})},
        {
            {"--tstep", "UNIT", "the new time step: Month, Week or Day"},
            {"--from", "UNIT",
@@ -93,15 +106,19 @@ const std::vector<CommandSpec>& Commands() {
             "day of its month, week or day; the result file's header, export and --budget then "
             "carry the dates",
             "no dates"},
+           {"--end", "YYYY-MM-DD",
+            "run the time steps from --start to the one that holds this day, in place of the input "
+            "file's Ntst (--steps 3650 from 2015-01-01 ends on 2024-12-28; --end 2024-12-31 runs 3653 "
+            "days)",
+            "the input file's Ntst", false, "--start"},
            ReadOpt({"--series", "STEPS.csv",
                  "before each step, apply that step's row of the step series (header step,Pp,EpA,...; a "
                  "value holds until a later row changes it) and check the changed input as Save / run "
                  "does",
                  "no step series"}),
            {"--save-inputs", "DIR",
-            "write DIR/FILE_step007.inp for every step a row changed; the input file's fixed "
-            "decimals round some values, so these files document the run rather than repeat it "
-            "exactly",
+            "write DIR/FILE_step007.inp for every step a row changed; each holds the values of "
+            "its step as the run took them",
             "", false, "--series"},
            {"--balances", "specified|closed",
             "how the water and salt balances keep their books: specified as the model is "
@@ -112,7 +129,7 @@ const std::vector<CommandSpec>& Commands() {
             false, "", true},
            Force("OUT.csv of --budget (FILE.res and FILE.frq are always replaced)"),
        },
-       CmdRun},
+       CmdRun, true},
       {"group",
        "write the group file of an output group of a result file",
        "",
@@ -163,6 +180,11 @@ const std::vector<CommandSpec>& Commands() {
        {
            {"--set", "SYM=LIST", "vary the input SYM over LIST: v1,v2,... or from:to:step", "", true},
            ReadOpt({"--scenarios", "TABLE.csv", "take the scenarios from the rows of TABLE.csv instead of --set"}),
+           {"--drain-layout", "k-above=KA,k-below=KB,impermeable-depth=D,radius=R",
+            "the drain layout that turns a varied drain spacing (--set spacing=LIST, or a spacing column) into "
+            "each scenario's QH1 and QH2 by Hooghoudt's equation (as drains computes them); the table gets QH1 "
+            "and QH2 columns after the varied inputs",
+            "no drain layout"},
            ReadOpt({"--series", "STEPS.csv", "apply the step series in every scenario, as run --series does",
                  "no step series"}),
            {"--steps", "N", "every scenario runs N time steps in place of its Ntst", "each scenario's Ntst"},
@@ -185,7 +207,38 @@ const std::vector<CommandSpec>& Commands() {
            {"--quiet", "", "no progress on standard error"},
            Force("OUT.csv"),
        },
-       CmdSweep},
+       CmdSweep, true},
+      {"region",
+       "run the base data set once per field of a GIS layer, writing the fields with their results",
+       "Every feature of the layer is one scenario of a sweep: its attributes named like input symbols "
+       "(as symbols writes them) set those inputs over the base data set, its other attributes are carried "
+       "to the output untouched. A feature whose values cannot be a scenario (no value, a text that is no "
+       "number, a fraction for a whole-number input) or that the "
+       "input checks refuse gets status rejected and its message; the others run. The output is a "
+       "GeoPackage layer with the geometry, the coordinate system and the attributes of the input and the "
+       "sweep's columns (sweep, status, steps, message and the result columns, named as sweep names them). "
+       "Any file of features GDAL reads is an input: GeoPackage, shapefile, GeoJSON.",
+       {ReadArg({"FIELDS.gpkg", "the fields: a GeoPackage, a shapefile, a GeoJSON file or another file of features"})},
+       {
+           ReadOpt({"--base", "BASE.inp", "the data set every field starts from (needed)"}),
+           {"--layer", "NAME", "the layer of FIELDS.gpkg to run", "the file's only layer"},
+           ReadOpt({"--series", "STEPS.csv", "apply the step series in every field, as run --series does",
+                    "no step series"}),
+           {"--series-by", "ATTRIBUTE=DIR",
+            "each field's step series is DIR/VALUE.csv, VALUE its ATTRIBUTE; a field whose file is missing or "
+            "refused is rejected",
+            "no step series"},
+           {"--steps", "N", "every field runs N time steps in place of its Ntst", "each field's Ntst"},
+           {"--start", "YYYY-MM-DD", "date every field's run as run --start does (the series may be keyed by date)",
+            "no dates"},
+           {"--balances", "specified|closed",
+            "how the water and salt balances keep their books, as sweep --balances", "specified"},
+           {"-j", "N", "run N fields at a time", "the number of processors"},
+           {"-o", "RESULTS.gpkg", "the GeoPackage to write (needed)", "", false, "", true},
+           {"--quiet", "", "no progress on standard error"},
+           Force("RESULTS.gpkg"),
+       },
+       CmdRegion, true},
       {"merge",
        "join the tables of the shards of one sweep into the table of the whole sweep",
        "",
@@ -223,20 +276,20 @@ const std::vector<CommandSpec>& Commands() {
            {"--evaluations", "N", "at most N model runs for the search", "2000"},
            {"-j", "N", "run N evaluations at a time", "the number of processors"},
            {"--seed", "S", "the seed of the global search's sample", "1"},
-           {"-o", "BEST.inp", "write the base data set with the best values (to its fields' decimals)", "not written",
+           {"-o", "BEST.inp", "write the base data set with the best values, every digit kept", "not written",
             false, "", true},
-           {"--report", "DIR", "write the report into DIR", "no report"},
+           ReportFolder({"--report", "DIR", "write the report into DIR", "no report"}),
            {"--quiet", "", "no progress on standard error"},
-           Force("BEST.inp"),
+           Force("BEST.inp and the files of an older report in DIR"),
        },
-       CmdCalibrate},
+       CmdCalibrate, true},
       {"sensitivity",
        "show which inputs matter: Morris elementary effects or Sobol indices",
        "Morris gives mu* (the mean absolute elementary effect) and sigma for each input and output, per "
        "whole range of the input; Sobol gives the first-order and total indices with bootstrap 95 % "
        "intervals. The outputs are the sweep table's result columns; the samples come from Sobol's "
        "low-discrepancy sequence. OUT.png and OUT.svg beside OUT.csv show the indices as bars.",
-       {{"BASE.inp", "the base data set"}},
+       {ReadArg({"BASE.inp", "the base data set"})},
        {
            {"--vary", "SYM=LOW:HIGH", "vary the input SYM between LOW and HIGH", "", true},
            {"--method", "morris|sobol", "the analysis"},
@@ -244,17 +297,40 @@ const std::vector<CommandSpec>& Commands() {
             "20 (Morris), 512 (Sobol)"},
            {"--outputs", "COLS", "the result columns to analyse, separated by commas",
             "Dw_mean,CrA_end,CrB_end,CrU_end,Cqf_end"},
-           {"--series", "STEPS.csv", "apply the step series in every run, as run --series does", "no step series"},
+           ReadOpt({"--series", "STEPS.csv", "apply the step series in every run, as run --series does", "no step series"}),
            {"--steps", "N", "every run has N time steps in place of Ntst", "the base data set's Ntst"},
            {"--start", "YYYY-MM-DD", "date every run as run --start does: the series may then be keyed by date",
             "no dates"},
            {"-j", "N", "run N model runs at a time", "the number of processors"},
            {"--seed", "S", "the seed of the samples", "1"},
-           {"-o", "OUT.csv", "the table to write", "", false, "", true},
+           WithChart({"-o", "OUT.csv", "the table to write", "", false, "", true}),
            {"--quiet", "", "no progress on standard error"},
-           Force("OUT.csv"),
+           Force("OUT.csv, OUT.png and OUT.svg"),
        },
-       CmdSensitivity},
+       CmdSensitivity, true},
+      {"drains",
+       "write the drain factors QH1 and QH2 of a drain layout as CSV: spacing,equivalent_depth,QH1,QH2",
+       "Hooghoudt's steady-state equation q L^2 = 8 Kb d h + 4 Ka h^2 gives QH1 = 8 Kb d / L^2 and "
+       "QH2 = 4 Ka / L^2 (per day, as the input file holds them), d the equivalent depth of the "
+       "impermeable layer by van der Molen and Wesseling's closed form of Hooghoudt's series (the manual's "
+       "chapter on drain spacing). One row per spacing; with --discharge and --head the one row of the "
+       "spacing that carries that discharge at that head, solved to a relative 1e-12. The numbers are "
+       "written in full (QH2 of a wide spacing has more decimals than the input file's field).",
+       {},
+       {
+           {"--spacing", "LIST", "the drain spacings L in m: v1,v2,... or from:to:step"},
+           {"--discharge", "Q", "the design discharge in m/day (with --head: the spacing that carries it)"},
+           {"--head", "H", "the allowed height of the water table above drain level midway between the drains, m"},
+           {"--k-above", "KA", "the hydraulic conductivity above drain level Ka, m/day"},
+           {"--k-below", "KB", "the hydraulic conductivity below drain level Kb, m/day"},
+           {"--impermeable-depth", "D", "the depth of the impermeable layer below drain level, m"},
+           {"--radius", "R", "the drain radius r, m"},
+           {"--drain-depth", "DD",
+            "the drain depth Dd below the soil surface, m: a head above it (a water table above the surface) "
+            "is refused",
+            "not checked"},
+       },
+       CmdDrains},
       {"help",
        "show the help of korvelin-batch or of one command",
        "",

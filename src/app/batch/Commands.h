@@ -26,9 +26,11 @@ int CmdExport(const Invocation& args);
 int CmdSymbols(const Invocation& args);
 int CmdSweep(const Invocation& args);
 int CmdMerge(const Invocation& args);
+int CmdRegion(const Invocation& args);
 int CmdHelp(const Invocation& args);
 int CmdCalibrate(const Invocation& args);
 int CmdSensitivity(const Invocation& args);
+int CmdDrains(const Invocation& args);
 
 // The value of --steps: a run of any length, 1 to 1000000 time steps. On a
 // bad value prints why and returns false.

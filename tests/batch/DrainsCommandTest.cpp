@@ -1,0 +1,105 @@
+// korvelin-batch drains: the table the command writes is the drainage
+// module's factors, read back to the same doubles, and the design question
+// gives the spacing that carries its discharge.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../support/Process.h"
+#include "app/batch/ExitCodes.h"
+#include "drainage/Hooghoudt.h"
+#include "platform/Csv.h"
+#include "platform/Numbers.h"
+
+namespace korvelin {
+namespace {
+
+namespace fs = std::filesystem;
+
+testing::Result Drains(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {KORVELIN_BATCH, "drains"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return testing::Run(argv, "", fs::temp_directory_path().string());
+}
+
+std::vector<std::vector<double>> Rows(const std::string& csv) {
+  std::vector<std::vector<double>> rows;
+  std::istringstream in(csv);
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<double> row;
+    std::istringstream fields(line);
+    for (std::string f; std::getline(fields, f, ',');) row.push_back(*ParseNumber(f, '.'));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+const std::vector<std::string> kLayout = {"--k-above", "0.5", "--k-below", "1.2", "--impermeable-depth", "4",
+                                          "--radius", "0.1"};
+
+TEST(DrainsCommand, WritesTheFactorsOfEverySpacingInFull) {
+  std::vector<std::string> args = {"--spacing", "20:80:20"};
+  args.insert(args.end(), kLayout.begin(), kLayout.end());
+  const auto r = Drains(args);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "spacing,equivalent_depth,QH1,QH2\r\n");
+  const auto rows = Rows(r.out);
+  ASSERT_EQ(rows.size(), 4u);
+  const drainage::DrainLayout layout{0.5, 1.2, 4, 0.1};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto f = drainage::Factors(20.0 * (i + 1), layout);
+    EXPECT_EQ(rows[i], (std::vector<double>{f.spacing, f.equivalentDepth, f.QH1, f.QH2}));
+  }
+  // 4 Ka / 80^2 = 0.0003125 has more decimals than the input file's field.
+  EXPECT_NE(r.out.find(",0.0003125\r\n"), std::string::npos) << r.out;
+  // Every value is a real column for pandas: "20.0", not "20".
+  EXPECT_NE(r.out.find("\r\n20.0,"), std::string::npos) << r.out;
+}
+
+TEST(DrainsCommand, AnswersTheDesignQuestion) {
+  std::vector<std::string> args = {"--discharge", "0.004", "--head", "0.7", "--drain-depth", "1.8"};
+  args.insert(args.end(), kLayout.begin(), kLayout.end());
+  const auto r = Drains(args);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto rows = Rows(r.out);
+  ASSERT_EQ(rows.size(), 1u);
+  const double q = rows[0][2] * 0.7 + rows[0][3] * 0.49;
+  EXPECT_NEAR(q, 0.004, 1e-6 * 0.004);
+  EXPECT_GT(rows[0][0], 10.0);
+}
+
+TEST(DrainsCommand, RefusesWhatItCannotAnswer) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{"--spacing", "0.2"}, "wider than pi times the radius"},
+      {{"--spacing", "20", "--discharge", "0.01", "--head", "0.5"}, "either --spacing or"},
+      {{"--discharge", "0.01"}, "both --discharge and --head"},
+      {{"--discharge", "0.01", "--head", "2", "--drain-depth", "1.5"}, "above the soil surface"},
+      {{"--discharge", "500", "--head", "0.5"}, "no spacing carries"},
+      {{"--spacing", "20,x"}, "\"x\" is not a number"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), kLayout.begin(), kLayout.end());
+    const auto r = Drains(args);
+    EXPECT_EQ(r.code, batch::exit_code::kUsageOrFile) << c.says;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  const auto r = Drains({"--spacing", "20", "--k-above", "0.5", "--k-below", "-1", "--impermeable-depth", "4",
+                         "--radius", "0.1"});
+  EXPECT_EQ(r.code, batch::exit_code::kUsageOrFile);
+  EXPECT_NE(r.err.find("k-below -1:"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace korvelin
