@@ -15,6 +15,7 @@
 // Commands.h, in a CmdName.cpp file of its own), then tools/command-docs.
 // Exit codes: only those of ExitCodes.h, listed in ExitCodeTable() below.
 #include "app/batch/Commands.h"
+#include "app/batch/WeatherOptions.h"
 #include "calibrate/Report.h"
 #include "results/OutputGroup.h"
 
@@ -51,6 +52,12 @@ OptionSpec ReportFolder(OptionSpec o) {
 // --force of a command that writes `what`.
 OptionSpec Force(const std::string& what) {
   return {kForce, "", "replace " + what + " when it exists; without it an existing file is refused"};
+}
+
+// The options of `a` followed by those of `b`.
+std::vector<OptionSpec> Joined(std::vector<OptionSpec> a, const std::vector<OptionSpec>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
 }  // namespace
@@ -169,10 +176,27 @@ const std::vector<CommandSpec>& Commands() {
       {"symbols",
        "list every column of the CSV files as CSV: symbol, description, unit",
        "Every column of the export, sweep and budget tables, with its unit (water amounts per time "
-       "step).",
+       "step), and those of the weather files that et0 and forcing read.",
        {},
        {},
        CmdSymbols},
+      {"et0",
+       "write the reference evapotranspiration of every weather record as CSV date,et0,method (mm/day)",
+       "The FAO Penman-Monteith method (FAO Irrigation and Drainage Paper 56, Eq. 6) from the columns "
+       "date, tmax, tmin, rh_max, rh_min, rh_mean, tdew, ea, wind, sunshine, rs, rain (units in symbols); every column "
+       "but date, tmax and tmin may be missing or have empty cells, and is then estimated as the paper "
+       "says: ea from Tmin, Rs from the temperature range, a wind of 2 m/s; a record of temperatures only "
+       "by Hargreaves' method (Eq. 52). The estimates are counted on standard error. With --tstep Month "
+       "each record holds a month's means (dated by any day of the month) and the soil heat flux comes "
+       "from the neighbouring months (Eq. 43 and 44).",
+       {ReadArg({"WEATHER.csv", "the weather records"})},
+       Joined(SiteOptionSpecs(),
+              {
+                  {"--tstep", "UNIT", "Day (one record a day) or Month (one record a month, its means)", "Day"},
+                  {"-o", "OUT.csv", "the CSV file to write", "standard output", false, "", true},
+                  Force("OUT.csv"),
+              }),
+       CmdEt0},
       {"sweep",
        "run the base data set once per scenario, one CSV row per scenario",
        "The scenarios are the product of the --set lists, or the rows of a scenario table.",

@@ -24,6 +24,7 @@ int CmdGroup(const Invocation& args);
 int CmdGraph(const Invocation& args);
 int CmdExport(const Invocation& args);
 int CmdSymbols(const Invocation& args);
+int CmdEt0(const Invocation& args);
 int CmdSweep(const Invocation& args);
 int CmdMerge(const Invocation& args);
 int CmdRegion(const Invocation& args);
