@@ -7,15 +7,10 @@
 #                       engine <- results <- graphics <- qtgui <- ui <- app
 #                       engine <- budget
 #   platform <- drainage <- sweep
-<<<<<<< HEAD
 #   platform <- weather (weather records, ET0, crops; no model) <- sweep
-#   run, sweep, budget, graphics, calibrate, drainage, weather <- python (never Qt)
-set(KORVELIN_LAYERS platform drainage weather data engine checks run budget sweep results graphics calibrate
-=======
 #                                      sweep <- gis <- app (the GDAL module itself: gis/gdal)
-#   run, sweep, budget, graphics, calibrate <- python (never Qt)
-set(KORVELIN_LAYERS platform drainage data engine checks run budget sweep results graphics calibrate gis
->>>>>>> main
+#   run, sweep, budget, graphics, calibrate, drainage, weather <- python (never Qt)
+set(KORVELIN_LAYERS platform drainage weather data engine checks run budget sweep results graphics calibrate gis
                     qtgui ui app python)
 set(KORVELIN_USES_platform "")
 set(KORVELIN_USES_weather platform)
@@ -32,13 +27,8 @@ set(KORVELIN_USES_calibrate sweep graphics)
 set(KORVELIN_USES_gis sweep)
 set(KORVELIN_USES_qtgui graphics)
 set(KORVELIN_USES_ui run budget sweep calibrate qtgui)
-<<<<<<< HEAD
-set(KORVELIN_USES_app ui)
-set(KORVELIN_USES_python run budget sweep graphics calibrate drainage weather)
-=======
 set(KORVELIN_USES_app ui gis)
-set(KORVELIN_USES_python run budget sweep graphics calibrate drainage)
->>>>>>> main
+set(KORVELIN_USES_python run budget sweep graphics calibrate drainage weather)
 
 # All the folders `layer` builds on, directly or not, into `out`.
 function(korvelin_layers_below layer out)

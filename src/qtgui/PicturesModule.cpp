@@ -1,6 +1,8 @@
-// The entry of libkorvelin-pictures.so: the picture files of
+// The entry of libkorvelin-pictures.so: the pictures of
 // graphics/PictureFiles.h, drawn with QtGui and Qt SVG. Built only into the
 // module; the desktop links qtgui/ directly.
+#include <exception>
+
 #include "graphics/CanvasRecorder.h"
 #include "graphics/PictureFiles.h"
 #include "qtgui/GraphFile.h"
@@ -11,17 +13,22 @@ namespace korvelin {
 
 namespace {
 
-bool DrawAndSave(const std::string& path, GraphFormat format, int width, int height, double scale,
-                 const std::function<bool(Canvas&)>& draw) {
-  EnsureGuiApplication();
-  ImageCanvas canvas(width, height);
-  CanvasRecorder drawing(canvas);
-  if (!draw(drawing)) return false;
-  SaveGraph(path, format, canvas.image(), &drawing, scale);
+bool Draw(int width, int height, double scale, const std::function<bool(Canvas&)>& draw,
+          const std::vector<GraphFormat>& formats, std::vector<std::string>& files, std::string& error) {
+  files.clear();
+  try {
+    EnsureGuiApplication();
+    ImageCanvas canvas(width, height);
+    CanvasRecorder drawing(canvas);
+    if (!draw(drawing)) return false;
+    for (const GraphFormat format : formats) files.push_back(GraphBytes(format, canvas.image(), &drawing, scale));
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
   return true;
 }
 
-constexpr PictureFiles kPictureFiles{KORVELIN_VERSION, DrawAndSave, SaveDrawingAsPngAndSvg};
+constexpr PictureFiles kPictureFiles{KORVELIN_VERSION, Draw};
 
 }  // namespace
 

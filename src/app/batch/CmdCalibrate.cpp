@@ -252,8 +252,12 @@ int CmdCalibrate(const Invocation& args) {
   if (!reportDir.empty()) {
     std::string why;
     const PictureFiles* pictures = Pictures(why);
-    calibrate::WriteCalibrationReport(reportDir, *data, settings, obs, result,
-                                      pictures ? pictures->saveDrawingAsPngAndSvg : nullptr);
+    calibrate::DrawingSaver save;
+    if (pictures)
+      save = [pictures](const std::string& stem, int width, int height, const std::function<void(Canvas&)>& draw) {
+        SaveDrawingAsPngAndSvg(*pictures, stem, width, height, draw);
+      };
+    calibrate::WriteCalibrationReport(reportDir, *data, settings, obs, result, save);
     if (!pictures) std::cerr << "korvelin-batch: calibrate: " << why << '\n';
   }
   if (!common.quiet) {
@@ -323,8 +327,8 @@ int CmdSensitivity(const Invocation& args) {
     std::string why;
     if (const PictureFiles* pictures = Pictures(why)) {
       const std::string stem = std::filesystem::path(outName).replace_extension().string();
-      pictures->saveDrawingAsPngAndSvg(stem, 742, calibrate::SensitivityChartHeight(result),
-                                       [&](Canvas& c) { calibrate::DrawSensitivityChart(result, c); });
+      SaveDrawingAsPngAndSvg(*pictures, stem, 742, calibrate::SensitivityChartHeight(result),
+                             [&](Canvas& c) { calibrate::DrawSensitivityChart(result, c); });
     } else {
       std::cerr << "korvelin-batch: sensitivity: " << why << '\n';
     }

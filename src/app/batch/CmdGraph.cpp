@@ -65,7 +65,7 @@ int CmdGraph(const Invocation& args) {
 
   // "See graph": drawn once (its message, if any, shown once), then drawn
   // again from the recording at the scale or as a vector drawing.
-  const bool saved = pictures->drawAndSave(out, *format, kGraphWidth, kGraphHeight, scale, [&](Canvas& drawing) {
+  const bool saved = SaveDrawing(*pictures, out, *format, kGraphWidth, kGraphHeight, scale, [&](Canvas& drawing) {
     GraphScale graphScale;
     const DrawOutcome outcome = DrawGraph(none, group, resultFile, drawing, graphScale);
     if (!outcome.Message.empty()) dialogs.Message(outcome.Message);

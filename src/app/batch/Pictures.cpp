@@ -3,6 +3,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/AtomicFile.h"
+#include "platform/Errors.h"
 #include "platform/Module.h"
 
 namespace korvelin::batch {
@@ -19,10 +21,12 @@ const PictureFiles* Pictures(std::string& why) {
     if (module) {
       const auto entry = module->Entry<const PictureFiles*()>(kPictureFilesEntry);
       pictures = entry ? entry() : nullptr;
-      if (!entry)
+      if (!entry) {
         error = module->path() + ": not the program's pictures module (no " + kPictureFilesEntry + ")";
-      else if (!pictures || std::string(pictures->version) != KORVELIN_VERSION)
-        error = module->path() + ": a pictures module of another build of the program", pictures = nullptr;
+      } else if (!pictures || std::string(pictures->version) != KORVELIN_VERSION) {
+        error = module->path() + ": a pictures module of another build of the program";
+        pictures = nullptr;
+      }
     }
   }
   if (!pictures) why = "graphs are drawn by the pictures module: " + error;
@@ -31,6 +35,37 @@ const PictureFiles* Pictures(std::string& why) {
   why = "graphs need QtGui, which this build lacks";
   return nullptr;
 #endif
+}
+
+namespace {
+
+// The files of one drawing; false when the drawing stopped.
+bool Draw(const PictureFiles& pictures, const std::string& path, int width, int height, double scale,
+          const std::function<bool(Canvas&)>& draw, const std::vector<GraphFormat>& formats,
+          std::vector<std::string>& files) {
+  std::string error;
+  if (!pictures.draw(width, height, scale, draw, formats, files, error)) return false;
+  if (!error.empty()) throw FileError(path + ": " + error);
+  return true;
+}
+
+}  // namespace
+
+bool SaveDrawing(const PictureFiles& pictures, const std::string& path, GraphFormat format, int width, int height,
+                 double scale, const std::function<bool(Canvas&)>& draw) {
+  std::vector<std::string> files;
+  if (!Draw(pictures, path, width, height, scale, draw, {format}, files)) return false;
+  WriteFileReplacing(path, files[0]);
+  return true;
+}
+
+void SaveDrawingAsPngAndSvg(const PictureFiles& pictures, const std::string& stem, int width, int height,
+                            const std::function<void(Canvas&)>& draw) {
+  std::vector<std::string> files;
+  Draw(pictures, stem + ".png", width, height, 1, [&](Canvas& c) { return draw(c), true; },
+       {GraphFormat::kPng, GraphFormat::kSvg}, files);
+  WriteFileReplacing(stem + ".png", files[0]);
+  WriteFileReplacing(stem + ".svg", files[1]);
 }
 
 }  // namespace korvelin::batch
