@@ -265,7 +265,16 @@ struct StepFailureAfter {
 RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod& dm, RunCounters& run,
                     TEngine& e, const std::shared_ptr<StepSeries>& series) {
   ResultFileSink files;
-  BudgetSink budgets;
+  // The budget goes to its file step by step (a long run's budget would
+  // not fit in memory); the file is put in place whole once the run ends.
+  std::optional<ReplacingFile> budgetFile;
+  if (!request.budgetName.empty()) budgetFile.emplace(request.budgetName);
+  BudgetCsvStream budgets([&budgetFile](std::string_view bytes) { budgetFile->Append(bytes); });
+  const auto writeBudget = [&] {
+    if (!budgetFile) return;
+    budgets.Finish();
+    budgetFile->Commit();
+  };
   PlausibilitySink plausibility;
   TeeSink others(plausibility, request.budgetName.empty() ? nullptr : &budgets);
   TeeSink sink(files, &others);
@@ -305,11 +314,11 @@ RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod
     // A step the model cannot compute ends the run; the steps before it
     // are written and stay, as at the aquifer bottom.
     files.Close();
-    if (!request.budgetName.empty()) WriteFileReplacing(request.budgetName, BudgetCsv(budgets.budgets));
+    writeBudget();
     throw StepFailureAfter{failure, computed};
   }
   files.Close();
-  if (!request.budgetName.empty()) WriteFileReplacing(request.budgetName, BudgetCsv(budgets.budgets));
+  writeBudget();
   // What soil and water physics do not allow, apart from the warnings.
   if (!request.quiet) {
     const std::string stem = ChangeFileExt(request.inputName, "");
