@@ -14,7 +14,7 @@ results as pandas DataFrames and matplotlib figures.
 """
 from . import _korvelin
 from ._errors import (FileAccessError, FileMissingError, InputError, KorvelinFileError,
-                      ValueNotHeldError)
+                      ValueNotHeldError, WorkerThreadsError)
 from ._inputs import Inputs
 from ._result import Result
 from ._run import PlausibilityWarning, run
@@ -25,5 +25,6 @@ from ._calibrate import Calibration, calibrate, sensitivity
 # The version of the program the package belongs to.
 __version__ = _korvelin.__version__
 
-__all__ = ["Inputs", "Result", "run", "sweep", "region", "calibrate", "sensitivity", "Calibration", "InputError", "ValueNotHeldError",
-           "KorvelinFileError", "FileMissingError", "FileAccessError", "PlausibilityWarning", "__version__"]
+__all__ = ["Inputs", "Result", "run", "sweep", "region", "calibrate", "sensitivity", "Calibration", "InputError",
+           "ValueNotHeldError", "KorvelinFileError", "FileMissingError", "FileAccessError", "WorkerThreadsError",
+           "PlausibilityWarning", "__version__"]
