@@ -19,9 +19,11 @@ from ._result import Result
 from ._run import PlausibilityWarning, run
 from ._sweep import sweep
 from ._calibrate import Calibration, calibrate, sensitivity
+from ._drainage import design_spacing, drain_factors
 
 # The version of the program the package belongs to.
 __version__ = _korvelin.__version__
 
 __all__ = ["Inputs", "Result", "run", "sweep", "calibrate", "sensitivity", "Calibration", "InputError", "ValueNotHeldError",
-           "KorvelinFileError", "FileMissingError", "FileAccessError", "PlausibilityWarning", "__version__"]
+           "KorvelinFileError", "FileMissingError", "FileAccessError", "PlausibilityWarning", "__version__",
+           "drain_factors", "design_spacing"]
