@@ -500,6 +500,16 @@ py::tuple BudgetTable(const RunResult& r) {
   return py::make_tuple(columns, table);
 }
 
+// The column's water (m) and salt (dS/m.m) discrepancies summed over the
+// run's computed steps.
+py::tuple RunDiscrepancy(const RunResult& r) {
+  BudgetSink budgets;
+  for (const StepRecord& record : r.records) budgets.Put(record);
+  if (budgets.budgets.empty()) return py::make_tuple(0.0, 0.0);
+  const StepBudget& last = budgets.budgets.back();
+  return py::make_tuple(last.waterDiscrepancyCumulative, last.saltDiscrepancyCumulative);
+}
+
 // --- sweeps ---
 
 // A value for a varied input as Python hands it over: a number, or the
@@ -852,6 +862,7 @@ PYBIND11_MODULE(_korvelin, m) {
       .def("frequency_table", &FrequencyTable)
       .def("write_files", &WriteResultFiles)
       .def("budget_table", &BudgetTable)
+      .def("discrepancy", &RunDiscrepancy)
       .def("group_graph", &GroupGraph);
 
   m.def("input_table", &InputTable);
