@@ -622,6 +622,34 @@ sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
   return setup;
 }
 
+// For each row of values (a region's fields), the first reason its values
+// cannot be a scenario, as korvelin-batch region gives it ("Gw: no
+// value"), or "" for a row that can: None and NaN are no value, a text is
+// read as the batch reads a text attribute.
+std::vector<std::string> ScenarioValueRefusals(const std::vector<std::string>& symbols, const py::list& rows) {
+  std::vector<const InputSymbol*> inputs;
+  for (const std::string& s : symbols) {
+    const InputSymbol* input = FindInputSymbol(s);
+    if (!input) throw py::value_error("\"" + s + "\" is not an input symbol");
+    inputs.push_back(input);
+  }
+  std::vector<std::string> refusals;
+  for (const py::handle& row : rows) {
+    std::string why;
+    std::size_t c = 0;
+    for (const py::handle& v : row) {
+      if (c >= inputs.size() || !why.empty()) break;
+      sweep::GivenValue given;
+      if (py::isinstance<py::str>(v)) given = {sweep::GivenValue::Kind::kText, 0, v.cast<std::string>()};
+      else if (!v.is_none()) given = {sweep::GivenValue::Kind::kNumber, v.cast<double>(), {}};
+      sweep::InputValueText value;
+      why = sweep::GivenValueRefusal(*inputs[c++], given, value);
+    }
+    refusals.push_back(why);
+  }
+  return refusals;
+}
+
 // The checks the batch makes before any run of a sweep; the number of
 // scenarios when they pass.
 std::int64_t CheckSweepSetup(const py::tuple& spec) { return SweepSetupOf(spec, true).plan.count(); }
@@ -873,6 +901,7 @@ PYBIND11_MODULE(_korvelin, m) {
   m.def("sweep", &RunSweepTable, py::arg("spec"), py::arg("shard_k") = 1, py::arg("shard_n") = 1,
         py::arg("threads") = 0, py::arg("checked") = false);
   m.def("check_sweep", &CheckSweepSetup, py::arg("spec"));
+  m.def("scenario_value_refusals", &ScenarioValueRefusals, py::arg("symbols"), py::arg("rows"));
   m.def("merge_tables", &MergeSweepTables, py::arg("parts"));
 
   m.def("block_symbols", [] {

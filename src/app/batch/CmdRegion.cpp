@@ -15,9 +15,11 @@
 #include <thread>
 
 #include "app/batch/Commands.h"
+#include "app/batch/Pictures.h"
 #include "app/batch/StopSignals.h"
 #include "gis/Features.h"
 #include "gis/Region.h"
+#include "graphics/GraphFormat.h"
 #include "graphics/RegionMap.h"
 #include "platform/Csv.h"
 #include "platform/Dialogs.h"
@@ -28,8 +30,6 @@
 #include "sweep/Setup.h"
 #include "sweep/Sweep.h"
 
-#include "app/batch/Pictures.h"
-#include "graphics/GraphFormat.h"
 
 namespace korvelin::batch {
 
@@ -157,7 +157,7 @@ int CmdRegion(const Invocation& args) {
       args.Refuse("--map " + spec + ": expected COLUMN=MAP.png");
     maps.push_back({spec.substr(0, eq), spec.substr(eq + 1)});
   }
-  // The maps are drawn by the pictures module: opened only when one is asked for.
+  // The maps are drawn by the pictures module, opened only for them.
   const PictureFiles* pictures = nullptr;
   if (!maps.empty()) {
     std::string why;
@@ -304,7 +304,10 @@ int CmdRegion(const Invocation& args) {
     const auto map = MapOf(layer, columns, values, m.column);
     try {
       SaveDrawing(*pictures, m.file, *GraphFormatOf(m.file), kRegionMapWidth, kRegionMapHeight, 1,
-                  [&](Canvas& drawing) { return DrawRegionMap(*map, drawing), true; });
+                  [&](Canvas& canvas) {
+                    DrawRegionMap(*map, canvas);
+                    return true;
+                  });
     } catch (const FileError& e) {
       std::cerr << "korvelin-batch: region: " << e.what() << '\n';
       return exit_code::kUsageOrFile;
