@@ -3,6 +3,9 @@
 // a bad weather file or a bad option.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -89,6 +92,70 @@ TEST(Et0Command, CountsTheEstimatesAndRefusesBadInput) {
     EXPECT_EQ(r.code, batch::exit_code::kUsageOrFile) << args.back();
     EXPECT_FALSE(r.err.empty());
   }
+}
+
+// A year of daily weather at 30 deg N, rain every ninth day.
+std::string WeatherYear() {
+  std::string csv = "date,tmax,tmin,rh_max,rh_min,wind,sunshine,rain\n";
+  for (int j = 1; j <= 365; ++j) {
+    const double s = std::cos(2 * 3.14159265358979 * (j - 200) / 365.0);
+    const std::chrono::year_month_day d{std::chrono::sys_days{std::chrono::year{2027} / 1 / 1} + std::chrono::days{j - 1}};
+    char line[200];
+    std::snprintf(line, sizeof line, "%04d-%02u-%02u,%.1f,%.1f,%.0f,%.0f,%.2f,%.1f,%s\n", static_cast<int>(d.year()),
+                  static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()), 30 + 8 * s, 16 + 7 * s, 85 - 5 * s,
+                  40 - 15 * s, 2.2 - 0.4 * s, 9 + 3 * s, j % 9 == 0 ? "12" : "0");
+    csv += line;
+  }
+  return csv;
+}
+
+TEST(ForcingCommand, MakesAStepSeriesThatRuns) {
+  Folder f;
+  f.write("w.csv", WeatherYear());
+  testing::Result r = Batch(f, {"forcing", "w.csv", "--latitude", "30", "--elevation", "50", "--crop-a",
+                                "maize:04-15", "--crop-b", "cotton:2027-04-01", "--kc-u", "0.3", "--tstep", "Month",
+                                "-o", "steps.csv"});
+  ASSERT_EQ(r.code, batch::exit_code::kDone) << r.err;
+  EXPECT_NE(r.err.find("12 time steps of a Month from 2027-01-01 (run them with --start 2027-01-01"),
+            std::string::npos)
+      << r.err;
+  const std::string steps = Bytes(f.file("steps.csv"));
+  EXPECT_EQ(steps.substr(0, 28), "step,Pp,EpA,EpB,EpU,date\r\n1,") << steps;
+  EXPECT_NE(steps.find(",2027-12-31\r\n"), std::string::npos) << steps;
+  ASSERT_EQ(Batch(f, {"defaults", "case.inp"}).code, batch::exit_code::kDone);
+  r = Batch(f, {"run", "case.inp", "--series", "steps.csv", "--start", "2027-01-01", "--quiet"});
+  EXPECT_EQ(r.code, batch::exit_code::kDone) << r.err;
+  r = Batch(f, {"export", "case.res"});
+  ASSERT_EQ(r.code, batch::exit_code::kDone);
+  EXPECT_NE(r.out.find("\r\n12,2027-12-31,"), std::string::npos);
+
+  // Weekly steps of the same weather; a crop the table lacks; no -o.
+  r = Batch(f, {"forcing", "w.csv", "--latitude", "30", "--elevation", "50", "--kc-u", "0.3", "--tstep", "Week",
+                "-o", "weeks.csv"});
+  ASSERT_EQ(r.code, batch::exit_code::kDone) << r.err;
+  EXPECT_NE(r.err.find("the days from 2027-12-31 on make no whole step"), std::string::npos) << r.err;
+  r = Batch(f, {"forcing", "w.csv", "--latitude", "30", "--elevation", "50", "--crop-a", "mango:04-15", "--tstep",
+                "Month", "-o", "x.csv"});
+  EXPECT_EQ(r.code, batch::exit_code::kUsageOrFile);
+  EXPECT_NE(r.err.find("no crop 'mango' in the crop table"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(f.file("x.csv")));
+}
+
+TEST(CropsCommand, WritesTheTableAndTakesAUsersOwn) {
+  Folder f;
+  testing::Result r = Batch(f, {"crops"});
+  ASSERT_EQ(r.code, batch::exit_code::kDone) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find("\r\n")),
+            "crop,kc_ini,kc_mid,kc_end,l_ini,l_dev,l_mid,l_late,height,threshold,slope,source");
+  EXPECT_NE(r.out.find("\r\nmaize,0.3,1.2,0.6,30,40,50,30,2,1.7,12,"), std::string::npos) << r.out;
+  f.write("mine.csv", "crop,threshold,slope,source\ndate palm,4,3.6,FAO-61 (2002) Annex 1\n");
+  r = Batch(f, {"crops", "--crops", "mine.csv"});
+  ASSERT_EQ(r.code, batch::exit_code::kDone) << r.err;
+  EXPECT_NE(r.out.find("\r\ndate palm,,,,,,,,,4,3.6,FAO-61 (2002) Annex 1\r\n"), std::string::npos) << r.out;
+  f.write("bad.csv", "crop,slope\nx,3\n");
+  r = Batch(f, {"crops", "--crops", "bad.csv"});
+  EXPECT_EQ(r.code, batch::exit_code::kUsageOrFile);
+  EXPECT_NE(r.err.find("bad.csv, line 1: no column threshold"), std::string::npos) << r.err;
 }
 
 }  // namespace

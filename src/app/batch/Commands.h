@@ -11,6 +11,7 @@
 #include "data/DataMod.h"
 #include "engine/Engine.h"
 #include "platform/StepDates.h"
+#include "weather/Crops.h"
 
 namespace korvelin::batch {
 
@@ -25,6 +26,8 @@ int CmdGraph(const Invocation& args);
 int CmdExport(const Invocation& args);
 int CmdSymbols(const Invocation& args);
 int CmdEt0(const Invocation& args);
+int CmdCrops(const Invocation& args);
+int CmdForcing(const Invocation& args);
 int CmdSweep(const Invocation& args);
 int CmdMerge(const Invocation& args);
 int CmdRegion(const Invocation& args);
@@ -41,6 +44,9 @@ bool ParseRunSteps(const std::string& text, int& steps);
 bool ParseStartDate(const std::string& text, std::optional<Date>& start);
 // --balances: "specified" or "closed"; false after a message on standard
 // error for any other value.
+// --crops FILE: a user's crop table, or the one the program ships; nothing
+// after the table's problems were printed on standard error.
+std::optional<weather::CropTable> CropTableOption(const Invocation& args);
 bool ParseBalancesOption(const std::string& text, ModelOptions& model);
 
 }  // namespace korvelin::batch
