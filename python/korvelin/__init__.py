@@ -19,9 +19,10 @@ from ._result import Result
 from ._run import PlausibilityWarning, run
 from ._sweep import sweep
 from ._calibrate import Calibration, calibrate, sensitivity
+from ._weather import EstimateWarning, crops, et0, forcing
 
 # The version of the program the package belongs to.
 __version__ = _korvelin.__version__
 
-__all__ = ["Inputs", "Result", "run", "sweep", "calibrate", "sensitivity", "Calibration", "InputError", "ValueNotHeldError",
+__all__ = ["et0", "forcing", "crops", "EstimateWarning", "Inputs", "Result", "run", "sweep", "calibrate", "sensitivity", "Calibration", "InputError", "ValueNotHeldError",
            "KorvelinFileError", "FileMissingError", "FileAccessError", "PlausibilityWarning", "__version__"]

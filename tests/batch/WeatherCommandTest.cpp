@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -156,6 +157,77 @@ TEST(CropsCommand, WritesTheTableAndTakesAUsersOwn) {
   r = Batch(f, {"crops", "--crops", "bad.csv"});
   EXPECT_EQ(r.code, batch::exit_code::kUsageOrFile);
   EXPECT_NE(r.err.find("bad.csv, line 1: no column threshold"), std::string::npos) << r.err;
+}
+
+std::vector<std::string> SplitCsv(const std::string& line) {
+  std::vector<std::string> cells;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t comma = line.find(',', at);
+    cells.push_back(line.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+    if (comma == std::string::npos) return cells;
+    at = comma + 1;
+  }
+}
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find("\r\n", at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+double Maas(double a, double b, double ECe) { return ECe <= a ? 100 : std::max(0.0, 100 - b * (ECe - a)); }
+
+TEST(YieldColumns, ExportGivesEachStepsYieldsAndTheSweepTheirMeans) {
+  Folder f;
+  ASSERT_EQ(Batch(f, {"defaults", "case.inp"}).code, batch::exit_code::kDone);
+  ASSERT_EQ(Batch(f, {"run", "case.inp", "--quiet"}).code, batch::exit_code::kDone);
+  // Maize (1.7 dS/m, 12 %) on A land, cotton (7.7, 5.2) on B land.
+  testing::Result r = Batch(f, {"export", "case.res", "--crop-a", "maize", "--crop-b", "cotton"});
+  ASSERT_EQ(r.code, batch::exit_code::kDone) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  const std::vector<std::string> header = SplitCsv(lines[0]);
+  auto column = [&](const std::string& name) {
+    const auto it = std::find(header.begin(), header.end(), name);
+    EXPECT_NE(it, header.end()) << name;
+    return static_cast<std::size_t>(it - header.begin());
+  };
+  const std::vector<std::string> added(header.end() - 12, header.end());
+  EXPECT_EQ(added, (std::vector<std::string>{"YrA", "YrA_20", "YrA_40", "YrA_60", "YrA_80", "LReqA", "YrB", "YrB_20",
+                                             "YrB_40", "YrB_60", "YrB_80", "LReqB"}));
+  double sumA = 0;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::vector<std::string> row = SplitCsv(lines[i]);
+    ASSERT_EQ(row.size(), header.size());
+    const double crA = std::stod(row[column("CrA")]), crB = std::stod(row[column("CrB")]);
+    EXPECT_DOUBLE_EQ(std::stod(row[column("YrA")]), Maas(1.7, 12, crA)) << lines[i];
+    EXPECT_DOUBLE_EQ(std::stod(row[column("YrB")]), Maas(7.7, 5.2, crB));
+    EXPECT_DOUBLE_EQ(std::stod(row[column("YrA_60")]), Maas(1.7, 12, std::stod(row[column("CrA_60")])));
+    // More land reaches a lower yield.
+    EXPECT_GE(std::stod(row[column("YrA_20")]), std::stod(row[column("YrA_80")]));
+    const double ci = std::stod(row[column("Ci")]);
+    EXPECT_DOUBLE_EQ(std::stod(row[column("LReqA")]), ci / (5 * 1.7 - ci));
+    if (i > 1) sumA += Maas(1.7, 12, crA);
+  }
+  r = Batch(f, {"export", "case.res", "--crop-a", "mango"});
+  EXPECT_EQ(r.code, batch::exit_code::kUsageOrFile);
+  EXPECT_NE(r.err.find("--crop-a mango: no such crop in the crop table"), std::string::npos) << r.err;
+
+  // The sweep of the same data set: the season's mean of the yields.
+  r = Batch(f, {"sweep", "case.inp", "--set", "Cic=2", "--crop-a", "maize", "--quiet", "-o", "sweep.csv"});
+  ASSERT_EQ(r.code, batch::exit_code::kDone) << r.err;
+  const std::vector<std::string> sweep = Lines(Bytes(f.file("sweep.csv")));
+  const std::vector<std::string> names = SplitCsv(sweep[0]), cells = SplitCsv(sweep[1]);
+  const auto at = std::find(names.begin(), names.end(), "YrA_mean");
+  ASSERT_NE(at, names.end()) << sweep[0];
+  // The sweep takes the salinities in full precision, the export those the
+  // result file holds (three digits: at most 0.005 dS/m off, 0.06 % of
+  // maize's yield).
+  EXPECT_NEAR(std::stod(cells[at - names.begin()]), sumA / (lines.size() - 2), 0.06);
+  EXPECT_EQ(std::find(names.begin(), names.end(), "YrB_mean"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "LReqA_mean"), names.end());
 }
 
 }  // namespace

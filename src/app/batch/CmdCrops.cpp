@@ -16,6 +16,14 @@ std::optional<weather::CropTable> CropTableOption(const Invocation& args) {
   return std::nullopt;
 }
 
+std::optional<sweep::SaltTolerance> CropToleranceOption(const Invocation& args, const std::string& option,
+                                                        const weather::CropTable& table) {
+  if (!args.Has(option)) return std::nullopt;
+  const weather::Crop* crop = table.Find(args.Value(option));
+  if (!crop) args.Refuse(option + " " + args.Value(option) + ": no such crop in the crop table (" + table.Names() + ")");
+  return sweep::SaltTolerance{crop->name, *crop->threshold, *crop->slope};
+}
+
 int CmdCrops(const Invocation& args) {
   const auto table = CropTableOption(args);
   if (!table) return exit_code::kUsageOrFile;

@@ -171,6 +171,10 @@ const std::vector<CommandSpec>& Commands() {
        {
            {"-o", "OUT.csv", "the CSV file to write", "standard output", false, "", true},
            Force("OUT.csv"),
+           {"--crop-a", "NAME", "the crop of A land (crops lists them): adds the columns YrA (Maas-Hoffman relative yield from CrA, %), YrA_20 ... YrA_80 (the yield reached on 20 ... 80 % of the land by the frequency distribution) and LReqA (the leaching requirement of Ci, a fraction) after the others", ""},
+           {"--crop-b", "NAME", "the crop of B land: the same for B", ""},
+           ReadOpt({"--crops", "FILE", "a crop table of your own, in the columns crops writes",
+                    "the table the program ships"}),
        },
        CmdExport},
       {"symbols",
@@ -262,6 +266,10 @@ const std::vector<CommandSpec>& Commands() {
             "file's blocks) is below (or above) V; Dw<0.8 is the share of time the water table stood shallower "
             "than 0.8 m",
             "", true},
+           {"--crop-a", "NAME", "the crop of A land (crops lists them): adds YrA_mean (Maas-Hoffman relative yield from CrA, %), YrA_20_mean ... YrA_80_mean (the yield reached on 20 ... 80 % of the land by the frequency distribution) and LReqA_mean (the leaching requirement of Ci) for A", ""},
+           {"--crop-b", "NAME", "the crop of B land: the same for B", ""},
+           ReadOpt({"--crops", "FILE", "a crop table of your own, in the columns crops writes",
+                    "the table the program ships"}),
            {"-j", "N", "run N scenarios at a time", "the number of processors"},
            {"-o", "OUT.csv", "the table to write", "standard output", false, "", true},
            {"--keep", "DIR", "keep every scenario's input, result and frequency file in DIR",

@@ -11,6 +11,7 @@
 #include "data/DataMod.h"
 #include "engine/Engine.h"
 #include "platform/StepDates.h"
+#include "sweep/Columns.h"
 #include "weather/Crops.h"
 
 namespace korvelin::batch {
@@ -47,6 +48,10 @@ bool ParseStartDate(const std::string& text, std::optional<Date>& start);
 // --crops FILE: a user's crop table, or the one the program ships; nothing
 // after the table's problems were printed on standard error.
 std::optional<weather::CropTable> CropTableOption(const Invocation& args);
+// --crop-a NAME or --crop-b NAME (`option`): the crop's salt tolerance from
+// `table`; refuses the command line for a crop the table lacks.
+std::optional<sweep::SaltTolerance> CropToleranceOption(const Invocation& args, const std::string& option,
+                                                        const weather::CropTable& table);
 bool ParseBalancesOption(const std::string& text, ModelOptions& model);
 
 }  // namespace korvelin::batch
