@@ -101,3 +101,36 @@ def forcing(df, latitude, elevation, crop_a=None, crop_b=None, kc_u=None, tstep=
 def crops():
     """The crop table the program ships, as korvelin-batch crops writes it."""
     return pd.read_csv(io.StringIO(_korvelin.crops_csv()))
+
+
+def _tolerance(name, table):
+    rows = table[table["crop"].str.lower().str.replace("-", " ").str.replace("_", " ")
+                 == str(name).lower().replace("-", " ").replace("_", " ")]
+    if rows.empty:
+        raise InputError(["no crop '%s' in the crop table (%s)" % (name, ", ".join(table["crop"]))])
+    return float(rows["threshold"].iloc[0]), float(rows["slope"].iloc[0])
+
+
+def yields(steps, frequency, crops, table=None):
+    """The yield columns of a run's steps for ``crops`` ({"A": "maize", "B":
+    "cotton"}), as korvelin-batch export --crop-a/--crop-b gives them: YrA,
+    YrA_20 ... YrA_80, LReqA, then those of B."""
+    if table is None:
+        table = globals()["crops"]()
+    elif not isinstance(table, pd.DataFrame):
+        table = pd.read_csv(table)
+    unknown = set(crops) - {"A", "B"}
+    if unknown:
+        raise InputError(["crops= names the land types 'A' and 'B', not %s" % sorted(unknown)[0]])
+    out = pd.DataFrame(index=steps.index)
+    for land in ("A", "B"):
+        if land not in crops:
+            continue
+        a, b = _tolerance(crops[land], table)
+        present = steps["Cr" + land].notna()
+        out["Yr" + land] = _korvelin.relative_yield(a, b, steps["Cr" + land].astype(float).tolist())
+        for p in ("20", "40", "60", "80"):
+            column = frequency["Cr%s_%s" % (land, p)].where(present)
+            out["Yr%s_%s" % (land, p)] = _korvelin.relative_yield(a, b, column.astype(float).tolist())
+        out["LReq" + land] = _korvelin.leaching_requirement(a, steps["Ci"].where(present).astype(float).tolist())
+    return out

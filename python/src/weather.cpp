@@ -108,6 +108,18 @@ void DefineWeather(py::module_& m) {
     if (f.hasU) columns.emplace_back("EpU", u);
     return std::make_tuple(problems, start, dates, columns, notes);
   });
+  // Maas and Hoffman's relative yield (%) and FAO-29's leaching requirement
+  // of each value (NaN stays NaN).
+  m.def("relative_yield", [](double threshold, double slope, std::vector<double> ece) {
+    for (double& x : ece)
+      if (x == x) x = weather::RelativeYield(threshold, slope, x);
+    return ece;
+  });
+  m.def("leaching_requirement", [](double threshold, std::vector<double> ecw) {
+    for (double& x : ecw)
+      if (x == x) x = weather::LeachingRequirement(x, threshold);
+    return ecw;
+  });
   // The shipped crop table's text.
   m.def("crops_csv", [] { return std::string(weather::ShippedCropsCsv()); });
 }

@@ -73,3 +73,22 @@ def test_refusals_carry_the_batchs_messages():
     table = korvelin.crops()
     assert {"crop", "threshold", "slope", "source"} <= set(table.columns)
     assert table["source"].str.len().min() > 0
+
+
+def test_run_with_crops_has_the_exports_yield_columns(tmp_path):
+    inputs = korvelin.Inputs.defaults()
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        result = korvelin.run(inputs, crops={"A": "maize", "B": "cotton"})
+    inputs.write(tmp_path / "case.inp")
+    assert batch("run", tmp_path / "case.inp", "--quiet")[0] == Exit.Done
+    code, out, err = batch("export", tmp_path / "case.res", "--crop-a", "maize", "--crop-b", "cotton")
+    assert code == Exit.Done, err
+    exported = pd.read_csv(pd.io.common.StringIO(out), index_col="step")
+    steps = result.steps
+    for column in ("YrA", "YrA_20", "YrA_80", "LReqA", "YrB", "YrB_60", "LReqB"):
+        # The export reads the result file's three digits, the run has them all.
+        assert np.allclose(steps[column].to_numpy(), exported[column].to_numpy(), atol=0.1, equal_nan=True), column
+    assert steps["YrA"].iloc[1] == pytest.approx(max(0.0, 100 - 12 * (steps["CrA"].iloc[1] - 1.7)))
+    with pytest.raises(korvelin.InputError, match="no crop 'mango'"):
+        korvelin.run(inputs, crops={"A": "mango"})
