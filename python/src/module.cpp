@@ -45,6 +45,7 @@
 #include "results/OutputSide.h"
 #include "run/Plausibility.h"
 #include "run/Run.h"
+#include "sweep/RunPool.h"
 #include "run/DatedSeries.h"
 #include "Signals.h"
 #include "run/SeriesValues.h"
@@ -499,6 +500,16 @@ py::tuple BudgetTable(const RunResult& r) {
   return py::make_tuple(columns, table);
 }
 
+// The column's water (m) and salt (dS/m.m) discrepancies summed over the
+// run's computed steps.
+py::tuple RunDiscrepancy(const RunResult& r) {
+  BudgetSink budgets;
+  for (const StepRecord& record : r.records) budgets.Put(record);
+  if (budgets.budgets.empty()) return py::make_tuple(0.0, 0.0);
+  const StepBudget& last = budgets.budgets.back();
+  return py::make_tuple(last.waterDiscrepancyCumulative, last.saltDiscrepancyCumulative);
+}
+
 // --- sweeps ---
 
 // A value for a varied input as Python hands it over: a number, or the
@@ -611,6 +622,34 @@ sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
   return setup;
 }
 
+// For each row of values (a region's fields), the first reason its values
+// cannot be a scenario, as korvelin-batch region gives it ("Gw: no
+// value"), or "" for a row that can: None and NaN are no value, a text is
+// read as the batch reads a text attribute.
+std::vector<std::string> ScenarioValueRefusals(const std::vector<std::string>& symbols, const py::list& rows) {
+  std::vector<const InputSymbol*> inputs;
+  for (const std::string& s : symbols) {
+    const InputSymbol* input = FindInputSymbol(s);
+    if (!input) throw py::value_error("\"" + s + "\" is not an input symbol");
+    inputs.push_back(input);
+  }
+  std::vector<std::string> refusals;
+  for (const py::handle& row : rows) {
+    std::string why;
+    std::size_t c = 0;
+    for (const py::handle& v : row) {
+      if (c >= inputs.size() || !why.empty()) break;
+      sweep::GivenValue given;
+      if (py::isinstance<py::str>(v)) given = {sweep::GivenValue::Kind::kText, 0, v.cast<std::string>()};
+      else if (!v.is_none()) given = {sweep::GivenValue::Kind::kNumber, v.cast<double>(), {}};
+      sweep::InputValueText value;
+      why = sweep::GivenValueRefusal(*inputs[c++], given, value);
+    }
+    refusals.push_back(why);
+  }
+  return refusals;
+}
+
 // The checks the batch makes before any run of a sweep; the number of
 // scenarios when they pass.
 std::int64_t CheckSweepSetup(const py::tuple& spec) { return SweepSetupOf(spec, true).plan.count(); }
@@ -626,7 +665,7 @@ py::bytes RunSweepTable(const py::tuple& spec, std::int64_t shardK, std::int64_t
   if (threads < 0 || threads > 4096) throw py::value_error("threads must be from 1 to 4096");
   if (shardN < 1 || shardK < 1 || shardK > shardN) throw py::value_error("the shard K/N needs 1 <= K <= N");
   sweep::SweepSetup setup = SweepSetupOf(spec, !checked);
-  setup.threads = threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  setup.threads = sweep::UsableThreads(threads);
   setup.shard = {shardK, shardN};
 
   SweepFeedback feedback;
@@ -778,6 +817,9 @@ PYBIND11_MODULE(_korvelin, m) {
       }
       const py::object error = py::module_::import("korvelin._errors").attr("InputError")(lines);
       PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
+    } catch (const korvelin::sweep::WorkerThreadsError& e) {
+      const py::object error = py::module_::import("korvelin._errors").attr("WorkerThreadsError")(e.what());
+      PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
     } catch (const FileProblem& e) {
       const py::object error = py::module_::import("korvelin._errors")
                                    .attr("file_error")(e.what(), e.path.empty() ? py::object(py::none()) : py::object(py::str(e.path)),
@@ -851,6 +893,7 @@ PYBIND11_MODULE(_korvelin, m) {
       .def("frequency_table", &FrequencyTable)
       .def("write_files", &WriteResultFiles)
       .def("budget_table", &BudgetTable)
+      .def("discrepancy", &RunDiscrepancy)
       .def("group_graph", &GroupGraph);
 
   m.def("input_table", &InputTable);
@@ -861,6 +904,7 @@ PYBIND11_MODULE(_korvelin, m) {
   m.def("sweep", &RunSweepTable, py::arg("spec"), py::arg("shard_k") = 1, py::arg("shard_n") = 1,
         py::arg("threads") = 0, py::arg("checked") = false);
   m.def("check_sweep", &CheckSweepSetup, py::arg("spec"));
+  m.def("scenario_value_refusals", &ScenarioValueRefusals, py::arg("symbols"), py::arg("rows"));
   m.def("merge_tables", &MergeSweepTables, py::arg("parts"));
 
   m.def("block_symbols", [] {
