@@ -15,6 +15,7 @@
 
 #include "platform/Files.h"
 #include "data/InputSymbols.h"
+#include "results/ResultTable.h"
 #include "results/SymbolTable.h"
 #include "platform/Numbers.h"
 #include "app/batch/ExitCodes.h"
@@ -179,6 +180,46 @@ TEST(ExportCommand, EveryFieldOfAnEngineRunAsTheResultFileHoldsIt) {
     const Outcome piped = Batch(folder, "export run.res");
     EXPECT_EQ(piped.code, exit_code::kDone);
     EXPECT_EQ(piped.out, Bytes(folder.file("run.csv")));
+  }
+}
+
+// run --export writes the table export makes of the run's result file,
+// with the values the run computed: the same header, steps and empty cells,
+// every value giving the result file's field back when formatted as the
+// file formats it, and more digits than the field keeps. Dated runs and
+// closed balances get the same extra columns as export gives them.
+TEST(ExportCommand, RunExportIsTheExportAtFullPrecision) {
+  for (const char* options : {"", " --start 2024-01-15 --balances closed"}) {
+    SCOPED_TRACE(options);
+    Folder folder;
+    ASSERT_TRUE(EngineRun(folder, "Month", 1));
+    const Outcome run = Batch(folder, std::string("run run.inp --quiet --export full.csv") + options);
+    ASSERT_EQ(run.code, exit_code::kDone) << run.err;
+    const Outcome exported = Batch(folder, "export run.res -o short.csv");
+    ASSERT_EQ(exported.code, exit_code::kDone) << exported.err;
+    const auto full = CrLfLines(Bytes(folder.file("full.csv")));
+    const auto shortRows = CrLfLines(Bytes(folder.file("short.csv")));
+    ASSERT_EQ(full.size(), shortRows.size());
+    ASSERT_EQ(full.size(), 14u);
+    EXPECT_EQ(full[0], shortRows[0]);
+    const auto header = Fields(full[0]);
+    const std::size_t firstValue = header.size() - korvelin::ResultTableColumns().size();
+    int longer = 0;
+    for (std::size_t r = 1; r < full.size(); ++r) {
+      const auto a = Fields(full[r]), b = Fields(shortRows[r]);
+      ASSERT_EQ(a.size(), b.size());
+      for (std::size_t c = 0; c < firstValue; ++c) EXPECT_EQ(a[c], b[c]) << header[c];  // step, date, balances
+      for (std::size_t c = firstValue; c < a.size(); ++c) {
+        SCOPED_TRACE(header[c] + " row " + std::to_string(r));
+        EXPECT_EQ(a[c].empty(), b[c].empty());
+        if (a[c].empty()) continue;
+        const auto precise = korvelin::ParseNumber(a[c], '.'), kept = korvelin::ParseNumber(b[c], '.');
+        ASSERT_TRUE(precise && kept);
+        EXPECT_EQ(korvelin::SciField(*precise, '.'), korvelin::SciField(*kept, '.'));
+        longer += a[c].size() > 8 ? 1 : 0;
+      }
+    }
+    EXPECT_GT(longer, 100);  // most values need more than three digits
   }
 }
 

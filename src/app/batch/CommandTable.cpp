@@ -114,7 +114,11 @@ const std::vector<CommandSpec>& Commands() {
             "specified"},
            {"--budget", "OUT.csv", "write the water and salt budget of every computed step", "no budget",
             false, "", true},
-           Force("OUT.csv of --budget (FILE.res and FILE.frq are always replaced)"),
+           {"--export", "OUT.csv",
+            "write every block as export writes the result file's, with the values the run computed at "
+            "full precision (the result file keeps three significant digits)",
+            "no table", false, "", true},
+           Force("OUT.csv of --budget and --export (FILE.res and FILE.frq are always replaced)"),
        },
        CmdRun},
       {"group",
