@@ -107,6 +107,7 @@ py::list InputTable() {
       d["per_step"] = s.perStep;
       d["width"] = s.field.width;
       d["decimals"] = s.field.decimals;
+      d["range"] = RangeText(s);
       d["low"] = s.range.low;
       d["high"] = s.range.high;
       d["low_open"] = s.range.lowOpen;

@@ -296,6 +296,47 @@ TEST(SymbolsCommand, OneRowOfThreeFieldsPerColumnOfTheExport) {
     EXPECT_TRUE(symbols.count(sweep)) << sweep;
 }
 
+// symbols --inputs explains every input of the input file, the titles
+// first: what it means (Dr the root zone, Dd the drains), its unit, the
+// range of a physical value, whether it is an amount per time step, and the
+// decimals of its field.
+TEST(SymbolsCommand, InputsListsEveryInputWithItsMeaningAndRange) {
+  Folder folder;
+  const Outcome o = Batch(folder, "symbols --inputs");
+  ASSERT_EQ(o.code, exit_code::kDone) << o.err;
+  const auto rows = CrLfLines(o.out);
+  ASSERT_EQ(rows.size(), 1 + 2 + korvelin::InputSymbols().size());
+  EXPECT_EQ(rows[0], "symbol,description,unit,range,per_step,decimals");
+  std::map<std::string, std::vector<std::string>> listed;
+  std::vector<std::string> order;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    const auto f = Fields(rows[i]);
+    ASSERT_EQ(f.size(), 6u) << rows[i];
+    EXPECT_FALSE(f[1].empty()) << f[0];
+    listed[f[0]] = f;
+    order.push_back(f[0]);
+  }
+  EXPECT_EQ(order[0], "Title1");
+  EXPECT_EQ(order[2], "Area");
+  using Row = std::vector<std::string>;
+  EXPECT_EQ(listed["Dr"], (Row{"Dr", "Thickness of the root zone", "m", "0.1 or more", "false", "2"}));
+  EXPECT_EQ(listed["Dd"], (Row{"Dd", "Depth of the subsurface drains", "m below soil surface", "above 0", "false", "2"}));
+  EXPECT_EQ(listed["Flr"], (Row{"Flr", "Leaching efficiency of the root zone", "fraction", "above 0 to 1", "false", "2"}));
+  EXPECT_EQ(listed["Gw"], (Row{"Gw", "Pumping of ground water by wells", "m/Tstep over total area", "0 or more", "true", "5"}));
+  EXPECT_EQ(listed["Ntst"][3], "1 to 120 months, 132 weeks or 365 days");
+  EXPECT_EQ(listed["Kd"][3], "0 or 1");
+  EXPECT_EQ(listed["RcA"][3], "0 or 1");
+  EXPECT_EQ(listed["Tstep"][3], "Month, Week or Day");
+  EXPECT_EQ(listed["Tstep"][5], "");
+  EXPECT_EQ(listed["Area"][3], "above 0");
+  // the amounts per step are those convert scales
+  std::set<std::string> perStep;
+  for (const auto& [symbol, f] : listed)
+    if (f[4] == "true") perStep.insert(symbol);
+  EXPECT_EQ(perStep, (std::set<std::string>{"IaA", "IaB", "Pp", "EpA", "EpB", "EpU", "Lc", "Io", "Gi", "Go", "Gw",
+                                            "SiU", "SoA", "SoB", "SoU", "Gu"}));
+}
+
 // symbols against the header each writer writes: the export, the sweep
 // table (with every input a sweep may vary) and the budget of a run.
 TEST(SymbolsCommand, ListsEveryColumnOfEveryTableTheProgramWrites) {

@@ -160,9 +160,15 @@ const std::vector<CommandSpec>& Commands() {
       {"symbols",
        "list every column of the CSV files as CSV: symbol, description, unit",
        "Every column of the export, sweep and budget tables, with its unit (water amounts per time "
-       "step).",
+       "step). With --inputs, every input of the input file instead: what it means, its unit, the "
+       "range of a physical value, whether it is an amount per time step (which convert scales) "
+       "and the decimals of its field in the input file.",
        {},
-       {},
+       {
+           {"--inputs", "",
+            "list the inputs: symbol, description, unit, range, per_step (true or false), decimals (empty for "
+            "a text)"},
+       },
        CmdSymbols},
       {"sweep",
        "run the base data set once per scenario, one CSV row per scenario",
