@@ -192,3 +192,13 @@ def test_batch_run_export_holds_the_values_of_the_python_run(workdir):
     common = [c for c in exported.columns if c in steps.columns]
     assert len(common) > 30
     pd.testing.assert_frame_equal(steps[common], exported[common], check_exact=True, check_dtype=False)
+
+
+def test_values_outside_their_physical_range_warn_and_run():
+    inputs = korvelin.Inputs.defaults()
+    inputs.Flr = 1.5
+    with pytest.warns(korvelin.PlausibilityWarning,
+                      match=r"Flr = 1.5 lies outside the physical range of Flr, above 0 to 1 "
+                            r"\(Leaching efficiency of the root zone\)"):
+        result = korvelin.run(inputs)
+    assert result.status == "ok" and len(result.steps) == 13

@@ -314,9 +314,11 @@ std::optional<std::string> RangeNote(const InputData& dm, const InputSymbol& inp
   const double value = InputValue(dm, input);
   if (value == -1 && input.minusOneWhenNotApplicable) return std::nullopt;
   if (input.range.Contains(value)) return std::nullopt;
+  // The Input page's own refusal says it already.
+  if (InputRefusal(dm, input, value)) return std::nullopt;
   return std::string(input.symbol) + " = " + ShortestInputNumber(value) + " lies outside the physical range of " +
          std::string(input.symbol) + ", " + RangeText(input) + " (" + std::string(input.description) +
-         "): the input checks take it, but the results may not be physical";
+         "); the results may not be physical";
 }
 
 std::vector<std::string> RangeNotes(const InputData& dm) {

@@ -150,11 +150,11 @@ bool ScopeFixedDuringRun(InputScope scope);
 // days" (Ntst), "Month, Week or Day" (Tstep); empty for a title.
 std::string RangeText(const InputSymbol& input);
 
-// The note of a value outside its input's meaningful range that the input
-// checks take (a leaching efficiency Flr of 1.5, a negative Area), or
-// nothing: "Flr = 1.5 is outside the range of a leaching efficiency of the
-// root zone (above 0 to 1)". A value of -1 where the input does not apply
-// is no value.
+// The note of a value outside its input's meaningful range that the Input
+// page takes (a leaching efficiency Flr of 1.5, a negative Area), or
+// nothing: "Flr = 1.5 lies outside the physical range of Flr, above 0 to 1
+// (Leaching efficiency of the root zone); the results may not be
+// physical". A value of -1 where the input does not apply is no value.
 std::optional<std::string> RangeNote(const InputData& dm, const InputSymbol& input);
 // The notes of every input of `dm` that applies, in the input file's order.
 std::vector<std::string> RangeNotes(const InputData& dm);

@@ -389,17 +389,27 @@ int CmdRun(const Invocation& args) {
   if (const auto failed = StepsToEnd(request, *data)) return *failed;
   std::shared_ptr<StepSeries> series;
   if (const auto failed = ReadSeries(request, *data, series)) return *failed;
+  // Values the checks take that no soil or water has (a leaching
+  // efficiency of 1.5, a negative area): told after a run that computed.
+  const std::vector<std::string> rangeNotes = RangeNotes(*data);
+  const auto tellRanges = [&rangeNotes] {
+    for (const std::string& note : rangeNotes) std::cerr << "note: " << note << '\n';
+  };
   RunOutcome outcome;
   try {
     outcome = RunSteps(request, dialogs, *data, run, *engine, series);
   } catch (const StepFailureAfter& failed) {
+    if (failed.computed > 0) tellRanges();
     std::cerr << "korvelin-batch: " << request.inputName << ": " << failed.failure.what() << '\n';
     if (failed.computed > 0)
       std::cerr << "The results of time steps 1 to " << failed.computed << " are kept in "
                 << request.ResultName() << ".\n";
     return exit_code::kStoppedEarly;
   }
-  return Report(request, outcome, series != nullptr);
+  const int code = Report(request, outcome, series != nullptr);
+  // A run the checks refused has said what is wrong.
+  if (outcome.computed > 0 && outcome.status != RunStatus::kRejected) tellRanges();
+  return code;
 }
 
 }  // namespace korvelin::batch
