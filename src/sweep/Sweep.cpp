@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -140,6 +141,12 @@ std::string ScenarioRefusal(const SweepSetup& setup, std::int64_t number, const 
   for (std::size_t i = 0; i < values.size(); ++i) {
     const InputSymbol& input = *setup.plan.inputs()[i].input;
     if (input.kind == InputKind::kTimeStep) continue;
+    if (IsDrainSpacing(input)) {
+      if (!setup.plan.drainLayout()) continue;  // the checks before any run refuse the sweep
+      if (std::string why = drainage::SpacingRefusal(values[i].number, *setup.plan.drainLayout()); !why.empty())
+        return why;
+      continue;
+    }
     if (auto why = InputRefusal(scenario, input, values[i].number))
       return std::string(input.symbol) + " = " + ValueText(values[i]) + ": " + *why;
   }
@@ -234,7 +241,9 @@ class Worker {
     cells_.push_back(total_);
     cells_.push_back(id_);
     if (setup_.model.balances == Balances::kClosed) cells_.emplace_back("closed");
-    for (const InputValueText& v : setup_.plan.Values(number)) cells_.push_back(ValueText(v));
+    const std::vector<InputValueText> values = setup_.plan.Values(number);
+    for (std::size_t i = 0; i < values.size(); ++i) cells_.push_back(setup_.plan.CellText(i, values[i]));
+    for (double v : setup_.plan.DerivedValues(values)) cells_.push_back(ShortestNumber(v));
     cells_.emplace_back(status);
     cells_.push_back(std::to_string(computed));
     cells_.push_back(message);
@@ -363,6 +372,7 @@ std::string HeaderLine(const SweepSetup& setup) {
   std::vector<std::string> names = {"scenario", "scenarios", "sweep"};
   if (setup.model.balances == Balances::kClosed) names.emplace_back("balances");
   for (const VariedInput& v : setup.plan.inputs()) names.emplace_back(v.input->symbol);
+  for (std::string& n : setup.plan.DerivedNames()) names.push_back(std::move(n));
   for (const char* n : {"status", "steps", "message"}) names.emplace_back(n);
   for (const auto& group : setup.columns) group->AppendHeader(names);
   return CsvRow(names);
@@ -420,6 +430,18 @@ std::string CheckSweep(const SweepSetup& setup, Feedback& feedback) {
     return what.find(setup.baseName) == std::string::npos ? setup.baseName + ": " + what : what;
   }
   if (auto why = DrainageKeyRefusal(setup.baseName, p->base.Kd)) return *why;
+  // The drain spacing is the drain layout's: it gives QH1 and QH2, which
+  // the input file holds with drains only.
+  for (const VariedInput& v : setup.plan.inputs()) {
+    if (!IsDrainSpacing(*v.input)) continue;
+    if (!setup.plan.drainLayout())
+      return "spacing needs the drain layout (--drain-layout k-above=KA,k-below=KB,impermeable-depth=D,radius=R) "
+             "that turns it into QH1 and QH2";
+    bool drains = p->base.Kd == 1;
+    for (const VariedInput& k : setup.plan.inputs())
+      if (k.input->symbol == std::string_view("Kd")) drains = true;  // each scenario's own Kd decides
+    if (!drains) return "spacing gives QH1 and QH2 of the drains, but " + setup.baseName + " has none (Kd = 0)";
+  }
   for (const VariedInput& v : setup.plan.inputs())
     for (const std::string& s : setup.seriesSymbols)
       if (v.input->symbol == s)
@@ -453,8 +475,21 @@ std::string CheckSweep(const SweepSetup& setup, Feedback& feedback) {
       throw;
     }
     ReportNotes(feedback, notes);
+    // The drain factors a spacing gives must be held as computed.
+    const std::vector<double> derived = setup.plan.DerivedValues(values);
+    const std::vector<std::string> derivedNames = setup.plan.DerivedNames();
+    for (std::size_t i = 0; i < derived.size(); ++i) {
+      if (!std::isfinite(derived[i])) continue;  // a spacing its scenario's row rejects
+      const double held = InputValue(read, *FindInputSymbol(derivedNames[i]));
+      if (held == derived[i]) continue;
+      if (read.Kd != 1) continue;  // a scenario without drains holds no drain factors
+      return "scenario " + std::to_string(n) + ": " + derivedNames[i] + " = " + ShortestNumber(derived[i]) +
+             " of the drain spacing cannot be held by the input file (it would be read back as " +
+             ShortestInputNumber(held) + ")";
+    }
     for (std::size_t i = 0; i < values.size(); ++i) {
       const InputSymbol& input = *setup.plan.inputs()[i].input;
+      if (IsDrainSpacing(input)) continue;
       const bool same = input.kind == InputKind::kTimeStep
                             ? read.Tstep == values[i].text
                             : InputValue(read, input) == values[i].number;
