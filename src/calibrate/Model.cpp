@@ -1,5 +1,6 @@
 #include "calibrate/Model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -108,12 +109,30 @@ std::unique_ptr<ColumnModel> ColumnModel::Make(const sweep::BaseData& data, std:
   m->groups_ = sweep::StandardColumns();
   std::vector<std::string> names;
   for (const auto& g : m->groups_) g->AppendHeader(names);
+  // Any other quantity of the blocks with _end, _min, _mean or _max: the
+  // columns of it are computed as the sweep's own (Zs_mean, LrT_max).
+  std::vector<std::string> more;
+  for (const std::string& o : outputs) {
+    if (std::find(names.begin(), names.end(), o) != names.end()) continue;
+    for (const char* suffix : {"_end", "_min", "_mean", "_max"}) {
+      const std::string_view s(suffix);
+      if (o.size() <= s.size() || o.compare(o.size() - s.size(), s.size(), s) != 0) continue;
+      const std::string symbol = o.substr(0, o.size() - s.size());
+      if (sweep::IsBlockField(symbol) && std::find(more.begin(), more.end(), symbol) == more.end())
+        more.push_back(symbol);
+    }
+  }
+  if (!more.empty()) {
+    m->groups_.push_back(std::make_unique<sweep::FieldStatColumns>(more));
+    m->groups_.back()->AppendHeader(names);
+  }
   for (const std::string& o : outputs) {
     std::size_t at = 0;
     while (at < names.size() && names[at] != o) ++at;
     if (at == names.size()) {
       error = "--outputs: \"" + o + "\" is no result column of the sweep table (" + names.front() + ", " +
-              names[1] + ", ...; korvelin-batch symbols lists them)";
+              names[1] + ", ...; korvelin-batch symbols lists them), nor a quantity of the result file's blocks "
+              "with _end, _min, _mean or _max";
       return nullptr;
     }
     m->columnOf_.push_back(at);

@@ -231,6 +231,11 @@ const std::vector<CommandSpec>& Commands() {
             "published; closed mends where it counts water or salt twice, so that every step's "
             "books close; the table gets a balances column",
             "specified"},
+           {"--criterion", "SYM<V|SYM>V",
+            "add the column share_SYM<V: the fraction of the computed steps whose SYM (a quantity of the result "
+            "file's blocks) is below (or above) V; Dw<0.8 is the share of time the water table stood shallower "
+            "than 0.8 m",
+            "", true},
            {"-j", "N", "run N scenarios at a time", "the number of processors"},
            {"-o", "OUT.csv", "the table to write", "standard output", false, "", true},
            {"--keep", "DIR", "keep every scenario's input, result and frequency file in DIR",
