@@ -17,6 +17,7 @@
 #include "app/batch/Commands.h"
 #include "app/batch/StopSignals.h"
 #include "calibrate/Calibrate.h"
+#include "app/batch/Pictures.h"
 #include "calibrate/Model.h"
 #include "calibrate/Report.h"
 #include "calibrate/Sensitivity.h"
@@ -30,9 +31,6 @@
 #include "results/SymbolTable.h"
 #include "run/DatedSeries.h"
 
-#ifdef KORVELIN_HAVE_QTGUI
-#include "qtgui/GraphFile.h"
-#endif
 
 namespace korvelin::batch {
 
@@ -252,12 +250,15 @@ int CmdCalibrate(const Invocation& args) {
     WriteFileReplacing(bestName, InputFileText(dm));
   }
   if (!reportDir.empty()) {
-#ifdef KORVELIN_HAVE_QTGUI
-    calibrate::WriteCalibrationReport(reportDir, *data, settings, obs, result, SaveDrawingAsPngAndSvg);
-#else
-    calibrate::WriteCalibrationReport(reportDir, *data, settings, obs, result, {});
-    std::cerr << "korvelin-batch: calibrate: the graphs need QtGui, which this build lacks\n";
-#endif
+    std::string why;
+    const PictureFiles* pictures = Pictures(why);
+    calibrate::DrawingSaver save;
+    if (pictures)
+      save = [pictures](const std::string& stem, int width, int height, const std::function<void(Canvas&)>& draw) {
+        SaveDrawingAsPngAndSvg(*pictures, stem, width, height, draw);
+      };
+    calibrate::WriteCalibrationReport(reportDir, *data, settings, obs, result, save);
+    if (!pictures) std::cerr << "korvelin-batch: calibrate: " << why << '\n';
   }
   if (!common.quiet) {
     std::cerr << "calibrate: residuals divided by the observed standard deviation of their quantity";
@@ -321,14 +322,17 @@ int CmdSensitivity(const Invocation& args) {
                  progress.Seconds(),
                  result.failed ? (", " + std::to_string(result.failed) + " of them gave no value of some output").c_str() : "");
   WriteFileReplacing(outName, calibrate::SensitivityCsv(result));
-#ifdef KORVELIN_HAVE_QTGUI
   // A table sent to a stream (/dev/stdout, a pipe) has no name for a chart beside it.
   if (!IsStreamName(outName)) {
-    const std::string stem = std::filesystem::path(outName).replace_extension().string();
-    SaveDrawingAsPngAndSvg(stem, 742, calibrate::SensitivityChartHeight(result),
-                           [&](Canvas& c) { calibrate::DrawSensitivityChart(result, c); });
+    std::string why;
+    if (const PictureFiles* pictures = Pictures(why)) {
+      const std::string stem = std::filesystem::path(outName).replace_extension().string();
+      SaveDrawingAsPngAndSvg(*pictures, stem, 742, calibrate::SensitivityChartHeight(result),
+                             [&](Canvas& c) { calibrate::DrawSensitivityChart(result, c); });
+    } else {
+      std::cerr << "korvelin-batch: sensitivity: " << why << '\n';
+    }
   }
-#endif
   if (StopRequested().load()) return StopExitCode();
   return 0;
 }

@@ -274,8 +274,12 @@ const std::vector<CommandSpec>& Commands() {
             "how the water and salt balances keep their books, as sweep --balances", "specified"},
            {"-j", "N", "run N fields at a time", "the number of processors"},
            {"-o", "RESULTS.gpkg", "the GeoPackage to write (needed)", "", false, "", true},
+           {"--map", "COLUMN=MAP.png",
+            "draw a map of the fields coloured by COLUMN (a result column or a numeric attribute) with a legend "
+            "of its classes and unit, as a PNG picture, an SVG drawing or a bitmap (.png, .svg, .bmp)",
+            "no map", true},
            {"--quiet", "", "no progress on standard error"},
-           Force("RESULTS.gpkg"),
+           Force("RESULTS.gpkg and the maps"),
        },
        CmdRegion, true},
       {"merge",
