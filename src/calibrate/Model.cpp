@@ -60,6 +60,16 @@ class LineSink : public StepSink {
 
 }  // namespace
 
+Simulation Failed(const StepFailure& failure, std::size_t values) {
+  Simulation s;
+  s.status = RunStatus::kRejected;
+  s.failed = true;
+  s.computed = std::max(0, failure.step() - 1);
+  s.message = std::string("failed: ") + failure.what();
+  s.values.assign(values, kNaN);
+  return s;
+}
+
 ObservedModel::ObservedModel(const sweep::BaseData& data, std::vector<Parameter> parameters,
                              const Observations& observations, int threads)
     : data_(data), parameters_(std::move(parameters)), observations_(observations) {
@@ -77,17 +87,25 @@ Simulation ObservedModel::Evaluate(const std::vector<double>& values, int worker
   Simulation s;
   s.values.assign(observations_.points.size(), kNaN);
   PointSink sink(byStep_, s.values);
-  const RunOutcome outcome = runners_[static_cast<std::size_t>(worker)]->Run(
-      data_, [&](TDataMod& dm) { ApplyValues(parameters_, values, dm); }, sink, stop);
-  s.status = outcome.status;
-  s.computed = outcome.computed;
-  s.message = Reason(outcome);
+  try {
+    const RunOutcome outcome = runners_[static_cast<std::size_t>(worker)]->Run(
+        data_, [&](TDataMod& dm) { ApplyValues(parameters_, values, dm); }, sink, stop);
+    s.status = outcome.status;
+    s.computed = outcome.computed;
+    s.message = Reason(outcome);
+  } catch (const StepFailure& e) {
+    return Failed(e, s.values.size());
+  }
   return s;
 }
 
 std::vector<double> ObservedModel::Line(const std::vector<double>& values, const std::string& quantity) {
   LineSink sink(result_format::BlockFieldIndex(quantity));
-  runners_[0]->Run(data_, [&](TDataMod& dm) { ApplyValues(parameters_, values, dm); }, sink);
+  try {
+    runners_[0]->Run(data_, [&](TDataMod& dm) { ApplyValues(parameters_, values, dm); }, sink);
+  } catch (const StepFailure&) {
+    // The line ends where the model could not go on.
+  }
   return sink.line;
 }
 
@@ -153,8 +171,12 @@ Simulation ColumnModel::Evaluate(const std::vector<double>& values, int worker,
     c->Reset();
     tee.sinks.push_back(c.get());
   }
-  const RunOutcome outcome =
-      w.runner.Run(data_, [&](TDataMod& dm) { ApplyValues(parameters_, values, dm); }, tee, stop);
+  RunOutcome outcome;
+  try {
+    outcome = w.runner.Run(data_, [&](TDataMod& dm) { ApplyValues(parameters_, values, dm); }, tee, stop);
+  } catch (const StepFailure& e) {
+    return Failed(e, columnOf_.size());
+  }
   Simulation s;
   s.status = outcome.status;
   s.computed = outcome.computed;

@@ -264,6 +264,19 @@ int CmdCalibrate(const Invocation& args) {
     std::cerr << "calibrate: residuals divided by the observed standard deviation of their quantity";
     for (const auto& f : result.fits) std::cerr << ", " << f.quantity << " " << ShortestNumber(f.scale);
     std::cerr << "\ncalibrate: " << result.note << '\n';
+    // Runs the model could not compute are failed evaluations: named with
+    // their values, the search went on without them.
+    std::size_t failed = 0;
+    const calibrate::Evaluation* first = nullptr;
+    for (const auto& e : result.evaluations)
+      if (e.status.rfind("failed: ", 0) == 0 && ++failed == 1) first = &e;
+    if (first) {
+      std::cerr << "calibrate: " << failed << " of " << result.evaluations.size()
+                << " evaluations failed (evaluations.csv names them), the first with";
+      for (std::size_t i = 0; i < settings.fit.size() && i < first->values.size(); ++i)
+        std::cerr << (i ? ", " : " ") << settings.fit[i].input->symbol << " = " << ShortestNumber(first->values[i]);
+      std::cerr << ": " << first->status.substr(8) << '\n';
+    }
     for (const auto& p : result.parameters)
       std::cerr << "  " << p.symbol << " = " << ShortestNumber(p.best) << "  [" << ShortestNumber(p.lower) << ", "
                 << ShortestNumber(p.upper) << "]" << (p.atBound ? "  at a bound" : "") << '\n';

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,11 @@ int main(int argc, char** argv) {
                         "korvelin-batch " + command->name + " --help");
   } catch (const korvelin::FileError& e) {
     std::cerr << "korvelin-batch: " << e.what() << '\n';
+    return exit_code::kUsageOrFile;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "korvelin-batch: " << command->name
+              << ": out of memory (a limit on memory, or more than the machine holds; give fewer threads with -j, "
+                 "fewer steps or a smaller sample)\n";
     return exit_code::kUsageOrFile;
   } catch (const std::exception& e) {
     std::cerr << "korvelin-batch: " << e.what() << '\n';
