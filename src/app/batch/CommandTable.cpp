@@ -38,6 +38,11 @@ OptionSpec ReadOpt(OptionSpec o) {
 }
 
 // -o of a table with its chart beside it, OUT.png and OUT.svg.
+// An option the command cannot do without.
+OptionSpec Required(OptionSpec o) {
+  o.required = true;
+  return o;
+}
 OptionSpec WithChart(OptionSpec o) {
   o.companions = {".png", ".svg"};
   return o;
@@ -305,8 +310,8 @@ const std::vector<CommandSpec>& Commands() {
        "values so far are written.",
        {ReadArg({"BASE.inp", "the base data set; its values are where the search starts"})},
        {
-           ReadOpt({"--observed", "OBS.csv", "the observed values"}),
-           {"--fit", "SYM=LOW:HIGH", "fit the input SYM between LOW and HIGH", "", true},
+           Required(ReadOpt({"--observed", "OBS.csv", "the observed values"})),
+           Required({"--fit", "SYM=LOW:HIGH", "fit the input SYM between LOW and HIGH", "", true}),
            ReadOpt({"--series", "STEPS.csv", "apply the step series in every run, as run --series does", "no step series"}),
            {"--steps", "N", "every run has N time steps in place of Ntst", "the base data set's Ntst"},
            {"--start", "YYYY-MM-DD",
@@ -334,8 +339,8 @@ const std::vector<CommandSpec>& Commands() {
        "low-discrepancy sequence. OUT.png and OUT.svg beside OUT.csv show the indices as bars.",
        {ReadArg({"BASE.inp", "the base data set"})},
        {
-           {"--vary", "SYM=LOW:HIGH", "vary the input SYM between LOW and HIGH", "", true},
-           {"--method", "morris|sobol", "the analysis"},
+           Required({"--vary", "SYM=LOW:HIGH", "vary the input SYM between LOW and HIGH", "", true}),
+           Required({"--method", "morris|sobol", "the analysis"}),
            {"-n", "N", "Morris: N trajectories; Sobol: N base samples (a power of two keeps the sample balanced)",
             "20 (Morris), 512 (Sobol)"},
            {"--outputs", "COLS", "the result columns to analyse, separated by commas",
@@ -346,7 +351,7 @@ const std::vector<CommandSpec>& Commands() {
             "no dates"},
            {"-j", "N", "run N model runs at a time", "the number of processors"},
            {"--seed", "S", "the seed of the samples", "1"},
-           WithChart({"-o", "OUT.csv", "the table to write", "", false, "", true}),
+           Required(WithChart({"-o", "OUT.csv", "the table to write", "", false, "", true})),
            {"--quiet", "", "no progress on standard error"},
            Force("OUT.csv, OUT.png and OUT.svg"),
        },
