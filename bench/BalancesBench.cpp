@@ -1,8 +1,9 @@
 // The closed balances against the specified ones: a daily year, and the
 // runs of a sweep of 64 scenarios (the wells' pumping varied), each in
-// memory as the sweeps run them. Their arithmetic per pass is the same;
-// what differs is how far the water table moves (passes of 1 mm), shown as
-// a counter.
+// memory as the sweeps run them. The specified water table is searched in
+// passes of 1 mm, the closed one solved in a few evaluations of its
+// balance (both counted as passes), and the closed salt layers solved
+// together in rounds (salt_sweeps).
 #include <benchmark/benchmark.h>
 
 #include "data/DataMod.h"
@@ -19,8 +20,10 @@ class PassCounter : public StepSink {
  public:
   void Put(const StepRecord& record) override {
     if (record.Step > 0) passes += record.End.WaterTablePasses;
+    if (record.Step > 0) sweeps += record.End.SaltSweeps;
   }
   long passes = 0;
+  long sweeps = 0;
 };
 
 void DailyYear(TDataMod& dm) {
@@ -42,16 +45,18 @@ void DailyYearBench(benchmark::State& state, Balances balances) {
   RunOptions options;
   options.model.balances = balances;
   int computed = 0;
-  long passes = 0;
+  long passes = 0, sweeps = 0;
   for (auto _ : state) {
     PassCounter sink;
     const RunOutcome outcome = RunSeries(dm, run, e, sink, "bench.INP", options);
     computed = outcome.computed;
     passes = sink.passes;
+    sweeps = sink.sweeps;
     benchmark::DoNotOptimize(outcome.computed);
   }
   state.counters["steps"] = computed;
   state.counters["passes"] = static_cast<double>(passes);
+  if (balances == Balances::kClosed) state.counters["salt_sweeps"] = static_cast<double>(sweeps);
 }
 
 void SweepRunsBench(benchmark::State& state, Balances balances) {

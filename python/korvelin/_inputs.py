@@ -87,6 +87,21 @@ class Inputs:
     def symbols():
         return SYMBOLS
 
+    @staticmethod
+    def describe():
+        """What every input means, as a DataFrame indexed by symbol (the
+        titles first, then the input file's order): ``description``,
+        ``unit``, ``range`` (of a physical value, in words), ``per_step``
+        (an amount of water per time step, which ``convert`` scales) and
+        ``decimals`` (of its field in the input file; missing for a text).
+        The same table as ``korvelin-batch symbols --inputs``."""
+        import pandas as pd
+        rows = [(e["symbol"], e["description"], e["unit"], e["range"], e["per_step"],
+                 None if e["kind"] in ("text", "time step") else e["decimals"]) for e in INPUT_TABLE]
+        frame = pd.DataFrame(rows, columns=["symbol", "description", "unit", "range", "per_step", "decimals"])
+        frame["decimals"] = frame["decimals"].astype("Int64")
+        return frame.set_index("symbol")
+
     def __getattr__(self, name):
         if name.startswith("__"):
             raise AttributeError(name)
@@ -129,6 +144,18 @@ class Inputs:
             self._data.set_real(name, float(value), refuse)
         else:
             raise AttributeError(_unknown(name))
+
+    def set_drains(self, spacing, k_above, k_below, impermeable_depth, radius):
+        """Sets QH1 and QH2 to the drain factors of the layout (see
+        korvelin.drain_factors), exactly as computed, and returns them as a
+        Series. The data set must have drains (Kd = 1)."""
+        from ._drainage import drain_factors
+        if self.Kd != 1:
+            raise InputError(["QH1 and QH2 are the factors of drains, and this data set has none (Kd = 0)"])
+        factors = drain_factors(spacing, k_above, k_below, impermeable_depth, radius)
+        self._store("QH1", float(factors["QH1"]), True)
+        self._store("QH2", float(factors["QH2"]), True)
+        return factors
 
     def __dir__(self):
         return sorted(set(object.__dir__(self)) | set(SYMBOLS))

@@ -59,6 +59,8 @@ namespace py = pybind11;
 namespace korvelin::python {
 // Calibration and sensitivity analysis (calibrate.cpp).
 void BindCalibrate(py::module_& m);
+// The drain factors of a drain layout (drainage.cpp).
+void BindDrainage(py::module_& m);
 }  // namespace korvelin::python
 namespace rf = korvelin::result_format;
 
@@ -108,6 +110,7 @@ py::list InputTable() {
       d["per_step"] = s.perStep;
       d["width"] = s.field.width;
       d["decimals"] = s.field.decimals;
+      d["range"] = RangeText(s);
       d["low"] = s.range.low;
       d["high"] = s.range.high;
       d["low_open"] = s.range.lowOpen;
@@ -398,6 +401,7 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName, const 
   };
   SignalFeedback feedback;
   options.feedback = &feedback;
+  std::vector<std::string> rangeNotes = RangeNotes(*dm);  // of the data set as the run begins
   RunOutcome outcome;
   {
     py::gil_scoped_release release;
@@ -411,6 +415,10 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName, const 
     throw py::error_already_set();
   }
   out.records = std::move(memory.records);
+  // Values the checks take that no soil or water has (a leaching
+  // efficiency of 1.5, a negative area).
+  if (outcome.computed > 0 && outcome.status != RunStatus::kRejected)
+    for (std::string& note : rangeNotes) out.notes.push_back(std::move(note));
   for (const PlausibilityNote& note : plausibility.Notes("inputs.convert(\"" + dm->Tstep + "\", from_tstep=\"Month\")"))
     out.notes.push_back(note.text);
   out.failedStep = outcome.failedStep;
@@ -511,6 +519,16 @@ py::tuple BudgetTable(const RunResult& r) {
   return py::make_tuple(columns, table);
 }
 
+// The column's water (m) and salt (dS/m.m) discrepancies summed over the
+// run's computed steps.
+py::tuple RunDiscrepancy(const RunResult& r) {
+  BudgetSink budgets;
+  for (const StepRecord& record : r.records) budgets.Put(record);
+  if (budgets.budgets.empty()) return py::make_tuple(0.0, 0.0);
+  const StepBudget& last = budgets.budgets.back();
+  return py::make_tuple(last.waterDiscrepancyCumulative, last.saltDiscrepancyCumulative);
+}
+
 // --- sweeps ---
 
 // A value for a varied input as Python hands it over: a number, or the
@@ -581,7 +599,9 @@ sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
       sweep::InputValueList list{pair[0].cast<std::string>(), {}};
       if (py::isinstance<py::str>(pair[1])) {
         // A text is a --set list of that one input: "0:0.3:0.05" or "0.1,0.2".
-        if (const InputSymbol* input = FindInputSymbol(list.symbol)) {
+        const InputSymbol* input = list.symbol == sweep::DrainSpacingInput().symbol ? &sweep::DrainSpacingInput()
+                                                                                     : FindInputSymbol(list.symbol);
+        if (input) {
           auto values = sweep::SetListValues(*input, pair[1].cast<std::string>(), error);
           if (!values) throw Refused(list.symbol + "=" + pair[1].cast<std::string>() + ": " + error);
           list.values = std::move(*values);
@@ -595,7 +615,20 @@ sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
     plan = sweep::ScenarioPlan::FromValueLists(lists, error);
     if (!plan) throw Refused(error);
   }
+  // The drain layout that gives a varied spacing its QH1 and QH2, then the
+  // criteria of share columns: "" and () for none.
+  if (spec.size() > 9 && !spec[9].cast<std::string>().empty()) {
+    const auto layout = sweep::ParseDrainLayout(spec[9].cast<std::string>(), error);
+    if (!layout) throw Refused("drain_layout: " + error);
+    if (const std::string why = plan->SetDrainLayout(*layout); !why.empty()) throw Refused("drain_layout: " + why);
+  }
   setup.plan = std::move(*plan);
+  if (spec.size() > 10)
+    for (const py::handle& text : spec[10]) {
+      const auto criterion = sweep::ParseCriterion(text.cast<std::string>(), error);
+      if (!criterion) throw Refused("criterion: " + error);
+      setup.columns.push_back(std::make_unique<sweep::CriterionColumn>(*criterion));
+    }
   std::optional<sweep::SweepSeriesSource> source;
   if (!series.is_none()) {
     SeriesRead read;
@@ -621,6 +654,34 @@ sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
   if (!refusal.seriesProblems.empty()) throw Refused(JoinLines(refusal.seriesProblems));
   if (!refusal.why.empty()) throw Refused(refusal.why);
   return setup;
+}
+
+// For each row of values (a region's fields), the first reason its values
+// cannot be a scenario, as korvelin-batch region gives it ("Gw: no
+// value"), or "" for a row that can: None and NaN are no value, a text is
+// read as the batch reads a text attribute.
+std::vector<std::string> ScenarioValueRefusals(const std::vector<std::string>& symbols, const py::list& rows) {
+  std::vector<const InputSymbol*> inputs;
+  for (const std::string& s : symbols) {
+    const InputSymbol* input = FindInputSymbol(s);
+    if (!input) throw py::value_error("\"" + s + "\" is not an input symbol");
+    inputs.push_back(input);
+  }
+  std::vector<std::string> refusals;
+  for (const py::handle& row : rows) {
+    std::string why;
+    std::size_t c = 0;
+    for (const py::handle& v : row) {
+      if (c >= inputs.size() || !why.empty()) break;
+      sweep::GivenValue given;
+      if (py::isinstance<py::str>(v)) given = {sweep::GivenValue::Kind::kText, 0, v.cast<std::string>()};
+      else if (!v.is_none()) given = {sweep::GivenValue::Kind::kNumber, v.cast<double>(), {}};
+      sweep::InputValueText value;
+      why = sweep::GivenValueRefusal(*inputs[c++], given, value);
+    }
+    refusals.push_back(why);
+  }
+  return refusals;
 }
 
 // The checks the batch makes before any run of a sweep; the number of
@@ -762,6 +823,9 @@ py::dict GroupGraph(const RunResult& r, const std::string& key, const std::strin
 }  // namespace
 }  // namespace korvelin::python
 
+// ET0 and the forcing of a run from weather records (weather.cpp).
+void DefineWeather(py::module_& m);
+
 PYBIND11_MODULE(_korvelin, m) {
   using namespace korvelin::python;
   m.doc() = "The Korvelin core: data sets, runs, result files and graphs.";
@@ -863,16 +927,19 @@ PYBIND11_MODULE(_korvelin, m) {
       .def("frequency_table", &FrequencyTable)
       .def("write_files", &WriteResultFiles)
       .def("budget_table", &BudgetTable)
+      .def("discrepancy", &RunDiscrepancy)
       .def("group_graph", &GroupGraph);
 
   m.def("input_table", &InputTable);
   korvelin::python::BindCalibrate(m);
+  korvelin::python::BindDrainage(m);
   m.def("run", &RunDataSet, py::arg("inputs"), py::arg("input_name"), py::arg("series") = py::none(),
         py::arg("series_name") = std::string(), py::arg("steps") = 0, py::arg("start") = std::string(),
         py::arg("balances") = std::string("specified"));
   m.def("sweep", &RunSweepTable, py::arg("spec"), py::arg("shard_k") = 1, py::arg("shard_n") = 1,
         py::arg("threads") = 0, py::arg("checked") = false);
   m.def("check_sweep", &CheckSweepSetup, py::arg("spec"));
+  m.def("scenario_value_refusals", &ScenarioValueRefusals, py::arg("symbols"), py::arg("rows"));
   m.def("merge_tables", &MergeSweepTables, py::arg("parts"));
 
   m.def("block_symbols", [] {
@@ -892,5 +959,6 @@ PYBIND11_MODULE(_korvelin, m) {
       if (!c.frequency) out.emplace_back(c.groupKey);
     return out;
   });
+  DefineWeather(m);
   m.def("decimal_separator", [] { return std::string(1, korvelin::DecimalSeparator()); });
 }

@@ -59,7 +59,7 @@ void NetFlow(bool present, double& Lr, double& Rr) {
 
 // A number the file cannot hold is shown as not applicable, and said so,
 // rather than breaking the fixed width the readers count on.
-void WarnNotFinite(TEngine& e, const InputData& in, std::string_view symbol) {
+void WarnNotFinite(TEngine& e, std::string_view symbol) {
   WriteWarningLine(e, " The value of " + std::string(symbol) + YearSeasonText(e) +
                           " is not a finite number and is written as -.");
   EndWarning(e);
@@ -141,8 +141,7 @@ void FinishStep(TEngine& e, const InputData& in, StepRecord& record) {
   // it so: a state moved here would take or give water and salt that no
   // balance booked.
   const bool closed = record.balances == Balances::kClosed;
-  TStepValues kept;
-  if (closed) kept = e;
+  const double keptDw = e.Dw, keptCrA = e.CrA, keptCrB = e.CrB, keptCrU = e.CrU;
   if (e.Dw < 0 && e.Dw > -0.001) e.Dw = -0.001;
   if (e.Dw > 0 && e.Dw < 0.001) e.Dw = 0.001;
   if (e.CrA < 0.001) e.CrA = 0;
@@ -166,7 +165,7 @@ void FinishStep(TEngine& e, const InputData& in, StepRecord& record) {
   for (int i = 0; i < rf::kBlockFieldCount; ++i) {
     BlockField f = fields[i];
     if (f.applies && !std::isfinite(f.value)) {
-      WarnNotFinite(e, in, rf::BlockFieldSymbol(i));
+      WarnNotFinite(e, rf::BlockFieldSymbol(i));
       f.applies = false;
     }
     record.Fields[static_cast<std::size_t>(i)] = f;
@@ -174,10 +173,10 @@ void FinishStep(TEngine& e, const InputData& in, StepRecord& record) {
 
   FrequencyDistribution(e, in, A, B, U, record);
   if (closed) {
-    e.Dw = kept.Dw;
-    e.CrA = kept.CrA;
-    e.CrB = kept.CrB;
-    e.CrU = kept.CrU;
+    e.Dw = keptDw;
+    e.CrA = keptCrA;
+    e.CrB = keptCrB;
+    e.CrU = keptCrU;
   }
 
   // The block's warnings: those of its step's balances and of its values.

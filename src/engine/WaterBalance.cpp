@@ -60,7 +60,7 @@ double PoreSpaceAt(double Dw, const InputData& in) {
   return in.Peq;
 }
 
-void WriteSurfaceWarning(TEngine& e, const InputData& in) {
+void WriteSurfaceWarning(TEngine& e) {
   const bool a = e.SoAe != e.SoA;
   const bool b = e.SoBe != e.SoB;
   const bool u = e.SoUe != e.SoU;
@@ -73,7 +73,7 @@ void WriteSurfaceWarning(TEngine& e, const InputData& in) {
   e.SurfaceWarned = true;
 }
 
-void WriteReuseWarning(TEngine& e, const InputData& in) {
+void WriteReuseWarning(TEngine& e) {
   WriteWarningLine(e, " The total drainage" + YearSeasonText(e) +
                           " is less than the amount of drainage.");
   WriteWarningLine(e, " The drainage re-use (DRR) is reduced to equal the drainage.");
@@ -219,7 +219,7 @@ void WaterBalance(TEngine& e, const InputData& in, const ModelOptions& model) {
 
   // The warning on reduced surface drainage, then where the water table
   // iteration begins.
-  WriteSurfaceWarning(e, in);
+  WriteSurfaceWarning(e);
   e.DwStart = e.Dw;
 
   // The water table moves 1 mm per pass until the water stored or
@@ -247,7 +247,7 @@ void WaterBalance(TEngine& e, const InputData& in, const ModelOptions& model) {
     e.Is = e.It - e.Gu - e.Fw * e.Gw;
     SubsurfaceDrainage(e, in);
     if (e.Gd < e.Gu) {
-      if (!e.ReuseWarned) WriteReuseWarning(e, in);
+      if (!e.ReuseWarned) WriteReuseWarning(e);
       e.Gu = e.Gd;
     }
     e.RrT = e.RrA * e.A + e.RrB * e.B + e.RrU * e.U;
@@ -317,8 +317,24 @@ void WaterBalance(TEngine& e, const InputData& in, const ModelOptions& model) {
   e.LrT = e.LrA * e.A + e.LrB * e.B + e.LrU * e.U;
 }
 
-void IrrigationEfficiency(TEngine& e, const InputData& in) {
+void IrrigationEfficiency(TEngine& e, const InputData& in, const ModelOptions& model) {
   const int s = 1;
+  if (model.balances == Balances::kClosed) {
+    // Closed: any irrigation has an efficiency, not only one above 1 mm a
+    // step, so that months, weeks and days of the same rates agree.
+    e.FfA = 0;
+    if (e.IaA > 0 && e.IaA + e.Pp > 0) e.FfA = std::min((e.EaA - e.RrA) / (e.IaA + e.Pp), 1.0);
+    e.FfB = 0;
+    if (e.IaB > 0 && e.IaB + e.Pp > 0) e.FfB = std::min((e.EaB - e.RrB) / (e.IaB + e.Pp), 1.0);
+    e.Fft = 0;
+    if (e.It > 0 && e.It + e.Pp > 0)
+      e.Fft = std::min(((e.EaA - e.RrA) * e.A + (e.EaB - e.RrB) * e.B) / (e.It + e.Pp), 1.0);
+    e.JsA = 0;
+    if (e.EaA > 0 && in.EpA[s] > 0) e.JsA = e.EaA / in.EpA[s];
+    e.JsB = 0;
+    if (e.EaB > 0 && in.EpB[s] > 0) e.JsB = e.EaB / in.EpB[s];
+    return;
+  }
   e.FfA = 0;
   if (e.IaA > 0.001) e.FfA = (e.EaA - e.RrA) / (e.IaA + e.Pp);
   if (e.FfA > 1) e.FfA = 1;
