@@ -227,6 +227,7 @@ def test_a_geodataframe_gives_the_batch_region(workdir):
     read = gpd.read_file("fields.gpkg")
     for given in (read, fields):
         out = korvelin.region(given, base, steps=6, threads=2)
+        assert isinstance(out, gpd.GeoDataFrame) and out.crs == given.crs
         # The fields as they were, the geometry among them, and the batch's results.
         pd.testing.assert_frame_equal(pd.DataFrame(out[given.columns]), pd.DataFrame(given))
         pd.testing.assert_frame_equal(_results(out, given), _results(batch_out, read), check_exact=True,
