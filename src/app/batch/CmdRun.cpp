@@ -14,6 +14,7 @@
 
 #include "app/batch/Commands.h"
 #include "budget/Budget.h"
+#include "budget/Drainage.h"
 #include "checks/ListFiles.h"
 #include "data/InputSymbols.h"
 #include "engine/Engine.h"
@@ -88,7 +89,7 @@ struct RunRequest {
   std::optional<Date> start;  // a dated run's first day
   std::optional<Date> end;    // --end: the day the run's last step holds (steps set once Tstep is known)
   ModelOptions model;         // how the balances keep their books
-  std::string seriesName, saveInputsDir, budgetName;
+  std::string seriesName, saveInputsDir, budgetName, drainageName;
   // The files are named after the input file exactly as given, so a
   // relative name stays relative in the result file.
   std::string ResultName() const { return ChangeFileExt(inputName, ".res"); }
@@ -124,10 +125,12 @@ std::optional<RunRequest> ReadRunArguments(const Invocation& args) {
   request.seriesName = args.Value("--series");
   request.saveInputsDir = args.Value("--save-inputs");
   request.budgetName = args.Value("--budget");
+  request.drainageName = args.Value("--drainage");
   // The result and frequency files are outputs too: none of the files the
   // run writes may be one it reads, or another it writes. (An input file
   // named like its own result file is refused as the input is read.)
-  const std::vector<std::string> outputs = {request.ResultName(), request.FrequencyName(), request.budgetName};
+  const std::vector<std::string> outputs = {request.ResultName(), request.FrequencyName(), request.budgetName,
+                                            request.drainageName};
   for (std::size_t o = 0; o < outputs.size(); ++o) {
     const std::vector<std::string> inputs =
         o < 2 ? std::vector<std::string>{request.seriesName}
@@ -266,8 +269,10 @@ RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod
                     TEngine& e, const std::shared_ptr<StepSeries>& series) {
   ResultFileSink files;
   BudgetSink budgets;
+  DrainageSink drainage;
   PlausibilitySink plausibility;
-  TeeSink others(plausibility, request.budgetName.empty() ? nullptr : &budgets);
+  TeeSink kept(budgets, request.drainageName.empty() ? nullptr : &drainage);
+  TeeSink others(plausibility, request.budgetName.empty() && request.drainageName.empty() ? nullptr : &kept);
   TeeSink sink(files, &others);
   RunOptions options;
   options.resultFiles = true;
@@ -306,10 +311,12 @@ RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod
     // are written and stay, as at the aquifer bottom.
     files.Close();
     if (!request.budgetName.empty()) WriteFileReplacing(request.budgetName, BudgetCsv(budgets.budgets));
+    if (!request.drainageName.empty()) WriteFileReplacing(request.drainageName, DrainageCsv(drainage.rows));
     throw StepFailureAfter{failure, computed};
   }
   files.Close();
   if (!request.budgetName.empty()) WriteFileReplacing(request.budgetName, BudgetCsv(budgets.budgets));
+  if (!request.drainageName.empty()) WriteFileReplacing(request.drainageName, DrainageCsv(drainage.rows));
   // What soil and water physics do not allow, apart from the warnings.
   if (!request.quiet) {
     const std::string stem = ChangeFileExt(request.inputName, "");

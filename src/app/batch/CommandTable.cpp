@@ -134,7 +134,11 @@ const std::vector<CommandSpec>& Commands() {
             "specified"},
            {"--budget", "OUT.csv", "write the water and salt budget of every computed step", "no budget",
             false, "", true},
-           Force("OUT.csv of --budget (FILE.res and FILE.frq are always replaced)"),
+           {"--drainage", "OUT.csv",
+            "write what the drains did in every computed step: Gd, Ga, Gb, Cd and the salt removed in the step "
+            "and since the start, in dS/m.m and t/ha (the manual's sweep columns say how)",
+            "no drainage table", false, "", true},
+           Force("OUT.csv of --budget and --drainage (FILE.res and FILE.frq are always replaced)"),
        },
        CmdRun, true},
       {"group",
