@@ -143,7 +143,11 @@ const std::vector<CommandSpec>& Commands() {
             "write every block as export writes the result file's, with the values the run computed at "
             "full precision (the result file keeps three significant digits)",
             "no table", false, "", true},
-           Force("OUT.csv of --budget and --export (FILE.res and FILE.frq are always replaced)"),
+           {"--drainage", "OUT.csv",
+            "write what the drains did in every computed step: Gd, Ga, Gb, Cd and the salt removed in the step "
+            "and since the start, in dS/m.m and t/ha (the manual's sweep columns say how)",
+            "no drainage table", false, "", true},
+           Force("OUT.csv of --budget, --export and --drainage (FILE.res and FILE.frq are always replaced)"),
        },
        CmdRun, true},
       {"group",
