@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -247,6 +248,13 @@ void TMainForm::CreateMenuAndActions() {
 
   FileMenu = menuBar()->addMenu(QStringLiteral("File"));
   FileMenu->setObjectName(QStringLiteral("File1"));
+  // The menu's caption "File" has no access key; Alt+F opens it all the
+  // same, as it opens a File menu in every other program.
+  auto* openFileMenu = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), this);
+  openFileMenu->setObjectName(QStringLiteral("FileMenuShortcut"));
+  connect(openFileMenu, &QShortcut::activated, this, [this] {
+    menuBar()->setActiveAction(FileMenu->menuAction());
+  });
   auto item = [](QMenu* menu, QAction* action, const char* name) {
     menu->addAction(action);
     action->setProperty("menuItemName", QString::fromLatin1(name));
