@@ -474,11 +474,14 @@ void TMainForm::SetStatusNote(const QString& key, const QString& text) {
   if (!statusNotes_) {
     statusNotes_ = new QLabel(StatusBar1);
     statusNotes_->setObjectName(QStringLiteral("StatusNotes"));
-    statusNotes_->setAccessibleName(QStringLiteral("Notes on the next run"));
+    // A screen reader reads the notes themselves; what they are is the
+    // line's description.
+    statusNotes_->setAccessibleDescription(QStringLiteral("Notes on the next run"));
     statusNotes_->setTextFormat(Qt::PlainText);
     StatusBar1->addPermanentWidget(statusNotes_);
   }
   statusNotes_->setText(StatusNotes());
+  statusNotes_->setAccessibleName(StatusNotes());
   statusNotes_->setToolTip(statusNotes_->text());
   statusNotes_->setVisible(!notes_.empty());
 }
