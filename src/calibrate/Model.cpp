@@ -57,6 +57,24 @@ class LineSink : public StepSink {
   int field_;
 };
 
+class LinesSink : public StepSink {
+ public:
+  explicit LinesSink(const std::vector<int>& fields) : fields_(fields), lines(fields.size()) {}
+  void Put(const StepRecord& record) override {
+    if (record.Step < 1) return;
+    for (std::size_t k = 0; k < fields_.size(); ++k) {
+      const BlockField& f = record.Fields[static_cast<std::size_t>(fields_[k])];
+      lines[k].push_back(f.applies ? f.value : kNaN);
+    }
+  }
+
+ private:
+  const std::vector<int>& fields_;
+
+ public:
+  std::vector<std::vector<double>> lines;
+};
+
 }  // namespace
 
 ObservedModel::ObservedModel(const sweep::BaseData& data, std::vector<Parameter> parameters,
@@ -88,6 +106,13 @@ std::vector<double> ObservedModel::Line(const std::vector<double>& values, const
   LineSink sink(result_format::BlockFieldIndex(quantity));
   runners_[0]->Run(data_, [&](TDataMod& dm) { ApplyValues(parameters_, values, dm); }, sink);
   return sink.line;
+}
+
+std::vector<std::vector<double>> ObservedModel::Lines(const std::vector<double>& values, const std::vector<int>& fields,
+                                                     int worker) {
+  LinesSink sink(fields);
+  runners_[static_cast<std::size_t>(worker)]->Run(data_, [&](TDataMod& dm) { ApplyValues(parameters_, values, dm); }, sink);
+  return sink.lines;
 }
 
 std::vector<std::string> ResultColumnNames() {

@@ -16,7 +16,11 @@ namespace korvelin::calibrate {
 
 namespace {
 
-std::string N(double x) { return ShortestNumber(x); }
+// A number read back exactly; an infinite interval's end as inf.
+std::string N(double x) {
+  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
+  return ShortestNumber(x);
+}
 
 // Round numbers for the ticks of an axis from `low` to `high`.
 std::vector<double> Ticks(double low, double high, int wanted) {
@@ -61,10 +65,11 @@ void Box(Canvas& c, int l, int t, int r, int b) {
 }  // namespace
 
 std::string ParametersCsv(const CalibrationResult& result) {
-  std::string text = CsvRow({"name", "start", "best", "standard_error", "lower95", "upper95", "at_bound"});
+  std::string text = CsvRow({"name", "start", "best", "standard_error", "lower95", "upper95", "at_bound",
+                             "jacobian_step", "derivative"});
   for (const ParameterEstimate& p : result.parameters)
     text += CsvRow({p.symbol, N(p.start), N(p.best), N(p.standardError), N(p.lower), N(p.upper),
-                    p.atBound ? "true" : "false"});
+                    p.atBound ? "true" : "false", N(p.step), p.derivative ? "reliable" : "unreliable"});
   return text;
 }
 
@@ -104,6 +109,52 @@ std::string EvaluationsCsv(const CalibrationResult& result) {
   return text;
 }
 
+std::string ObjectiveCsv(const CalibrationResult& result) {
+  std::string text = CsvRow({"quantity", "n", "sigma", "sigma_from", "weight", "objective"});
+  int n = 0;
+  for (const QuantityFit& f : result.fits) {
+    text += CsvRow({f.quantity, std::to_string(f.n), N(f.scale), f.sigmaFrom, N(f.weight), N(f.objective)});
+    n += f.n;
+  }
+  text += CsvRow({"all", std::to_string(n), "", "", "", N(result.objective)});
+  return text;
+}
+
+std::string SummaryCsv(const CalibrationResult& result) {
+  std::string text = CsvRow({"item", "value"});
+  text += CsvRow({"objective", N(result.objective)});
+  text += CsvRow({"observations", std::to_string(result.observations)});
+  text += CsvRow({"evaluations", std::to_string(result.evaluations.size())});
+  text += CsvRow({"balances", result.balances});
+  text += CsvRow({"converged", result.converged ? "true" : "false"});
+  text += CsvRow({"stopped", result.cancelled ? "true" : "false"});
+  text += CsvRow({"intervals", result.note});
+  for (const std::string& w : result.warnings) text += CsvRow({"warning", w});
+  return text;
+}
+
+std::string ChainCsv(const CalibrationResult& result) {
+  std::vector<std::string> header = {"walker", "step"};
+  for (const ParameterEstimate& p : result.parameters) header.push_back(p.symbol);
+  header.push_back("objective");
+  std::string text = CsvRow(header);
+  for (const auto& row : result.chain) {
+    std::vector<std::string> cells = {std::to_string(static_cast<long long>(row[0])), std::to_string(static_cast<long long>(row[1]))};
+    for (std::size_t i = 2; i < row.size(); ++i) cells.push_back(N(row[i]));
+    text += CsvRow(cells);
+  }
+  return text;
+}
+
+std::string BandsCsv(const CalibrationResult& result) {
+  std::string text = CsvRow({"step", "quantity", "simulated", "lower95", "upper95"});
+  for (const PredictionBand& b : result.bands)
+    for (std::size_t t = 0; t < b.best.size(); ++t)
+      text += CsvRow({std::to_string(t + 1), b.quantity, N(b.best[t]), N(t < b.lower.size() ? b.lower[t] : NAN),
+                      N(t < b.upper.size() ? b.upper[t] : NAN)});
+  return text;
+}
+
 std::string ResidualsCsv(const CalibrationResult& result) {
   std::string text = CsvRow({"step", "date", "quantity", "observed", "simulated", "weighted_residual"});
   for (const Residual& r : result.residuals)
@@ -116,8 +167,9 @@ void DrawObservedGraph(const ObservedGraph& g, Canvas& c) {
   c.SetBrushColour(colours::kWhite);
   c.FillRect(0, 0, w, h);
   double lo = INFINITY, hi = -INFINITY;
-  for (double v : g.simulated)
-    if (std::isfinite(v)) lo = std::min(lo, v), hi = std::max(hi, v);
+  for (const auto* line : {&g.simulated, &g.lower, &g.upper})
+    for (double v : *line)
+      if (std::isfinite(v)) lo = std::min(lo, v), hi = std::max(hi, v);
   for (const auto& [step, v] : g.observed) lo = std::min(lo, v), hi = std::max(hi, v);
   if (!std::isfinite(lo)) lo = 0, hi = 1;
   if (hi - lo < 1e-12) lo -= 0.5, hi += 0.5;
@@ -158,21 +210,29 @@ void DrawObservedGraph(const ObservedGraph& g, Canvas& c) {
   const std::string yLabel = g.quantity + (g.unit.empty() || g.unit == "-" ? "" : " (" + g.unit + ")");
   c.TextOut(8, f.top - 18, yLabel);
 
-  // The simulated line, broken where the quantity does not apply.
+  // The simulated line, broken where the quantity does not apply; the
+  // 95 % band of the fitted inputs' uncertainty about it.
+  auto draw = [&](const std::vector<double>& line) {
+    bool drawing = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const double v = line[i];
+      if (!std::isfinite(v)) {
+        drawing = false;
+        continue;
+      }
+      const int x = f.X(static_cast<double>(i + 1)), y = f.Y(v);
+      if (drawing) c.LineTo(x, y);
+      else c.MoveTo(x, y);
+      drawing = true;
+    }
+  };
+  c.SetPenColour(colours::kSilver);
+  c.SetPenWidth(1);
+  draw(g.lower);
+  draw(g.upper);
   c.SetPenColour(colours::kBlue);
   c.SetPenWidth(2);
-  bool drawing = false;
-  for (std::size_t i = 0; i < g.simulated.size(); ++i) {
-    const double v = g.simulated[i];
-    if (!std::isfinite(v)) {
-      drawing = false;
-      continue;
-    }
-    const int x = f.X(static_cast<double>(i + 1)), y = f.Y(v);
-    if (drawing) c.LineTo(x, y);
-    else c.MoveTo(x, y);
-    drawing = true;
-  }
+  draw(g.simulated);
   // The observed points as small squares.
   c.SetBrushColour(colours::kRed);
   for (const auto& [step, v] : g.observed) {
@@ -319,6 +379,11 @@ ObservedGraph ObservedGraphOf(const sweep::BaseData& data, const CalibrationSett
   graph.simulated = model.Line(best, graph.quantity);
   for (const Observation* o : observations.Of(static_cast<int>(quantity)))
     graph.observed.emplace_back(o->step, o->value);
+  for (const PredictionBand& b : result.bands)
+    if (b.quantity == graph.quantity) {
+      graph.lower = b.lower;
+      graph.upper = b.upper;
+    }
   return graph;
 }
 
@@ -331,6 +396,10 @@ void WriteCalibrationReport(const std::string& dir, const sweep::BaseData& data,
   WriteFileReplacing(at("fit.csv"), FitCsv(result));
   WriteFileReplacing(at("evaluations.csv"), EvaluationsCsv(result));
   WriteFileReplacing(at("residuals.csv"), ResidualsCsv(result));
+  WriteFileReplacing(at("objective.csv"), ObjectiveCsv(result));
+  WriteFileReplacing(at("summary.csv"), SummaryCsv(result));
+  if (!result.chain.empty()) WriteFileReplacing(at("chain.csv"), ChainCsv(result));
+  if (!result.bands.empty()) WriteFileReplacing(at("bands.csv"), BandsCsv(result));
   if (!save) return;
   for (std::size_t q = 0; q < observations.quantities.size(); ++q) {
     const ObservedGraph graph = ObservedGraphOf(data, settings, observations, result, q);
