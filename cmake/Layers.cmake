@@ -7,24 +7,28 @@
 #                       engine <- results <- graphics <- qtgui <- ui <- app
 #                       engine <- budget
 #   platform <- drainage <- sweep
-#   run, sweep, budget, graphics, calibrate <- python (never Qt)
-set(KORVELIN_LAYERS platform drainage data engine checks run budget sweep results graphics calibrate
+#   platform <- weather (weather records, ET0, crops; no model) <- sweep
+#                                      sweep <- gis <- app (the GDAL module itself: gis/gdal)
+#   run, sweep, budget, graphics, calibrate, drainage, weather <- python (never Qt)
+set(KORVELIN_LAYERS platform drainage weather data engine checks run budget sweep results graphics calibrate gis
                     qtgui ui app python)
 set(KORVELIN_USES_platform "")
+set(KORVELIN_USES_weather platform)
 set(KORVELIN_USES_data platform)
 set(KORVELIN_USES_drainage platform)
 set(KORVELIN_USES_engine data)
 set(KORVELIN_USES_checks engine)
 set(KORVELIN_USES_run checks)
 set(KORVELIN_USES_budget engine)
-set(KORVELIN_USES_sweep run budget drainage)
+set(KORVELIN_USES_sweep run budget drainage weather)
 set(KORVELIN_USES_results engine)
 set(KORVELIN_USES_graphics results)
 set(KORVELIN_USES_calibrate sweep graphics)
+set(KORVELIN_USES_gis sweep)
 set(KORVELIN_USES_qtgui graphics)
 set(KORVELIN_USES_ui run budget sweep calibrate qtgui)
-set(KORVELIN_USES_app ui)
-set(KORVELIN_USES_python run budget sweep graphics calibrate drainage)
+set(KORVELIN_USES_app ui gis)
+set(KORVELIN_USES_python run budget sweep graphics calibrate drainage weather)
 
 # All the folders `layer` builds on, directly or not, into `out`.
 function(korvelin_layers_below layer out)

@@ -72,6 +72,8 @@ def run(inputs, series=None, steps=None, start=None, balances="specified"):
     outcome = _korvelin.run(inputs._data, name, values, series_name, _steps(steps), _start(start), balances)
     if outcome.refused_before_first_step:
         raise InputError(outcome.errors)
+    if outcome.series_note:
+        warnings.warn(outcome.series_note, stacklevel=2)
     for note in outcome.notes:
         warnings.warn(note, PlausibilityWarning, stacklevel=2)
     return Result(outcome)

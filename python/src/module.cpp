@@ -290,6 +290,8 @@ struct RunResult {
   std::vector<std::pair<int, std::string>> warnings;
   // What soil and water physics do not allow (PlausibilityWarning).
   std::vector<std::string> notes;
+  // The rows of a longer step series that the run does not use (empty: none).
+  std::string seriesNote;
   // The acting inputs of every computed step (kSeriesSymbols, season 1):
   // the input file's values as the step series and the not-applicable
   // rules left them for the step; by step number.
@@ -341,11 +343,15 @@ std::vector<std::string> ProblemLines(const std::vector<SeriesProblem>& problems
 
 // The series for a run of `dm`, checked as `run --series` checks its file:
 // all problems at once, in the order of the file, and nothing run.
+// A longer series drives the run's steps, its first ones: `note` tells the
+// rows not used.
 std::shared_ptr<const StepSeries> SeriesForRun(const py::object& series, const std::string& name,
-                                               const TDataMod& dm, int steps, std::optional<Date>& start) {
+                                               const TDataMod& dm, int steps, std::optional<Date>& start,
+                                               std::string& note) {
   SeriesRead read =
       CheckedSeries(SeriesOf(series, name, RunLength(dm, steps), start, dm.Tstep), dm, name, steps, "steps=");
   if (!read.problems.empty()) throw Refused(JoinLines(ProblemLines(read.problems)));
+  note = SeriesBeyondNote(read.series, dm, name, steps, "steps=");
   return std::make_shared<const StepSeries>(std::move(read.series));
 }
 
@@ -379,7 +385,8 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName, const 
   options.model = model;
   out.balances = BalancesName(model.balances);
   // A series keyed by date may date the run.
-  if (!series.is_none()) options.beforeStep = SeriesBeforeStep(SeriesForRun(series, seriesName, *dm, steps, startDate));
+  if (!series.is_none())
+    options.beforeStep = SeriesBeforeStep(SeriesForRun(series, seriesName, *dm, steps, startDate, out.seriesNote));
   options.start = startDate;
   options.afterStep = [&out, data = dm.get()](const StepOutcome& step) {
     std::array<double, kSeriesSymbols.size()> acting{};
@@ -591,7 +598,7 @@ sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
     // The series' definition in the sweep's identity: its file, or the
     // table written as a file.
     std::string text = py::isinstance<py::bytes>(series) ? series.cast<std::string>() : StepSeriesCsv(read.series);
-    source = sweep::SweepSeriesSource{std::move(read), std::move(text), seriesName};
+    source = sweep::SweepSeriesSource{std::move(read), std::move(text), seriesName, "steps="};
   }
   sweep::SetupRefusal refusal;
   {
@@ -813,6 +820,7 @@ PYBIND11_MODULE(_korvelin, m) {
                              [](const RunResult& r) { return r.records.empty() ? std::string() : r.records.front().Tstep; })
       .def_readonly("warnings", &RunResult::warnings)
       .def_readonly("notes", &RunResult::notes)
+      .def_readonly("series_note", &RunResult::seriesNote)
       .def_property_readonly("forcing_symbols", [](const RunResult&) {
         return std::vector<std::string>(korvelin::kSeriesSymbols.begin(), korvelin::kSeriesSymbols.end());
       })

@@ -93,7 +93,6 @@ def test_series_keeps_values_from_their_step_on(workdir):
 
 BAD_SERIES = [
     pd.DataFrame({"step": [1], "Pp": [1.0], "Xy": [2.0]}),
-    pd.DataFrame({"step": [13], "Pp": [1.0]}),
     pd.DataFrame({"step": [2, 2], "Pp": [1.0, 1.0]}),
     pd.DataFrame({"step": [2], "Pp": ["1x"]}),
     pd.DataFrame({"step": [2], "Gw": [-1.0]}),

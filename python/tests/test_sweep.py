@@ -182,3 +182,13 @@ def test_ctrl_c_stops_a_sweep():
     # before their next scenario.
     assert out.strip() == "interrupted" and p.returncode == 0
     assert time.perf_counter() - sent < 10
+
+
+def test_a_refused_value_rejects_its_scenario_and_the_others_run(workdir):
+    _base()
+    scenarios = {"A": [1.5, 0.2]}
+    table = korvelin.sweep("base.inp", scenarios)
+    assert list(table["status"]) == ["rejected", "ok"]
+    assert table["message"][0] == "A = 1.5: The irrigated area fraction cannot be greater than unity"
+    # the same rows as the batch's sweep, which goes on after the refusal too
+    pd.testing.assert_frame_equal(table, _batch_table("base.inp", "--set", "A=1.5,0.2"), check_exact=True)

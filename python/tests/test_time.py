@@ -15,12 +15,13 @@ def test_steps_carry_the_run_on():
     assert inputs.Ntst == 12
 
 
-def test_series_beyond_ntst_needs_steps():
+def test_series_beyond_ntst_drives_the_first_steps_with_a_warning():
     inputs = korvelin.Inputs.defaults()
     series = pd.DataFrame({"Pp": [0.5, 0.4]}, index=pd.Index([1, 30], name="step"))
-    with pytest.raises(korvelin.InputError) as err:
-        korvelin.run(inputs, series=series)
-    assert "the run has 12 time steps (Ntst); to run the series to its last step, give steps=30" in str(err.value)
+    with pytest.warns(UserWarning, match=r"1 row beyond step 12 is not used: the run has 12 time steps "
+                                         r"\(Ntst\); to run the series to its last step, give steps=30"):
+        first = korvelin.run(inputs, series=series).steps
+    pd.testing.assert_frame_equal(first, korvelin.run(inputs, series=series.iloc[:1]).steps)
     assert len(korvelin.run(inputs, series=series, steps=30).steps) == 31
 
 

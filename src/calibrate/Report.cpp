@@ -4,9 +4,19 @@
 #include <cmath>
 #include <tuple>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "calibrate/Model.h"
+#include "calibrate/Observations.h"
 #include "platform/AtomicFile.h"
 #include "platform/Csv.h"
 #include "platform/Numbers.h"
@@ -387,25 +397,177 @@ ObservedGraph ObservedGraphOf(const sweep::BaseData& data, const CalibrationSett
   return graph;
 }
 
+bool IsReportFileName(const std::string& name) {
+  for (const char* table : kReportTables)
+    if (name == table) return true;
+  if (name == "chain.csv" || name == "bands.csv") return true;
+  for (const std::string ext : {".png", ".svg"})
+    if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0 &&
+        IsObservable(name.substr(0, name.size() - ext.size())))
+      return true;
+  return false;
+}
+
+bool IsReportFile(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  if (!IsReportFileName(name)) return false;
+  std::ifstream in(path, std::ios::binary);
+  std::string head(512, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  const auto ends = [&](const char* ext) {
+    return name.size() > 4 && name.compare(name.size() - 4, 4, ext) == 0;
+  };
+  if (ends(".png")) return head.rfind("\x89PNG\r\n\x1a\n", 0) == 0;
+  if (ends(".svg")) return head.find("<svg") != std::string::npos;
+  // A table: the header its report writes (the parameters' names follow
+  // "name" in correlation.csv, "evaluation,stage" in evaluations.csv).
+  const CalibrationResult none;
+  const std::string line = head.substr(0, head.find('\n') + 1);
+  if (name == "parameters.csv") return line == ParametersCsv(none);
+  if (name == "fit.csv") return line == FitCsv(none);
+  if (name == "residuals.csv") return line == ResidualsCsv(none);
+  if (name == "summary.csv") return line == "item,value\r\n";
+  if (name == "bands.csv") return line == BandsCsv(none);
+  if (name == "objective.csv") return line.rfind("quantity,n,sigma,sigma_from,weight,objective\r\n", 0) == 0;
+  if (name == "chain.csv") return line.rfind("walker,step,", 0) == 0;
+  if (name == "correlation.csv") return line.rfind("name", 0) == 0 && line.size() > 6;
+  if (name == "evaluations.csv") return line.rfind("evaluation,stage,", 0) == 0;
+  return false;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The folder a report is first written into: hidden, beside the report's
+// folder or in it, so that its files move into place by renames.
+constexpr const char* kStagingPrefix = ".report.";
+
+// A staging folder, held by a lock while it is written: one nobody holds
+// was left by a killed program and is removed by the next report.
+class Staging {
+ public:
+  explicit Staging(const fs::path& where) {
+    std::string pattern = (where / (std::string(kStagingPrefix) + "XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) throw FileWriteError(pattern, errno, false);
+    path_ = pattern;
+    lock_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock_ >= 0) (void)::flock(lock_, LOCK_EX | LOCK_NB);
+  }
+  ~Staging() {
+    if (!path_.empty()) {
+      std::error_code ec;
+      fs::remove_all(path_, ec);
+    }
+    if (lock_ >= 0) ::close(lock_);
+  }
+  Staging(const Staging&) = delete;
+  Staging& operator=(const Staging&) = delete;
+  const std::string& path() const { return path_; }
+  void Gone() { path_.clear(); }
+
+ private:
+  std::string path_;
+  int lock_ = -1;
+};
+
+void SyncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    (void)::fsync(fd);
+    ::close(fd);
+  }
+}
+
+// Staging folders of killed reports in `folder`, held by nobody.
+void RemoveStaleStaging(const fs::path& folder) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(kStagingPrefix, 0) != 0 || name.size() != std::strlen(kStagingPrefix) + 6) continue;
+    if (!entry.is_directory(ec) || entry.is_symlink(ec)) continue;
+    const int fd = ::open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) fs::remove_all(entry.path(), ec);
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
 void WriteCalibrationReport(const std::string& dir, const sweep::BaseData& data,
                             const CalibrationSettings& settings, const Observations& observations,
                             const CalibrationResult& result, const DrawingSaver& save) {
-  const auto at = [&](const std::string& name) { return (std::filesystem::path(dir) / name).string(); };
-  WriteFileReplacing(at("parameters.csv"), ParametersCsv(result));
-  WriteFileReplacing(at("correlation.csv"), CorrelationCsv(result));
-  WriteFileReplacing(at("fit.csv"), FitCsv(result));
-  WriteFileReplacing(at("evaluations.csv"), EvaluationsCsv(result));
-  WriteFileReplacing(at("residuals.csv"), ResidualsCsv(result));
-  WriteFileReplacing(at("objective.csv"), ObjectiveCsv(result));
-  WriteFileReplacing(at("summary.csv"), SummaryCsv(result));
-  if (!result.chain.empty()) WriteFileReplacing(at("chain.csv"), ChainCsv(result));
-  if (!result.bands.empty()) WriteFileReplacing(at("bands.csv"), BandsCsv(result));
-  if (!save) return;
-  for (std::size_t q = 0; q < observations.quantities.size(); ++q) {
-    const ObservedGraph graph = ObservedGraphOf(data, settings, observations, result, q);
-    save(at(graph.quantity), kReportGraphWidth, kReportGraphHeight,
-         [&](Canvas& c) { DrawObservedGraph(graph, c); });
+  fs::path folder = fs::path(dir).lexically_normal();
+  if (folder.filename().empty()) folder = folder.parent_path();
+  std::error_code ec;
+  const bool existed = fs::exists(folder, ec);
+  if (existed && !fs::is_directory(folder, ec)) throw FileWriteError(dir, ENOTDIR, false);
+  fs::path beside = folder.parent_path();
+  if (beside.empty()) beside = ".";
+  if (!existed) {
+    fs::create_directories(beside, ec);
+    if (ec) throw FileWriteError(beside.string(), ec.value(), false);
   }
+  // A new report folder is made whole beside where it goes and renamed
+  // into place; into an existing one (which may hold other files) the new
+  // files move once all are written, the older report's files removed
+  // first: a report cut at any moment is the old one or files of the new
+  // one alone, never the two mixed.
+  const fs::path stagingIn = existed ? folder : beside;
+  RemoveStaleStaging(stagingIn);
+  Staging staging(stagingIn);
+  const auto at = [&](const std::string& name) { return (fs::path(staging.path()) / name).string(); };
+  try {
+    WriteFileReplacing(at("parameters.csv"), ParametersCsv(result));
+    WriteFileReplacing(at("correlation.csv"), CorrelationCsv(result));
+    WriteFileReplacing(at("fit.csv"), FitCsv(result));
+    WriteFileReplacing(at("evaluations.csv"), EvaluationsCsv(result));
+    WriteFileReplacing(at("residuals.csv"), ResidualsCsv(result));
+    WriteFileReplacing(at("objective.csv"), ObjectiveCsv(result));
+    WriteFileReplacing(at("summary.csv"), SummaryCsv(result));
+    if (!result.chain.empty()) WriteFileReplacing(at("chain.csv"), ChainCsv(result));
+    if (!result.bands.empty()) WriteFileReplacing(at("bands.csv"), BandsCsv(result));
+    if (save) {
+      for (std::size_t q = 0; q < observations.quantities.size(); ++q) {
+        const ObservedGraph graph = ObservedGraphOf(data, settings, observations, result, q);
+        save(at(graph.quantity), kReportGraphWidth, kReportGraphHeight,
+             [&](Canvas& c) { DrawObservedGraph(graph, c); });
+      }
+    }
+  } catch (const FileWriteError& e) {
+    // Named as the user knows the file, not by the hidden folder.
+    throw FileWriteError((fs::path(dir) / fs::path(e.path()).filename()).string(), e.code(), e.opened());
+  }
+  SyncFolder(staging.path());
+
+  if (!existed) {
+    if (::rename(staging.path().c_str(), folder.c_str()) == 0) {
+      staging.Gone();
+      // The staging folder was made with the owner's rights only.
+      const mode_t mask = ::umask(022);
+      ::umask(mask);
+      (void)::chmod(folder.c_str(), 0777 & ~mask);
+      SyncFolder(beside);
+      return;
+    }
+    if (errno != EEXIST && errno != ENOTEMPTY) throw FileWriteError(dir, errno, true);
+    folder = fs::path(dir);  // made meanwhile: moved into as into any other
+  }
+  std::vector<std::string> newFiles;
+  for (const auto& entry : fs::directory_iterator(staging.path(), ec)) newFiles.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (IsReportFileName(name) && ::unlink(entry.path().c_str()) != 0 && errno != ENOENT)
+      throw FileWriteError(entry.path().string(), errno, false);
+  }
+  SyncFolder(folder);
+  for (const std::string& name : newFiles) {
+    const fs::path from = fs::path(staging.path()) / name, to = folder / name;
+    if (::rename(from.c_str(), to.c_str()) != 0) throw FileWriteError(to.string(), errno, true);
+  }
+  SyncFolder(folder);
 }
 
 }  // namespace korvelin::calibrate

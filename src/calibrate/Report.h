@@ -64,9 +64,20 @@ ObservedGraph ObservedGraphOf(const sweep::BaseData& data, const CalibrationSett
 using DrawingSaver =
     std::function<void(const std::string& stem, int width, int height, const std::function<void(Canvas&)>& draw)>;
 
-// Writes the report folder `dir` (which must exist): the tables of
-// kReportTables and, when `save` is given, per observed quantity its graph
-// QUANTITY.png and QUANTITY.svg. A file that cannot be written throws.
+// Whether a file of this name in a report folder is one a report writes:
+// a table of kReportTables or the graph of an observable quantity.
+bool IsReportFileName(const std::string& name);
+// Whether the file `path` (named as IsReportFileName takes) is one a report
+// wrote: a table with its header, a PNG or an SVG picture.
+bool IsReportFile(const std::string& path);
+
+// Writes the report folder `dir`, made when it does not exist: the tables
+// of kReportTables and, when `save` is given, per observed quantity its
+// graph QUANTITY.png and QUANTITY.svg. Every file is written first into a
+// hidden folder and then moved into place, replacing all the files of an
+// older report (the folder's other files stay): a report stopped at any
+// moment leaves the older one, or files of the new one alone. A file that
+// cannot be written throws, and the older report is then as it was.
 void WriteCalibrationReport(const std::string& dir, const sweep::BaseData& data,
                             const CalibrationSettings& settings, const Observations& observations,
                             const CalibrationResult& result, const DrawingSaver& save);

@@ -14,7 +14,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <mutex>
+#include <stdexcept>
 
 namespace korvelin {
 
@@ -186,6 +189,14 @@ class Descriptor {
   explicit Descriptor(int fd) : fd_(fd) {}
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = other.fd_;
+      other.fd_ = -1;
+    }
+    return *this;
+  }
   ~Descriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -295,8 +306,117 @@ bool SetFileFault(std::string_view spec) {
   return true;
 }
 
+namespace {
+
+// The descriptor a name of the process's own open files stands for
+// (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N), or -1. Such a
+// name is a stream the caller set up (a pipe, a log opened for appending):
+// it is written to as it is, never replaced.
+int DescriptorOfName(const std::string& path) {
+  int fd = -1;
+  if (path == "/dev/stdout") fd = 1;
+  else if (path == "/dev/stderr") fd = 2;
+  else if (path == "/dev/stdin") fd = 0;
+  else {
+    for (const char* prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+      const std::string p(prefix);
+      if (path.size() > p.size() && path.size() <= p.size() + 6 && path.compare(0, p.size(), p) == 0 &&
+          path.find_first_not_of("0123456789", p.size()) == std::string::npos)
+        fd = std::atoi(path.c_str() + p.size());
+    }
+  }
+  if (fd < 0 || ::fcntl(fd, F_GETFD) == -1) return -1;
+  return fd;
+}
+
+// Output of this process not yet written stays before what the stream gets.
+void FlushStandardStreams() { (void)std::fflush(nullptr); }
+
+// A new temporary file beside `target` with the owner and permissions of
+// the file it replaces; locked while it is written.
+struct Temporary {
+  TemporaryFile file;
+  Descriptor fd;
+  Descriptor held;
+};
+
+std::unique_ptr<Temporary> OpenTemporary(const std::string& path, const std::string& target, const std::string& folder,
+                                         bool existed, const struct stat& old) {
+  std::string pattern = TemporaryPattern(folder, target);
+  const int raw = Injected(Op::kOpen) ? -1 : ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (raw < 0) Fail(path, errno, false);
+  auto t = std::unique_ptr<Temporary>(new Temporary{TemporaryFile(pattern), Descriptor(raw), Descriptor(-1)});
+  // Held until the file is renamed or removed: a temporary file nobody
+  // holds is one a killed program left, which RemoveStaleTemporaries takes.
+  t->held = Descriptor(::open(pattern.c_str(), O_RDONLY | O_CLOEXEC));
+  if (t->held.get() >= 0) (void)::flock(t->held.get(), LOCK_EX | LOCK_NB);
+  if (existed) {
+    // Keeping the owner needs the right to give files away; without it the
+    // file becomes the saver's, as every editor does it (the group is kept
+    // where the saver belongs to it). The owner goes first: a change of
+    // owner clears the set-user and set-group bits.
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+      if (::fchown(t->fd.get(), old.st_uid, old.st_gid) != 0)
+        (void)::fchown(t->fd.get(), static_cast<uid_t>(-1), old.st_gid);
+    }
+  }
+  const mode_t mode = existed ? (old.st_mode & 07777) : NewFileMode();
+  if (::fchmod(t->fd.get(), mode) != 0) Fail(path, errno, true);
+  return t;
+}
+
+// Syncs the written temporary file and renames it over the target. False
+// (the temporary kept for the caller) when the folder refuses the rename
+// of a file that is writable in place (a folder with the sticky bit).
+bool RenameTemporary(Temporary& t, const std::string& path, const std::string& target, const std::string& folder,
+                     bool existed) {
+  if (!Sync(t.fd.get())) Fail(path, errno, true);
+  if (!t.fd.Close()) Fail(path, errno, true);
+  const bool renamed = !Injected(Op::kRename) && ::rename(t.file.name().c_str(), target.c_str()) == 0;
+  if (!renamed) {
+    const int error = errno;
+    // A folder with the sticky bit (a shared /tmp) lets nobody replace
+    // another user's file, though its owner may have let us write it.
+    if ((error == EPERM || error == EACCES) && existed && Writable(target)) return false;
+    Fail(path, error, true);
+  }
+  t.file.Kept();
+  // The rename itself must reach the disk, or a crash can bring back the
+  // old file after the program said it saved. The new file is in place by
+  // now, so a folder that cannot be synced (some network file systems
+  // refuse it) is no failure of the save.
+  Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) (void)::fsync(dir.get());
+  return true;
+}
+
+}  // namespace
+
+bool IsStreamName(const std::string& path) {
+  if (DescriptorOfName(path) >= 0) return true;
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
 void WriteFileReplacing(const std::string& path, std::string_view bytes) {
   if (path.empty()) Fail(path, ENOENT, false);
+  // A stream of this process (/dev/stdout into a pipe or a log) gets the
+  // bytes where it stands: renaming over it would replace the log, and a
+  // pipe has no name to rename over.
+  if (const int stream = DescriptorOfName(path); stream >= 0) {
+    FlushStandardStreams();
+    if (!WriteAll(stream, bytes)) Fail(path, errno, true);
+    return;
+  }
+  // A device or a pipe named by itself (/dev/null, a FIFO), or through a
+  // link, is written as it is.
+  {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+      WriteInPlace(path, path, bytes);
+      return;
+    }
+  }
   const std::string target = ResolvedTarget(path);
   const std::string folder = FolderOf(target);
 
@@ -306,59 +426,100 @@ void WriteFileReplacing(const std::string& path, std::string_view bytes) {
   // A file the user made read-only is kept from being written, as an
   // editor keeps it; replacing it through the folder would go around that.
   if (existed && !Writable(target)) Fail(path, errno, false);
-  // A device or a pipe is not a file to replace (/dev/null, /dev/stdout);
-  // a folder that takes no new file while the file itself is writable (a
+  // A folder that takes no new file while the file itself is writable (a
   // colleague's shared folder) leaves only the write in place.
   if (existed && (!S_ISREG(old.st_mode) || !Writable(folder))) {
     WriteInPlace(path, target, bytes);
     return;
   }
+  const auto temp = OpenTemporary(path, target, folder, existed, old);
+  if (!WriteAll(temp->fd.get(), bytes)) Fail(path, errno, true);
+  if (!RenameTemporary(*temp, path, target, folder, existed)) WriteInPlace(path, target, bytes);
+}
 
-  std::string pattern = TemporaryPattern(folder, target);
-  const int raw = Injected(Op::kOpen) ? -1 : ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (raw < 0) Fail(path, errno, false);
-  TemporaryFile temp(pattern);
-  Descriptor fd(raw);
-  // Held until the file is renamed or removed: a temporary file nobody
-  // holds is one a killed program left, which RemoveStaleTemporaries takes.
-  Descriptor held(::open(pattern.c_str(), O_RDONLY | O_CLOEXEC));
-  if (held.get() >= 0) (void)::flock(held.get(), LOCK_EX | LOCK_NB);
+// --- a file written piece by piece ---------------------------------------------
 
-  if (existed) {
-    // Keeping the owner needs the right to give files away; without it the
-    // file becomes the saver's, as every editor does it (the group is kept
-    // where the saver belongs to it). The owner goes first: a change of
-    // owner clears the set-user and set-group bits.
-    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-      if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0)
-        (void)::fchown(fd.get(), static_cast<uid_t>(-1), old.st_gid);
-    }
+struct ReplacingFile::State {
+  std::string path, target, folder;
+  bool existed = false;
+  int stream = -1;                   // a stream or device written as it is
+  Descriptor device{-1};             // a device or pipe opened by its name
+  std::unique_ptr<Temporary> temp;   // the new file beside the old one
+  bool inMemory = false;             // in place once whole (a folder that takes no new file)
+  std::string buffer;
+  bool committed = false;
+};
+
+namespace {
+constexpr std::size_t kReplacingBuffer = 1 << 20;
+}
+
+ReplacingFile::ReplacingFile(const std::string& path) : s_(std::make_unique<State>()) {
+  State& s = *s_;
+  s.path = path;
+  if (path.empty()) Fail(path, ENOENT, false);
+  if (const int stream = DescriptorOfName(path); stream >= 0) {
+    FlushStandardStreams();
+    s.stream = stream;
+    return;
   }
-  const mode_t mode = existed ? (old.st_mode & 07777) : NewFileMode();
-  if (::fchmod(fd.get(), mode) != 0) Fail(path, errno, true);
-  if (!WriteAll(fd.get(), bytes)) Fail(path, errno, true);
-  if (!Sync(fd.get())) Fail(path, errno, true);
-  if (!fd.Close()) Fail(path, errno, true);
-
-  const bool renamed = !Injected(Op::kRename) && ::rename(temp.name().c_str(), target.c_str()) == 0;
-  if (!renamed) {
-    const int error = errno;
-    // A folder with the sticky bit (a shared /tmp) lets nobody replace
-    // another user's file, though its owner may have let us write it.
-    if ((error == EPERM || error == EACCES) && existed && Writable(target)) {
-      WriteInPlace(path, target, bytes);
+  {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+      s.device = Descriptor(OpenFile(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+      if (s.device.get() < 0) Fail(path, errno, false);
+      s.stream = s.device.get();
       return;
     }
-    Fail(path, error, true);
   }
-  temp.Kept();
+  s.target = ResolvedTarget(path);
+  s.folder = FolderOf(s.target);
+  struct stat old {};
+  s.existed = ::stat(s.target.c_str(), &old) == 0;
+  if (s.existed && S_ISDIR(old.st_mode)) Fail(path, EISDIR, false);
+  if (s.existed && !Writable(s.target)) Fail(path, errno, false);
+  if (s.existed && !Writable(s.folder)) {
+    s.inMemory = true;
+    return;
+  }
+  s.temp = OpenTemporary(path, s.target, s.folder, s.existed, old);
+}
 
-  // The rename itself must reach the disk, or a crash can bring back the
-  // old file after the program said it saved. The new file is in place by
-  // now, so a folder that cannot be synced (some network file systems
-  // refuse it) is no failure of the save.
-  Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) (void)::fsync(dir.get());
+ReplacingFile::~ReplacingFile() = default;
+
+void ReplacingFile::Flush() {
+  State& s = *s_;
+  if (s.inMemory || s.buffer.empty()) return;
+  const int fd = s.stream >= 0 ? s.stream : s.temp->fd.get();
+  if (!WriteAll(fd, s.buffer)) Fail(s.path, errno, true);
+  s.buffer.clear();
+}
+
+void ReplacingFile::Append(std::string_view bytes) {
+  State& s = *s_;
+  if (s.committed) throw std::logic_error("ReplacingFile: written after Commit");
+  s.buffer.append(bytes);
+  if (s.buffer.size() >= kReplacingBuffer) Flush();
+}
+
+void ReplacingFile::Commit() {
+  State& s = *s_;
+  if (s.committed) return;
+  if (s.inMemory) {
+    WriteInPlace(s.path, s.target, s.buffer);
+  } else {
+    Flush();
+    if (s.stream < 0 && !RenameTemporary(*s.temp, s.path, s.target, s.folder, s.existed)) {
+      // The folder refused the rename: the whole text, read back from
+      // the temporary file, goes in place.
+      std::ifstream in(s.temp->file.name(), std::ios::binary);
+      const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      if (!in.good() && !in.eof()) Fail(s.path, EIO, true);
+      WriteInPlace(s.path, s.target, bytes);
+    }
+    if (s.device.get() >= 0 && !s.device.Close()) Fail(s.path, errno, true);
+  }
+  s.committed = true;
 }
 
 }  // namespace korvelin

@@ -4,6 +4,7 @@
 // network folder or a killed program leaves either the old file or the new
 // one, never a cut file.
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -42,7 +43,35 @@ class FileWriteError : public FileError {
 // for a longer file is then reserved first, so a full disk still leaves
 // the old content. On failure the old file is as it was, no temporary file
 // is left, and FileWriteError says "<path>: <the system's reason>".
+// A name of one of the process's own open files (/dev/stdout, /dev/fd/3)
+// is written where that stream stands (a pipe, a log opened for
+// appending), and so is a device or a pipe named by itself: neither is
+// renamed over.
 void WriteFileReplacing(const std::string& path, std::string_view bytes);
+
+// Whether `path` is written as a stream rather than replaced: a name of
+// one of the process's open files, or a device, pipe or socket.
+bool IsStreamName(const std::string& path);
+
+// WriteFileReplacing for a file too large to hold in memory: the bytes are
+// appended piece by piece to the temporary file (or straight to a stream
+// or device), and Commit puts the whole file in place. Destroyed without
+// Commit, the temporary file is removed and the old file stays as it was.
+class ReplacingFile {
+ public:
+  // Throws FileWriteError when the file cannot be created.
+  explicit ReplacingFile(const std::string& path);
+  ~ReplacingFile();
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+  void Append(std::string_view bytes);
+  void Commit();
+
+ private:
+  void Flush();
+  struct State;
+  std::unique_ptr<State> s_;
+};
 
 // Fault injection for tests that cannot fill a disk (no right to mount a
 // small file system). `spec` is "OP:N" or "OP:N:ERRNO": the N-th call of

@@ -66,6 +66,17 @@ DateStep StepOfDate(const Date& start, std::string_view Tstep, const Date& date)
   return {rest * 2 <= per ? below : below + 1, false};
 }
 
+long long StepsUntil(const Date& start, std::string_view Tstep, const Date& end) {
+  if (Tstep == "Month") {
+    if (Days(end) < Days(start)) return 0;
+    return ((end.year() / end.month()) - (start.year() / start.month())).count() + 1;
+  }
+  const long long days = (Days(end) - Days(start)).count() + 1;
+  if (days <= 0) return 0;
+  const long long per = DaysPerCalendarStep(Tstep);
+  return (days + per - 1) / per;
+}
+
 Date StartOfFirstStep(std::string_view Tstep, const Date& date) {
   if (Tstep == "Month") return Date{date.year() / date.month() / chr::day(1)};
   return Date{Days(date) - chr::days(DaysPerCalendarStep(Tstep) - 1)};

@@ -32,6 +32,11 @@ struct DateStep {
 };
 DateStep StepOfDate(const Date& start, std::string_view Tstep, const Date& date);
 
+// The number of steps of a run from `start` whose last step holds `end`
+// (a monthly run: the steps to the month of `end`; weekly and daily runs:
+// to the step whose days hold it); 0 or less when `end` is before `start`.
+long long StepsUntil(const Date& start, std::string_view Tstep, const Date& end);
+
 // The start date of the run whose first step is dated `date` (a monthly
 // run: any day of that step's month): the day that step begins.
 Date StartOfFirstStep(std::string_view Tstep, const Date& date);

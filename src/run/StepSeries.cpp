@@ -130,11 +130,7 @@ SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName, i
     else
       ++unlisted;
   };
-  auto close = [&](long long beyond) {
-    if (beyond > 0)
-      read.problems.push_back({fileName, kSummaryLine, 0,
-                               "... and " + GroupedCount(beyond) + " more rows beyond step " +
-                                   std::to_string(runSteps)});
+  auto close = [&] {
     if (unlisted > 0)
       read.problems.push_back(
           {fileName, kSummaryLine, 0, "... and " + GroupedCount(unlisted) + " more problems"});
@@ -202,12 +198,11 @@ SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName, i
     read.series.symbols.emplace_back(name);
   }
   if (!read.problems.empty()) {
-    close(0);
+    close();
     return read;
   }
 
   int previous = 0;
-  long long beyond = 0;  // rows after the first beyond the run's steps
   while (next()) {
     if (keys) keys(record, false);
     const int line = int(record.line);
@@ -242,11 +237,12 @@ SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName, i
       continue;
     }
     previous = *step;
-    // Rows beyond the run are not kept, the first one aside (the check
-    // names it): the memory is that of the run's steps.
+    // Rows beyond the run are counted, not kept: the memory is that of
+    // the run's steps.
     if (runSteps > 0 && *step > runSteps) {
       read.series.lastStep = *step;
-      if (beyond++ > 0) continue;
+      ++read.series.rowsNotKept;
+      continue;
     }
     row.step = *step;
     row.values.resize(read.series.symbols.size());
@@ -264,7 +260,7 @@ SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName, i
     }
     read.series.rows.push_back(std::move(row));
   }
-  close(beyond > 1 ? beyond - 1 : 0);
+  close();
   return read;
 }
 
@@ -307,33 +303,33 @@ SeriesRead ReadStepSeriesFile(const std::string& path,
 }
 
 std::vector<SeriesProblem> CheckStepSeries(const StepSeries& series, const InputData& dm,
-                                           const std::string& fileName, int runSteps,
-                                           std::string_view stepsOption) {
+                                           const std::string& fileName, int /*runSteps*/,
+                                           std::string_view /*stepsOption*/) {
   std::vector<SeriesProblem> problems;
   for (std::size_t c = 0; c < series.symbols.size(); ++c)
     if (std::string why = SeriesColumnNotApplicable(series.symbols[c], dm); !why.empty())
       problems.push_back({fileName, 1, int(c) + 2, why});
-  const int length = RunLength(dm, runSteps);
-  bool beyond = false;
   for (const StepSeries::Row& row : series.rows) {
-    // The first row beyond the run says how to run the whole series; the
-    // rows after it would only repeat that.
-    if (row.step > length && !beyond) {
-      beyond = true;
-      problems.push_back({fileName, row.line, 1,
-                          "step " + std::to_string(row.step) + " is out of range: the run has " +
-                              std::to_string(length) + " time steps (" +
-                              (runSteps > 0 ? std::string(stepsOption) + std::to_string(runSteps)
-                                            : std::string("Ntst")) +
-                              "); to run the series to its last step, give " +
-                              std::string(stepsOption) + std::to_string(series.LastStep())});
-    }
     for (std::size_t c = 0; c < row.values.size(); ++c)
       if (row.values[c])
         if (std::string why = SeriesValueRefusal(series.symbols[c], *row.values[c]); !why.empty())
           problems.push_back({fileName, row.line, int(c) + 2, why});
   }
   return problems;
+}
+
+std::string SeriesBeyondNote(const StepSeries& series, const InputData& dm, const std::string& fileName,
+                             int runSteps, std::string_view stepsOption) {
+  const int length = RunLength(dm, runSteps);
+  long long beyond = series.rowsNotKept;
+  for (const StepSeries::Row& row : series.rows) beyond += row.step > length ? 1 : 0;
+  if (beyond == 0) return "";
+  return fileName + ": " + GroupedCount(beyond) + (beyond == 1 ? " row" : " rows") + " beyond step " +
+         std::to_string(length) + (beyond == 1 ? " is" : " are") + " not used: the run has " +
+         std::to_string(length) + " time steps (" +
+         (runSteps > 0 ? std::string(stepsOption) + std::to_string(runSteps) : std::string("Ntst")) +
+         "); to run the series to its last step, give " + std::string(stepsOption) +
+         std::to_string(series.LastStep());
 }
 
 bool ApplySeriesRow(const StepSeries& series, const StepSeries::Row& row, InputData& dm) {

@@ -68,8 +68,9 @@ struct StepSeries {
   std::vector<std::string> symbols;
   std::vector<Row> rows;
   // Read with a bound on the run's steps: the last step of the file, whose
-  // rows beyond the first one past the run are not kept (0: all are).
+  // rows past the run are not kept (0: all are), and how many they are.
   int lastStep = 0;
+  long long rowsNotKept = 0;
 
   // The last step the series names.
   int LastStep() const;
@@ -89,10 +90,8 @@ inline constexpr std::size_t kMaxSeriesProblems = 20;
 
 // Reads the text of a step-series file; `fileName` names it in problems.
 // With `runSteps` (the steps of the run it is for, 0 for no bound) the rows
-// beyond the run are not kept but the first (which CheckStepSeries names);
-// the others are counted in one closing problem ("... and 9,999,635 more
-// rows beyond step 12"), so that the memory is bounded by the run, not by
-// the file.
+// beyond the run are not kept, only counted (SeriesBeyondNote tells them),
+// so that the memory is bounded by the run, not by the file.
 SeriesRead ParseStepSeries(std::string_view text, const std::string& fileName, int runSteps = 0);
 // The same for a series keyed otherwise than by its first column's steps
 // (by date): each record the reader reads, the header (`header` true) and
@@ -111,13 +110,22 @@ SeriesRead ReadStepSeriesFile(const std::string& path,
                               const std::function<SeriesRead(std::string_view text)>& parse);
 
 // The series against the data set it is to change: columns that do not
-// apply to it, steps beyond the run's length (RunLength(dm, runSteps)),
-// values the Input page would refuse. A series that goes beyond is refused
-// at its first row beyond, naming how a longer run is asked for:
-// `stepsOption` followed by the series' last step ("--steps 3650").
+// apply to it, values the Input page would refuse. Rows beyond the run's
+// length (RunLength(dm, runSteps)) are no problem: a ten-year weather
+// series drives a one-year run, whose steps are its first ones
+// (`runSteps` and `stepsOption` are those SeriesBeyondNote takes, which
+// tells such rows).
 std::vector<SeriesProblem> CheckStepSeries(const StepSeries& series, const InputData& dm,
                                            const std::string& fileName, int runSteps = 0,
                                            std::string_view stepsOption = "--steps ");
+
+// The note of the rows a run of RunLength(dm, runSteps) steps does not use,
+// naming how the whole series is run: "s.csv: 3,285 rows beyond step 365
+// are not used: the run has 365 time steps (Ntst); to run the series to its
+// last step, give --steps 3650" (`stepsOption` and the series' last step);
+// empty when the series ends within the run.
+std::string SeriesBeyondNote(const StepSeries& series, const InputData& dm, const std::string& fileName,
+                             int runSteps = 0, std::string_view stepsOption = "--steps ");
 
 // Stores the row's values (empty cells keep the value in force), then the
 // data set's not-applicable rules; true when the row held a value.

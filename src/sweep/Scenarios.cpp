@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <set>
 
 #include "platform/Numbers.h"
@@ -94,11 +95,21 @@ const InputSymbol* Settable(std::string_view symbol, std::string& error) {
     error = "an input symbol is missing";
     return nullptr;
   }
+  if (symbol == DrainSpacingInput().symbol) return &DrainSpacingInput();
   const InputSymbol* input = FindInputSymbol(symbol);
   if (!input)
     error = "\"" + std::string(symbol) + "\" is not an input that can be set; the inputs are: " +
             SettableList();
   return input;
+}
+
+bool WholeReal(const InputSymbol& input, const InputValueText& v) {
+  return input.kind == InputKind::kReal && v.text.empty() && v.number == std::floor(v.number);
+}
+
+void MarkWholeReals(VariedInput& varied) {
+  varied.wholeReals = varied.input->kind == InputKind::kReal;
+  for (const InputValueText& v : varied.values) varied.wholeReals = varied.wholeReals && WholeReal(*varied.input, v);
 }
 
 }  // namespace
@@ -277,6 +288,7 @@ std::optional<ScenarioPlan> ScenarioPlan::FromValueLists(const std::vector<Input
     for (InputValueText& value : varied.values)
       if (!CheckInputValue(*input, value, error)) return std::nullopt;
     if (!GrowProduct(plan.count_, varied.values.size(), error)) return std::nullopt;
+    MarkWholeReals(varied);
     plan.inputs_.push_back(std::move(varied));
   }
   if (plan.inputs_.empty()) plan.count_ = 1;
@@ -302,7 +314,7 @@ std::optional<std::vector<VariedInput>> TableColumns(const std::vector<std::stri
       error = "header: " + std::string(input->symbol) + " stands twice";
       return std::nullopt;
     }
-    columns.push_back({input, {}});
+    columns.push_back({input, {}, input->kind == InputKind::kReal});
   }
   return columns;
 }
@@ -354,6 +366,8 @@ std::optional<ScenarioPlan> ScenarioPlan::FromRows(const std::vector<std::string
     };
     // Named as the lines of the table's file would be: the header is line 1.
     if (!TakeRow(plan.inputs_, row.size(), static_cast<long>(r + 2), check, error)) return std::nullopt;
+    for (std::size_t c = 0; c < row.size(); ++c)
+      plan.inputs_[c].wholeReals = plan.inputs_[c].wholeReals && WholeReal(*plan.inputs_[c].input, row[c]);
     digest.Add(row);
   }
   auto table = std::make_shared<Table>();
@@ -399,6 +413,7 @@ std::optional<ScenarioPlan> ScenarioPlan::FromSetLists(const std::vector<std::st
     }
     varied.values = std::move(*values);
     if (!GrowProduct(plan.count_, varied.values.size(), error)) return std::nullopt;
+    MarkWholeReals(varied);
     plan.inputs_.push_back(std::move(varied));
   }
   if (plan.inputs_.empty()) plan.count_ = 1;  // the base data set alone
@@ -447,6 +462,8 @@ std::optional<ScenarioPlan> ScenarioPlan::FromTable(std::string text, std::strin
       return ParseInputValue(*plan.inputs_[c].input, record.fields[c], row[c], why, table->decimal);
     };
     if (!TakeRow(plan.inputs_, record.fields.size(), record.line, parse, error)) return std::nullopt;
+    for (std::size_t c = 0; c < row.size(); ++c)
+      plan.inputs_[c].wholeReals = plan.inputs_[c].wholeReals && WholeReal(*plan.inputs_[c].input, row[c]);
     digest.Add(row);
     plan.count_ = n + 1;
   }
@@ -484,11 +501,23 @@ std::vector<InputValueText> ScenarioPlan::Values(std::int64_t number) const {
   return values;
 }
 
+std::string ScenarioPlan::CellText(std::size_t i, const InputValueText& v) const {
+  if (!v.text.empty()) return v.text;
+  return inputs_[i].wholeReals ? ShortestNumber(v.number) : ShortestInputNumber(v.number);
+}
+
 void ScenarioPlan::Apply(std::int64_t number, InputData& dm) const {
   const auto values = Values(number);
   for (std::size_t i = 0; i < inputs_.size(); ++i) {
     const InputSymbol& input = *inputs_[i].input;
-    if (input.kind == InputKind::kTimeStep)
+    if (IsDrainSpacing(input)) {
+      // Without a layout the checks before any run refuse the sweep; a
+      // spacing the equation cannot take makes a rejected row.
+      if (!drainLayout_ || !drainage::SpacingRefusal(values[i].number, *drainLayout_).empty()) continue;
+      const drainage::DrainFactors f = drainage::Factors(values[i].number, *drainLayout_);
+      dm.QH1 = f.QH1;
+      dm.QH2 = f.QH2;
+    } else if (input.kind == InputKind::kTimeStep)
       dm.Tstep = values[i].text;
     else
       SetInputValue(dm, input, values[i].number);
@@ -506,7 +535,105 @@ std::string ScenarioPlan::Canonical() const {
   // A table's values by their digest: the definition stays short however
   // long the table.
   if (table_) out += "\nrows " + std::to_string(count_) + " " + table_->digest;
+  if (drainLayout_)
+    out += "\ndrain-layout k-above=" + ShortestNumber(drainLayout_->kAbove) + ",k-below=" +
+           ShortestNumber(drainLayout_->kBelow) + ",impermeable-depth=" +
+           ShortestNumber(drainLayout_->impermeableDepth) + ",radius=" + ShortestNumber(drainLayout_->radius);
   return out;
+}
+
+const InputSymbol& DrainSpacingInput() {
+  static const InputSymbol spacing = [] {
+    InputSymbol s;
+    s.symbol = "spacing";
+    s.kind = InputKind::kReal;
+    s.unit = "m";
+    s.description = "Drain spacing, giving QH1 and QH2 by Hooghoudt's equation with the drain layout";
+    s.range = {0, std::numeric_limits<double>::infinity(), true, false};
+    s.drainage = true;
+    s.scope = InputScope::kDrains;
+    return s;
+  }();
+  return spacing;
+}
+
+std::optional<drainage::DrainLayout> ParseDrainLayout(std::string_view text, std::string& error) {
+  drainage::DrainLayout layout;
+  struct Key {
+    std::string_view name;
+    double drainage::DrainLayout::*field;
+    bool seen = false;
+  };
+  Key keys[] = {{"k-above", &drainage::DrainLayout::kAbove},
+                {"k-below", &drainage::DrainLayout::kBelow},
+                {"impermeable-depth", &drainage::DrainLayout::impermeableDepth},
+                {"radius", &drainage::DrainLayout::radius}};
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t comma = text.find(',', start);
+    if (comma == std::string_view::npos) comma = text.size();
+    const std::string_view item = TrimValue(text.substr(start, comma - start));
+    start = comma + 1;
+    const std::size_t eq = item.find('=');
+    const std::string_view name = TrimValue(item.substr(0, eq));
+    Key* key = nullptr;
+    for (Key& k : keys)
+      if (k.name == name) key = &k;
+    if (eq == std::string_view::npos || !key) {
+      error = "\"" + std::string(item) + "\": give k-above=KA,k-below=KB,impermeable-depth=D,radius=R";
+      return std::nullopt;
+    }
+    if (key->seen) {
+      error = std::string(name) + " is given twice";
+      return std::nullopt;
+    }
+    const auto v = Number(item.substr(eq + 1), name, error);
+    if (!v) return std::nullopt;
+    layout.*(key->field) = *v;
+    key->seen = true;
+  }
+  for (const Key& k : keys)
+    if (!k.seen) {
+      error = "the drain layout needs " + std::string(k.name) + "=";
+      return std::nullopt;
+    }
+  if (std::string why = drainage::LayoutRefusal(layout); !why.empty()) {
+    error = why;
+    return std::nullopt;
+  }
+  return layout;
+}
+
+std::string ScenarioPlan::SetDrainLayout(const drainage::DrainLayout& layout) {
+  if (std::string why = drainage::LayoutRefusal(layout); !why.empty()) return why;
+  bool spacing = false;
+  for (const VariedInput& v : inputs_) {
+    if (IsDrainSpacing(*v.input)) spacing = true;
+    if (v.input->symbol == std::string_view("QH1") || v.input->symbol == std::string_view("QH2"))
+      return std::string(v.input->symbol) + " is varied as well as given by the drain spacing";
+    for (const InputValueText& value : v.values)
+      if (IsDrainSpacing(*v.input))
+        if (std::string why = drainage::SpacingRefusal(value.number, layout); !why.empty()) return why;
+  }
+  if (!spacing) return "a drain layout needs a varied spacing (spacing=LIST)";
+  drainLayout_ = layout;
+  return "";
+}
+
+std::vector<std::string> ScenarioPlan::DerivedNames() const {
+  if (!drainLayout_) return {};
+  return {"QH1", "QH2"};
+}
+
+std::vector<double> ScenarioPlan::DerivedValues(const std::vector<InputValueText>& values) const {
+  if (!drainLayout_) return {};
+  for (std::size_t i = 0; i < inputs_.size(); ++i)
+    if (IsDrainSpacing(*inputs_[i].input)) {
+      if (!drainage::SpacingRefusal(values[i].number, *drainLayout_).empty())
+        return {std::nan(""), std::nan("")};  // an empty cell: the row is rejected
+      const drainage::DrainFactors f = drainage::Factors(values[i].number, *drainLayout_);
+      return {f.QH1, f.QH2};
+    }
+  return {};
 }
 
 }  // namespace korvelin::sweep

@@ -10,6 +10,7 @@
 
 #include "data/DataMod.h"
 #include "data/InputSymbols.h"
+#include "drainage/Hooghoudt.h"
 
 namespace korvelin::sweep {
 
@@ -23,6 +24,9 @@ struct InputValueText {
 struct VariedInput {
   const InputSymbol* input = nullptr;
   std::vector<InputValueText> values;  // a list of --set; unused for a table
+  // A real input every one of whose values is a whole number: its column
+  // writes them "2.0", so that the column is read as one of reals.
+  bool wholeReals = false;
 };
 
 // The values of one varied input that are numbers already (Tstep: the
@@ -62,11 +66,29 @@ class ScenarioPlan {
   std::int64_t count() const { return count_; }
   // The values of scenario `number` (1..count), one per varied input.
   std::vector<InputValueText> Values(std::int64_t number) const;
+  // The table's cell of varied input `i`'s value `v`: the shortest text
+  // that reads back to it, a whole number of a real input given a point
+  // when its column would otherwise hold no point at all (pandas then
+  // reads it as integers).
+  std::string CellText(std::size_t i, const InputValueText& v) const;
   // Puts the values of scenario `number` into `dm`.
   void Apply(std::int64_t number, InputData& dm) const;
   // The definition as text, for the sweep's identity (the hash of the
-  // sweep column): the lists as parsed, or the table's values.
+  // sweep column): the lists as parsed, or the table's values, and the
+  // drain layout.
   std::string Canonical() const;
+
+  // The drain layout that turns a varied `spacing` into each scenario's
+  // QH1 and QH2 (Hooghoudt's equation). Refused, with the reason, when the
+  // plan varies no spacing, varies QH1 or QH2 itself, or the layout or a
+  // spacing cannot be used.
+  std::string SetDrainLayout(const drainage::DrainLayout& layout);
+  const std::optional<drainage::DrainLayout>& drainLayout() const { return drainLayout_; }
+  // The columns derived from the varied values (QH1, QH2 with a drain
+  // layout), and scenario `number`'s values of them as the scenario's data
+  // set holds them.
+  std::vector<std::string> DerivedNames() const;
+  std::vector<double> DerivedValues(const std::vector<InputValueText>& values) const;
 
  private:
   // A table's scenarios: its text, where every 64th row starts, the
@@ -83,9 +105,20 @@ class ScenarioPlan {
   static constexpr std::int64_t kRowsPerMark = 64;
 
   std::vector<VariedInput> inputs_;
+  std::optional<drainage::DrainLayout> drainLayout_;
   std::shared_ptr<const Table> table_;
   std::int64_t count_ = 0;
 };
+
+// The drain spacing (m), which a sweep may vary like an input when it has a
+// drain layout: each scenario's QH1 and QH2 are the spacing's drain factors.
+// It is no input of the data set (no field of the input file).
+const InputSymbol& DrainSpacingInput();
+inline bool IsDrainSpacing(const InputSymbol& input) { return &input == &DrainSpacingInput(); }
+
+// "k-above=KA,k-below=KB,impermeable-depth=D,radius=R" (every keyword once,
+// in any order); empty with `error` otherwise.
+std::optional<drainage::DrainLayout> ParseDrainLayout(std::string_view text, std::string& error);
 
 // The most scenarios one sweep may hold.
 inline constexpr std::int64_t kMaxScenarios = 1'000'000'000;

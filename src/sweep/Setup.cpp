@@ -26,6 +26,16 @@ SetupRefusal CompleteSweepSetup(SweepSetup& setup, std::optional<SweepSeriesSour
       for (const SeriesProblem& p : series->read.problems) refusal.seriesProblems.push_back(p.Text());
       return refusal;
     }
+    // Rows beyond the longest scenario's run are not used (each scenario
+    // uses the rows of its own steps): told once, not refused.
+    InputData longest;
+    Feedback read;  // the base's notes of reading are the checks' to tell
+    longest.Ntst = LongestRun(setup, read);
+    if (longest.Ntst > 0)
+      if (std::string note = SeriesBeyondNote(series->read.series, longest, series->name, setup.steps,
+                                              series->stepsOption);
+          !note.empty())
+        feedback.Report({0, MessageKind::kNote, "note: " + note});
     AttachSeries(setup, std::make_shared<const StepSeries>(std::move(series->read.series)), series->text,
                  series->name);
   }

@@ -30,6 +30,7 @@ struct SweepSeriesSource {
   SeriesRead read;
   std::string text;
   std::string name;
+  std::string stepsOption = "--steps ";  // how the front asks for a longer run, in the note of unused rows
 };
 
 // Puts the series (none: every scenario runs on its input file's values)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -130,6 +131,27 @@ const char* StatusText(RunStatus status) {
   return "";
 }
 
+// The first value of scenario `number` that the Input page refuses in the
+// scenario's data set `scenario` (the number of steps against its
+// time-step unit): "A = 1.5: The irrigated area fraction cannot be greater
+// than unity"; empty when it takes them all.
+std::string ScenarioRefusal(const SweepSetup& setup, std::int64_t number, const InputData& scenario) {
+  const auto values = setup.plan.Values(number);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const InputSymbol& input = *setup.plan.inputs()[i].input;
+    if (input.kind == InputKind::kTimeStep) continue;
+    if (IsDrainSpacing(input)) {
+      if (!setup.plan.drainLayout()) continue;  // the checks before any run refuse the sweep
+      if (std::string why = drainage::SpacingRefusal(values[i].number, *setup.plan.drainLayout()); !why.empty())
+        return why;
+      continue;
+    }
+    if (auto why = InputRefusal(scenario, input, values[i].number))
+      return std::string(input.symbol) + " = " + ValueText(values[i]) + ": " + *why;
+  }
+  return "";
+}
+
 // One worker thread's own state.
 class Worker {
  public:
@@ -174,6 +196,12 @@ class Worker {
       files.emplace();
       tee.sinks.push_back(&*files);
     }
+    // A refused value: the scenario is rejected before its first step and
+    // leaves no result files, as a run whose input the checks refuse.
+    if (std::string refused = ScenarioRefusal(setup_, number, scratch_); !refused.empty()) {
+      ++rejected_;
+      return RowOf(number, "rejected", 0, refused);
+    }
     ScenarioFeedback feedback(sweep);
     RunOptions options;
     options.feedback = &feedback;
@@ -200,20 +228,28 @@ class Worker {
     if (outcome.status == RunStatus::kCancelled) return std::nullopt;
     if (outcome.status == RunStatus::kRejected) ++rejected_;
 
+    return RowOf(number, failure.empty() ? StatusText(outcome.status) : "failed", outcome.computed,
+                 failure.empty() ? Message(outcome) : failure);
+  }
+
+ private:
+  // The row of scenario `number` with the collectors' cells of its run.
+  std::string RowOf(std::int64_t number, std::string_view status, int computed, const std::string& message) {
     cells_.clear();
     cells_.push_back(std::to_string(number));
     cells_.push_back(total_);
     cells_.push_back(id_);
     if (setup_.model.balances == Balances::kClosed) cells_.emplace_back("closed");
-    for (const InputValueText& v : setup_.plan.Values(number)) cells_.push_back(ValueText(v));
-    cells_.emplace_back(failure.empty() ? StatusText(outcome.status) : "failed");
-    cells_.push_back(std::to_string(outcome.computed));
-    cells_.push_back(failure.empty() ? Message(outcome) : failure);
+    const std::vector<InputValueText> values = setup_.plan.Values(number);
+    for (std::size_t i = 0; i < values.size(); ++i) cells_.push_back(setup_.plan.CellText(i, values[i]));
+    for (double v : setup_.plan.DerivedValues(values)) cells_.push_back(ShortestNumber(v));
+    cells_.emplace_back(status);
+    cells_.push_back(std::to_string(computed));
+    cells_.push_back(message);
     for (const auto& c : collectors_) c->AppendCells(cells_);
     return CsvRow(cells_);
   }
 
- private:
   const SweepSetup& setup_;
   const Prepared& prepared_;
   const std::string& id_;
@@ -335,6 +371,7 @@ std::string HeaderLine(const SweepSetup& setup) {
   std::vector<std::string> names = {"scenario", "scenarios", "sweep"};
   if (setup.model.balances == Balances::kClosed) names.emplace_back("balances");
   for (const VariedInput& v : setup.plan.inputs()) names.emplace_back(v.input->symbol);
+  for (std::string& n : setup.plan.DerivedNames()) names.push_back(std::move(n));
   for (const char* n : {"status", "steps", "message"}) names.emplace_back(n);
   for (const auto& group : setup.columns) group->AppendHeader(names);
   return CsvRow(names);
@@ -392,6 +429,18 @@ std::string CheckSweep(const SweepSetup& setup, Feedback& feedback) {
     return what.find(setup.baseName) == std::string::npos ? setup.baseName + ": " + what : what;
   }
   if (auto why = DrainageKeyRefusal(setup.baseName, p->base.Kd)) return *why;
+  // The drain spacing is the drain layout's: it gives QH1 and QH2, which
+  // the input file holds with drains only.
+  for (const VariedInput& v : setup.plan.inputs()) {
+    if (!IsDrainSpacing(*v.input)) continue;
+    if (!setup.plan.drainLayout())
+      return "spacing needs the drain layout (--drain-layout k-above=KA,k-below=KB,impermeable-depth=D,radius=R) "
+             "that turns it into QH1 and QH2";
+    bool drains = p->base.Kd == 1;
+    for (const VariedInput& k : setup.plan.inputs())
+      if (k.input->symbol == std::string_view("Kd")) drains = true;  // each scenario's own Kd decides
+    if (!drains) return "spacing gives QH1 and QH2 of the drains, but " + setup.baseName + " has none (Kd = 0)";
+  }
   for (const VariedInput& v : setup.plan.inputs())
     for (const std::string& s : setup.seriesSymbols)
       if (v.input->symbol == s)
@@ -405,15 +454,8 @@ std::string CheckSweep(const SweepSetup& setup, Feedback& feedback) {
   for (std::int64_t n = 1; n <= setup.plan.count(); ++n) {
     const std::string text = ScenarioText(setup, p->base, n, scratch);
     const auto values = setup.plan.Values(n);
-    // A value the Input page refuses, in the scenario's data set (the
-    // number of steps against the scenario's time-step unit).
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      const InputSymbol& input = *setup.plan.inputs()[i].input;
-      if (input.kind == InputKind::kTimeStep) continue;
-      if (auto why = InputRefusal(scratch, input, values[i].number))
-        return "scenario " + std::to_string(n) + ": " + std::string(input.symbol) + " = " +
-               ValueText(values[i]) + ": " + *why;
-    }
+    // A value the Input page refuses makes its scenario a rejected row
+    // (Worker::Run), not the sweep a refused one: the other scenarios run.
     try {
       ReadDataSet(read, p->startUp, text, setup.baseName, notes);
     } catch (...) {
@@ -421,8 +463,21 @@ std::string CheckSweep(const SweepSetup& setup, Feedback& feedback) {
       throw;
     }
     ReportNotes(feedback, notes);
+    // The drain factors a spacing gives must be held as computed.
+    const std::vector<double> derived = setup.plan.DerivedValues(values);
+    const std::vector<std::string> derivedNames = setup.plan.DerivedNames();
+    for (std::size_t i = 0; i < derived.size(); ++i) {
+      if (!std::isfinite(derived[i])) continue;  // a spacing its scenario's row rejects
+      const double held = InputValue(read, *FindInputSymbol(derivedNames[i]));
+      if (held == derived[i]) continue;
+      if (read.Kd != 1) continue;  // a scenario without drains holds no drain factors
+      return "scenario " + std::to_string(n) + ": " + derivedNames[i] + " = " + ShortestNumber(derived[i]) +
+             " of the drain spacing cannot be held by the input file (it would be read back as " +
+             ShortestInputNumber(held) + ")";
+    }
     for (std::size_t i = 0; i < values.size(); ++i) {
       const InputSymbol& input = *setup.plan.inputs()[i].input;
+      if (IsDrainSpacing(input)) continue;
       const bool same = input.kind == InputKind::kTimeStep
                             ? read.Tstep == values[i].text
                             : InputValue(read, input) == values[i].number;

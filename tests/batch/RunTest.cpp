@@ -307,8 +307,8 @@ TEST(Run, UsageErrors) {
 }
 
 // --steps runs that many steps in place of Ntst, beyond what the Input page
-// allows; a series longer than Ntst needs it, and a bad count is refused
-// before anything is written.
+// allows; a series longer than Ntst drives the Ntst steps with a note
+// naming --steps, and a bad count is refused before anything is written.
 TEST(Run, StepsRunsAnyLength) {
   TempFolder folder;
   WriteInput(folder.file("day.inp"), [](TDataMod& d) {
@@ -316,11 +316,18 @@ TEST(Run, StepsRunsAnyLength) {
     d.Ntst = 365;
   });
   std::ofstream(folder.file("s.csv"), std::ios::binary) << "step,Pp\r\n1,0.01\r\n3650,0.02\r\n";
-  Outcome o = RunBatch(folder, "run day.inp --series s.csv");
-  EXPECT_EQ(o.code, exit_code::kUsageOrFile);
-  EXPECT_EQ(o.err, "korvelin-batch: s.csv, line 3, column 1: step 3650 is out of range: the run has 365 "
+  Outcome o = RunBatch(folder, "run day.inp --series s.csv --quiet");
+  EXPECT_EQ(o.code, exit_code::kDone) << o.err;
+  EXPECT_EQ(o.err, "note: s.csv: 1 row beyond step 365 is not used: the run has 365 "
                    "time steps (Ntst); to run the series to its last step, give --steps 3650\n");
-  EXPECT_EQ(FolderContents(folder), (std::vector<std::string>{"day.inp", "s.csv"}));
+  EXPECT_EQ(BlockNumbers(folder.file("day.res")).size(), 366u);
+  const std::string firstYear = ReadBytes(folder.file("day.res"));
+  // the run of the series' rows within it
+  std::ofstream(folder.file("first.csv"), std::ios::binary) << "step,Pp\r\n1,0.01\r\n";
+  o = RunBatch(folder, "run day.inp --series first.csv --quiet");
+  EXPECT_EQ(o.code, exit_code::kDone) << o.err;
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(ReadBytes(folder.file("day.res")), firstYear);
 
   o = RunBatch(folder, "run day.inp --series s.csv --steps 3650");
   EXPECT_EQ(o.code, exit_code::kDone) << o.err;
@@ -354,6 +361,61 @@ TEST(Run, StartDatesTheRun) {
   o = RunBatch(folder, "export m.res");
   EXPECT_EQ(o.out.substr(0, 16), "step,date,It,Is,");
   EXPECT_NE(o.out.find("\r\n12,2024-12-31,"), std::string::npos);
+}
+
+// --end gives the run's length as the day its last step holds: ten
+// calendar years of days are 3,653 steps (--steps 3650 would end three days
+// short), a week that runs past the end day is told, and an --end without
+// --start, with --steps, or before the start is refused.
+TEST(Run, EndGivesTheRunsLengthAsADay) {
+  TempFolder folder;
+  WriteInput(folder.file("day.inp"), [](TDataMod& d) {
+    d.Tstep = "Day";
+    d.Ntst = 365;
+  });
+  WriteInput(folder.file("week.inp"), [](TDataMod& d) {
+    d.Tstep = "Week";
+    d.Ntst = 52;
+  });
+  WriteInput(folder.file("month.inp"));
+  struct Case {
+    const char* args;
+    int steps;
+    const char* lastDate;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"run day.inp --quiet --start 2015-01-01 --end 2024-12-31", 3653, "2024-12-31", ""},
+      {"run day.inp --quiet --start 2015-01-01 --end 2015-01-01", 1, "2015-01-01", ""},
+      {"run month.inp --quiet --start 2015-01-10 --end 2015-03-31", 3, "2015-03-31", ""},
+      {"run month.inp --quiet --start 2015-01-10 --end 2015-03-02", 3, "2015-03-31",
+       "note: --end 2015-03-02: the run's last time step, 3, ends on 2015-03-31\n"},
+      {"run week.inp --quiet --start 2015-01-01 --end 2015-01-15", 3, "2015-01-21",
+       "note: --end 2015-01-15: the run's last time step, 3, ends on 2015-01-21\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Outcome o = RunBatch(folder, c.args);
+    ASSERT_EQ(o.code, exit_code::kDone) << o.err;
+    EXPECT_EQ(o.err, c.note);
+    const std::string stem = std::string(c.args).substr(4, std::string(c.args).find(".inp") - 4);
+    SCOPED_TRACE(stem);
+    EXPECT_EQ(static_cast<int>(BlockNumbers(folder.file(stem + ".res")).size()), c.steps + 1);
+    const Outcome e = RunBatch(folder, "export " + stem + ".res");
+    EXPECT_NE(e.out.find("\r\n" + std::to_string(c.steps) + "," + c.lastDate + ","), std::string::npos);
+  }
+  const std::pair<const char*, const char*> refused[] = {
+      {"run day.inp --end 2015-01-01", "the option --end works only with --start"},
+      {"run day.inp --start 2015-01-01 --end 2015-02-30", "--end 2015-02-30: not a date"},
+      {"run day.inp --start 2015-01-01 --end 2014-12-31", "--end 2014-12-31: before --start 2015-01-01"},
+      {"run day.inp --start 2015-01-01 --end 2016-01-01 --steps 3", "--end and --steps exclude each other"},
+      {"run day.inp --start 0001-01-01 --end 9999-12-31", "time steps (Day) from 0001-01-01: the number of time steps"},
+  };
+  for (const auto& [args, says] : refused) {
+    const Outcome o = RunBatch(folder, args);
+    EXPECT_EQ(o.code, exit_code::kUsageOrFile) << args;
+    EXPECT_NE(o.err.find(says), std::string::npos) << o.err;
+  }
 }
 
 TEST(Run, RefusesAnInputFileThatTheRunWouldOverwrite) {

@@ -306,19 +306,19 @@ TEST(SweepFiles, MergeMemoryIsThatOfItsFilesNotOfTheirClaims) {
   if (kPeakMeasured) EXPECT_LT(m.peakKb, 100 * 1024) << "peak " << m.peakKb << " KB";
 }
 
-// A step series of a million rows beyond a 12-step run: one message for
-// the first, one count for the rest, and the memory of the run's steps.
-TEST(SweepFiles, SeriesRowsBeyondTheRunAreOneMessage) {
+// A step series of a million rows beyond a 12-step run: the run takes its
+// first rows, one note counts the rest, and the memory is that of the
+// run's steps.
+TEST(SweepFiles, SeriesRowsBeyondTheRunAreOneNote) {
   Scratch scratch;
   WriteDefaults(scratch.file("default.inp"));
   std::string series = "step,Pp\r\n1,0.1\r\n";
   for (int step = 13; step < 13 + 1'000'000; ++step) series += std::to_string(step) + ",\r\n";
   WriteBytes(scratch.file("long.csv"), series);
   const Measured m = Batch({"run", "default.inp", "--series", "long.csv"}, scratch.path());
-  EXPECT_EQ(m.exit, exit_code::kUsageOrFile);
-  EXPECT_EQ(std::count(m.err.begin(), m.err.end(), '\n'), 2) << m.err.substr(0, 2000);
-  EXPECT_NE(m.err.find("long.csv, line 3, column 1: step 13 is out of range"), std::string::npos) << m.err;
-  EXPECT_NE(m.err.find("long.csv: ... and 999,999 more rows beyond step 12"), std::string::npos) << m.err;
+  EXPECT_EQ(m.exit, exit_code::kDone) << m.err.substr(0, 2000);
+  EXPECT_EQ(m.err, "note: long.csv: 1,000,000 rows beyond step 12 are not used: the run has 12 time steps "
+                   "(Ntst); to run the series to its last step, give --steps 1000012\n");
   if (kPeakMeasured) EXPECT_LT(m.peakKb, 150 * 1024) << "peak " << m.peakKb << " KB";
 }
 

@@ -53,7 +53,8 @@ fi
 
 export DEBIAN_FRONTEND=noninteractive
 (cd "$scratch/pkg" && apt-get install -y -qq -o DPkg::Lock::Timeout=300 "./$(basename "$deb")" >/dev/null)
-for f in /usr/bin/korvelin /usr/bin/korvelin-batch /usr/share/applications/korvelin.desktop \
+for f in /usr/bin/korvelin /usr/bin/korvelin-batch /usr/lib/korvelin/libkorvelin-gis.so \
+         /usr/share/applications/korvelin.desktop \
          /usr/share/mime/packages/korvelin.xml /usr/share/korvelin/manual.md \
          /usr/share/icons/hicolor/128x128/apps/korvelin.png \
          /usr/share/man/man1/korvelin.1.gz /usr/share/man/man1/korvelin-batch.1.gz \
@@ -96,6 +97,20 @@ steps=$(grep -c '^  MONTH:' "$run/default.res")
 [ "$steps" -eq 13 ] || { echo "FAIL: $steps blocks in the result file, expected 13"; exit 1; }
 (cd "$run" && /usr/bin/korvelin-batch graph CrA default.res cra.svg && /usr/bin/korvelin-batch graph CrA default.res cra.png)
 echo "installed korvelin-batch ran the example: $steps blocks, graphs drawn"
+# The region command finds its GIS module where the package put it, and
+# the light commands do not load GDAL.
+if ldd /usr/bin/korvelin-batch | grep -q gdal; then echo "FAIL: korvelin-batch links GDAL"; exit 1; fi
+/usr/bin/python3 - "$run/fields.geojson" <<'PY'
+import json, sys
+square = [[[0, 0], [100, 0], [100, 100], [0, 100], [0, 0]]]
+features = [{"type": "Feature", "properties": {"name": f"f{i}", "Gw": 0.1 * i},
+             "geometry": {"type": "Polygon", "coordinates": square}} for i in (1, 2)]
+json.dump({"type": "FeatureCollection", "features": features}, open(sys.argv[1], "w"))
+PY
+(cd "$run" && env -u KORVELIN_MODULE_PATH /usr/bin/korvelin-batch region fields.geojson --base default.inp -o fields.gpkg --quiet) \
+  || { echo "FAIL: the installed region command does not run"; exit 1; }
+[ -s "$run/fields.gpkg" ] || { echo "FAIL: no GeoPackage from the installed region command"; exit 1; }
+echo "installed korvelin-batch ran a region of 2 fields through /usr/lib/korvelin/libkorvelin-gis.so"
 # The Python package, where the package holds it, imports into Debian's
 # own python3 from where the package put it.
 if dpkg -L korvelin | grep -q '/dist-packages/korvelin/__init__.py$'; then

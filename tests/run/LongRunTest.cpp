@@ -87,25 +87,30 @@ TEST(LongRun, StepCountRulesTestTheRunsLength) {
               "the number of time steps must be a whole number from 1 to 1000000, not " + std::to_string(n));
 }
 
-// A step series longer than the run is refused at its first row beyond,
-// naming how to run it whole; a long enough run takes it.
-TEST(LongRun, SeriesBeyondTheRunNamesTheLongerRun) {
+// A step series longer than the run drives the run's steps, its first
+// ones: the rows beyond are no problem but a note that counts them and
+// names how to run the series whole, whether the reader kept them or only
+// counted them; a long enough run has no note.
+TEST(LongRun, SeriesBeyondTheRunIsANoteNamingTheLongerRun) {
   TDataMod dm;
   SetInputDefaults(dm);
   SeriesRead read = ParseStepSeries("step,Pp\n1,0.5\n13,0.4\n40,0.3\n", "s.csv");
   ASSERT_TRUE(read.problems.empty());
-  auto texts = [&](int steps, std::string_view option) {
-    std::vector<std::string> out;
-    for (const auto& p : CheckStepSeries(read.series, dm, "s.csv", steps, option)) out.push_back(p.Text());
-    return out;
-  };
-  EXPECT_EQ(texts(0, "--steps "),
-            std::vector<std::string>{"s.csv, line 3, column 1: step 13 is out of range: the run has 12 "
-                                     "time steps (Ntst); to run the series to its last step, give --steps 40"});
-  EXPECT_EQ(texts(20, "steps="),
-            std::vector<std::string>{"s.csv, line 4, column 1: step 40 is out of range: the run has 20 "
-                                     "time steps (steps=20); to run the series to its last step, give steps=40"});
-  EXPECT_TRUE(texts(40, "--steps ").empty());
+  for (int steps : {0, 20, 40}) EXPECT_TRUE(CheckStepSeries(read.series, dm, "s.csv", steps).empty()) << steps;
+  EXPECT_EQ(SeriesBeyondNote(read.series, dm, "s.csv", 0, "--steps "),
+            "s.csv: 2 rows beyond step 12 are not used: the run has 12 time steps (Ntst); to run the series "
+            "to its last step, give --steps 40");
+  EXPECT_EQ(SeriesBeyondNote(read.series, dm, "s.csv", 20, "steps="),
+            "s.csv: 1 row beyond step 20 is not used: the run has 20 time steps (steps=20); to run the "
+            "series to its last step, give steps=40");
+  EXPECT_EQ(SeriesBeyondNote(read.series, dm, "s.csv", 40, "--steps "), "");
+  // read for a 12-step run: the rows beyond are counted, not kept
+  const SeriesRead bounded = ParseStepSeries("step,Pp\n1,0.5\n13,0.4\n40,0.3\n", "s.csv", 12);
+  ASSERT_TRUE(bounded.problems.empty());
+  ASSERT_EQ(bounded.series.rows.size(), 1u);
+  EXPECT_EQ(bounded.series.LastStep(), 40);
+  EXPECT_EQ(SeriesBeyondNote(bounded.series, dm, "s.csv", 0, "--steps "),
+            SeriesBeyondNote(read.series, dm, "s.csv", 0, "--steps "));
 }
 
 // Ten years of days: blocks 0 to 3650 with unbroken step numbers.

@@ -169,8 +169,11 @@ TEST(StepSeriesFile, CheckedAgainstTheDataSet) {
                        "s.csv, line 1, column 6: the column Frd does not apply to this data set: it has no subsurface drains (Kd = 0)",
                        "s.csv, line 2, column 8: The Pumping from wells cannot be negative",
                        "s.csv, line 2, column 9: The ground water inflow cannot be negative",
-                       "s.csv, line 3, column 1: step 5 is out of range: the run has 4 time steps (Ntst); to run the series to its last step, give --steps 5",
                    }));
+  // step 5 of a 4-step run is not used, and told
+  EXPECT_EQ(SeriesBeyondNote(r.series, dm, "s.csv"),
+            "s.csv: 1 row beyond step 4 is not used: the run has 4 time steps (Ntst); to run the series to its "
+            "last step, give --steps 5");
 }
 
 // The columns are those of the Input page: an A of -1 is no land in the
@@ -361,7 +364,6 @@ class BatchSeries : public ::testing::Test {
 TEST_F(BatchSeries, BadFileWritesNothing) {
   const std::pair<const char*, const char*> cases[] = {
       {"step,Pp,Xy\n1,1,2\n", "s.csv, line 1, column 3: unknown column 'Xy'"},
-      {"step,Pp\n7,1\n", "s.csv, line 2, column 1: step 7 is out of range: the run has 6 time steps (Ntst); to run the series to its last step, give --steps 7"},
       {"step,Pp\n2,1\n2,1\n", "s.csv, line 3, column 1: step 2 does not follow step 2"},
       {"step,Pp\n2,1x\n", "s.csv, line 2, column 2: '1x' is not a number"},
       {"step,Pp\n2,1,1\n", "s.csv, line 2, column 3: the row has 3 cells"},

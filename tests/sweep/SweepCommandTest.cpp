@@ -182,6 +182,54 @@ TEST(SweepCommand, ASweepWhoseEveryScenarioIsRejectedExitsAsRefused) {
   for (const auto& row : t.rows) EXPECT_EQ(row.at("status"), "rejected");
 }
 
+// A value the Input page refuses (an area fraction above 1) makes its
+// scenario a rejected row with the page's message; the other scenarios
+// still run, from --set lists and from a long scenario table alike, and the
+// sweep exits as done. Only a sweep none of whose scenarios ran is refused.
+TEST(SweepCommand, ARefusedValueRejectsItsScenarioAndTheSweepGoesOn) {
+  ScratchFolder f;
+  WriteBase(f.file("base.inp"));
+  const std::string refusal = "A = 1.5: The irrigated area fraction cannot be greater than unity";
+  const auto set = Batch(f, {"sweep", "base.inp", "--set", "A=1.5,0.2", "--keep", "kept", "--quiet"});
+  ASSERT_EQ(set.code, exit_code::kDone) << set.err;
+  EXPECT_NE(set.err.find("sweep: 1 of 2 scenarios refused by the input checks (status rejected)\n"),
+            std::string::npos) << set.err;
+  Table t = ParseTable(set.out);
+  ASSERT_EQ(t.rows.size(), 2u);
+  EXPECT_EQ(t.rows[0].at("status"), "rejected");
+  EXPECT_EQ(t.rows[0].at("message"), refusal);
+  EXPECT_EQ(t.rows[0].at("steps"), "0");
+  EXPECT_EQ(t.rows[0].at("Dw_end"), "");
+  EXPECT_EQ(t.rows[1].at("status"), "ok") << t.rows[1].at("message");
+  EXPECT_EQ(t.rows[1].at("steps"), "12");
+  // the rejected scenario's input file is kept, without result files
+  EXPECT_TRUE(fs::exists(f.file("kept/s000001.inp")));
+  EXPECT_FALSE(fs::exists(f.file("kept/s000001.res")));
+  EXPECT_TRUE(fs::exists(f.file("kept/s000002.res")));
+
+  // a table of 3,000 scenarios with one bad row runs the other 2,999
+  std::string table = "Gw,A\n";
+  for (int i = 1; i <= 3000; ++i) table += "0.1," + std::string(i == 1234 ? "1.5" : i % 2 ? "0.4" : "0.5") + "\n";
+  std::ofstream(f.file("many.csv"), std::ios::binary) << table;
+  const auto many = Batch(f, {"sweep", "base.inp", "--scenarios", "many.csv", "-j", "4", "--quiet"});
+  ASSERT_EQ(many.code, exit_code::kDone) << many.err;
+  t = ParseTable(many.out);
+  ASSERT_EQ(t.rows.size(), 3000u);
+  std::map<std::string, int> statuses;
+  for (const auto& row : t.rows) ++statuses[row.at("status")];
+  EXPECT_EQ(statuses["rejected"], 1);
+  EXPECT_EQ(statuses["ok"], 2999);
+  EXPECT_EQ(t.rows[1233].at("status"), "rejected");
+  EXPECT_EQ(t.rows[1233].at("message"), refusal);
+
+  // none ran: every row is written and the sweep exits as refused
+  const auto none = Batch(f, {"sweep", "base.inp", "--set", "A=1.5,-0.2", "--quiet"});
+  EXPECT_EQ(none.code, exit_code::kRefused) << none.err;
+  t = ParseTable(none.out);
+  ASSERT_EQ(t.rows.size(), 2u);
+  EXPECT_EQ(t.rows[1].at("message"), "A = -0.2: The irrigated area fraction cannot be negative");
+}
+
 TEST(SweepCommand, RowsComeInScenarioOrderWhateverTheThreads) {
   ScratchFolder f;
   WriteBase(f.file("base.inp"));
@@ -319,6 +367,26 @@ TEST(SweepCommand, StepSeriesRowsAreTheRunsWithTheSeries) {
   const Table p = ParseTable(testing::ReadAll(f.file("p.csv")));
   EXPECT_NE(p.rows[0].at("CrA_end"), t.rows[0].at("CrA_end"));
   EXPECT_NE(p.rows[0].at("sweep"), t.rows[0].at("sweep"));
+}
+
+// A series longer than the scenarios' runs drives their steps; the rows
+// beyond are told once, naming the longer run, and the rows are those of
+// the series cut at the run's end.
+TEST(SweepCommand, ALongerSeriesDrivesTheRunsWithANote) {
+  ScratchFolder f;
+  WriteBase(f.file("base.inp"));
+  std::ofstream(f.file("long.csv"), std::ios::binary) << "step,Pp\n3,0.2\n13,0.4\n40,0.3\n";
+  std::ofstream(f.file("short.csv"), std::ios::binary) << "step,Pp\n3,0.2\n";
+  const auto longer = Batch(f, {"sweep", "base.inp", "--set", "Gw=0.05,0.1", "--series", "long.csv", "--quiet"});
+  ASSERT_EQ(longer.code, exit_code::kDone) << longer.err;
+  EXPECT_EQ(longer.err, "note: long.csv: 2 rows beyond step 12 are not used: the run has 12 time steps (Ntst); "
+                        "to run the series to its last step, give --steps 40\n");
+  const auto cut = Batch(f, {"sweep", "base.inp", "--set", "Gw=0.05,0.1", "--series", "short.csv", "--quiet"});
+  ASSERT_EQ(cut.code, exit_code::kDone) << cut.err;
+  const Table a = ParseTable(longer.out), b = ParseTable(cut.out);
+  ASSERT_EQ(a.rows.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i)
+    for (const char* c : {"status", "steps", "Dw_end", "CrA_end", "Cqf_end"}) EXPECT_EQ(a.rows[i].at(c), b.rows[i].at(c)) << c;
 }
 
 // --start dates every scenario's run: the kept result files carry the dated

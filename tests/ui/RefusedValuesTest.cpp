@@ -119,10 +119,13 @@ class RefusedValuesTest : public QObject {
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"sweep", "base.inp", "--set", sym + "=" + value, "-o", "t.csv"},
              {"sweep", "base.inp", "--scenarios", "table.csv", "-o", "t.csv"}}) {
+      // The scenario is a rejected row with the page's message; a sweep
+      // none of whose scenarios ran is refused as a whole.
       const auto r = batch(args);
-      QCOMPARE(r.code, exit_code::kUsageOrFile);
-      QVERIFY2(r.err.find(": " + says) != std::string::npos, r.err.c_str());
-      QVERIFY(!std::filesystem::exists(folder + "/t.csv"));
+      QCOMPARE(r.code, exit_code::kRefused);
+      const std::string table = testing::ReadAll(folder + "/t.csv");
+      QVERIFY2(table.find(",rejected,0," + sym + " = " + value + ": " + says) != std::string::npos, table.c_str());
+      std::filesystem::remove(folder + "/t.csv");
     }
     // A step series takes only the inputs that may change per step; it
     // refuses the others as columns before it looks at a value.

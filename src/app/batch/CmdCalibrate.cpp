@@ -240,17 +240,21 @@ int CmdCalibrate(const Invocation& args) {
   const calibrate::Observations& obs = observed.observations;
   if (const std::string why = calibrate::CheckSettings(settings, obs); !why.empty()) return Refuse(kName, why);
   if (!reportDir.empty()) {
+    // The folder is made with the report; a file where it or a folder
+    // above it should be is found now, before the search.
     std::error_code ec;
-    std::filesystem::create_directories(reportDir, ec);
-    if (!std::filesystem::is_directory(reportDir)) return Refuse(kName, "--report " + reportDir + ": the folder cannot be made");
+    std::filesystem::path above = std::filesystem::path(reportDir).lexically_normal();
+    while (!above.empty() && !std::filesystem::exists(above, ec)) above = above.parent_path();
+    if (!above.empty() && !std::filesystem::is_directory(above, ec))
+      return Refuse(kName, "--report " + reportDir + ": the folder cannot be made (" + above.string() + " is a file)");
   }
 
   AnalysisProgress progress(common.quiet);
   calibrate::CalibrationResult result;
-  {
-    StopSignals stopSignals;
-    result = calibrate::Calibrate(*data, obs, settings, progress);
-  }
+  // Ctrl+C or SIGTERM after the search lets the files be written whole
+  // before the command ends with the signal's exit code.
+  StopSignals stopSignals;
+  result = calibrate::Calibrate(*data, obs, settings, progress);
   {
     char text[160];
     std::snprintf(text, sizeof text, "calibrate: %zu evaluations in %.1f s, best objective %.6g%s",
@@ -292,7 +296,7 @@ int CmdCalibrate(const Invocation& args) {
     std::cerr << "calibrate: warning: fitted on the specified balances, which count some water and salt twice; "
                  "--balances closed fits the balances that close\n";
   for (const std::string& w : result.warnings) std::cerr << "calibrate: warning: " << w << '\n';
-  if (result.cancelled) return StopExitCode();
+  if (result.cancelled || StopRequested().load()) return StopExitCode();
   return 0;
 }
 
@@ -335,10 +339,8 @@ int CmdSensitivity(const Invocation& args) {
 
   AnalysisProgress progress(common.quiet);
   calibrate::SensitivityResult result;
-  {
-    StopSignals stopSignals;
-    result = calibrate::Sensitivity(*data, settings, progress);
-  }
+  StopSignals stopSignals;
+  result = calibrate::Sensitivity(*data, settings, progress);
   if (result.cancelled) {
     std::cerr << "korvelin-batch: sensitivity stopped; nothing written\n";
     return StopExitCode();
@@ -349,10 +351,14 @@ int CmdSensitivity(const Invocation& args) {
                  result.failed ? (", " + std::to_string(result.failed) + " of them gave no value of some output").c_str() : "");
   WriteFileReplacing(outName, calibrate::SensitivityCsv(result));
 #ifdef KORVELIN_HAVE_QTGUI
-  const std::string stem = std::filesystem::path(outName).replace_extension().string();
-  SaveDrawingAsPngAndSvg(stem, 742, calibrate::SensitivityChartHeight(result),
-                         [&](Canvas& c) { calibrate::DrawSensitivityChart(result, c); });
+  // A table sent to a stream (/dev/stdout, a pipe) has no name for a chart beside it.
+  if (!IsStreamName(outName)) {
+    const std::string stem = std::filesystem::path(outName).replace_extension().string();
+    SaveDrawingAsPngAndSvg(stem, 742, calibrate::SensitivityChartHeight(result),
+                           [&](Canvas& c) { calibrate::DrawSensitivityChart(result, c); });
+  }
 #endif
+  if (StopRequested().load()) return StopExitCode();
   return 0;
 }
 

@@ -86,6 +86,7 @@ struct RunRequest {
   bool quiet = false;
   int steps = 0;  // 0: the input file's Ntst
   std::optional<Date> start;  // a dated run's first day
+  std::optional<Date> end;    // --end: the day the run's last step holds (steps set once Tstep is known)
   ModelOptions model;         // how the balances keep their books
   std::string seriesName, saveInputsDir, budgetName;
   // The files are named after the input file exactly as given, so a
@@ -101,6 +102,23 @@ std::optional<RunRequest> ReadRunArguments(const Invocation& args) {
   if (args.Has("--start") && !ParseStartDate(args.Value("--start"), request.start)) return std::nullopt;
   if (args.Has("--balances") && !ParseBalancesOption(args.Value("--balances"), request.model))
     return std::nullopt;
+  if (args.Has("--end")) {
+    if (args.Has("--steps")) {
+      std::cerr << "korvelin-batch: --end and --steps exclude each other: each gives the run's length\n";
+      return std::nullopt;
+    }
+    request.end = ParseIsoDate(args.Value("--end"));
+    if (!request.end) {
+      std::cerr << "korvelin-batch: --end " << args.Value("--end")
+                << ": not a date; give the day the run's last time step holds as YYYY-MM-DD\n";
+      return std::nullopt;
+    }
+    if (StepsUntil(*request.start, "Day", *request.end) < 1) {
+      std::cerr << "korvelin-batch: --end " << args.Value("--end") << ": before --start "
+                << args.Value("--start") << '\n';
+      return std::nullopt;
+    }
+  }
   request.inputName = args.Argument(0);
   request.quiet = args.Has("--quiet");
   request.seriesName = args.Value("--series");
@@ -133,6 +151,25 @@ std::optional<RunRequest> ReadRunArguments(const Invocation& args) {
       }
   }
   return request;
+}
+
+// --end: the steps from --start to the one holding the end day, once the
+// input file's time-step unit is known; the exit code when they are too many.
+std::optional<int> StepsToEnd(RunRequest& request, const TDataMod& dm) {
+  if (!request.end) return std::nullopt;
+  const long long steps = StepsUntil(*request.start, dm.Tstep, *request.end);
+  const std::string why = RunStepsRefusal(steps);
+  if (!why.empty()) {
+    std::cerr << "korvelin-batch: --end " << IsoDate(*request.end) << ": " << steps << " time steps ("
+              << dm.Tstep << ") from " << IsoDate(*request.start) << ": " << why << '\n';
+    return exit_code::kUsageOrFile;
+  }
+  request.steps = static_cast<int>(steps);
+  // A week that runs past the end day: the run ends with it.
+  if (const Date last = StepDate(*request.start, dm.Tstep, steps); last != *request.end)
+    std::cerr << "note: --end " << IsoDate(*request.end) << ": the run's last time step, " << steps
+              << ", ends on " << IsoDate(last) << '\n';
+  return std::nullopt;
 }
 
 // Opens the input file as "Open" does; the exit code when it cannot be run.
@@ -199,6 +236,11 @@ std::optional<int> ReadSeries(const RunRequest& request, const TDataMod& dm,
     for (const auto& p : read.problems) std::cerr << "korvelin-batch: " << p.Text() << '\n';
     return exit_code::kUsageOrFile;
   }
+  // A longer series drives the run's steps, its first ones; the rows after
+  // them are told, not refused.
+  if (const std::string note = SeriesBeyondNote(read.series, dm, request.seriesName, request.steps, "--steps ");
+      !note.empty())
+    std::cerr << "note: " << note << '\n';
   series = std::make_shared<StepSeries>(std::move(read.series));
   if (!request.saveInputsDir.empty()) {
     std::error_code ec;
@@ -324,7 +366,7 @@ int Report(const RunRequest& request, const RunOutcome& outcome, bool withSeries
 int CmdRun(const Invocation& args) {
   const auto asked = ReadRunArguments(args);
   if (!asked) return exit_code::kUsageOrFile;
-  const RunRequest& request = *asked;
+  RunRequest request = *asked;
   ConsoleDialogs dialogs;
   auto data = std::make_unique<TDataMod>();
   auto engine = std::make_unique<TEngine>();
@@ -332,6 +374,7 @@ int CmdRun(const Invocation& args) {
   SetStartUpState(*data);
   SetStartUpState(run);
   if (const auto failed = ReadInput(request, dialogs, *data)) return *failed;
+  if (const auto failed = StepsToEnd(request, *data)) return *failed;
   std::shared_ptr<StepSeries> series;
   if (const auto failed = ReadSeries(request, *data, series)) return *failed;
   RunOutcome outcome;

@@ -148,6 +148,11 @@ int CmdSweep(const Invocation& args) {
     plan = sweep::ScenarioPlan::FromSetLists(sets, error);
     if (!plan) return Refuse(error);
   }
+  if (args.Has("--drain-layout")) {
+    const auto layout = sweep::ParseDrainLayout(args.Value("--drain-layout"), error);
+    if (!layout) return Refuse("--drain-layout: " + error);
+    if (const std::string why = plan->SetDrainLayout(*layout); !why.empty()) return Refuse("--drain-layout: " + why);
+  }
   setup.plan = std::move(*plan);
   ConsoleFeedback notes;  // of reading the base data set for the checks
   std::optional<sweep::SweepSeriesSource> series;

@@ -8,6 +8,7 @@
 #include "budget/BudgetColumnText.h"
 #include "platform/Csv.h"
 #include "results/SymbolTable.h"
+#include "weather/Weather.h"
 
 namespace korvelin::batch {
 
@@ -22,6 +23,14 @@ int CmdSymbols(const Invocation&) {
   }
   for (const BudgetColumnText& c : BudgetColumnTexts())
     if (listed.insert(c.name).second) std::cout << CsvRow({c.name, c.description, c.unit});
+  // The weather file's columns (et0, forcing) and the et0 file's.
+  for (const weather::WeatherColumn& c : weather::WeatherColumns())
+    if (listed.insert(std::string(c.name)).second)
+      std::cout << CsvRow({std::string(c.name), std::string(c.description), std::string(c.unit)});
+  if (listed.insert("et0").second)
+    std::cout << CsvRow({"et0", "Grass reference evapotranspiration (a monthly record: of its mean day)", "mm/day"});
+  if (listed.insert("method").second)
+    std::cout << CsvRow({"method", "How et0 was computed: penman-monteith or hargreaves", "-"});
   std::cout.flush();
   return std::cout ? exit_code::kDone : exit_code::kUsageOrFile;
 }

@@ -4,6 +4,7 @@
 // description.
 #include "app/batch/CommandLine.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Files.h"
 
 #include <CLI/CLI.hpp>
@@ -265,14 +266,24 @@ Invocation Parse(const CommandSpec& command, const std::vector<std::string>& arg
   call.arguments_ = std::move(positional);
 
   // A file the command would write that exists already is the user's: it
-  // is replaced only when asked. Devices and pipes (/dev/null) are written
-  // as they are.
+  // is replaced only when asked. Devices and pipes (/dev/null) and the
+  // process's own streams (/dev/stdout) are written as they are.
   std::vector<std::string> written;
   for (std::size_t i = 0; i < call.arguments_.size(); ++i)
     if (wanted[std::min(i, wanted.size() - 1)].writes) written.push_back(call.arguments_[i]);
   for (const auto& o : command.options)
     if (o.writes)
-      for (const auto& v : call.Values(o.name)) written.push_back(v);
+      for (const auto& v : call.Values(o.name)) {
+        written.push_back(v);
+        // The files beside it (a table's chart) must not be the file itself.
+        for (const auto& ext : IsStreamName(v) ? std::vector<std::string>{} : o.companions) {
+          const std::string beside = std::filesystem::path(v).replace_extension(ext).string();
+          if (beside == v || SameFile(beside, v))
+            throw FileError(v + ": the command writes " + beside + " beside " + o.value + ", which would replace " +
+                            v + "; name the file " + o.value);
+          written.push_back(beside);
+        }
+      }
   // No command writes over a file it reads (with --force neither): the
   // same file by device and inode, whatever link or name leads to it.
   std::vector<std::string> read;
@@ -281,15 +292,62 @@ Invocation Parse(const CommandSpec& command, const std::vector<std::string>& arg
   for (const auto& o : command.options)
     if (o.reads)
       for (const auto& v : call.Values(o.name)) read.push_back(v);
+  // The files already in a folder the command writes into, among them
+  // those of an older run of it: the command replaces them all.
+  for (const auto& o : command.options) {
+    if (!o.folderFiles) continue;
+    for (const auto& folder : call.Values(o.name)) {
+      std::error_code ec;
+      for (const auto& out : written) {
+        const std::filesystem::path parent = std::filesystem::path(out).parent_path();
+        const std::string name = std::filesystem::path(out).filename().string();
+        if (o.folderFiles(name) &&
+            (SameFile(parent.empty() ? "." : parent.string(), folder) ||
+             (parent.empty() ? std::filesystem::path(".") : parent).lexically_normal() ==
+                 std::filesystem::path(folder).lexically_normal()))
+          throw FileError(out + ": " + o.name + " " + folder + " writes a file of this name; name another file");
+      }
+      if (folder.empty() || !std::filesystem::exists(folder, ec)) continue;
+      if (!std::filesystem::is_directory(folder, ec))
+        throw FileError(folder + ": is a file, not a folder; " + o.name + " names the folder to write into");
+      std::vector<std::string> names;
+      for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (o.folderFiles(entry.path().filename().string())) names.push_back(entry.path().filename().string());
+      std::sort(names.begin(), names.end());
+      for (const auto& name : names) {
+        const std::string path = (std::filesystem::path(folder) / name).string();
+        for (const auto& in : read)
+          if (SameFile(path, in))
+            throw FileError(path + ": is " + (path == in ? std::string("also") : "the same file as " + in + ",") +
+                            " an input of this command, and " + o.name + " " + folder +
+                            " would replace it; name another folder");
+      }
+      if (!call.values_.count(kForce))
+        for (const auto& name : names) {
+          const std::string path = (std::filesystem::path(folder) / name).string();
+          if (!o.olderOutput || !o.olderOutput(path))
+            throw FileError(path + ": the file exists already, and is not of an earlier " + o.name.substr(2) +
+                            "; give --force to replace it");
+        }
+    }
+  }
   for (const auto& out : written)
     for (const auto& in : read)
       if (SameFile(out, in))
         throw FileError(out + ": is " + (out == in ? std::string("also") : "the same file as " + in + ",") +
                         " an input of this command; name another file to write");
+  for (const auto& path : written) {
+    if (!command.runsModel || path.empty() || IsStreamName(path)) continue;
+    // A folder that is not there is found now, not after the work.
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    if (!parent.empty() && !std::filesystem::is_directory(parent, ec))
+      throw FileError(path + ": the folder " + parent.string() + " does not exist");
+  }
   if (!call.values_.count(kForce))
     for (const auto& path : written) {
       std::error_code ec;
-      if (!path.empty() && std::filesystem::is_regular_file(path, ec))
+      if (!path.empty() && !IsStreamName(path) && std::filesystem::is_regular_file(path, ec))
         throw FileError(path + ": the file exists already; give --force to replace it");
     }
   return call;

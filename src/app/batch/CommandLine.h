@@ -21,6 +21,16 @@ struct OptionSpec {
   std::string needs;     // another option without which this one is refused
   bool writes = false;   // the value names a file the command writes (refused when it exists, without --force)
   bool reads = false;    // the value names a file the command reads (no file it writes may be the same)
+  // The files the command writes beside the value's, named by its stem and
+  // these extensions (".png", ".svg"); each is checked as the value is.
+  std::vector<std::string> companions;
+  // The value names a folder the command writes its files into: those of
+  // its files whose names this takes (the report's tables and graphs).
+  // None may be a file the command reads; an existing one needs --force
+  // unless olderOutput takes it for the command's own output of an earlier
+  // run (replaced, as run replaces FILE.res).
+  bool (*folderFiles)(const std::string& name) = nullptr;
+  bool (*olderOutput)(const std::string& path) = nullptr;
 };
 
 // An argument without a name before it, in order.
@@ -42,6 +52,9 @@ struct CommandSpec {
   std::vector<ArgumentSpec> arguments;
   std::vector<OptionSpec> options;
   int (*run)(const Invocation&) = nullptr;
+  // A command that runs the model: the folders of the files it writes are
+  // checked before its first run, not found missing after the work.
+  bool runsModel = false;
 };
 
 struct ExitCodeSpec {
@@ -96,7 +109,9 @@ class Invocation {
 // Reads `args` (the words after the command's name) against `command`;
 // throws UsageError naming what is wrong, and FileError for a file to be
 // written that exists already without --force, and for a file to be
-// written that is one the command reads (with --force too). -h or --help before `--`
+// written that is one the command reads (with --force too), for a file to be
+// written into a folder that does not exist, and for a folder of a
+// folderFiles option that holds such files. -h or --help before `--`
 // sets helpAsked and skips every other check.
 Invocation Parse(const CommandSpec& command, const std::vector<std::string>& args);
 

@@ -15,6 +15,8 @@
 // Commands.h, in a CmdName.cpp file of its own), then tools/command-docs.
 // Exit codes: only those of ExitCodes.h, listed in ExitCodeTable() below.
 #include "app/batch/Commands.h"
+#include "app/batch/WeatherOptions.h"
+#include "calibrate/Report.h"
 #include "results/OutputGroup.h"
 
 // The entries leave out the fields they do not need.
@@ -35,9 +37,27 @@ OptionSpec ReadOpt(OptionSpec o) {
   return o;
 }
 
+// -o of a table with its chart beside it, OUT.png and OUT.svg.
+OptionSpec WithChart(OptionSpec o) {
+  o.companions = {".png", ".svg"};
+  return o;
+}
+// --report DIR: the report's files in the folder.
+OptionSpec ReportFolder(OptionSpec o) {
+  o.folderFiles = [](const std::string& name) { return calibrate::IsReportFileName(name); };
+  o.olderOutput = [](const std::string& path) { return calibrate::IsReportFile(path); };
+  return o;
+}
+
 // --force of a command that writes `what`.
 OptionSpec Force(const std::string& what) {
   return {kForce, "", "replace " + what + " when it exists; without it an existing file is refused"};
+}
+
+// The options of `a` followed by those of `b`.
+std::vector<OptionSpec> Joined(std::vector<OptionSpec> a, const std::vector<OptionSpec>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
 }  // namespace
@@ -66,7 +86,7 @@ const std::vector<CommandSpec>& Commands() {
        "(not applicable) stays. Tstep becomes UNIT and Ntst the steps that cover the same time, "
        "at most the unit's limit (120 months, 132 weeks, 365 days). The drain factors QH1 and QH2 "
        "are per day and stay, as do the fractions, depths and salinities.",
-       {{"IN.inp", "the input file to convert"}},
+       {ReadArg({"IN.inp", "the input file to convert"})},
        {
            {"--tstep", "UNIT", "the new time step: Month, Week or Day"},
            {"--from", "UNIT",
@@ -93,6 +113,11 @@ const std::vector<CommandSpec>& Commands() {
             "day of its month, week or day; the result file's header, export and --budget then "
             "carry the dates",
             "no dates"},
+           {"--end", "YYYY-MM-DD",
+            "run the time steps from --start to the one that holds this day, in place of the input "
+            "file's Ntst (--steps 3650 from 2015-01-01 ends on 2024-12-28; --end 2024-12-31 runs 3653 "
+            "days)",
+            "the input file's Ntst", false, "--start"},
            ReadOpt({"--series", "STEPS.csv",
                  "before each step, apply that step's row of the step series (header step,Pp,EpA,...; a "
                  "value holds until a later row changes it) and check the changed input as Save / run "
@@ -111,7 +136,7 @@ const std::vector<CommandSpec>& Commands() {
             false, "", true},
            Force("OUT.csv of --budget (FILE.res and FILE.frq are always replaced)"),
        },
-       CmdRun},
+       CmdRun, true},
       {"group",
        "write the group file of an output group of a result file",
        "",
@@ -151,10 +176,27 @@ const std::vector<CommandSpec>& Commands() {
       {"symbols",
        "list every column of the CSV files as CSV: symbol, description, unit",
        "Every column of the export, sweep and budget tables, with its unit (water amounts per time "
-       "step).",
+       "step), and those of the weather files that et0 and forcing read.",
        {},
        {},
        CmdSymbols},
+      {"et0",
+       "write the reference evapotranspiration of every weather record as CSV date,et0,method (mm/day)",
+       "The FAO Penman-Monteith method (FAO Irrigation and Drainage Paper 56, Eq. 6) from the columns "
+       "date, tmax, tmin, rh_max, rh_min, rh_mean, tdew, ea, wind, sunshine, rs, rain (units in symbols); every column "
+       "but date, tmax and tmin may be missing or have empty cells, and is then estimated as the paper "
+       "says: ea from Tmin, Rs from the temperature range, a wind of 2 m/s; a record of temperatures only "
+       "by Hargreaves' method (Eq. 52). The estimates are counted on standard error. With --tstep Month "
+       "each record holds a month's means (dated by any day of the month) and the soil heat flux comes "
+       "from the neighbouring months (Eq. 43 and 44).",
+       {ReadArg({"WEATHER.csv", "the weather records"})},
+       Joined(SiteOptionSpecs(),
+              {
+                  {"--tstep", "UNIT", "Day (one record a day) or Month (one record a month, its means)", "Day"},
+                  {"-o", "OUT.csv", "the CSV file to write", "standard output", false, "", true},
+                  Force("OUT.csv"),
+              }),
+       CmdEt0},
       {"sweep",
        "run the base data set once per scenario, one CSV row per scenario",
        "The scenarios are the product of the --set lists, or the rows of a scenario table.",
@@ -162,6 +204,11 @@ const std::vector<CommandSpec>& Commands() {
        {
            {"--set", "SYM=LIST", "vary the input SYM over LIST: v1,v2,... or from:to:step", "", true},
            ReadOpt({"--scenarios", "TABLE.csv", "take the scenarios from the rows of TABLE.csv instead of --set"}),
+           {"--drain-layout", "k-above=KA,k-below=KB,impermeable-depth=D,radius=R",
+            "the drain layout that turns a varied drain spacing (--set spacing=LIST, or a spacing column) into "
+            "each scenario's QH1 and QH2 by Hooghoudt's equation (as drains computes them); the table gets QH1 "
+            "and QH2 columns after the varied inputs",
+            "no drain layout"},
            ReadOpt({"--series", "STEPS.csv", "apply the step series in every scenario, as run --series does",
                  "no step series"}),
            {"--steps", "N", "every scenario runs N time steps in place of its Ntst", "each scenario's Ntst"},
@@ -184,7 +231,38 @@ const std::vector<CommandSpec>& Commands() {
            {"--quiet", "", "no progress on standard error"},
            Force("OUT.csv"),
        },
-       CmdSweep},
+       CmdSweep, true},
+      {"region",
+       "run the base data set once per field of a GIS layer, writing the fields with their results",
+       "Every feature of the layer is one scenario of a sweep: its attributes named like input symbols "
+       "(as symbols writes them) set those inputs over the base data set, its other attributes are carried "
+       "to the output untouched. A feature whose values cannot be a scenario (no value, a text that is no "
+       "number, a fraction for a whole-number input) or that the "
+       "input checks refuse gets status rejected and its message; the others run. The output is a "
+       "GeoPackage layer with the geometry, the coordinate system and the attributes of the input and the "
+       "sweep's columns (sweep, status, steps, message and the result columns, named as sweep names them). "
+       "Any file of features GDAL reads is an input: GeoPackage, shapefile, GeoJSON.",
+       {ReadArg({"FIELDS.gpkg", "the fields: a GeoPackage, a shapefile, a GeoJSON file or another file of features"})},
+       {
+           ReadOpt({"--base", "BASE.inp", "the data set every field starts from (needed)"}),
+           {"--layer", "NAME", "the layer of FIELDS.gpkg to run", "the file's only layer"},
+           ReadOpt({"--series", "STEPS.csv", "apply the step series in every field, as run --series does",
+                    "no step series"}),
+           {"--series-by", "ATTRIBUTE=DIR",
+            "each field's step series is DIR/VALUE.csv, VALUE its ATTRIBUTE; a field whose file is missing or "
+            "refused is rejected",
+            "no step series"},
+           {"--steps", "N", "every field runs N time steps in place of its Ntst", "each field's Ntst"},
+           {"--start", "YYYY-MM-DD", "date every field's run as run --start does (the series may be keyed by date)",
+            "no dates"},
+           {"--balances", "specified|closed",
+            "how the water and salt balances keep their books, as sweep --balances", "specified"},
+           {"-j", "N", "run N fields at a time", "the number of processors"},
+           {"-o", "RESULTS.gpkg", "the GeoPackage to write (needed)", "", false, "", true},
+           {"--quiet", "", "no progress on standard error"},
+           Force("RESULTS.gpkg"),
+       },
+       CmdRegion, true},
       {"merge",
        "join the tables of the shards of one sweep into the table of the whole sweep",
        "",
@@ -239,18 +317,18 @@ const std::vector<CommandSpec>& Commands() {
            {"--seed", "S", "the seed of the global search's sample", "1"},
            {"-o", "BEST.inp", "write the base data set with the best values, every digit kept", "not written",
             false, "", true},
-           {"--report", "DIR", "write the report into DIR", "no report"},
+           ReportFolder({"--report", "DIR", "write the report into DIR", "no report"}),
            {"--quiet", "", "no progress on standard error"},
-           Force("BEST.inp"),
+           Force("BEST.inp and the files of an older report in DIR"),
        },
-       CmdCalibrate},
+       CmdCalibrate, true},
       {"sensitivity",
        "show which inputs matter: Morris elementary effects or Sobol indices",
        "Morris gives mu* (the mean absolute elementary effect) and sigma for each input and output, per "
        "whole range of the input; Sobol gives the first-order and total indices with bootstrap 95 % "
        "intervals. The outputs are the sweep table's result columns; the samples come from Sobol's "
        "low-discrepancy sequence. OUT.png and OUT.svg beside OUT.csv show the indices as bars.",
-       {{"BASE.inp", "the base data set"}},
+       {ReadArg({"BASE.inp", "the base data set"})},
        {
            {"--vary", "SYM=LOW:HIGH", "vary the input SYM between LOW and HIGH", "", true},
            {"--method", "morris|sobol", "the analysis"},
@@ -258,7 +336,7 @@ const std::vector<CommandSpec>& Commands() {
             "20 (Morris), 512 (Sobol)"},
            {"--outputs", "COLS", "the result columns to analyse, separated by commas",
             "Dw_mean,CrA_end,CrB_end,CrU_end,Cqf_end"},
-           {"--series", "STEPS.csv", "apply the step series in every run, as run --series does", "no step series"},
+           ReadOpt({"--series", "STEPS.csv", "apply the step series in every run, as run --series does", "no step series"}),
            {"--steps", "N", "every run has N time steps in place of Ntst", "the base data set's Ntst"},
            {"--start", "YYYY-MM-DD", "date every run as run --start does: the series may then be keyed by date",
             "no dates"},
@@ -267,11 +345,11 @@ const std::vector<CommandSpec>& Commands() {
             "is published", "closed"},
            {"-j", "N", "run N model runs at a time", "the number of processors"},
            {"--seed", "S", "the seed of the samples", "1"},
-           {"-o", "OUT.csv", "the table to write", "", false, "", true},
+           WithChart({"-o", "OUT.csv", "the table to write", "", false, "", true}),
            {"--quiet", "", "no progress on standard error"},
-           Force("OUT.csv"),
+           Force("OUT.csv, OUT.png and OUT.svg"),
        },
-       CmdSensitivity},
+       CmdSensitivity, true},
       {"drains",
        "write the drain factors QH1 and QH2 of a drain layout as CSV: spacing,equivalent_depth,QH1,QH2",
        "Hooghoudt's steady-state equation q L^2 = 8 Kb d h + 4 Ka h^2 gives QH1 = 8 Kb d / L^2 and "

@@ -1,0 +1,190 @@
+"""korvelin-batch region: the fields of a GIS layer, each one run of the
+base with the inputs its attributes name, written back as a GeoPackage
+with the fields' geometry and attributes and the sweep's result columns;
+and korvelin.region, the same from a GeoDataFrame."""
+import math
+import os
+import subprocess
+
+import pandas as pd
+import pytest
+
+import korvelin
+from conftest import BATCH, batch, Exit
+
+gpd = pytest.importorskip("geopandas")
+shapely_geometry = pytest.importorskip("shapely.geometry")
+
+END = ("Dw", "CrA", "CrB", "CrU", "Cxf", "Cxa", "Cxb", "Cqf")
+RANGE = ("Dw", "CrA", "CrB", "CrU")
+
+
+def _base():
+    inputs = korvelin.Inputs.defaults()
+    inputs.Ntst = 8
+    inputs.write("base.inp")
+    return inputs
+
+
+def _fields():
+    """Generated fields in a projected system: squares, a field of two
+    parts, a field with a hole; inputs Gw, Fw, A; carried attributes of
+    every kind, one of them empty in a field."""
+    P, MP = shapely_geometry.Polygon, shapely_geometry.MultiPolygon
+    shapes = []
+    for i in range(6):
+        x, y = 250.0 * (i % 3), 250.0 * (i // 3)
+        shapes.append(P([(x, y), (x + 200.5, y), (x + 210.25, y + 190), (x, y + 200)]))
+    shapes.append(MP([P([(800, 0), (900, 0), (900, 90), (800, 90)]),
+                      P([(950, 0), (1000, 0), (1000, 40), (950, 40)])]))
+    shapes.append(P([(800, 300), (1000, 300), (1000, 500), (800, 500)],
+                    [[(850, 350), (950, 350), (950, 450), (850, 450)]]))
+    frame = gpd.GeoDataFrame({
+        "name": [f"field {i + 1}" for i in range(8)],
+        "farm": [11, 11, 12, 12, 13, 13, 14, 14],
+        "yield_t": [5.5, 6.25, None, 4.0, 7.125, 3.0, 2.5, 6.0],
+        "Gw": [0.1, 0.2, 0.15, 0.123456789, 0.05, 0.25, 0.0, 0.3],
+        "Fw": [0.5, 0.8, 1.0, 0.5, 0.9, 0.7, 0.6, 0.4],
+        "A": [0.4, 0.5, 0.6, 1.5, 0.9, 0.45, 0.5, 0.35],
+    }, geometry=shapes, crs="EPSG:32633")
+    return frame
+
+
+def _region(fields_file, *options):
+    code, _out, err = batch("region", fields_file, "--base", "base.inp", "-o", "out.gpkg", "--force",
+                            "--quiet", *options)
+    return code, err, (gpd.read_file("out.gpkg") if os.path.exists("out.gpkg") else None)
+
+
+def _exported_blocks(inp):
+    """The blocks of `korvelin-batch run` of an input file as export gives them."""
+    code, _out, err = batch("run", inp, "--quiet")
+    res = inp[:-4] + ".res"
+    if not os.path.exists(res):
+        return code, err, None
+    code2, _out2, err2 = batch("export", res, "-o", inp[:-4] + ".csv", "--force")
+    assert code2 == Exit.Done, err2
+    return code, err, pd.read_csv(inp[:-4] + ".csv", float_precision="round_trip")
+
+
+def _field(value):
+    """A result column's value as the result file's field writes it:
+    three significant digits of the double, read back."""
+    return float(f"{value:.2e}")
+
+
+def _assert_rows_are_runs(out, base, symbols=("Gw", "Fw", "A")):
+    statuses = {}
+    for k, row in out.iterrows():
+        statuses[row["status"]] = statuses.get(row["status"], 0) + 1
+        inputs = base.copy()
+        try:
+            for s in symbols:
+                setattr(inputs, s, row[s])
+        except korvelin.InputError:
+            assert row["status"] == "rejected"
+            continue
+        name = f"f{k + 1}.inp"
+        inputs.write(name)
+        code, err, blocks = _exported_blocks(name)
+        if row["status"] == "rejected":
+            assert code == Exit.Refused and row["message"] in err, (row["message"], err)
+            assert row["steps"] == 0 and all(math.isnan(row[f"{s}_end"]) for s in END)
+            continue
+        assert code == Exit.Done and row["status"] == "ok" and row["message"] in ("", None), err
+        assert row["steps"] == len(blocks) - 1
+        for s in END:
+            if math.isnan(blocks[s].iloc[-1]):
+                assert math.isnan(row[f"{s}_end"]), s
+            else:
+                assert _field(row[f"{s}_end"]) == blocks[s].iloc[-1], (k, s)
+        for s in RANGE:
+            steps = blocks[s].iloc[1:]
+            assert _field(row[f"{s}_min"]) == steps.min() and _field(row[f"{s}_max"]) == steps.max(), (k, s)
+        # The mean in full precision: the run's own records.
+        run = korvelin.run(inputs)
+        total = 0.0
+        for x in run.steps["Dw"].iloc[1:]:  # in step order, as the sweep adds them
+            total += x
+        assert row["Dw_mean"] == total / (len(run.steps) - 1)
+        assert row["CrA_end"] == run.steps["CrA"].iloc[-1]
+    return statuses
+
+
+def _assert_carried(out, fields):
+    """Geometry, coordinate system and the input's attributes as they were."""
+    assert out.crs == fields.crs
+    assert list(out.columns[:len(fields.columns) - 1]) == list(fields.columns[:-1])
+    assert out.geometry.geom_equals_exact(fields.geometry, tolerance=0).all()
+    assert list(out.geometry.geom_type) == list(fields.geometry.geom_type)
+    carried = [c for c in fields.columns if c != "geometry"]
+    pd.testing.assert_frame_equal(pd.DataFrame(out[carried]), pd.DataFrame(fields[carried]), check_dtype=False)
+
+
+def test_every_field_is_the_run_of_its_inputs(workdir):
+    base = _base()
+    fields = _fields()
+    fields.to_file("fields.gpkg", layer="fields", driver="GPKG")
+    code, err, out = _region("fields.gpkg", "-j", "3")
+    assert code == Exit.Done, err
+    assert "2 of 8 fields refused (status rejected)" in err
+    _assert_carried(out, fields)
+    statuses = _assert_rows_are_runs(out, base)
+    assert statuses == {"ok": 6, "rejected": 2}
+    # A value the Input page refuses, and the input checks' refusal.
+    assert out.loc[3, "message"].startswith("A = 1.5: ")
+    assert out.loc[4, "status"] == "rejected" and out.loc[4, "message"].startswith("The sum of areas A and B")
+    # The sweep's columns, named as sweep names them, after the fields' own.
+    code, _o, sweep_err = batch("sweep", "base.inp", "--set", "Gw=0.1", "-o", "one.csv", "--quiet")
+    assert code == Exit.Done, sweep_err
+    sweep_columns = [c for c in pd.read_csv("one.csv").columns if c not in ("scenario", "scenarios", "Gw")]
+    assert list(out.columns[len(fields.columns) - 1:-1]) == sweep_columns
+    assert out["sweep"].nunique() == 1 and out["steps"].dtype.kind == "i"
+
+
+def test_shapefile_and_geojson_fields_give_the_same_results(workdir):
+    _base()
+    fields = _fields()
+    fields.to_file("fields.gpkg", layer="fields", driver="GPKG")
+    code, err, reference = _region("fields.gpkg")
+    assert code == Exit.Done, err
+    results = [c for c in reference.columns if c not in fields.columns]
+    for name, driver in (("fields.shp", "ESRI Shapefile"), ("fields.geojson", "GeoJSON")):
+        fields.to_file(name, driver=driver)
+        code, err, out = _region(name)
+        assert code == Exit.Done, (name, err)
+        # A shapefile's layer is its file's stem; the GeoJSON's its name.
+        assert gpd.read_file("out.gpkg", layer=os.path.splitext(name)[0]) is not None
+        _assert_carried(out, gpd.read_file(name))
+        pd.testing.assert_frame_equal(pd.DataFrame(out[results]), pd.DataFrame(reference[results]), check_exact=True)
+
+
+def test_layers_and_refusals(workdir):
+    _base()
+    fields = _fields()
+    fields.to_file("two.gpkg", layer="north", driver="GPKG")
+    fields.iloc[:2].to_file("two.gpkg", layer="south", driver="GPKG")
+    code, err, _ = _region("two.gpkg")
+    assert code == Exit.UsageOrFile and "two.gpkg: 2 layers (north, south): name one with --layer" in err
+    code, err, out = _region("two.gpkg", "--layer", "south")
+    assert code == Exit.Done and len(out) == 2, err
+    code, err, _ = _region("two.gpkg", "--layer", "east")
+    assert code == Exit.UsageOrFile and "two.gpkg: no layer east" in err
+    # An attribute with a result column's name: a layer of results run again.
+    os.replace("out.gpkg", "again.gpkg")
+    code, err, _ = _region("again.gpkg")
+    assert code == Exit.UsageOrFile and "the attribute sweep has the name of a result column" in err
+    code, err, _ = _region("no-such.gpkg")
+    assert code == Exit.UsageOrFile and "no-such.gpkg: no such file" in err
+    # Every field rejected: the layer is written, and the run is refused.
+    fields.iloc[:2].assign(Gw=[-5.0, None]).to_file("bad.gpkg", driver="GPKG")
+    code, err, out = _region("bad.gpkg")
+    assert code == Exit.Refused, err
+    assert list(out["status"]) == ["rejected"] * 2 and out.loc[1, "message"] == "Gw: no value"
+
+
+def test_the_light_commands_do_not_load_the_gis_library(workdir):
+    needed = subprocess.run(["ldd", BATCH], capture_output=True, text=True).stdout
+    assert "gdal" not in needed
+    # The module sits beside the program in the build tree.
+    assert os.path.exists(os.path.join(os.path.dirname(BATCH), "libkorvelin-gis.so"))

@@ -1,0 +1,229 @@
+// korvelin-batch region FIELDS.gpkg --base BASE.inp -o RESULTS.gpkg: the
+// fields of a region, each one run of the base data set with the inputs
+// its attributes name, written as a GeoPackage layer of the fields with
+// the sweep's result columns. GIS files are read and written through the
+// GIS module, which only this command opens.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <thread>
+
+#include "app/batch/Commands.h"
+#include "app/batch/StopSignals.h"
+#include "gis/Features.h"
+#include "gis/Region.h"
+#include "platform/Csv.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/RowFile.h"
+#include "sweep/Setup.h"
+#include "sweep/Sweep.h"
+
+namespace korvelin::batch {
+
+namespace {
+
+int Refuse(const std::string& message) {
+  std::cerr << "korvelin-batch: region: " << message << '\n';
+  return exit_code::kUsageOrFile;
+}
+
+bool EndsWith(const std::string& text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  for (std::size_t i = 0; i < end.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[text.size() - end.size() + i])) != end[i]) return false;
+  return true;
+}
+
+// Progress on standard error: a line every five seconds and one at the end.
+class RegionProgress : public ConsoleFeedback {
+ public:
+  explicit RegionProgress(bool quiet) : quiet_(quiet), started_(std::chrono::steady_clock::now()) {}
+  bool Cancelled() const override { return StopRequested().load() || Feedback::Cancelled(); }
+  void Progress(int done, int total) override {
+    if (quiet_) return;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    if (done < total && seconds - last_ < 5) return;
+    if (done >= total && ended_) return;
+    last_ = seconds;
+    ended_ = done >= total;
+    std::fprintf(stderr, "region: %d of %d fields run, %.0f s\n", done, total, seconds);
+  }
+
+ private:
+  bool quiet_;
+  std::chrono::steady_clock::time_point started_;
+  double last_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+int CmdRegion(const Invocation& args) {
+  const std::string fieldsName = args.Argument(0);
+  const std::string baseName = args.Value("--base"), outName = args.Value("-o");
+  const std::string layerName = args.Value("--layer");
+  const bool quiet = args.Has("--quiet");
+  if (!args.Has("--base")) args.Refuse("--base BASE.inp is needed: the data set every field starts from");
+  if (!args.Has("-o")) args.Refuse("-o RESULTS.gpkg is needed: the GeoPackage to write");
+  if (!EndsWith(outName, ".gpkg")) args.Refuse("-o " + outName + ": the results are a GeoPackage (.gpkg)");
+  if (args.Has("--series") && args.Has("--series-by")) return Refuse("--series and --series-by exclude each other");
+
+  sweep::SweepSetup setup;
+  setup.baseName = baseName;
+  if (args.Has("--steps") && !ParseRunSteps(args.Value("--steps"), setup.steps)) return exit_code::kUsageOrFile;
+  if (args.Has("--start") && !ParseStartDate(args.Value("--start"), setup.start)) return exit_code::kUsageOrFile;
+  if (args.Has("--balances") && !ParseBalancesOption(args.Value("--balances"), setup.model))
+    return exit_code::kUsageOrFile;
+  if (args.Has("-j")) {
+    const std::string text = args.Value("-j");
+    char* end = nullptr;
+    const long n = std::strtol(text.c_str(), &end, 10);
+    if (*end || end == text.c_str() || n < 1 || n > 4096)
+      return Refuse("-j " + text + ": expected a number of threads from 1 to 4096");
+    setup.threads = static_cast<int>(n);
+  } else {
+    setup.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  }
+  std::optional<gis::SeriesBy> seriesBy;
+  if (args.Has("--series-by")) {
+    const std::string spec = args.Value("--series-by");
+    const std::size_t eq = spec.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == spec.size())
+      args.Refuse("--series-by " + spec + ": expected ATTRIBUTE=DIR");
+    seriesBy = gis::SeriesBy{spec.substr(0, eq), spec.substr(eq + 1)};
+  }
+
+  const auto base = ReadWholeFile(baseName);
+  if (!base) return Refuse(baseName + ": no such input file, or it cannot be read");
+  setup.baseText = *base;
+
+  std::string error;
+  gis::FeatureLibrary* gis = gis::OpenFeatureLibrary(error);
+  if (!gis) return Refuse("GIS files need the GIS module: " + error);
+  gis::FeatureLayer layer;
+  if (!gis->Read(fieldsName, layerName, false, layer, error)) return Refuse(error);
+
+  auto scenarios = gis::PlanRegion(layer, error);
+  if (!scenarios) return Refuse(fieldsName + ": " + error);
+  setup.plan = scenarios->plan;
+
+  ConsoleFeedback notes;  // of reading the base data set for the checks
+  std::optional<sweep::SweepSeriesSource> series;
+  if (args.Has("--series")) {
+    const std::string seriesName = args.Value("--series");
+    const auto text = ReadWholeFile(seriesName);
+    SeriesRead read;
+    if (!text) {
+      read = ReadStepSeriesFile(seriesName);
+      if (read.problems.empty()) read.problems.push_back({seriesName, 0, 0, "the file cannot be read"});
+    } else {
+      read = sweep::ReadSweepSeries(setup, *text, seriesName, "--start YYYY-MM-DD", notes);
+    }
+    series = sweep::SweepSeriesSource{std::move(read), text ? *text : std::string(), seriesName};
+  }
+  if (seriesBy) {
+    // Each field's series, every file read once; a field whose file is
+    // missing or refused is a rejected field, the others run.
+    std::vector<std::string> why;
+    const std::vector<std::string> files = gis::SeriesFilesBy(layer, *seriesBy, why, error);
+    if (!error.empty()) return Refuse(error);
+    std::map<std::string, std::string> texts;
+    std::map<std::string, std::shared_ptr<const StepSeries>> read;
+    for (std::size_t k = 0; k < files.size(); ++k) {
+      if (!why[k].empty() || scenarios->scenarioOf[k] == 0) continue;
+      if (read.count(files[k])) {
+        if (!read[files[k]]) why[k] = texts[files[k]];
+        continue;
+      }
+      const auto text = ReadWholeFile(files[k]);
+      if (!text) {
+        read[files[k]] = nullptr;
+        why[k] = texts[files[k]] = files[k] + ": no such step series, or it cannot be read";
+        continue;
+      }
+      SeriesRead r = sweep::ReadSweepSeries(setup, *text, files[k], "--start YYYY-MM-DD", notes);
+      if (!r.problems.empty()) {
+        read[files[k]] = nullptr;
+        why[k] = texts[files[k]] = r.problems.front().Text();
+        continue;
+      }
+      texts[files[k]] = *text;
+      read[files[k]] = std::make_shared<const StepSeries>(std::move(r.series));
+    }
+    scenarios = gis::PlanRegion(layer, error, why);
+    if (!scenarios) return Refuse(fieldsName + ": " + error);
+    setup.plan = scenarios->plan;
+    std::vector<std::shared_ptr<const StepSeries>> perScenario;
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k < files.size(); ++k) {
+      if (scenarios->scenarioOf[k] == 0) continue;
+      perScenario.push_back(read[files[k]]);
+      names.push_back(files[k]);
+    }
+    std::map<std::string, std::string> used;
+    for (const auto& [name, s] : read)
+      if (s) used[name] = texts[name];
+    gis::AttachSeriesByScenario(setup, std::move(perScenario), std::move(names), used);
+  }
+
+  const std::int64_t toRun = scenarios->plan.count();
+  if (toRun > 0) {
+    const sweep::SetupRefusal refusal = sweep::CompleteSweepSetup(setup, std::move(series), notes);
+    if (!refusal.seriesProblems.empty()) {
+      for (const std::string& line : refusal.seriesProblems) std::cerr << line << '\n';
+      return exit_code::kUsageOrFile;
+    }
+    if (!refusal.why.empty()) return Refuse(refusal.why);
+  }
+
+  // The columns the layer gains, and no attribute of the same name.
+  std::vector<std::string> header;
+  {
+    std::string line = sweep::HeaderLine(setup);
+    std::string csvError;
+    if (auto records = ParseCsv(line, csvError); records && !records->empty()) header = records->front().fields;
+  }
+  const std::vector<gis::NewColumn> columns = gis::RegionColumns(header, scenarios->symbols);
+  if (const std::string clash = gis::ClashingAttribute(layer, columns); !clash.empty())
+    return Refuse(fieldsName + ": the attribute " + clash +
+                  " has the name of a result column; rename it (a region's results are not its fields)");
+  if (const std::string why = WhyNotWritable(outName); !why.empty()) return Refuse(outName + ": " + why);
+
+  std::string table;
+  sweep::SweepResult result;
+  RegionProgress progress(quiet);
+  if (toRun > 0) {
+    StopSignals signals;
+    result = sweep::RunSweep(setup, [&table](std::string_view row) { table.append(row); }, progress);
+  }
+  if (result.cancelled || StopRequested().load()) {
+    std::cerr << "korvelin-batch: region stopped; nothing written\n";
+    return StopExitCode();
+  }
+  std::vector<std::vector<gis::Cell>> values;
+  if (!gis::JoinRegionResults(*scenarios, columns, table, sweep::SweepId(setup),
+                              setup.model.balances == Balances::kClosed, values, error))
+    return Refuse(error);
+  if (!gis->WriteWithColumns(fieldsName, layer.name, outName, columns, values, error)) {
+    std::cerr << "korvelin-batch: region: " << error << '\n';
+    return exit_code::kUsageOrFile;
+  }
+
+  const std::int64_t rejected = scenarios->Rejected() + result.rejected;
+  const std::int64_t fields = static_cast<std::int64_t>(layer.rows.size());
+  if (rejected > 0) {
+    std::cerr << "korvelin-batch: region: " << rejected << " of " << fields
+              << " fields refused (status rejected)\n";
+    if (rejected == fields) return exit_code::kRefused;
+  }
+  return exit_code::kDone;
+}
+
+}  // namespace korvelin::batch
