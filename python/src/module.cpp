@@ -483,7 +483,8 @@ void WriteResultFiles(const RunResult& r, const std::string& inputName) {
 py::tuple BudgetTable(const RunResult& r) {
   BudgetSink budgets;
   for (const StepRecord& record : r.records) budgets.Put(record);
-  const std::vector<std::string> columns = BudgetColumns();
+  const std::vector<std::string> columns = BudgetColumns(
+      budgets.budgets.empty() ? Balances::kSpecified : budgets.budgets.front().balances);
   const auto n = static_cast<py::ssize_t>(budgets.budgets.size());
   const auto m = static_cast<py::ssize_t>(columns.size());
   py::array_t<double> table({n, m});

@@ -168,7 +168,93 @@ void WaterBudgets(const StepRecord& r, StepBudget& b) {
   col.Add("storage_water_table", kStorage, soilStored);
 }
 
+// Closed balances: every exchange as the salt balance charged it (its
+// books), every storage from the salinities at the start and the end.
+void ClosedSaltBudgets(const StepRecord& r, StepBudget& b) {
+  const TStepValues& e = r.End;
+  const TStepValues& start = r.Start;
+  const auto& s = e.Soil;
+  const ClosedSaltBooks& k = e.SaltBooks;
+  const double fA = SaltFraction(e.A), fB = SaltFraction(e.B), fU = SaltFraction(e.U);
+
+  Balance& root = b.zones[0].salt;
+  root.Add("rain", kIn, k.rootRain);
+  root.Add("irrigation", kIn, k.rootIrrigation);
+  root.Add("surface_inflow", kIn, k.rootSurfaceInflow);
+  root.Add("capillary_rise", kIn, k.rootRise);
+  root.Add("from_standing_water", kIn, k.rootFromPond);
+  root.Add("limiter", kIn, k.rootFloor);
+  root.Add("surface_drainage", kOut, k.rootSurface);
+  root.Add("percolation", kOut, k.rootPercolation);
+  root.Add("to_standing_water", kOut, k.rootToPond);
+  const double rootStored = s.Ptr * s.Dr *
+                            (fA * (e.CrA - e.CrAPrev) + fB * (e.CrB - e.CrBPrev) +
+                             fU * (e.CrU - e.CrUPrev));
+  root.Add("storage_soil", kStorage, rootStored);
+
+  Balance& tz = b.zones[1].salt;
+  tz.Add("percolation", kIn, k.tzPercolation);
+  tz.Add("canal_percolation", kIn, k.tzCanal);
+  tz.Add("from_aquifer", kIn, k.tzFromAquifer);
+  tz.Add("within_in", BudgetKind::kWithin, k.tzWithinIn);
+  tz.Add("limiter", kIn, k.tzFloor);
+  tz.Add("capillary_rise", kOut, k.tzRise);
+  tz.Add("drainage", kOut, k.tzDrainage);
+  tz.Add("to_aquifer", kOut, k.tzToAquifer);
+  tz.Add("within_out", BudgetKind::kWithin, k.tzWithinOut);
+  const double tzStored =
+      s.Kd == 1 ? s.Ptx * ((s.Dd - s.Dr) * (e.Cxa - start.Cxa) +
+                           (s.Dr + s.Dx - s.Dd) * (e.Cxb - start.Cxb))
+                : s.Ptx * s.Dx * (e.Cxf - start.Cxf);
+  tz.Add("storage_soil", kStorage, tzStored);
+
+  Balance& aq = b.zones[2].salt;
+  aq.Add("incoming_groundwater", kIn, k.aqIncoming);
+  aq.Add("from_transition_zone", kIn, k.aqFromTz);
+  aq.Add("canal_percolation", kIn, k.aqCanal);
+  aq.Add("limiter", kIn, k.aqFloor);
+  aq.Add("outgoing_groundwater", kOut, k.aqOutgoing);
+  aq.Add("pumping", kOut, k.aqPumping);
+  aq.Add("to_transition_zone", kOut, k.aqToTz);
+  const double aqStored = s.Ptq * s.Dq * (e.Cqf - start.Cqf);
+  aq.Add("storage_soil", kStorage, aqStored);
+
+  Balance& pond = b.zones[3].salt;
+  const double standingEnd = e.Dw < 0 ? -e.Dw * e.Csw : 0;
+  const double pondStored = standingEnd - e.SwStart;
+  pond.Add("irrigation", kIn, k.pondIrrigation);
+  pond.Add("surface_inflow", kIn, k.pondSurfaceInflow);
+  pond.Add("from_root_zone", kIn, k.pondFromRoot);
+  pond.Add("to_root_zone", kOut, k.pondToRoot);
+  pond.Add("storage_standing_water", kStorage, pondStored);
+  // A well-mixed pond also takes the rain and loses its surface drainage.
+  pond.Add("rain", kIn, k.pondRain);
+  pond.Add("surface_drainage", kOut, k.pondSurface);
+
+  Balance& col = b.zones[4].salt;
+  col.Add("rain", kIn, k.rootRain + k.pondRain);
+  col.Add("irrigation_canal", kIn, k.irrigationCanal);
+  col.Add("irrigation_wells", kIn, k.irrigationWells);
+  col.Add("irrigation_reuse", kIn, k.irrigationReuse);
+  col.Add("surface_inflow", kIn, k.rootSurfaceInflow + k.pondSurfaceInflow);
+  col.Add("canal_percolation", kIn, k.tzCanal + k.aqCanal);
+  col.Add("incoming_groundwater", kIn, k.aqIncoming);
+  col.Add("limiter", kIn, k.floors);
+  col.Add("surface_drainage", kOut, k.rootSurface + k.pondSurface);
+  col.Add("drainage", kOut, k.tzDrainage);
+  col.Add("pumping", kOut, k.aqPumping);
+  col.Add("outgoing_groundwater", kOut, k.aqOutgoing);
+  col.Add("storage_root_zone", kStorage, rootStored);
+  col.Add("storage_transition_zone", kStorage, tzStored);
+  col.Add("storage_aquifer", kStorage, aqStored);
+  col.Add("storage_standing_water", kStorage, pondStored);
+}
+
 void SaltBudgets(const StepRecord& r, StepBudget& b) {
+  if (r.balances == Balances::kClosed) {
+    ClosedSaltBudgets(r, b);
+    return;
+  }
   const TStepValues& e = r.End;
   const TStepValues& start = r.Start;
   const auto& s = e.Soil;
@@ -363,8 +449,10 @@ std::optional<double> MaxSaltDiscrepancyPct(const StepBudget& budget) {
   return MaxPct(budget, &ZoneBudget::salt);
 }
 
-std::vector<std::string> BudgetColumns() {
-  const StepBudget shape = ComputeStepBudget(StepRecord{});
+std::vector<std::string> BudgetColumns(Balances balances) {
+  StepRecord record;
+  record.balances = balances;
+  const StepBudget shape = ComputeStepBudget(record);
   std::vector<std::string> columns{"step"};
   for (const ZoneBudget& z : shape.zones) {
     const std::string zone(z.zone);
@@ -378,6 +466,9 @@ std::vector<std::string> BudgetColumns() {
                           "salt_discrepancy_pct"})
       columns.push_back(zone + "_" + d);
   }
+  if (balances == Balances::kClosed)
+    for (const char* d : {"column_water_discrepancy_cumulative", "column_salt_discrepancy_cumulative"})
+      columns.push_back(d);
   return columns;
 }
 
@@ -394,6 +485,10 @@ std::vector<std::optional<double>> BudgetValues(const StepBudget& budget) {
     values.push_back(z.water.DiscrepancyPct());
     values.emplace_back(z.salt.Discrepancy());
     values.push_back(z.salt.DiscrepancyPct());
+  }
+  if (budget.balances == Balances::kClosed) {
+    values.emplace_back(budget.waterDiscrepancyCumulative);
+    values.emplace_back(budget.saltDiscrepancyCumulative);
   }
   return values;
 }
@@ -415,7 +510,7 @@ std::string BudgetCsv(const std::vector<StepBudget>& budgets) {
     if (closed) cells.insert(cells.begin() + 1, std::move(mode));
     if (dated) cells.insert(cells.begin() + 1, std::move(date));
   };
-  std::vector<std::string> cells = BudgetColumns();
+  std::vector<std::string> cells = BudgetColumns(closed ? Balances::kClosed : Balances::kSpecified);
   afterStep(cells, "date", "balances");
   std::string out = CsvRow(cells);
   for (const StepBudget& b : budgets) {
@@ -432,6 +527,15 @@ void BudgetSink::Put(const StepRecord& record) {
     return;
   }
   budgets.push_back(ComputeStepBudget(record));
+  StepBudget& b = budgets.back();
+  const double water = b.Zone("column").water.Discrepancy();
+  const double salt = b.Zone("column").salt.Discrepancy();
+  b.waterDiscrepancyCumulative = water;
+  b.saltDiscrepancyCumulative = salt;
+  if (budgets.size() > 1) {
+    b.waterDiscrepancyCumulative += budgets[budgets.size() - 2].waterDiscrepancyCumulative;
+    b.saltDiscrepancyCumulative += budgets[budgets.size() - 2].saltDiscrepancyCumulative;
+  }
 }
 
 }  // namespace korvelin

@@ -165,6 +165,9 @@ struct StepBudget {
   Balances balances = Balances::kSpecified;  // the mode the step was computed in
   std::optional<Date> date;  // the step's date, in a dated run
   std::array<ZoneBudget, 5> zones{};
+  // The column's discrepancies summed over the run up to this step (kept
+  // by BudgetSink; closed balances write them as columns of their own).
+  double waterDiscrepancyCumulative = 0, saltDiscrepancyCumulative = 0;
   const ZoneBudget& Zone(std::string_view name) const;
 };
 
@@ -187,8 +190,10 @@ std::optional<double> MaxSaltDiscrepancyPct(const StepBudget& budget);
 // In a dated run BudgetCsv has a `date` column (YYYY-MM-DD) after `step`;
 // with closed balances a `balances` column ("closed") after those.
 std::string BudgetCsv(const std::vector<StepBudget>& budgets);
-// The column names, in order (step first).
-std::vector<std::string> BudgetColumns();
+// The column names, in order (step first). Closed balances have the
+// standing water's rain and surface drainage, and after every zone the
+// column's discrepancies summed over the run.
+std::vector<std::string> BudgetColumns(Balances balances = Balances::kSpecified);
 // The numbers of a row, in the order of BudgetColumns (the step first;
 // nothing where a percentage has no inflow to refer to).
 std::vector<std::optional<double>> BudgetValues(const StepBudget& budget);

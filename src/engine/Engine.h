@@ -80,6 +80,21 @@ struct EngineCallEnd {
   double Dd = 0;
 };
 
+// The salt of every exchange of a step as the closed salt balance charged
+// it, over the total area (m.dS/m): what the budget books.
+struct ClosedSaltBooks {
+  double rootRain = 0, rootIrrigation = 0, rootSurfaceInflow = 0, rootRise = 0, rootFromPond = 0;
+  double rootSurface = 0, rootPercolation = 0, rootToPond = 0, rootFloor = 0;
+  double tzPercolation = 0, tzCanal = 0, tzFromAquifer = 0, tzWithinIn = 0, tzRise = 0;
+  double tzDrainage = 0, tzToAquifer = 0, tzWithinOut = 0, tzFloor = 0;
+  double aqIncoming = 0, aqFromTz = 0, aqCanal = 0, aqOutgoing = 0, aqPumping = 0, aqToTz = 0;
+  double aqFloor = 0;
+  double pondRain = 0, pondIrrigation = 0, pondSurfaceInflow = 0, pondFromRoot = 0;
+  double pondToRoot = 0, pondSurface = 0;
+  double irrigationCanal = 0, irrigationWells = 0, irrigationReuse = 0;
+  double floors = 0;
+};
+
 // The numbers of the engine state: step inputs, state variables, the step's
 // results and the balances' working quantities. Plain numbers only, so that
 // a step record can keep the state before and after a step without
@@ -122,6 +137,9 @@ struct TStepValues {
   double S = 0;              // water stored (+) or released (-) by the water-table move
   double DwStart = 0;        // Dw where the iteration began (after standing water drained)
   long WaterTablePasses = 0; // passes of the last iteration
+  // Closed: the water table ended the step held at a depth where a flux
+  // jumps, the flux taking the value between its two sides that balances.
+  bool WaterTableHeld = false;
   long WaterTablePassLimit = kWaterTablePassLimit;
   long SaltPassLimit = kSaltPassLimit;
 
@@ -161,6 +179,10 @@ struct TStepValues {
   // which every root zone takes per m² of its land (closed balances).
   double SwStart = 0, SwIrrigation = 0, SwSurfaceInflow = 0, SwFromRoot = 0, SwToRoot = 0;
   double SwDried = 0;
+  // Closed balances: the salt of every exchange as charged, and the sweeps
+  // the layers took to agree.
+  ClosedSaltBooks SaltBooks;
+  int SaltSweeps = 0;
   // The soil and drainage properties the balances of the step read.
   struct {
     double Dr = 0, Dx = 0, Dq = 0, Dd = 0;
@@ -229,6 +251,11 @@ void LandEvaporation(TEngine& e, const InputData& in);
 void EvaporationAndRise(const TEngine& e, double Ep, double Fs, double I, double So, double& Ea,
                         double& Rr);
 void IrrigationEfficiency(TEngine& e, const InputData& in);
+// Closed balances: the water table where the water stored above it has
+// changed by exactly the net recharge at that depth, within `reach` m of
+// where it starts (ClosedWaterTable.cpp). Sets the fluxes of the water
+// balance as the iteration would; throws StepFailure beyond the reach.
+void SolveWaterTableClosed(TEngine& e, const InputData& in, double reach);
 
 // --- salt balance (SaltBalance.cpp) ---
 void SaltBalance(TEngine& e, const InputData& in, const ModelOptions& model = {});
@@ -236,6 +263,9 @@ void RootZoneSalt(TEngine& e, const InputData& in, const ModelOptions& model = {
 void TransitionSaltSingle(TEngine& e, const InputData& in, const ModelOptions& model = {});
 void TransitionSaltSplit(TEngine& e, const InputData& in, const ModelOptions& model = {});
 void AquiferSalt(TEngine& e, const InputData& in, const ModelOptions& model = {});
+// Closed balances: every layer well mixed over the step, solved together
+// (ClosedSalt.cpp).
+void SaltBalanceClosed(TEngine& e, const InputData& in);
 
 // --- the step's end (ResultFile.cpp, Frequency.cpp) ---
 // The start of an engine call: no warnings yet, for the run's step, and

@@ -136,11 +136,15 @@ void FinishStep(TEngine& e, const InputData& in, StepRecord& record) {
   e.RrT = A * e.RrA + B * e.RrB + U * e.RrU;
 
   // a water table within a millimetre of the surface is written on its
-  // side of it, never as a vanishing number
+  // side of it, never as a vanishing number; traces of salt are no salt.
+  // Closed balances keep the state as the balances left it and only write
+  // it so: a state moved here would take or give water and salt that no
+  // balance booked.
+  const bool closed = record.balances == Balances::kClosed;
+  TStepValues kept;
+  if (closed) kept = e;
   if (e.Dw < 0 && e.Dw > -0.001) e.Dw = -0.001;
   if (e.Dw > 0 && e.Dw < 0.001) e.Dw = 0.001;
-
-  // traces of salt are no salt
   if (e.CrA < 0.001) e.CrA = 0;
   if (e.CrB < 0.001) e.CrB = 0;
   if (e.CrU < 0.001) e.CrU = 0;
@@ -169,6 +173,12 @@ void FinishStep(TEngine& e, const InputData& in, StepRecord& record) {
   }
 
   FrequencyDistribution(e, in, A, B, U, record);
+  if (closed) {
+    e.Dw = kept.Dw;
+    e.CrA = kept.CrA;
+    e.CrB = kept.CrB;
+    e.CrU = kept.CrU;
+  }
 
   // The block's warnings: those of its step's balances and of its values.
   record.Warnings.assign(e.Warnings.begin() + static_cast<std::ptrdiff_t>(e.WarningsRecorded),

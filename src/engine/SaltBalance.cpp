@@ -261,6 +261,10 @@ void AquiferSalt(TEngine& e, const InputData& inputs, const ModelOptions& model)
 void SaltBalance(TEngine& e, const InputData& inputs, const ModelOptions& model) {
   const int kd = e.Kd;
   const bool closed = Closed(model);
+  if (closed) {
+    SaltBalanceClosed(e, inputs);
+    return;
+  }
 
   // The salinity of drainage and well water at the start of the step.
   e.Cd = 0;

@@ -226,7 +226,10 @@ void WaterBalance(TEngine& e, const InputData& in, const ModelOptions& model) {
   // released, S, has caught up with the net recharge R.
   const double d = e.Dc - 0.5 * in.Dr;
   const long passLimit = WaterTablePassBound(in, e.WaterTablePassLimit);
-  for (e.WaterTablePasses = 1;; ++e.WaterTablePasses) {
+  // Closed: the water table is solved for the depth where the water stored
+  // equals the net recharge, to 1e-12 m, at any step length.
+  if (closed) SolveWaterTableClosed(e, in, static_cast<double>(passLimit) / 1000);
+  else for (e.WaterTablePasses = 1;; ++e.WaterTablePasses) {
     if (d <= 0) {
       e.Fcr = 1;
     } else {

@@ -72,7 +72,8 @@ void TBudgetForm::showEvent(QShowEvent* event) {
 
 void TBudgetForm::Refresh() {
   const auto& budgets = budgets_.budgets;
-  const std::vector<std::string> names = BudgetColumns();
+  const std::vector<std::string> names =
+      BudgetColumns(budgets.empty() ? Balances::kSpecified : budgets.front().balances);
   BudgetGrid->clear();
   BudgetGrid->setRowCount(static_cast<int>(names.size()) - 1);
   BudgetGrid->setColumnCount(static_cast<int>(budgets.size()));

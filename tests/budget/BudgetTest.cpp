@@ -187,8 +187,8 @@ TEST(StepBudget, StandingWaterDrainedOverTheSurface) {
 }
 
 // The same step with closed balances: the surface drainage leaves once,
-// through the iteration, which lowers the standing water 20 moves of 1 mm
-// from 0.05 (R - S = -0.0005); every zone closes.
+// through the water table's balance, which lowers the standing water by
+// exactly the 0.0205 drained; every zone closes.
 TEST(StepBudget, StandingWaterDrainedOnceWithClosedBalances) {
   OneStep t;
   t.dm.Dw0 = -0.05;
@@ -197,14 +197,14 @@ TEST(StepBudget, StandingWaterDrainedOnceWithClosedBalances) {
   const StepBudget b = t.Run();
   const TStepValues& x = t.record.End;
   EXPECT_NEAR(x.DwStart, -0.05, kTight);
-  EXPECT_NEAR(x.Dw, -0.030, 1e-9);
+  EXPECT_NEAR(x.Dw, -0.0295, kTight);
   const Balance& col = b.Zone("column").water;
   EXPECT_NEAR(col.Value("surface_drainage"), 0.0205, kTight);
-  EXPECT_NEAR(col.Value("storage_standing_water"), -0.020, 1e-9);
-  EXPECT_NEAR(col.Discrepancy(), -0.0005, 1e-9);
+  EXPECT_NEAR(col.Value("storage_standing_water"), -0.0205, kTight);
+  EXPECT_NEAR(col.Discrepancy(), 0, kTight);
   EXPECT_NEAR(b.Zone("standing_water").water.Value("surface_drainage"), 0, kTight);
   for (const ZoneBudget& z : b.zones)
-    EXPECT_LE(std::fabs(z.water.Discrepancy()), WaterTableTolerance(x)) << z.zone;
+    EXPECT_LE(std::fabs(z.water.Discrepancy()), kTight) << z.zone;
 }
 
 TEST(StepBudget, AquiferFeedsCapillaryRise) {
@@ -324,12 +324,14 @@ TEST(ClosedBalancesStep, CapillaryRiseEntersTheRechargeOnce) {
   EXPECT_NEAR(R[0], 0, kTight);
   EXPECT_NEAR(R[1] - R[0], RrT, kTight);
   EXPECT_NEAR(Dw[0], 1.5, kTight);
-  EXPECT_NEAR(Dw[1], 1.5 - 0.79, 0.0015);
+  EXPECT_NEAR(Dw[1], 1.5 - 0.8, kTight);
 }
 
 // Well water (Flq x Cqf), re-used drainage (Flx x Cxa, Cxb) and canal water
 // all at 2 dS/m mix to 2 dS/m; the specified mixture divides by the wells
-// and the re-use twice and gives less.
+// and the re-use twice and gives less. (Closed balances charge the well and
+// drainage water at the aquifer's and the transition zone's means over the
+// step, which the rain-free step barely moves from 2.)
 TEST(ClosedBalancesStep, SourcesOfOneSalinityMixToIt) {
   double Ci[2] = {0, 0};
   for (Balances mode : {Balances::kSpecified, Balances::kClosed}) {
@@ -349,7 +351,7 @@ TEST(ClosedBalancesStep, SourcesOfOneSalinityMixToIt) {
     Ci[mode == Balances::kClosed] = t.record.End.CiRoot;
   }
   EXPECT_LT(Ci[0], 1.9);
-  EXPECT_NEAR(Ci[1], 2, kTight);
+  EXPECT_NEAR(Ci[1], 2, 1e-4);
 }
 
 // Under 0.25 m of standing water no canal water reaches the ground water

@@ -1,0 +1,385 @@
+// The salt balance of a step with closed balances.
+//
+// Every layer (each root zone, the standing water, the transition zone as
+// one layer or split at the drains, the aquifer) is a well-mixed store of
+// fixed water content over the step: salt comes in at a rate a (inflow
+// salinities fixed over the step) and leaves with the outflowing water at
+// the layer's own salinity, b x C, b being the outflows times their
+// leaching efficiencies. Its salinity then follows
+//     C(t) = C_eq + (P - C_eq) exp(-k t),   k = b / V,  C_eq = a / b,
+// over the step exactly; the outflows carry the mean of C over the step,
+// and the new salinity is what the balance leaves: V (N - P) = a - b mean.
+// This never goes below zero and never oscillates, whatever the step's
+// length or the layer's thickness, so no floor is needed.
+//
+// A layer's inflow salinities are the means of the layers it takes water
+// from, and water flows both ways (percolation down, capillary rise and
+// upward seepage up, pumped and drained water back to the fields), so the
+// layers are solved together: each in turn with the latest means of the
+// others, until no mean changes. Then every exchange is one number on both
+// of its sides, the re-used drainage and the well water carry exactly the
+// salt the transition zone and the aquifer gave, and the books close.
+#include <algorithm>
+#include <cmath>
+
+#include "data/DataRules.h"
+#include "engine/Engine.h"
+
+namespace korvelin {
+
+namespace {
+
+// phi(k) = (1 - exp(-k)) / k and psi(k) = (1 - phi(k)) / k: the mean over
+// the step of exp(-k t) and of (1 - exp(-k t)) / k.
+void DecayMeans(double k, double& phi, double& psi) {
+  if (k < 1e-4) {
+    phi = 1 - k / 2 + k * k / 6 - k * k * k / 24;
+    psi = 0.5 - k / 6 + k * k / 24 - k * k * k / 120;
+    return;
+  }
+  phi = -std::expm1(-k) / k;
+  psi = (1 - phi) / k;
+}
+
+struct Mixed {
+  double N = 0;     // salinity at the end of the step
+  double mean = 0;  // mean over the step: the salinity the outflows carry
+  double floor = 0; // salt a guard added (never, but said if it does)
+};
+
+// One well-mixed layer: start P, pore volume V, salt inflow a, outflow
+// coefficient b (per step).
+Mixed MixedLayer(double P, double V, double a, double b) {
+  Mixed m;
+  if (!(V > 0)) {
+    m.N = m.mean = P;
+    return m;
+  }
+  double phi, psi;
+  DecayMeans(b / V, phi, psi);
+  m.mean = P * phi + (a / V) * psi;
+  if (m.mean < 0) m.mean = 0;
+  m.N = P + (a - b * m.mean) / V;
+  if (m.N < 0) {
+    m.floor = -m.N * V;
+    m.N = 0;
+  }
+  return m;
+}
+
+bool Absent(double f) { return AbsentFromBalances(f); }
+double SaltFraction(double f) { return f > 0 ? f : 0; }
+
+}  // namespace
+
+void SaltBalanceClosed(TEngine& e, const InputData& in) {
+  const int kd = e.Kd;
+  const double Flr = in.Flr, Flx = in.Flx, Flq = in.Flq;
+  const double Dr = in.Dr, Dx = in.Dx;
+  const double fA = SaltFraction(e.A), fB = SaltFraction(e.B), fU = SaltFraction(e.U);
+  const double land = fA + fB + fU;
+  const double rootVolume = in.Ptr * Dr;
+  const bool belowZone = e.Dw >= Dr + Dx;
+
+  // The water of the step, as the water balance left it.
+  e.iA = e.IaA;
+  e.iB = e.IaB;
+  e.iU = Absent(e.U) ? 0 : e.SiU;
+  e.oA = e.SoAe;
+  e.oB = e.SoBe;
+  e.oU = e.SoUe;
+  e.lc = e.Lce;
+  e.p = e.Pp;
+  e.RsA = (10 + e.CrA) / 100;
+  e.RsB = (10 + e.CrB) / 100;
+  e.RsU = (10 + e.CrU) / 100;
+  e.Qnd = std::max(e.Go + e.Gw + e.Gd - e.Gi, 0.0);
+  e.Qnu = std::max(-(e.Go + e.Gw + e.Gd - e.Gi), 0.0);
+  const double q = e.Gi - e.Go - e.Gw;
+  e.Qup = std::max(q, 0.0);
+  e.Qdn = std::max(-q, 0.0);
+  double Qb = 0, La = 0;
+  if (kd == 1) {
+    Qb = belowZone ? e.RrT : std::max(e.Qup - e.Gb, 0.0);
+    La = std::max(e.LrT - e.Ga, 0.0);
+  }
+  e.Qb = Qb;
+  e.La = La;
+
+  // The fields' water: the canal's, the wells' and the re-used drainage.
+  const double fields = fA * e.iA + fB * e.iB;
+  const double wells = fields > 0 ? e.Fw * e.Gw : 0;
+  const double reuse = fields > 0 ? e.Gu : 0;
+  const double canal = fields - wells - reuse;
+  e.Wcan = canal;
+  e.Wwell = wells;
+  e.Wmix = fields;
+
+  // The standing water: at the start (its carried salt), at the end.
+  const bool pondStart = e.DwPrev < 0;
+  const bool pondEnd = e.Dw < 0;
+  e.SwStart = pondStart ? -e.DwPrev * e.CswPrev : 0;
+  if (pondStart && e.Zs > 0) e.SwStart = e.Zs;
+  e.Zs = 0;
+  const double pondVolume = pondEnd ? -e.Dw : 0;
+  // A pond standing through the step takes the rain, the irrigation and
+  // the surface inflow, and exchanges with the root zones what flows down
+  // or up through them; one that forms within it holds the water that
+  // arrived and could not enter the soil, at that water's salinity; one
+  // that runs dry gives its salt to the root zones below.
+  const bool pond = pondStart && pondEnd;
+  const bool forms = !pondStart && pondEnd;
+  const bool dries = pondStart && !pondEnd;
+  const double surfaceOut = fA * e.oA + fB * e.oB + fU * e.oU;
+  const double dried = dries && land > 0 ? e.SwStart / land : 0;
+
+  // The means of the layers, from their start salinities on.
+  const double CrA0 = e.CrAPrev, CrB0 = e.CrBPrev, CrU0 = e.CrUPrev;
+  const double Cxf0 = e.Cxf, Cxa0 = e.Cxa, Cxb0 = e.Cxb, Cq0 = e.Cqf;
+  const double Csw0 = pondStart && -e.DwPrev > 0 ? e.SwStart / -e.DwPrev : e.CswPrev;
+  double cA = CrA0, cB = CrB0, cU = CrU0, cXf = Cxf0, cXa = Cxa0, cXb = Cxb0, cQ = Cq0, cSw = Csw0;
+  Mixed mA, mB, mU, mXf, mXa, mXb, mQ;
+  // fromBelow: water that rose through the root zones into a pond forming
+  // in the step, per m2 of the land.
+  double Ci = e.Cic, Cw = 0, Cd = 0, Csw = 0, SLr = 0, pondSalt = 0, kIn = 1, fromBelow = 0;
+  double arrivals = 0;
+
+  const auto sweep = [&]() {
+    Cw = Flq * cQ;
+    Cd = 0;
+    if (kd == 1 && e.Gd > 0) Cd = Flx * (e.Ga * cXa + e.Gb * cXb) / e.Gd;
+    Ci = fields > 0 ? (canal * e.Cic + wells * Cw + reuse * Cd) / fields : e.Cic;
+    const double cTop = (kd == 1) ? cXa : cXf;
+    // What arrives at the surface: rain, irrigation, surface inflow.
+    const double rainSalt = land * e.p * e.Cp;
+    arrivals = rainSalt + fields * Ci + fU * e.iU * Ci;
+    const double arrivalWater = land * e.p + fields + fU * e.iU;
+    // Standing water.
+    kIn = 1;
+    fromBelow = 0;
+    pondSalt = 0;
+    if (pond) {
+      const double up = e.Qnu * Flr * (fA * cA + fB * cB + fU * cU);
+      const double outWater = surfaceOut + land * e.Qnd;
+      const double salt = e.SwStart + arrivals + up;
+      const double water = pondVolume + outWater;
+      Csw = water > 0 ? salt / water : 0;
+      pondSalt = pondVolume * Csw;
+    } else if (forms) {
+      // The water that stayed on the surface, and ran off it, at the
+      // salinity of what arrived; beyond what arrived it rose from below.
+      const double stayed = pondVolume + surfaceOut;
+      if (stayed <= arrivalWater && arrivalWater > 0) {
+        const double Cin = arrivals / arrivalWater;
+        Csw = Cin;
+        kIn = 1 - stayed / arrivalWater;
+      } else {
+        fromBelow = land > 0 ? (stayed - arrivalWater) / land : 0;
+        const double salt = arrivals + fromBelow * Flr * (fA * cA + fB * cB + fU * cU);
+        Csw = stayed > 0 ? salt / stayed : 0;
+        kIn = 0;
+      }
+      pondSalt = pondVolume * Csw;
+    }
+    cSw = Csw;
+    // The root zones.
+    const auto root = [&](double f, double P, double iX, double oX, double RsX, double LrX,
+                          double RrX, double& c, Mixed& m) {
+      // Land that is not there keeps what it had.
+      if (!(f > 0)) {
+        m = {P, P, 0};
+        c = P;
+        return;
+      }
+      double a, b;
+      if (pond) {
+        a = e.Qnd * Csw + RrX * Flx * cTop;
+        b = Flr * (e.Qnd + e.Qnu);
+      } else {
+        a = kIn * (iX * Ci + e.p * e.Cp) + RrX * Flx * cTop + dried;
+        b = (forms ? 0 : oX * RsX) + Flr * LrX + (forms ? fromBelow * Flr : 0);
+      }
+      m = MixedLayer(P, rootVolume, a, b);
+      c = m.mean;
+    };
+    root(fA, CrA0, e.iA, e.oA, e.RsA, e.LrA, e.RrA, cA, mA);
+    root(fB, CrB0, e.iB, e.oB, e.RsB, e.LrB, e.RrB, cB, mB);
+    root(fU, CrU0, e.iU, e.oU, e.RsU, e.LrU, e.RrU, cU, mU);
+    const double leach = pond ? e.Qnd : 0;
+    SLr = pond ? Flr * leach * (fA * cA + fB * cB + fU * cU)
+               : Flr * (fA * e.LrA * cA + fB * e.LrB * cB + fU * e.LrU * cU);
+    // The transition zone.
+    if (kd == 1) {
+      mXa = MixedLayer(Cxa0, (e.Dd - Dr) * in.Ptx, Qb * Flx * cXb + SLr,
+                       (e.RrT + La + e.Ga) * Flx);
+      cXa = mXa.mean;
+      double a, b;
+      if (belowZone) {
+        a = La * Flx * cXa + e.RrT * Flq * cQ;
+        b = (Qb + e.LrT) * Flx;
+      } else {
+        a = La * Flx * cXa + e.lc * e.Cic + e.Qup * Flq * cQ;
+        b = (Qb + e.Qdn + e.Gb) * Flx;
+      }
+      mXb = MixedLayer(Cxb0, in.Ptx * (Dr + Dx - e.Dd), a, b);
+      cXb = mXb.mean;
+    } else {
+      double a, b;
+      if (belowZone) {
+        a = SLr + e.RrT * Flq * cQ;
+        b = (e.LrT + e.RrT) * Flx;
+      } else {
+        a = e.lc * e.Cic + SLr + e.Qup * Flq * cQ;
+        b = (e.RrT + e.Qdn) * Flx;
+      }
+      mXf = MixedLayer(Cxf0, in.Ptx * Dx, a, b);
+      cXf = mXf.mean;
+    }
+    // The aquifer.
+    const double cX = (kd == 1) ? cXb : cXf;
+    double a, b;
+    if (belowZone) {
+      a = e.LrT * Flx * cX + e.Gi * e.Ch + e.lc * e.Cic;
+      b = e.Gw * Flq + e.Go + e.RrT * Flq;
+    } else {
+      a = e.Qdn * Flx * cX + e.Gi * e.Ch;
+      b = e.Gw * Flq + e.Go + e.Qup * Flq;
+    }
+    mQ = MixedLayer(Cq0, in.Ptq * in.Dq, a, b);
+    cQ = mQ.mean;
+  };
+
+  // Each sweep takes the others' latest means; stop when none moves.
+  int sweeps = 0;
+  for (;;) {
+    const double before[8] = {cA, cB, cU, cXf, cXa, cXb, cQ, cSw};
+    sweep();
+    ++sweeps;
+    const double after[8] = {cA, cB, cU, cXf, cXa, cXb, cQ, cSw};
+    double change = 0;
+    for (int i = 0; i < 8; ++i)
+      change = std::max(change, std::fabs(after[i] - before[i]) / (1 + std::fabs(after[i])));
+    if (change < 1e-15) break;
+    if (sweeps >= 500 || !std::isfinite(change)) {
+      WriteWarningLine(e, " The salt balance" + YearSeasonText(e) +
+                              " did not converge; the salinities are not reliable.");
+      EndWarning(e);
+      break;
+    }
+  }
+  e.SaltSweeps = sweeps;
+
+  // The new state and the salinities the step's water carried.
+  e.CrA = mA.N;
+  e.CrB = mB.N;
+  e.CrU = mU.N;
+  e.CrAm = e.CrAc = cA;
+  e.CrBm = e.CrBc = cB;
+  e.CrUm = e.CrUc = cU;
+  if (kd == 1) {
+    e.Cxa = mXa.N;
+    e.Cxb = mXb.N;
+    e.Cxam = e.Cxac = cXa;
+    e.Cxbm = e.Cxbc = cXb;
+  } else {
+    e.Cxf = mXf.N;
+    e.Cxfm = e.Cxfc = cXf;
+  }
+  e.Cqf = mQ.N;
+  e.Cqfc = cQ;
+  e.CxTop = (kd == 1) ? cXa : cXf;
+  e.SLr = SLr;
+  e.CiRoot = Ci;
+  e.CdStart = Cd;
+  e.Cd = Cd;
+  e.Cw = Cw;
+  e.SaltFloorA = mA.floor;
+  e.SaltFloorB = mB.floor;
+  e.SaltFloorU = mU.floor;
+  e.SaltFloorXf = mXf.floor;
+  e.SaltFloorXa = mXa.floor;
+  e.SaltFloorXb = mXb.floor;
+  e.SaltFloorQ = mQ.floor;
+  const double floors = fA * mA.floor + fB * mB.floor + fU * mU.floor + mXf.floor + mXa.floor +
+                        mXb.floor + mQ.floor;
+  if (floors > 0) {
+    WriteWarningLine(e, " The salt balance" + YearSeasonText(e) +
+                            " took a salinity below zero; the salt added to hold it at zero is"
+                            " booked as the limiter.");
+    EndWarning(e);
+  }
+  if (pondEnd) {
+    e.Csw = Csw;
+    e.CswPrev = Csw;
+    e.Zs = pondSalt;
+  } else {
+    e.Csw = 0;
+    e.CswPrev = 0;
+    e.Zs = 0;
+  }
+
+  // The books, as the balances charged every term (over the total area).
+  ClosedSaltBooks& k = e.SaltBooks;
+  k = {};
+  const double cTop = e.CxTop;
+  const double rise = (fA * e.RrA + fB * e.RrB + fU * e.RrU) * Flx * cTop;
+  k.rootRise = rise;
+  if (pond) {
+    k.pondRain = land * e.p * e.Cp;
+    k.pondIrrigation = fields * Ci;
+    k.pondSurfaceInflow = fU * e.iU * Ci;
+    k.pondFromRoot = e.Qnu * Flr * (fA * cA + fB * cB + fU * cU);
+    k.pondToRoot = land * e.Qnd * Csw;
+    k.pondSurface = surfaceOut * Csw;
+    k.rootFromPond = k.pondToRoot;
+    k.rootToPond = k.pondFromRoot;
+  } else {
+    k.rootRain = kIn * land * e.p * e.Cp;
+    k.rootIrrigation = kIn * fields * Ci;
+    k.rootSurfaceInflow = kIn * fU * e.iU * Ci;
+    k.rootFromPond = land * dried;
+    if (forms) {
+      k.pondRain = (1 - kIn) * land * e.p * e.Cp;
+      k.pondIrrigation = (1 - kIn) * fields * Ci;
+      k.pondSurfaceInflow = (1 - kIn) * fU * e.iU * Ci;
+      k.pondFromRoot = fromBelow * Flr * (fA * cA + fB * cB + fU * cU);
+      k.rootToPond = k.pondFromRoot;
+      k.pondSurface = surfaceOut * Csw;
+    } else {
+      k.rootSurface = fA * e.oA * e.RsA * cA + fB * e.oB * e.RsB * cB + fU * e.oU * e.RsU * cU;
+    }
+    k.pondToRoot = k.rootFromPond;
+  }
+  k.rootPercolation = SLr;
+  k.tzPercolation = SLr;
+  k.tzRise = rise;
+  if (kd == 1) {
+    k.tzWithinIn = Qb * Flx * cXb + La * Flx * cXa;
+    k.tzWithinOut = k.tzWithinIn;
+    k.tzDrainage = Flx * (e.Ga * cXa + e.Gb * cXb);
+    k.tzFromAquifer = belowZone ? e.RrT * Flq * cQ : e.Qup * Flq * cQ;
+    k.tzToAquifer = belowZone ? e.LrT * Flx * cXb : e.Qdn * Flx * cXb;
+  } else {
+    k.tzFromAquifer = belowZone ? e.RrT * Flq * cQ : e.Qup * Flq * cQ;
+    k.tzToAquifer = belowZone ? e.LrT * Flx * cXf : e.Qdn * Flx * cXf;
+  }
+  k.tzCanal = belowZone ? 0 : e.lc * e.Cic;
+  k.aqCanal = belowZone ? e.lc * e.Cic : 0;
+  k.aqIncoming = e.Gi * e.Ch;
+  k.aqFromTz = k.tzToAquifer;
+  k.aqToTz = k.tzFromAquifer;
+  k.aqOutgoing = e.Go * cQ;
+  k.aqPumping = e.Gw * Flq * cQ;
+  k.irrigationCanal = canal * e.Cic;
+  k.irrigationWells = wells * Cw;
+  k.irrigationReuse = reuse * Cd;
+  k.floors = floors;
+  k.rootFloor = fA * mA.floor + fB * mB.floor + fU * mU.floor;
+  k.tzFloor = mXf.floor + mXa.floor + mXb.floor;
+  k.aqFloor = mQ.floor;
+
+  // The step reports the canal water's salinity as the irrigation's.
+  e.Ci = e.Cic;
+}
+
+}  // namespace korvelin

@@ -1,0 +1,415 @@
+// The water table of a step with closed balances: solved, not searched.
+//
+// The water table ends the step where the water stored above it has
+// changed by exactly the net recharge, R(Dw) = Storage(Dw) - Storage(Dw at
+// the start), the recharge taken with every depth-dependent flux at the
+// depth reached (an implicit step: capillary rise, canal percolation and
+// drainage follow the water table to where it ends). Storage falls as the
+// water table deepens while the recharge rises with it (less capillary
+// rise, more canal percolation, less drainage), so the balance has exactly
+// one solution; it is bracketed and then found by Brent's method to 1e-12 m,
+// whatever the step's length.
+//
+// Where a flux jumps with the depth (canal percolation halved above the
+// root zone's bottom and stopped under more than 0.2 m of standing water,
+// drainage from above the drains doubled under 0.1 m of it, the full
+// evapotranspiration of a flooded surface), the recharge has two values
+// at the threshold. When no depth on either side balances, the water table
+// holds at the threshold and the jumping fluxes take the value between
+// their two sides that closes the balance: a water table held at the root
+// zone's bottom by canal seepage, for instance, seeps at whatever rate
+// between the halved and the full one keeps it there.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "data/DataRules.h"
+#include "engine/Engine.h"
+#include "platform/Numbers.h"
+
+namespace korvelin {
+
+namespace {
+
+// The fluxes of the water balance with the water table at one depth.
+struct Fluxes {
+  double Fcr = 0, Lce = 0;
+  double EaA = 0, EaB = 0, EaU = 0, RrA = 0, RrB = 0, RrU = 0;
+  double LrA = 0, LrB = 0, LrU = 0;
+  double Ga = 0, Gb = 0, Gd = 0, Hd = 0;
+  double RrT = 0, LrT = 0, R = 0;
+};
+
+// Each flux's share between the two sides of a threshold.
+Fluxes Between(const Fluxes& a, const Fluxes& b, double theta) {
+  const auto mix = [theta](double x, double y) { return x + theta * (y - x); };
+  Fluxes f;
+  f.Fcr = mix(a.Fcr, b.Fcr);
+  f.Lce = mix(a.Lce, b.Lce);
+  f.EaA = mix(a.EaA, b.EaA);
+  f.EaB = mix(a.EaB, b.EaB);
+  f.EaU = mix(a.EaU, b.EaU);
+  f.RrA = mix(a.RrA, b.RrA);
+  f.RrB = mix(a.RrB, b.RrB);
+  f.RrU = mix(a.RrU, b.RrU);
+  f.LrA = mix(a.LrA, b.LrA);
+  f.LrB = mix(a.LrB, b.LrB);
+  f.LrU = mix(a.LrU, b.LrU);
+  f.Ga = mix(a.Ga, b.Ga);
+  f.Gb = mix(a.Gb, b.Gb);
+  f.Gd = mix(a.Gd, b.Gd);
+  f.Hd = mix(a.Hd, b.Hd);
+  f.RrT = mix(a.RrT, b.RrT);
+  f.LrT = mix(a.LrT, b.LrT);
+  f.R = mix(a.R, b.R);
+  return f;
+}
+
+// Which side of a threshold a depth exactly at it is taken on: -1 the
+// shallow side, +1 the deep side, 0 as the rule itself says.
+bool Shallower(double Dw, double threshold, int side, bool atThreshold) {
+  if (Dw != threshold) return Dw < threshold;
+  if (side < 0) return true;
+  if (side > 0) return false;
+  return atThreshold;
+}
+
+class WaterTableBalance {
+ public:
+  WaterTableBalance(const TEngine& e, const InputData& in) : e_(e), in_(in) {
+    start_ = Storage(e.Dw);
+    // Land that does not evaporate (Fs <= 0) keeps what it had.
+    EaA0_ = e.EaA;
+    EaB0_ = e.EaB;
+    EaU0_ = e.EaU;
+    RrA0_ = e.RrA;
+    RrB0_ = e.RrB;
+    RrU0_ = e.RrU;
+  }
+
+  // Water stored above the depth Dw, relative to the soil surface.
+  double Storage(double Dw) const {
+    const double Dr = in_.Dr, Dx = in_.Dx;
+    if (Dw <= 0) return -Dw;
+    if (Dw <= Dr) return -in_.Per * Dw;
+    if (Dw <= Dr + Dx) return -in_.Per * Dr - in_.Pex * (Dw - Dr);
+    return -in_.Per * Dr - in_.Pex * Dx - in_.Peq * (Dw - Dr - Dx);
+  }
+  double Stored(double Dw) const { return Storage(Dw) - start_; }
+
+  void At(double Dw, int side, Fluxes& f) {
+    ++evaluations;
+    const TEngine& e = e_;
+    const double d = e.Dc - 0.5 * in_.Dr;
+    if (d <= 0) {
+      f.Fcr = 1;
+    } else {
+      f.Fcr = std::clamp((e.Dc - Dw) / d, 0.0, 1.0);
+    }
+    f.Lce = e.Lc;
+    if (Shallower(Dw, in_.Dr, side, false)) {
+      f.Lce = 0.5 * e.Lc;
+      if (Shallower(Dw, -0.2, side, false)) f.Lce = 0;
+    }
+    const bool flooded = Shallower(Dw, 0, side, false);
+    const int s = 1;
+    // Land types in the order U, A, B, as the evaporation is computed.
+    f.EaU = EaU0_;
+    f.RrU = RrU0_;
+    f.EaA = EaA0_;
+    f.RrA = RrA0_;
+    f.EaB = EaB0_;
+    f.RrB = RrB0_;
+    if (AbsentFromBalances(e.U)) {
+      f.EaU = f.RrU = 0;
+    } else {
+      Evaporation(in_.EpU[s], e.FsU, e.SiU, e.SoUe, f.Fcr, flooded, f.EaU, f.RrU);
+    }
+    if (AbsentFromBalances(e.A)) {
+      f.EaA = f.RrA = 0;
+    } else {
+      Evaporation(in_.EpA[s], e.FsA, e.IaA, e.SoAe, f.Fcr, flooded, f.EaA, f.RrA);
+    }
+    if (AbsentFromBalances(e.B)) {
+      f.EaB = f.RrB = 0;
+    } else {
+      Evaporation(in_.EpB[s], e.FsB, e.IaB, e.SoBe, f.Fcr, flooded, f.EaB, f.RrB);
+    }
+    Percolation(f);
+    f.Hd = e.Dd - Dw;
+    if (f.Hd <= 0 || e.Kd == 0) {
+      f.Ga = f.Gb = f.Gd = 0;
+    } else {
+      f.Ga = (1 - e.Frd) * in_.QH2 * (f.Hd * f.Hd) * e.DaysPerStep;
+      f.Gb = (1 - e.Frd) * in_.QH1 * f.Hd * e.DaysPerStep;
+      if (Shallower(Dw, -0.1, side, true)) f.Ga = 2 * f.Ga;
+      f.Gd = f.Ga + f.Gb;
+    }
+    f.RrT = f.RrA * e.A + f.RrB * e.B + f.RrU * e.U;
+    f.LrT = f.LrA * e.A + f.LrB * e.B + f.LrU * e.U;
+    // Where the capillary rise supplies the evapotranspiration the
+    // percolation is negative by as much, so LrT has taken it from the
+    // ground water already.
+    f.R = f.Lce + f.LrT + e.Gi - e.Go - e.Gw - f.Gd;
+  }
+
+  // The balance's residual: stored less recharge; it falls as Dw deepens.
+  double Residual(double Dw, int side, Fluxes& f) {
+    At(Dw, side, f);
+    return Stored(Dw) - f.R;
+  }
+
+  long evaluations = 0;
+
+ private:
+  void Evaporation(double Ep, double Fs, double I, double So, double Fcr, bool flooded,
+                   double& Ea, double& Rr) const {
+    const double W = e_.Pp + I - So;
+    if (Fs <= 0) return;
+    if (Ep / Fs <= W || flooded) {
+      Ea = Ep;
+      Rr = 0;
+      return;
+    }
+    Ea = Fs * W + (Ep - Fs * W) * Fcr;
+    Rr = Ea - W;
+    if (Rr < 0) Rr = 0;
+  }
+
+  // As the water balance takes it: land that covers everything leaves the
+  // others without percolation.
+  void Percolation(Fluxes& f) const {
+    const TEngine& e = e_;
+    f.LrA = e.Pp + e.IaA - f.EaA - e.SoAe;
+    if (AbsentFromBalances(e.A)) f.LrA = 0;
+    if (CoversWholeArea(e.A)) {
+      f.LrB = f.LrU = 0;
+      return;
+    }
+    f.LrB = e.Pp + e.IaB - f.EaB - e.SoBe;
+    if (AbsentFromBalances(e.B)) f.LrB = 0;
+    if (CoversWholeArea(e.B)) {
+      f.LrA = f.LrU = 0;
+      return;
+    }
+    f.LrU = e.Pp - f.EaU + e.SiU - e.SoUe;
+    if (AbsentFromBalances(e.U)) f.LrU = 0;
+    if (CoversWholeArea(e.U)) f.LrA = f.LrB = 0;
+  }
+
+  const TEngine& e_;
+  const InputData& in_;
+  double start_ = 0;
+  double EaA0_ = 0, EaB0_ = 0, EaU0_ = 0, RrA0_ = 0, RrB0_ = 0, RrU0_ = 0;
+};
+
+// Brent's method on [a, b] with fa >= 0 >= fb and no jump inside.
+double Brent(WaterTableBalance& w, double a, double fa, double b, double fb, double tol,
+             Fluxes& f) {
+  double c = a, fc = fa, d = b - a, e = d;
+  for (int iter = 0; iter < 200; ++iter) {
+    if ((fb > 0 && fc > 0) || (fb < 0 && fc < 0)) {
+      c = a;
+      fc = fa;
+      d = e = b - a;
+    }
+    if (std::fabs(fc) < std::fabs(fb)) {
+      a = b;
+      b = c;
+      c = a;
+      fa = fb;
+      fb = fc;
+      fc = fa;
+    }
+    const double tol1 = 2 * 1e-16 * std::fabs(b) + 0.5 * tol;
+    const double xm = 0.5 * (c - b);
+    if (std::fabs(xm) <= tol1 || fb == 0) return b;
+    if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
+      double p, q, r;
+      const double s = fb / fa;
+      if (a == c) {
+        p = 2 * xm * s;
+        q = 1 - s;
+      } else {
+        q = fa / fc;
+        r = fb / fc;
+        p = s * (2 * xm * q * (q - r) - (b - a) * (r - 1));
+        q = (q - 1) * (r - 1) * (s - 1);
+      }
+      if (p > 0) q = -q;
+      p = std::fabs(p);
+      if (2 * p < std::min(3 * xm * q - std::fabs(tol1 * q), std::fabs(e * q))) {
+        e = d;
+        d = p / q;
+      } else {
+        d = xm;
+        e = d;
+      }
+    } else {
+      d = xm;
+      e = d;
+    }
+    a = b;
+    fa = fb;
+    b += std::fabs(d) > tol1 ? d : (xm > 0 ? tol1 : -tol1);
+    fb = w.Residual(b, 0, f);
+  }
+  return b;
+}
+
+}  // namespace
+
+void SolveWaterTableClosed(TEngine& e, const InputData& in, double reach) {
+  // Land that is not there has no surface drainage either.
+  if (AbsentFromBalances(e.U)) e.SoUe = 0;
+  if (AbsentFromBalances(e.A)) e.SoAe = 0;
+  if (AbsentFromBalances(e.B)) e.SoBe = 0;
+  WaterTableBalance w(e, in);
+  const double D0 = e.Dw;
+  Fluxes f, fm, fp;
+  double Dw = D0;
+  bool held = false;
+  double theta = 0;
+
+  // The depths where a flux jumps, shallow to deep.
+  std::array<double, 4> jumps{-0.2, -0.1, 0.0, in.Dr};
+  std::sort(jumps.begin(), jumps.end());
+  const auto isJump = [&](double x) {
+    return std::find(jumps.begin(), jumps.end(), x) != jumps.end();
+  };
+  const auto fail = [&](const std::string& why) {
+    throw StepFailure(e.CallStep, "the water table cannot be balanced: " + why);
+  };
+
+  double fMinus = w.Residual(D0, -1, fm);
+  double fPlus = isJump(D0) ? w.Residual(D0, +1, fp) : (fp = fm, fMinus);
+  if (!std::isfinite(fMinus) || !std::isfinite(fPlus)) {
+    WriteWarningLine(e, " The iteration of the watertable depth" + YearSeasonText(e) +
+                            " did not converge; the watertable depth is not reliable.");
+    EndWarning(e);
+    f = fm;
+  } else if (fMinus >= 0 && fPlus <= 0) {
+    // Balanced where it starts (or held at the threshold it starts on).
+    held = fMinus != fPlus;
+    if (held) theta = fMinus / (fMinus - fPlus);
+    f = held ? Between(fm, fp, theta) : fm;
+  } else {
+    // Bracket: from the start towards where the water goes, doubling the
+    // reach until the balance changes sign.
+    double lo = D0, hi = D0, fLo = 0, fHi = 0;
+    const bool deeper = fPlus > 0;
+    if (deeper) {
+      lo = D0;
+      fLo = fPlus;
+    } else {
+      hi = D0;
+      fHi = fMinus;
+    }
+    const double R0 = deeper ? fp.R : fm.R;
+    double pore = 1;
+    for (double p : {in.Per, in.Pex, in.Peq})
+      if (p > 0 && p < pore) pore = p;
+    double h = std::max(std::fabs(R0) * 1.05 / pore, 1e-6);
+    for (bool last = false;; h *= 2) {
+      if (last) fail("the net recharge of " + GeneralText(R0, '.') +
+                          " m would move it more than " + GeneralText(reach, '.') +
+                          " m, further than its column allows");
+      if (h >= reach) {
+        h = reach;
+        last = true;
+      }
+      const double x = deeper ? D0 + h : D0 - h;
+      const double fx = w.Residual(x, 0, f);
+      if (!std::isfinite(fx)) fail("the net recharge is not a number");
+      if (deeper ? fx <= 0 : fx >= 0) {
+        if (deeper) {
+          hi = x;
+          fHi = fx;
+        } else {
+          lo = x;
+          fLo = fx;
+        }
+        break;
+      }
+      if (deeper) {
+        lo = x;
+        fLo = fx;
+      } else {
+        hi = x;
+        fHi = fx;
+      }
+    }
+    // A threshold inside the bracket either holds the water table or
+    // narrows the bracket to one side of it.
+    bool solved = false;
+    for (double t : jumps) {
+      if (!(t > lo && t < hi)) continue;
+      const double a = w.Residual(t, -1, fm);
+      const double b = w.Residual(t, +1, fp);
+      if (a >= 0 && b <= 0) {
+        Dw = t;
+        held = a != b;
+        theta = held ? a / (a - b) : 0;
+        f = held ? Between(fm, fp, theta) : fm;
+        solved = true;
+        break;
+      }
+      if (b > 0) {
+        lo = t;
+        fLo = b;
+      } else {
+        hi = t;
+        fHi = a;
+        break;
+      }
+    }
+    if (!solved) {
+      if (fLo == 0) {
+        Dw = lo;
+      } else if (fHi == 0) {
+        Dw = hi;
+      } else {
+        Dw = Brent(w, lo, fLo, hi, fHi, 1e-12, f);
+      }
+      // The fluxes at the depth reached (a threshold taken from its side).
+      const int side = isJump(Dw) ? (Dw == lo ? +1 : -1) : 0;
+      w.Residual(Dw, side, f);
+    }
+  }
+
+  e.Dw = Dw;
+  e.WaterTablePasses = w.evaluations;
+  e.Fcr = f.Fcr;
+  e.Lce = f.Lce;
+  e.EaA = f.EaA;
+  e.EaB = f.EaB;
+  e.EaU = f.EaU;
+  e.RrA = f.RrA;
+  e.RrB = f.RrB;
+  e.RrU = f.RrU;
+  e.LrA = f.LrA;
+  e.LrB = f.LrB;
+  e.LrU = f.LrU;
+  e.Hd = f.Hd;
+  e.Ga = f.Ga;
+  e.Gb = f.Gb;
+  e.Gd = f.Gd;
+  e.RrT = f.RrT;
+  e.LrT = f.LrT;
+  e.R = f.R;
+  e.RBefore = f.R;
+  e.S = w.Stored(Dw);
+  e.WaterTableHeld = held;
+  e.It = e.IaA * e.A + e.Lc + e.IaB * e.B;
+  if (e.Gd < e.Gu) {
+    WriteWarningLine(e, " The total drainage" + YearSeasonText(e) +
+                            " is less than the amount of drainage.");
+    WriteWarningLine(e, " The drainage re-use (DRR) is reduced to equal the drainage.");
+    EndWarning(e);
+    e.ReuseWarned = true;
+    e.Gu = e.Gd;
+  }
+  e.Is = e.It - e.Gu - e.Fw * e.Gw;
+}
+
+}  // namespace korvelin
