@@ -16,7 +16,7 @@ def _case():
     base = korvelin.Inputs.defaults()
     base.write("base.inp")
     truth = base.copy()
-    truth.Flr, truth.Go = 0.62, 0.13
+    truth.Flr, truth.Go = 0.62, 0.08
     # On the closed balances, which calibrate fits by default.
     observed = korvelin.run(truth, balances="closed").steps[["CrA", "Dw"]].iloc[1:]
     observed.loc[observed.index % 2 == 0, "Dw"] = float("nan")  # not observed
@@ -43,7 +43,7 @@ def test_the_report_is_the_batch_report(workdir):
     for _, row in fitted.residuals.iterrows():
         assert again.loc[row["step"], row["quantity"]] == row["simulated"]
     assert ((fitted.residuals["weighted_residual"] ** 2).sum() == pytest.approx(fitted.objective, rel=1e-12))
-    assert fitted.parameters["best"].tolist() == pytest.approx([0.62, 0.13], abs=0.003)
+    assert fitted.parameters["best"].tolist() == pytest.approx([0.62, 0.08], abs=0.003)
     assert fitted.best.Flr == fitted.parameters["best"][0]
     assert list(fitted.correlation.columns) == ["Flr", "Go"]
     assert fitted.fit["n"].tolist() == [12, 6]

@@ -522,7 +522,8 @@ Jacobian JacobianAt(Search& s, const std::vector<double>& u) {
       if (a > 0 && b > 0 && (columns[static_cast<std::size_t>(k)] - columns[static_cast<std::size_t>(k) + 1]).norm() <= kAgree * std::max(a, b))
         chosen = k;
     }
-    jac.agreed[j] = chosen >= 0;
+    // An input that moves nothing has the derivative 0 at every step.
+    jac.agreed[j] = chosen >= 0 || jac.flat[j];
     // No two agree: the second largest step, the least disturbed by the
     // model's small jumps that still sees the optimum's curvature.
     if (chosen < 0) chosen = kStepCount - 2;

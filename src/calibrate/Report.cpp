@@ -1,6 +1,7 @@
 #include "calibrate/Report.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <tuple>
 
@@ -27,8 +28,15 @@ namespace korvelin::calibrate {
 namespace {
 
 // A number read back exactly; an infinite interval's end as inf.
+// Large numbers in scientific form, which every CSV reader takes as a real
+// (twenty digits in a row may read as text).
 std::string N(double x) {
   if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
+  if (std::abs(x) >= 1e15) {
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific);
+    return std::string(buffer, r.ptr);
+  }
   return ShortestNumber(x);
 }
 
@@ -400,7 +408,7 @@ ObservedGraph ObservedGraphOf(const sweep::BaseData& data, const CalibrationSett
 bool IsReportFileName(const std::string& name) {
   for (const char* table : kReportTables)
     if (name == table) return true;
-  if (name == "chain.csv" || name == "bands.csv") return true;
+  if (name == "chain.csv") return true;
   for (const std::string ext : {".png", ".svg"})
     if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0 &&
         IsObservable(name.substr(0, name.size() - ext.size())))
@@ -528,7 +536,7 @@ void WriteCalibrationReport(const std::string& dir, const sweep::BaseData& data,
     WriteFileReplacing(at("objective.csv"), ObjectiveCsv(result));
     WriteFileReplacing(at("summary.csv"), SummaryCsv(result));
     if (!result.chain.empty()) WriteFileReplacing(at("chain.csv"), ChainCsv(result));
-    if (!result.bands.empty()) WriteFileReplacing(at("bands.csv"), BandsCsv(result));
+    WriteFileReplacing(at("bands.csv"), BandsCsv(result));
     if (save) {
       for (std::size_t q = 0; q < observations.quantities.size(); ++q) {
         const ObservedGraph graph = ObservedGraphOf(data, settings, observations, result, q);

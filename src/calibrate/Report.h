@@ -33,11 +33,11 @@ std::string ChainCsv(const CalibrationResult& result);
 // bands.csv (prediction bands): step,quantity,simulated,lower95,upper95
 std::string BandsCsv(const CalibrationResult& result);
 
-// The report's file names, in order (chain.csv and bands.csv when there
-// are a chain and bands).
+// The report's file names, in order (and chain.csv when there is a chain;
+// bands.csv holds its header alone when no bands were computed).
 inline constexpr const char* kReportTables[] = {"parameters.csv", "correlation.csv", "fit.csv",
                                                "evaluations.csv", "residuals.csv", "objective.csv",
-                                               "summary.csv"};
+                                               "summary.csv", "bands.csv"};
 
 struct ObservedGraph {
   std::string quantity;

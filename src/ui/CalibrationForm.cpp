@@ -358,6 +358,7 @@ std::optional<calibrate::CalibrationSettings> TCalibrationForm::Settings(QString
   settings.evaluations = EvaluationsSpin->value();
   settings.seed = static_cast<std::uint64_t>(SeedSpin->value());
   settings.threads = ThreadsSpin->value();
+  settings.bands = true;
   return settings;
 }
 

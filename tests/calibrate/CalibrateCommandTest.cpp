@@ -36,7 +36,7 @@ void WriteCase(const ScratchFolder& dir, bool daily = false) {
   data.model.balances = Balances::kClosed;
   Write(dir.file("base.inp"), InputFileText(data.base));
   const auto fit = testing::Fit({"Flr=0.4:1.0", "Go=0.0:0.2"});
-  const Observations obs = testing::Observe(data, fit, {0.62, 0.13}, {"CrA", "Dw"});
+  const Observations obs = testing::Observe(data, fit, {0.62, 0.08}, {"CrA", "Dw"});
   const auto observed = [&](int quantity, int step) {
     for (const Observation* o : obs.Of(quantity))
       if (o->step == step) return ShortestNumber(o->value);
@@ -91,7 +91,7 @@ TEST(CalibrateCommand, WritesTheReportAndTheBestInput) {
   // The best input file holds the fitted values, every digit of them.
   auto best = sweep::ReadBaseData(ReadAll(dir.file("best.inp")), "best.inp");
   EXPECT_NEAR(best.base.Flr, 0.62, 0.005 + 1e-9);
-  EXPECT_NEAR(best.base.Go[1], 0.13, 0.002);
+  EXPECT_NEAR(best.base.Go[1], 0.08, 0.002);
   TDataMod rest = best.base;
   rest.Flr = 0.8;
   rest.Go[1] = 0.1;
@@ -258,7 +258,8 @@ TEST(CalibrateCommand, CtrlCStopsCleanlyWithTheBestSoFarWritten) {
   WriteCase(dir, true);  // a daily year: the search takes seconds
   const pid_t pid = korvelin::testing::Start(
       {KORVELIN_BATCH, "calibrate", "base.inp", "--observed", "obs.csv", "--fit", "Flr=0.4:1.0", "--fit", "Go=0.0:0.2",
-       "--method", "global", "--evaluations", "100000000", "-j", "2", "-o", "best.inp", "--report", "rep"},
+       "--method", "global", "--evaluations", "100000000", "--uncertainty", "mcmc", "--chain", "1000000", "-j", "2",
+       "-o", "best.inp", "--report", "rep"},
       dir.path(), dir.file("out"), dir.file("err"));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const auto stopped = std::chrono::steady_clock::now();
