@@ -13,7 +13,7 @@ results as pandas DataFrames and matplotlib figures.
 """
 from . import _korvelin
 from ._errors import (FileAccessError, FileMissingError, InputError, KorvelinFileError,
-                      ValueNotHeldError)
+                      ValueNotHeldError, WorkerThreadsError)
 from ._inputs import Inputs
 from ._result import Result
 from ._run import PlausibilityWarning, run
@@ -24,4 +24,5 @@ from ._calibrate import Calibration, calibrate, sensitivity
 __version__ = _korvelin.__version__
 
 __all__ = ["Inputs", "Result", "run", "sweep", "calibrate", "sensitivity", "Calibration", "InputError", "ValueNotHeldError",
-           "KorvelinFileError", "FileMissingError", "FileAccessError", "PlausibilityWarning", "__version__"]
+           "KorvelinFileError", "FileMissingError", "FileAccessError", "WorkerThreadsError", "PlausibilityWarning",
+           "__version__"]

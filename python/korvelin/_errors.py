@@ -25,6 +25,13 @@ class ValueNotHeldError(InputError):
         self.nearest = nearest
 
 
+class WorkerThreadsError(RuntimeError):
+    """Not even one worker thread of a calibration, an analysis or a sweep
+    could be started (a limit on memory or processes): give fewer
+    ``threads``, or raise the limit. Fewer threads than asked for are no
+    error: the work runs on those the system gives."""
+
+
 class KorvelinFileError(OSError):
     """A file that cannot be read or written: the program's message, and
     the file's name in ``filename``."""

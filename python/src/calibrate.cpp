@@ -52,7 +52,7 @@ void Refuse(const std::vector<SeriesProblem>& problems) {
 
 int Threads(int threads) {
   if (threads < 0 || threads > 4096) throw py::value_error("threads must be from 1 to 4096");
-  return threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return sweep::UsableThreads(threads);
 }
 
 // Python's start= ("" for none): the day a dated run's first step begins.

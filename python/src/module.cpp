@@ -45,6 +45,7 @@
 #include "results/OutputSide.h"
 #include "run/Plausibility.h"
 #include "run/Run.h"
+#include "sweep/RunPool.h"
 #include "run/DatedSeries.h"
 #include "Signals.h"
 #include "run/SeriesValues.h"
@@ -626,7 +627,7 @@ py::bytes RunSweepTable(const py::tuple& spec, std::int64_t shardK, std::int64_t
   if (threads < 0 || threads > 4096) throw py::value_error("threads must be from 1 to 4096");
   if (shardN < 1 || shardK < 1 || shardK > shardN) throw py::value_error("the shard K/N needs 1 <= K <= N");
   sweep::SweepSetup setup = SweepSetupOf(spec, !checked);
-  setup.threads = threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  setup.threads = sweep::UsableThreads(threads);
   setup.shard = {shardK, shardN};
 
   SweepFeedback feedback;
@@ -774,6 +775,9 @@ PYBIND11_MODULE(_korvelin, m) {
         at = end + 1;
       }
       const py::object error = py::module_::import("korvelin._errors").attr("InputError")(lines);
+      PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
+    } catch (const korvelin::sweep::WorkerThreadsError& e) {
+      const py::object error = py::module_::import("korvelin._errors").attr("WorkerThreadsError")(e.what());
       PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
     } catch (const FileProblem& e) {
       const py::object error = py::module_::import("korvelin._errors")

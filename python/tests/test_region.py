@@ -188,3 +188,23 @@ def test_the_light_commands_do_not_load_the_gis_library(workdir):
     assert "gdal" not in needed
     # The module sits beside the program in the build tree.
     assert os.path.exists(os.path.join(os.path.dirname(BATCH), "libkorvelin-gis.so"))
+
+
+def test_maps_of_a_result_column_and_of_an_attribute(workdir):
+    _base()
+    _fields().to_file("fields.gpkg", driver="GPKG")
+    code, err, _ = _region("fields.gpkg", "--map", "CrA_end=cra.png", "--map", "Gw=gw.svg")
+    assert code == Exit.Done, err
+    import matplotlib.image
+    picture = matplotlib.image.imread("cra.png")
+    assert picture.shape[:2] == (700, 900)
+    # The legend's darkest class is on the picture: the ramp's last colour.
+    assert ((abs(picture[:, :, 0] - 177 / 255) < 0.01) & (picture[:, :, 1] < 0.01)).any()
+    svg = open("gw.svg").read()
+    assert 'width="900" height="700"' in svg and "m3 per m2 total area per time step" in svg
+    # A map is checked before any run: a column of neither kind, a file there already.
+    code, err, _ = _region("fields.gpkg", "--map", "name=n.png")
+    assert code == Exit.UsageOrFile and "--map name: no result column or numeric attribute of that name" in err
+    code, _o, err = batch("region", "fields.gpkg", "--base", "base.inp", "-o", "new.gpkg", "--map", "CrA_end=cra.png")
+    assert code == Exit.UsageOrFile and "cra.png exists; --force replaces it" in err
+    assert not os.path.exists("new.gpkg")

@@ -1,5 +1,6 @@
 #include "calibrate/Model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -77,6 +78,16 @@ class LinesSink : public StepSink {
 
 }  // namespace
 
+Simulation Failed(const StepFailure& failure, std::size_t values) {
+  Simulation s;
+  s.status = RunStatus::kRejected;
+  s.failed = true;
+  s.computed = std::max(0, failure.step() - 1);
+  s.message = std::string("failed: ") + failure.what();
+  s.values.assign(values, kNaN);
+  return s;
+}
+
 ObservedModel::ObservedModel(const sweep::BaseData& data, std::vector<Parameter> parameters,
                              const Observations& observations, int threads)
     : data_(data), parameters_(std::move(parameters)), observations_(observations) {
@@ -94,24 +105,36 @@ Simulation ObservedModel::Evaluate(const std::vector<double>& values, int worker
   Simulation s;
   s.values.assign(observations_.points.size(), kNaN);
   PointSink sink(byStep_, s.values);
-  const RunOutcome outcome = runners_[static_cast<std::size_t>(worker)]->Run(
-      data_, [&](TDataMod& dm) { ApplyValues(parameters_, values, dm); }, sink, stop);
-  s.status = outcome.status;
-  s.computed = outcome.computed;
-  s.message = Reason(outcome);
+  try {
+    const RunOutcome outcome = runners_[static_cast<std::size_t>(worker)]->Run(
+        data_, [&](TDataMod& dm) { ApplyValues(parameters_, values, dm); }, sink, stop);
+    s.status = outcome.status;
+    s.computed = outcome.computed;
+    s.message = Reason(outcome);
+  } catch (const StepFailure& e) {
+    return Failed(e, s.values.size());
+  }
   return s;
 }
 
 std::vector<double> ObservedModel::Line(const std::vector<double>& values, const std::string& quantity) {
   LineSink sink(result_format::BlockFieldIndex(quantity));
-  runners_[0]->Run(data_, [&](TDataMod& dm) { ApplyValues(parameters_, values, dm); }, sink);
+  try {
+    runners_[0]->Run(data_, [&](TDataMod& dm) { ApplyValues(parameters_, values, dm); }, sink);
+  } catch (const StepFailure&) {
+    // The line ends where the model could not go on.
+  }
   return sink.line;
 }
 
 std::vector<std::vector<double>> ObservedModel::Lines(const std::vector<double>& values, const std::vector<int>& fields,
                                                      int worker) {
   LinesSink sink(fields);
-  runners_[static_cast<std::size_t>(worker)]->Run(data_, [&](TDataMod& dm) { ApplyValues(parameters_, values, dm); }, sink);
+  try {
+    runners_[static_cast<std::size_t>(worker)]->Run(data_, [&](TDataMod& dm) { ApplyValues(parameters_, values, dm); }, sink);
+  } catch (const StepFailure&) {
+    // The lines end where the model could not go on.
+  }
   return sink.lines;
 }
 
@@ -133,12 +156,30 @@ std::unique_ptr<ColumnModel> ColumnModel::Make(const sweep::BaseData& data, std:
   m->groups_ = sweep::StandardColumns();
   std::vector<std::string> names;
   for (const auto& g : m->groups_) g->AppendHeader(names);
+  // Any other quantity of the blocks with _end, _min, _mean or _max: the
+  // columns of it are computed as the sweep's own (Zs_mean, LrT_max).
+  std::vector<std::string> more;
+  for (const std::string& o : outputs) {
+    if (std::find(names.begin(), names.end(), o) != names.end()) continue;
+    for (const char* suffix : {"_end", "_min", "_mean", "_max"}) {
+      const std::string_view s(suffix);
+      if (o.size() <= s.size() || o.compare(o.size() - s.size(), s.size(), s) != 0) continue;
+      const std::string symbol = o.substr(0, o.size() - s.size());
+      if (sweep::IsBlockField(symbol) && std::find(more.begin(), more.end(), symbol) == more.end())
+        more.push_back(symbol);
+    }
+  }
+  if (!more.empty()) {
+    m->groups_.push_back(std::make_unique<sweep::FieldStatColumns>(more));
+    m->groups_.back()->AppendHeader(names);
+  }
   for (const std::string& o : outputs) {
     std::size_t at = 0;
     while (at < names.size() && names[at] != o) ++at;
     if (at == names.size()) {
       error = "--outputs: \"" + o + "\" is no result column of the sweep table (" + names.front() + ", " +
-              names[1] + ", ...; korvelin-batch symbols lists them)";
+              names[1] + ", ...; korvelin-batch symbols lists them), nor a quantity of the result file's blocks "
+              "with _end, _min, _mean or _max";
       return nullptr;
     }
     m->columnOf_.push_back(at);
@@ -159,8 +200,12 @@ Simulation ColumnModel::Evaluate(const std::vector<double>& values, int worker,
     c->Reset();
     tee.sinks.push_back(c.get());
   }
-  const RunOutcome outcome =
-      w.runner.Run(data_, [&](TDataMod& dm) { ApplyValues(parameters_, values, dm); }, tee, stop);
+  RunOutcome outcome;
+  try {
+    outcome = w.runner.Run(data_, [&](TDataMod& dm) { ApplyValues(parameters_, values, dm); }, tee, stop);
+  } catch (const StepFailure& e) {
+    return Failed(e, columnOf_.size());
+  }
   Simulation s;
   s.status = outcome.status;
   s.computed = outcome.computed;

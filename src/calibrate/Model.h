@@ -21,8 +21,15 @@ struct Simulation {
   RunStatus status = RunStatus::kOk;
   int computed = 0;            // steps computed
   std::string message;         // why a run did not reach its end
+  bool failed = false;         // a step the model cannot compute ended it (message: "failed: time step ...")
   std::vector<double> values;  // one per observation point or output; NaN: not applicable / not reached
 };
+
+// The evaluation of a run that a step the model cannot compute (a water
+// table it cannot balance) ended: no value, and the reason. Such a run is
+// a failed evaluation, as a sweep marks its scenario, and the analysis
+// goes on.
+Simulation Failed(const StepFailure& failure, std::size_t values);
 
 // What one evaluation gives.
 class Model {

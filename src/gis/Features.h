@@ -56,6 +56,8 @@ struct FeatureLayer {
   // With outlines asked for: the polygons of each feature (none for a
   // feature without an areal geometry).
   std::vector<std::vector<Polygon>> outlines;
+  // The coordinates are longitude and latitude in degrees.
+  bool geographic = false;
 };
 
 // A column added to every feature of the written layer.
@@ -85,7 +87,7 @@ class FeatureLibrary {
 
 // The module's entry point: its library when `version` is the one it was
 // built with, else nullptr (a module from another build of the program).
-inline constexpr int kFeatureLibraryVersion = 1;
+inline constexpr int kFeatureLibraryVersion = 2;
 inline constexpr const char* kFeatureLibraryEntry = "korvelin_feature_library";
 using FeatureLibraryEntry = FeatureLibrary*(int version);
 

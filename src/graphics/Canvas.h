@@ -3,6 +3,7 @@
 // filled rectangles and for the box behind texts, and a font. The Qt canvas
 // paints a QImage; tests record every call.
 #include <string>
+#include <vector>
 
 namespace korvelin {
 
@@ -28,6 +29,14 @@ inline constexpr Rgb kNavy{0, 0, 128};
 inline constexpr Rgb kPaleGreen{192, 220, 192};
 inline constexpr Rgb kYellow{255, 255, 0};
 }  // namespace colours
+
+// A corner of a filled polygon.
+struct CanvasPoint {
+  int x = 0, y = 0;
+  friend bool operator==(const CanvasPoint&, const CanvasPoint&) = default;
+};
+// The rings of one polygon: its outline, then its holes.
+using CanvasRings = std::vector<std::vector<CanvasPoint>>;
 
 class Canvas {
  public:
@@ -58,6 +67,10 @@ class Canvas {
   // Draws the text with its top-left corner at (x, y), on a box of the brush
   // colour.
   virtual void TextOut(int x, int y, const std::string& text) = 0;
+  // Fills the polygon with the brush (a ring inside another is a hole:
+  // even-odd) and draws its rings with the pen. A canvas that cannot fill
+  // draws the rings only, with MoveTo and LineTo.
+  virtual void FillPolygon(const CanvasRings& rings);
   virtual int TextWidth(const std::string& text) = 0;
   virtual int TextHeight(const std::string& text) = 0;
 };

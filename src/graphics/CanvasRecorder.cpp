@@ -2,6 +2,14 @@
 
 namespace korvelin {
 
+void Canvas::FillPolygon(const CanvasRings& rings) {
+  for (const auto& ring : rings) {
+    if (ring.empty()) continue;
+    MoveTo(ring.front().x, ring.front().y);
+    for (std::size_t i = 1; i < ring.size(); ++i) LineTo(ring[i].x, ring[i].y);
+  }
+}
+
 void CanvasRecorder::SetPenColour(Rgb colour) {
   target_->SetPenColour(colour);
   Keep({Op::kPenColour, 0, 0, 0, 0, colour, {}});
@@ -57,6 +65,13 @@ void CanvasRecorder::TextOut(int x, int y, const std::string& text) {
   Keep({Op::kText, x, y, 0, 0, {}, text});
 }
 
+void CanvasRecorder::FillPolygon(const CanvasRings& rings) {
+  target_->FillPolygon(rings);
+  Call call{Op::kPolygon, 0, 0, 0, 0, {}, {}};
+  call.rings = rings;
+  Keep(std::move(call));
+}
+
 void CanvasRecorder::Replay(Canvas& canvas) const {
   for (const Call& c : calls_) {
     switch (c.op) {
@@ -71,6 +86,7 @@ void CanvasRecorder::Replay(Canvas& canvas) const {
       case Op::kMove: canvas.MoveTo(c.a, c.b); break;
       case Op::kLine: canvas.LineTo(c.a, c.b); break;
       case Op::kText: canvas.TextOut(c.a, c.b, c.text); break;
+      case Op::kPolygon: canvas.FillPolygon(c.rings); break;
     }
   }
 }

@@ -31,6 +31,7 @@ class CanvasRecorder : public Canvas {
   void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
   void TextOut(int x, int y, const std::string& text) override;
+  void FillPolygon(const CanvasRings& rings) override;
   int TextWidth(const std::string& text) override { return target_->TextWidth(text); }
   int TextHeight(const std::string& text) override { return target_->TextHeight(text); }
 
@@ -40,12 +41,13 @@ class CanvasRecorder : public Canvas {
   void Replay(Canvas& canvas) const;
 
  private:
-  enum class Op { kPenColour, kPenWidth, kBrush, kFontColour, kBold, kFontName, kFontSize, kFill, kMove, kLine, kText };
+  enum class Op { kPenColour, kPenWidth, kBrush, kFontColour, kBold, kFontName, kFontSize, kFill, kMove, kLine, kText, kPolygon };
   struct Call {
     Op op;
     int a = 0, b = 0, c = 0, d = 0;
     Rgb colour{};
     std::string text;
+    CanvasRings rings;
   };
   void Keep(Call call) { calls_.push_back(std::move(call)); }
 

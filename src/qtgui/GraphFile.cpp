@@ -7,8 +7,6 @@
 #include <QPainter>
 #include <QSvgGenerator>
 #include <QSvgRenderer>
-#include <algorithm>
-#include <cctype>
 
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
@@ -22,18 +20,6 @@ namespace korvelin {
 
 namespace {
 
-
-// The extension of the name itself (folders such as /home/first.last do not
-// count), without its dot, in lower case; "" when there is none.
-std::string LowerExtension(const std::string& path) {
-  const std::string name = ExtractFileName(path);
-  const auto dot = name.rfind('.');
-  if (dot == std::string::npos) return "";
-  std::string ext = name.substr(dot + 1);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return ext;
-}
-
 std::string Encode(const QImage& image, const char* format) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -46,21 +32,6 @@ std::string Encode(const QImage& image, const char* format) {
 }
 
 }  // namespace
-
-std::optional<GraphFormat> GraphFormatOf(const std::string& path) {
-  const std::string name = ExtractFileName(path);
-  if (name.find('.') == std::string::npos) return GraphFormat::kBmp;
-  const std::string ext = LowerExtension(path);
-  if (ext == "bmp") return GraphFormat::kBmp;
-  if (ext == "png") return GraphFormat::kPng;
-  if (ext == "svg") return GraphFormat::kSvg;
-  return std::nullopt;
-}
-
-std::string UnknownGraphFormatMessage(const std::string& path) {
-  return "A graph is saved as a bitmap (.bmp), a PNG picture (.png) or an SVG drawing (.svg); " +
-         ExtractFileName(path) + " is none of these.";
-}
 
 std::string GraphBytes(GraphFormat format, const QImage& picture, const CanvasRecorder* drawing, double scale) {
   if (format == GraphFormat::kSvg) {

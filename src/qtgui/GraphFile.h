@@ -6,31 +6,12 @@
 #include <QImage>
 #include <QString>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "graphics/CanvasRecorder.h"
+#include "graphics/GraphFormat.h"
 
 namespace korvelin {
-
-enum class GraphFormat { kBmp, kPng, kSvg };
-
-// The save chooser's filters (the bitmap first: it is the default) and the
-// open chooser's, which shows the three together first.
-#define KORVELIN_GRAPH_FILTERS "Image files (*.bmp)|*.bmp|PNG pictures (*.png)|*.png|SVG drawings (*.svg)|*.svg"
-inline constexpr const char* kGraphSaveFilter = KORVELIN_GRAPH_FILTERS;
-inline constexpr const char* kGraphOpenFilter = "Graphs (*.bmp *.png *.svg)|*.bmp;*.png;*.svg|" KORVELIN_GRAPH_FILTERS;
-#undef KORVELIN_GRAPH_FILTERS
-
-// The format a graph file's name asks for, by its extension in any case; a
-// name without an extension is a bitmap. Nothing for any other extension.
-std::optional<GraphFormat> GraphFormatOf(const std::string& path);
-
-// The message for a name whose extension is none of the three.
-std::string UnknownGraphFormatMessage(const std::string& path);
-
-// The largest scale a graph file is drawn at (a 29680 x 17880 picture).
-inline constexpr double kMaxGraphScale = 40;
 
 // Writes a graph in `format` to `path`. `drawing` is how the picture was
 // drawn (null for a picture opened from a file): a scaled bitmap and a

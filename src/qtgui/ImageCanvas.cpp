@@ -40,6 +40,12 @@ void ImageCanvas::FillRect(int left, int top, int right, int bottom) {
   p.fillRect(QRect(left, top, right - left, bottom - top), ToQColor(brush_));
 }
 
+void ImageCanvas::FillPolygon(const CanvasRings& rings) {
+  QPainter p(&image_);
+  Prepare(p);
+  PaintPolygon(p, rings, pen_, penWidth_);
+}
+
 void ImageCanvas::MoveTo(int x, int y) {
   x_ = x;
   y_ = y;

@@ -39,6 +39,7 @@ class ImageCanvas : public QtCanvas {
   void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
   void TextOut(int x, int y, const std::string& text) override;
+  void FillPolygon(const CanvasRings& rings) override;
 
  private:
   // Every painter on the picture draws in the graph's own coordinates.

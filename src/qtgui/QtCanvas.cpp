@@ -1,5 +1,8 @@
 #include "qtgui/QtCanvas.h"
 
+#include <QPainterPath>
+#include <QPen>
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -32,6 +35,25 @@ void QtCanvas::PaintText(QPainter& painter, int x, int y, const std::string& tex
   painter.setFont(font_);
   painter.setPen(ToQColor(fontColour_));
   painter.drawText(QPoint(x, y + fm.ascent()), s);
+}
+
+void QtCanvas::PaintPolygon(QPainter& painter, const CanvasRings& rings, Rgb pen, int penWidth) const {
+  QPainterPath path;
+  path.setFillRule(Qt::OddEvenFill);
+  for (const auto& ring : rings) {
+    if (ring.size() < 3) continue;
+    QPolygonF polygon;
+    for (const CanvasPoint& p : ring) polygon << QPointF(p.x, p.y);
+    path.addPolygon(polygon);
+    path.closeSubpath();
+  }
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  QPen outline(ToQColor(pen));
+  outline.setWidth(std::max(penWidth, 1));
+  outline.setJoinStyle(Qt::RoundJoin);
+  painter.setPen(outline);
+  painter.setBrush(ToQColor(brush_));
+  painter.drawPath(path);
 }
 
 }  // namespace korvelin

@@ -32,6 +32,8 @@ class QtCanvas : public Canvas {
   // Draws `text` in the font and its colour on a box of the brush colour,
   // the box's top-left corner at (x, y).
   void PaintText(QPainter& painter, int x, int y, const std::string& text) const;
+  // Fills the polygon with the brush and outlines it with the pen.
+  void PaintPolygon(QPainter& painter, const CanvasRings& rings, Rgb pen, int penWidth) const;
 
   Rgb brush_{255, 255, 255}, fontColour_{0, 0, 0};
   QFont font_;

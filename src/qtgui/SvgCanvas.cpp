@@ -82,6 +82,13 @@ void SvgCanvas::FillRect(int left, int top, int right, int bottom) {
   painter_->fillRect(QRect(left, top, right - left, bottom - top), ToQColor(brush_));
 }
 
+void SvgCanvas::FillPolygon(const CanvasRings& rings) {
+  Flush();
+  painter_->save();
+  PaintPolygon(*painter_, rings, pen_, penWidth_);
+  painter_->restore();
+}
+
 void SvgCanvas::MoveTo(int x, int y) {
   x_ = x;
   y_ = y;

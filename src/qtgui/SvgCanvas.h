@@ -34,6 +34,7 @@ class SvgCanvas : public QtCanvas {
   void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
   void TextOut(int x, int y, const std::string& text) override;
+  void FillPolygon(const CanvasRings& rings) override;
 
  private:
   // Draws the path gathered so far.

@@ -298,12 +298,13 @@ const std::vector<std::string>& InputFileSymbols() {
 }
 
 const std::vector<std::string>& SweepEndSymbols() {
-  static const std::vector<std::string> symbols = {"Dw", "CrA", "CrB", "CrU", "Cxf", "Cxa", "Cxb", "Cqf"};
+  static const std::vector<std::string> symbols = {"Dw",  "CrA", "CrB", "CrU", "Cxf", "Cxa",
+                                                   "Cxb", "Cqf", "Gd",  "Ga",  "Gb",  "Cd"};
   return symbols;
 }
 
 const std::vector<std::string>& SweepRangeSymbols() {
-  static const std::vector<std::string> symbols = {"Dw", "CrA", "CrB", "CrU"};
+  static const std::vector<std::string> symbols = {"Dw", "CrA", "CrB", "CrU", "Gd", "Ga", "Gb", "Cd"};
   return symbols;
 }
 

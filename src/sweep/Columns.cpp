@@ -1,6 +1,9 @@
 #include "sweep/Columns.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <span>
 #include <optional>
 #include <limits>
 #include <string_view>
@@ -8,6 +11,8 @@
 #include "budget/Budget.h"
 #include "engine/ResultFormat.h"
 #include "platform/Csv.h"
+#include "platform/Numbers.h"
+#include "platform/Text.h"
 
 namespace korvelin::sweep {
 
@@ -15,23 +20,19 @@ namespace rf = result_format;
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kEndSymbols = {"Dw",  "CrA", "CrB", "CrU",
-                                                         "Cxf", "Cxa", "Cxb", "Cqf"};
-constexpr std::array<std::string_view, 4> kRangeSymbols = {"Dw", "CrA", "CrB", "CrU"};
+constexpr std::array kEndSymbols = {std::string_view("Dw"), std::string_view("CrA"), std::string_view("CrB"),
+                                     std::string_view("CrU"), std::string_view("Cxf"), std::string_view("Cxa"),
+                                     std::string_view("Cxb"), std::string_view("Cqf"), std::string_view("Gd"),
+                                     std::string_view("Ga"), std::string_view("Gb"), std::string_view("Cd")};
+constexpr std::array kRangeSymbols = {std::string_view("Dw"), std::string_view("CrA"), std::string_view("CrB"),
+                                       std::string_view("CrU"), std::string_view("Gd"),  std::string_view("Ga"),
+                                       std::string_view("Gb"),  std::string_view("Cd")};
 
-constexpr std::array<int, 8> EndIndices() {
-  std::array<int, 8> out{};
-  for (std::size_t i = 0; i < kEndSymbols.size(); ++i) out[i] = rf::BlockFieldIndex(kEndSymbols[i]);
+std::vector<int> Indices(std::span<const std::string_view> symbols) {
+  std::vector<int> out;
+  for (std::string_view s : symbols) out.push_back(rf::BlockFieldIndex(s));
   return out;
 }
-constexpr std::array<int, 4> RangeIndices() {
-  std::array<int, 4> out{};
-  for (std::size_t i = 0; i < kRangeSymbols.size(); ++i)
-    out[i] = rf::BlockFieldIndex(kRangeSymbols[i]);
-  return out;
-}
-constexpr std::array<int, 8> kEnd = EndIndices();
-constexpr std::array<int, 4> kRange = RangeIndices();
 
 struct Range {
   double min = std::numeric_limits<double>::infinity();
@@ -40,20 +41,23 @@ struct Range {
   long count = 0;
 };
 
+// The value the last block holds of each `end` field, and the smallest,
+// mean and largest of each `range` field over the computed steps.
 class StateCollector : public ColumnCollector {
  public:
+  StateCollector(std::vector<int> end, std::vector<int> range)
+      : end_(std::move(end)), range_(std::move(range)), last_(end_.size()), ranges_(range_.size()) {}
   void Reset() override {
     blocks_ = 0;
-    last_ = {};
-    ranges_ = {};
+    std::fill(last_.begin(), last_.end(), BlockField{});
+    std::fill(ranges_.begin(), ranges_.end(), Range{});
   }
   void Put(const StepRecord& record) override {
     ++blocks_;
-    for (std::size_t i = 0; i < kEnd.size(); ++i)
-      last_[i] = record.Fields[static_cast<std::size_t>(kEnd[i])];
+    for (std::size_t i = 0; i < end_.size(); ++i) last_[i] = record.Fields[static_cast<std::size_t>(end_[i])];
     if (record.Step == 0) return;
-    for (std::size_t i = 0; i < kRange.size(); ++i) {
-      const BlockField& f = record.Fields[static_cast<std::size_t>(kRange[i])];
+    for (std::size_t i = 0; i < range_.size(); ++i) {
+      const BlockField& f = record.Fields[static_cast<std::size_t>(range_[i])];
       if (!f.applies) continue;
       Range& r = ranges_[i];
       if (f.value < r.min) r.min = f.value;
@@ -71,9 +75,73 @@ class StateCollector : public ColumnCollector {
   }
 
  private:
+  std::vector<int> end_, range_;
   long blocks_ = 0;
-  std::array<BlockField, 8> last_{};
-  std::array<Range, 4> ranges_{};
+  std::vector<BlockField> last_;
+  std::vector<Range> ranges_;
+};
+
+// The salt the drains carried away over the computed steps: each step's
+// drainage Gd at its salinity Cd.
+class SaltRemovedCollector : public ColumnCollector {
+ public:
+  void Reset() override { total_.reset(); }
+  void Put(const StepRecord& record) override {
+    if (record.Step == 0) return;
+    const double step = SaltRemoved(record);
+    total_ = total_.value_or(0) + (std::isfinite(step) ? step : 0);
+  }
+  void AppendCells(std::vector<std::string>& cells) const override {
+    cells.push_back(total_ ? ShortestNumber(*total_) : std::string());
+    cells.push_back(total_ ? ShortestNumber(*total_ * kTonnesPerHectarePerDsmMetre) : std::string());
+  }
+
+ private:
+  std::optional<double> total_;
+};
+
+class CriterionCollector : public ColumnCollector {
+ public:
+  explicit CriterionCollector(const Criterion& c) : c_(c), index_(rf::BlockFieldIndex(c.symbol)) {}
+  void Reset() override { met_ = steps_ = 0; }
+  void Put(const StepRecord& record) override {
+    if (record.Step == 0) return;
+    const BlockField& f = record.Fields[static_cast<std::size_t>(index_)];
+    if (!f.applies) return;
+    ++steps_;
+    if (c_.below ? f.value < c_.threshold : f.value > c_.threshold) ++met_;
+  }
+  void AppendCells(std::vector<std::string>& cells) const override {
+    cells.push_back(steps_ > 0 ? ShortestNumber(static_cast<double>(met_) / static_cast<double>(steps_))
+                               : std::string());
+  }
+
+ private:
+  Criterion c_;
+  int index_;
+  long met_ = 0, steps_ = 0;
+};
+
+class YearEndCollector : public ColumnCollector {
+ public:
+  explicit YearEndCollector(int years) : values_(static_cast<std::size_t>(years) * 3) {}
+  void Reset() override { std::fill(values_.begin(), values_.end(), BlockField{}); }
+  void Put(const StepRecord& record) override {
+    const int perYear = StepsPerYear(record.Tstep);
+    if (record.Step == 0 || record.Step % perYear != 0) return;
+    const auto year = static_cast<std::size_t>(record.Step / perYear);
+    if (year * 3 > values_.size()) return;
+    int k = 0;
+    for (const char* s : {"CrA", "CrB", "CrU"})
+      values_[(year - 1) * 3 + static_cast<std::size_t>(k++)] =
+          record.Fields[static_cast<std::size_t>(rf::BlockFieldIndex(s))];
+  }
+  void AppendCells(std::vector<std::string>& cells) const override {
+    for (const BlockField& f : values_) cells.push_back(f.applies ? ShortestNumber(f.value) : std::string());
+  }
+
+ private:
+  std::vector<BlockField> values_;
 };
 
 class BudgetCollector : public ColumnCollector {
@@ -114,13 +182,118 @@ void StateColumns::AppendHeader(std::vector<std::string>& names) const {
 }
 
 std::unique_ptr<ColumnCollector> StateColumns::NewCollector() const {
-  return std::make_unique<StateCollector>();
+  return std::make_unique<StateCollector>(Indices(kEndSymbols), Indices(kRangeSymbols));
+}
+
+FieldStatColumns::FieldStatColumns(std::vector<std::string> symbols) : symbols_(std::move(symbols)) {}
+
+void FieldStatColumns::AppendHeader(std::vector<std::string>& names) const {
+  for (const std::string& s : symbols_) names.push_back(s + "_end");
+  for (const std::string& s : symbols_)
+    for (const char* suffix : {"_min", "_mean", "_max"}) names.push_back(s + suffix);
+}
+
+std::unique_ptr<ColumnCollector> FieldStatColumns::NewCollector() const {
+  std::vector<int> indices;
+  for (const std::string& s : symbols_) indices.push_back(rf::BlockFieldIndex(s));
+  return std::make_unique<StateCollector>(indices, indices);
+}
+
+bool IsBlockField(std::string_view symbol) {
+  for (const rf::ValueLine& line : rf::kValueLines)
+    for (int k = 0; k < line.count; ++k)
+      if (line.symbols[static_cast<std::size_t>(k)] == symbol) return true;
+  return false;
+}
+
+double SaltRemoved(const StepRecord& record) {
+  // The salt the balance charged to the drainage water, as the budget
+  // books it: Gd at the salinities of the layers it left (the block's Cd is
+  // the drainage water's salinity at the step's end, not what it carried
+  // on the way).
+  return ComputeStepBudget(record).Zone("column").salt.Value("drainage");
+}
+
+void SaltRemovedColumns::AppendHeader(std::vector<std::string>& names) const {
+  names.push_back("salt_removed_dSm_m");
+  names.push_back("salt_removed_t_ha");
+}
+
+std::unique_ptr<ColumnCollector> SaltRemovedColumns::NewCollector() const {
+  return std::make_unique<SaltRemovedCollector>();
+}
+
+std::optional<Criterion> ParseCriterion(std::string_view text, std::string& error) {
+  const std::size_t at = text.find_first_of("<>");
+  if (at == std::string_view::npos || at == 0) {
+    error = "\"" + std::string(text) + "\": give SYM<VALUE or SYM>VALUE (Dw<0.8)";
+    return std::nullopt;
+  }
+  Criterion c;
+  c.symbol = std::string(Trim(text.substr(0, at)));
+  c.below = text[at] == '<';
+  if (!IsBlockField(c.symbol)) {
+    error = "\"" + c.symbol + "\" is no quantity of the result file's blocks (Dw, CrA, Gd, ...)";
+    return std::nullopt;
+  }
+  const auto v = ParseNumber(Trim(text.substr(at + 1)), '.');
+  if (!v) {
+    error = "\"" + std::string(text.substr(at + 1)) + "\" is not a number";
+    return std::nullopt;
+  }
+  c.threshold = *v;
+  c.text = c.symbol + text[at] + ShortestInputNumber(c.threshold);
+  return c;
+}
+
+void CriterionColumn::AppendHeader(std::vector<std::string>& names) const { names.push_back("share_" + c_.text); }
+
+std::unique_ptr<ColumnCollector> CriterionColumn::NewCollector() const {
+  return std::make_unique<CriterionCollector>(c_);
+}
+
+int StepsPerYear(std::string_view tstep) {
+  if (tstep == "Day") return 365;
+  if (tstep == "Week") return 52;
+  return 12;
+}
+
+void YearEndColumns::AppendHeader(std::vector<std::string>& names) const {
+  for (int y = 1; y <= years_; ++y)
+    for (const char* s : {"CrA", "CrB", "CrU"}) names.push_back(std::string(s) + "_year" + std::to_string(y));
+}
+
+std::unique_ptr<ColumnCollector> YearEndColumns::NewCollector() const {
+  return std::make_unique<YearEndCollector>(years_);
+}
+
+std::vector<ColumnText> DrainageColumnTexts() {
+  std::vector<ColumnText> out = {
+      {"salt_removed_dSm_m",
+       "salt removed by the subsurface drains over the computed time steps, as the salt budget books the drainage "
+       "(the sum of column_salt_drainage)",
+       "m.dS/m"},
+      {"salt_removed_t_ha",
+       "salt removed by the subsurface drains over the computed time steps, at 640 mg/l per dS/m", "t/ha"},
+      {"share_Dw<0.8",
+       "share of the computed time steps that meet the sweep's --criterion (here: the water table shallower than "
+       "0.8 m)",
+       "fraction"},
+  };
+  for (int y = 1; y <= 10; ++y)
+    for (const char* s : {"CrA", "CrB", "CrU"})
+      out.push_back({std::string(s) + "_year" + std::to_string(y),
+                     std::string("root-zone salinity of the ") + (s[2] == 'U' ? "U" : std::string(1, s[2])) +
+                         " land at the end of year " + std::to_string(y) + " of the run",
+                     "dS/m (EC)"});
+  return out;
 }
 
 std::vector<std::unique_ptr<ColumnGroup>> StandardColumns() {
   std::vector<std::unique_ptr<ColumnGroup>> groups;
   groups.push_back(std::make_unique<StateColumns>());
   groups.push_back(std::make_unique<BudgetColumnGroup>());
+  groups.push_back(std::make_unique<SaltRemovedColumns>());
   return groups;
 }
 

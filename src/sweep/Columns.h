@@ -5,7 +5,9 @@
 // that receives the records of each run; further groups (the water and
 // salt budgets) are added to the list without touching the sweep.
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/StepRecord.h"
@@ -30,8 +32,8 @@ class ColumnGroup {
 };
 
 // The state at the end of the run: `<S>_end` for S in Dw CrA CrB CrU Cxf
-// Cxa Cxb Cqf, the value the last block holds. Then `<S>_min`, `<S>_mean`,
-// `<S>_max` for S in Dw CrA CrB CrU over the blocks of the computed steps
+// Cxa Cxb Cqf Gd Ga Gb Cd, the value the last block holds. Then `<S>_min`,
+// `<S>_mean`, `<S>_max` for S in Dw CrA CrB CrU Gd Ga Gb Cd over the blocks of the computed steps
 // (1..n, not the initial state), as the blocks hold them: the record's
 // values after the step's end adjustments, in full precision, over the
 // blocks where the value applies (empty when it applies in none). Written
@@ -52,6 +54,84 @@ class BudgetColumnGroup : public ColumnGroup {
   void AppendHeader(std::vector<std::string>& names) const override;
   std::unique_ptr<ColumnCollector> NewCollector() const override;
 };
+
+// The drainage water's salt over the computed steps, as the salt budget
+// books it (column_salt_drainage: Gd at the salinities the salt balance
+// charged it), summed:
+// `salt_removed_dSm_m` in dS/m·m (the salt balance's unit), and
+// `salt_removed_t_ha` in tonnes per hectare, at 640 mg/l per dS/m (FAO
+// Irrigation and Drainage Paper 29, the usual factor for drainage and
+// irrigation water): 1 dS/m·m over a hectare is 10 000 m³ at 0.64 kg/m³,
+// 6.4 t.
+inline constexpr double kTonnesPerHectarePerDsmMetre = 6.4;
+// The salt the drains removed in one step, dS/m·m (0 without drains).
+double SaltRemoved(const StepRecord& record);
+class SaltRemovedColumns : public ColumnGroup {
+ public:
+  void AppendHeader(std::vector<std::string>& names) const override;
+  std::unique_ptr<ColumnCollector> NewCollector() const override;
+};
+
+// `<S>_end`, `<S>_min`, `<S>_mean`, `<S>_max` for quantities of the result
+// file's blocks that StateColumns does not give (--outputs Zs_mean), as
+// StateColumns computes them.
+class FieldStatColumns : public ColumnGroup {
+ public:
+  explicit FieldStatColumns(std::vector<std::string> symbols);
+  void AppendHeader(std::vector<std::string>& names) const override;
+  std::unique_ptr<ColumnCollector> NewCollector() const override;
+
+ private:
+  std::vector<std::string> symbols_;
+};
+// Whether `symbol` names a value of the result file's blocks.
+bool IsBlockField(std::string_view symbol);
+
+// A condition on a block's quantity, "Dw<0.8" or "CrA>4".
+struct Criterion {
+  std::string symbol;
+  bool below = true;
+  double threshold = 0;
+  std::string text;  // "Dw<0.8"
+};
+std::optional<Criterion> ParseCriterion(std::string_view text, std::string& error);
+// `share_Dw<0.8`: the fraction of the computed steps (where the quantity
+// applies) that meet the criterion; with Dw<0.8, the share of time the
+// water table stood shallower than 0.8 m.
+class CriterionColumn : public ColumnGroup {
+ public:
+  explicit CriterionColumn(Criterion c) : c_(std::move(c)) {}
+  void AppendHeader(std::vector<std::string>& names) const override;
+  std::unique_ptr<ColumnCollector> NewCollector() const override;
+
+ private:
+  Criterion c_;
+};
+
+// The time steps of a year: 12 months, 52 weeks, 365 days.
+int StepsPerYear(std::string_view tstep);
+// `CrA_year1`, `CrB_year1`, `CrU_year1`, ... `CrU_yearN`: the root-zone
+// salinities at the end of each whole year of the run (the block of step
+// 12, 24, ... of a monthly run), empty where the run is shorter or the land
+// type absent.
+class YearEndColumns : public ColumnGroup {
+ public:
+  explicit YearEndColumns(int years) : years_(years) {}
+  void AppendHeader(std::vector<std::string>& names) const override;
+  std::unique_ptr<ColumnCollector> NewCollector() const override;
+
+ private:
+  int years_;
+};
+
+// What the drainage columns above hold, for `korvelin-batch symbols`:
+// the salt removed, a criterion's share (as share_Dw<0.8) and the
+// year-end salinities of years 1 to 10 (as the longest runs of months
+// have them).
+struct ColumnText {
+  std::string name, description, unit;
+};
+std::vector<ColumnText> DrainageColumnTexts();
 
 // The result columns of every sweep, in order.
 std::vector<std::unique_ptr<ColumnGroup>> StandardColumns();

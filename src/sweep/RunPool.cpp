@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <system_error>
 #include <sstream>
 
 #include "data/InputFileText.h"
@@ -70,8 +72,27 @@ RunOutcome MemoryRunner::Run(const BaseData& data, const std::function<void(TDat
 RunPool::RunPool(int threads) {
   threads = std::max(1, threads);
   workers_.reserve(static_cast<std::size_t>(threads));
-  for (int t = 0; t < threads; ++t) workers_.emplace_back([this, t] { Work(t); });
+  // A system that gives fewer threads than asked for (an address-space or
+  // process limit, as batch schedulers set) runs with those it gave: the
+  // results never depend on their number.
+  for (int t = 0; t < threads; ++t) {
+    try {
+      workers_.emplace_back([this, t] { Work(t); });
+    } catch (const std::system_error& e) {
+      if (workers_.empty()) throw WorkerThreadsError(e.code().value());
+      break;
+    }
+  }
 }
+
+int UsableThreads(int asked) {
+  const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return asked <= 0 ? processors : std::min(asked, 4 * processors);
+}
+
+WorkerThreadsError::WorkerThreadsError(int code)
+    : FileError(std::string("no worker thread can be started: ") + std::strerror(code) +
+                " (a limit on memory or processes; give fewer threads with -j, or raise the limit)") {}
 
 RunPool::~RunPool() {
   {

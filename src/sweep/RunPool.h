@@ -22,6 +22,7 @@
 #include "data/DataMod.h"
 #include "engine/Engine.h"
 #include "engine/StepRecord.h"
+#include "platform/Errors.h"
 #include "run/Run.h"
 #include "run/StepSeries.h"
 
@@ -63,11 +64,26 @@ class MemoryRunner {
   std::unique_ptr<TEngine> engine_;
 };
 
+// Not even one worker thread could be started (what() says why and what to do).
+class WorkerThreadsError : public FileError {
+ public:
+  explicit WorkerThreadsError(int code);
+};
+
+// The threads worth starting for `asked` (0: one per processor): at most
+// four per processor, since the runs keep a processor busy and more
+// threads only take memory (a program loaded into another, as the Python
+// package is, cannot even survive a thread whose thread-local data finds
+// no memory).
+int UsableThreads(int asked);
+
 // A fixed set of worker threads that carry out numbered tasks. The results
 // of a task depend only on its number, never on the thread or the order in
 // which the tasks ran, so any number of threads gives the same results.
 class RunPool {
  public:
+  // Starts `threads` workers, or as many as the system gives (at least
+  // one: none throws WorkerThreadsError).
   explicit RunPool(int threads);
   ~RunPool();
   RunPool(const RunPool&) = delete;

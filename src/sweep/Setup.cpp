@@ -39,6 +39,15 @@ SetupRefusal CompleteSweepSetup(SweepSetup& setup, std::optional<SweepSeriesSour
     AttachSeries(setup, std::make_shared<const StepSeries>(std::move(series->read.series)), series->text,
                  series->name);
   }
+  // The root-zone salinities at the end of every whole year the longest
+  // run has (of the base data set's time step; monthly when the scenarios
+  // vary it, which gives the most years).
+  std::string why;
+  std::string tstep = DatedSeriesTstep(setup, why);
+  if (tstep.empty()) tstep = "Month";
+  Feedback quiet;  // the checks below report the reading
+  if (const int years = LongestRun(setup, quiet) / StepsPerYear(tstep); years > 0)
+    setup.columns.push_back(std::make_unique<YearEndColumns>(years));
   if (check) refusal.why = CheckSweep(setup, feedback);
   return refusal;
 }

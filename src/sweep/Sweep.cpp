@@ -8,9 +8,11 @@
 #include <exception>
 #include <mutex>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "data/InputFileText.h"
+#include "sweep/RunPool.h"
 #include "engine/Engine.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
@@ -525,7 +527,7 @@ SweepResult RunSweep(const SweepSetup& setup, const TableWriter& write, Feedback
   std::atomic<std::int64_t> next{0};
   std::atomic<std::int64_t> rejected{0};
   std::int64_t written = 0;  // guarded by mutex
-  int running = threads;     // guarded by mutex
+  int running = 0;           // guarded by mutex: the workers started and not yet done
   bool stop = false;         // guarded by mutex: a worker failed
   std::exception_ptr failure;
   Notes notes;
@@ -571,7 +573,24 @@ SweepResult RunSweep(const SweepSetup& setup, const TableWriter& write, Feedback
 
   std::vector<std::thread> pool;
   pool.reserve(static_cast<std::size_t>(threads));
-  for (int t = 0; t < threads; ++t) pool.emplace_back(work);
+  // Fewer threads than asked for (a limit on memory or processes) run the
+  // sweep all the same; none is an error the user can mend.
+  for (int t = 0; t < threads; ++t) {
+    {
+      std::lock_guard lock(mutex);
+      ++running;
+    }
+    try {
+      pool.emplace_back(work);
+    } catch (const std::system_error& e) {
+      {
+        std::lock_guard lock(mutex);
+        --running;
+      }
+      if (pool.empty()) throw WorkerThreadsError(e.code().value());
+      break;
+    }
+  }
 
   SweepResult result;
   // Rows taken from their slots, written one call each outside the lock.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "app/batch/Commands.h"
 #include "app/batch/StopSignals.h"
 #include "calibrate/Calibrate.h"
+#include "app/batch/Pictures.h"
 #include "calibrate/Model.h"
 #include "calibrate/Report.h"
 #include "calibrate/Sensitivity.h"
@@ -30,9 +32,6 @@
 #include "results/SymbolTable.h"
 #include "run/DatedSeries.h"
 
-#ifdef KORVELIN_HAVE_QTGUI
-#include "qtgui/GraphFile.h"
-#endif
 
 namespace korvelin::batch {
 
@@ -273,12 +272,15 @@ int CmdCalibrate(const Invocation& args) {
     WriteFileReplacing(bestName, InputFileText(dm));
   }
   if (!reportDir.empty()) {
-#ifdef KORVELIN_HAVE_QTGUI
-    calibrate::WriteCalibrationReport(reportDir, *data, settings, obs, result, SaveDrawingAsPngAndSvg);
-#else
-    calibrate::WriteCalibrationReport(reportDir, *data, settings, obs, result, {});
-    std::cerr << "korvelin-batch: calibrate: the graphs need QtGui, which this build lacks\n";
-#endif
+    std::string why;
+    const PictureFiles* pictures = Pictures(why);
+    calibrate::DrawingSaver save;
+    if (pictures)
+      save = [pictures](const std::string& stem, int width, int height, const std::function<void(Canvas&)>& draw) {
+        SaveDrawingAsPngAndSvg(*pictures, stem, width, height, draw);
+      };
+    calibrate::WriteCalibrationReport(reportDir, *data, settings, obs, result, save);
+    if (!pictures) std::cerr << "korvelin-batch: calibrate: " << why << '\n';
   }
   if (!common.quiet) {
     std::cerr << "calibrate: fitted on the " << result.balances << " balances; residuals divided by the standard "
@@ -286,6 +288,19 @@ int CmdCalibrate(const Invocation& args) {
     for (const auto& f : result.fits)
       std::cerr << ", " << f.quantity << " " << ShortestNumber(f.scale) << (f.sigmaFrom == "estimated" ? "" : " (" + f.sigmaFrom + ")");
     std::cerr << "\ncalibrate: " << result.note << '\n';
+    // Runs the model could not compute are failed evaluations: named with
+    // their values, the search went on without them.
+    std::size_t failed = 0;
+    const calibrate::Evaluation* first = nullptr;
+    for (const auto& e : result.evaluations)
+      if (e.status.rfind("failed: ", 0) == 0 && ++failed == 1) first = &e;
+    if (first) {
+      std::cerr << "calibrate: " << failed << " of " << result.evaluations.size()
+                << " evaluations failed (evaluations.csv names them), the first with";
+      for (std::size_t i = 0; i < settings.fit.size() && i < first->values.size(); ++i)
+        std::cerr << (i ? ", " : " ") << settings.fit[i].input->symbol << " = " << ShortestNumber(first->values[i]);
+      std::cerr << ": " << first->status.substr(8) << '\n';
+    }
     auto bound = [](double x) { return std::isinf(x) ? std::string(x > 0 ? "inf" : "-inf") : ShortestNumber(x); };
     for (const auto& p : result.parameters)
       std::cerr << "  " << p.symbol << " = " << ShortestNumber(p.best) << "  [" << bound(p.lower) << ", "
@@ -350,14 +365,17 @@ int CmdSensitivity(const Invocation& args) {
                  progress.Seconds(),
                  result.failed ? (", " + std::to_string(result.failed) + " of them gave no value of some output").c_str() : "");
   WriteFileReplacing(outName, calibrate::SensitivityCsv(result));
-#ifdef KORVELIN_HAVE_QTGUI
   // A table sent to a stream (/dev/stdout, a pipe) has no name for a chart beside it.
   if (!IsStreamName(outName)) {
-    const std::string stem = std::filesystem::path(outName).replace_extension().string();
-    SaveDrawingAsPngAndSvg(stem, 742, calibrate::SensitivityChartHeight(result),
-                           [&](Canvas& c) { calibrate::DrawSensitivityChart(result, c); });
+    std::string why;
+    if (const PictureFiles* pictures = Pictures(why)) {
+      const std::string stem = std::filesystem::path(outName).replace_extension().string();
+      SaveDrawingAsPngAndSvg(*pictures, stem, 742, calibrate::SensitivityChartHeight(result),
+                             [&](Canvas& c) { calibrate::DrawSensitivityChart(result, c); });
+    } else {
+      std::cerr << "korvelin-batch: sensitivity: " << why << '\n';
+    }
   }
-#endif
   if (StopRequested().load()) return StopExitCode();
   return 0;
 }

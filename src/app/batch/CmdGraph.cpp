@@ -7,21 +7,14 @@
 #include <iostream>
 
 #include "app/batch/Commands.h"
+#include "app/batch/Pictures.h"
+#include "graphics/DrawGraph.h"
+#include "graphics/GraphFormat.h"
 #include "data/DataMod.h"
 #include "platform/Files.h"
 #include "platform/Dialogs.h"
 #include "results/OutputGroup.h"
 #include "results/OutputSide.h"
-
-#ifdef KORVELIN_HAVE_QTGUI
-#include <QString>
-
-#include "graphics/CanvasRecorder.h"
-#include "graphics/DrawGraph.h"
-#include "qtgui/GraphFile.h"
-#include "qtgui/GuiApplication.h"
-#include "qtgui/ImageCanvas.h"
-#endif
 
 namespace korvelin::batch {
 
@@ -48,10 +41,12 @@ int CmdGraph(const Invocation& args) {
               << "' (one of " << GroupKeyList() << ")\n";
     return exit_code::kUsageOrFile;
   }
-#ifndef KORVELIN_HAVE_QTGUI
-  std::cerr << "korvelin-batch: graphs need QtGui, which this build lacks\n";
-  return exit_code::kUsageOrFile;
-#else
+  std::string why;
+  const PictureFiles* pictures = Pictures(why);
+  if (!pictures) {
+    std::cerr << "korvelin-batch: " << why << '\n';
+    return exit_code::kUsageOrFile;
+  }
   const std::string& out = positional[2];
   const auto format = GraphFormatOf(out);
   if (!format) {
@@ -70,16 +65,13 @@ int CmdGraph(const Invocation& args) {
 
   // "See graph": drawn once (its message, if any, shown once), then drawn
   // again from the recording at the scale or as a vector drawing.
-  EnsureGuiApplication();
-  ImageCanvas canvas;
-  CanvasRecorder drawing(canvas);
-  GraphScale graphScale;
-  const DrawOutcome outcome = DrawGraph(none, group, resultFile, drawing, graphScale);
-  if (!outcome.Message.empty()) dialogs.Message(outcome.Message);
-  if (!outcome.Complete) return exit_code::kRefused;  // the no-data message has been shown
-  SaveGraph(out, *format, canvas.image(), &drawing, scale);
-  return exit_code::kDone;
-#endif
+  const bool saved = SaveDrawing(*pictures, out, *format, kGraphWidth, kGraphHeight, scale, [&](Canvas& drawing) {
+    GraphScale graphScale;
+    const DrawOutcome outcome = DrawGraph(none, group, resultFile, drawing, graphScale);
+    if (!outcome.Message.empty()) dialogs.Message(outcome.Message);
+    return outcome.Complete;
+  });
+  return saved ? exit_code::kDone : exit_code::kRefused;  // not saved: the no-data message has been shown
 }
 
 }  // namespace korvelin::batch

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <algorithm>
 #include <map>
 #include <thread>
 
@@ -17,17 +18,70 @@
 #include "app/batch/StopSignals.h"
 #include "gis/Features.h"
 #include "gis/Region.h"
+#include "graphics/RegionMap.h"
 #include "platform/Csv.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/RowFile.h"
+#include "results/SymbolTable.h"
 #include "sweep/Setup.h"
 #include "sweep/Sweep.h"
+
+#ifdef KORVELIN_HAVE_QTGUI
+#include "graphics/CanvasRecorder.h"
+#include "qtgui/GraphFile.h"
+#include "qtgui/GuiApplication.h"
+#include "qtgui/ImageCanvas.h"
+#endif
 
 namespace korvelin::batch {
 
 namespace {
+
+struct MapRequest {
+  std::string column;
+  std::string file;
+};
+
+// The map of `column`: a result column (`values`) or a numeric attribute
+// of the layer, named and with its unit as symbols describes it.
+std::optional<RegionMap> MapOf(const gis::FeatureLayer& layer, const std::vector<gis::NewColumn>& columns,
+                               const std::vector<std::vector<gis::Cell>>& values, const std::string& column) {
+  RegionMap map;
+  map.column = column;
+  map.geographic = layer.geographic;
+  for (const CsvColumn& c : CsvColumns())
+    if (c.symbol == column) {
+      map.description = c.description;
+      map.unit = c.unit == "-" ? "" : c.unit;
+    }
+  std::optional<std::size_t> result, attribute;
+  for (std::size_t j = 0; j < columns.size(); ++j)
+    if (columns[j].name == column && columns[j].kind != gis::FieldKind::kText) result = j;
+  for (std::size_t j = 0; j < layer.fields.size() && !result; ++j)
+    if (layer.fields[j].name == column &&
+        (layer.fields[j].kind == gis::FieldKind::kInteger || layer.fields[j].kind == gis::FieldKind::kReal))
+      attribute = j;
+  if (!result && !attribute) return std::nullopt;
+  for (std::size_t k = 0; k < layer.rows.size(); ++k) {
+    RegionMapFeature f;
+    const gis::Cell& cell = result ? values[k][*result] : layer.rows[k][*attribute];
+    if (cell.kind == gis::Cell::Kind::kNumber) f.value = cell.number;
+    for (const gis::Polygon& polygon : layer.outlines[k]) {
+      std::vector<std::vector<MapXY>> rings;
+      for (const gis::Ring& ring : polygon) {
+        std::vector<MapXY> points;
+        points.reserve(ring.size());
+        for (const gis::MapPoint& p : ring) points.push_back({p.x, p.y});
+        rings.push_back(std::move(points));
+      }
+      f.polygons.push_back(std::move(rings));
+    }
+    map.features.push_back(std::move(f));
+  }
+  return map;
+}
 
 int Refuse(const std::string& message) {
   std::cerr << "korvelin-batch: region: " << message << '\n';
@@ -100,6 +154,25 @@ int CmdRegion(const Invocation& args) {
     seriesBy = gis::SeriesBy{spec.substr(0, eq), spec.substr(eq + 1)};
   }
 
+  std::vector<MapRequest> maps;
+  for (const std::string& spec : args.Values("--map")) {
+    const std::size_t eq = spec.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == spec.size())
+      args.Refuse("--map " + spec + ": expected COLUMN=MAP.png");
+    maps.push_back({spec.substr(0, eq), spec.substr(eq + 1)});
+  }
+#ifndef KORVELIN_HAVE_QTGUI
+  if (!maps.empty()) return Refuse("maps need QtGui, which this build lacks");
+#else
+  for (const MapRequest& m : maps) {
+    if (!GraphFormatOf(m.file)) return Refuse(UnknownGraphFormatMessage(m.file));
+    if (FileExists(m.file) && !args.Has("--force"))
+      return Refuse(m.file + " exists; --force replaces it");
+    if (SameFile(m.file, fieldsName) || SameFile(m.file, outName))
+      return Refuse(m.file + ": is also a file of this command; name another map");
+  }
+#endif
+
   const auto base = ReadWholeFile(baseName);
   if (!base) return Refuse(baseName + ": no such input file, or it cannot be read");
   setup.baseText = *base;
@@ -108,7 +181,7 @@ int CmdRegion(const Invocation& args) {
   gis::FeatureLibrary* gis = gis::OpenFeatureLibrary(error);
   if (!gis) return Refuse("GIS files need the GIS module: " + error);
   gis::FeatureLayer layer;
-  if (!gis->Read(fieldsName, layerName, false, layer, error)) return Refuse(error);
+  if (!gis->Read(fieldsName, layerName, !maps.empty(), layer, error)) return Refuse(error);
 
   auto scenarios = gis::PlanRegion(layer, error);
   if (!scenarios) return Refuse(fieldsName + ": " + error);
@@ -195,12 +268,24 @@ int CmdRegion(const Invocation& args) {
     return Refuse(fieldsName + ": the attribute " + clash +
                   " has the name of a result column; rename it (a region's results are not its fields)");
   if (const std::string why = WhyNotWritable(outName); !why.empty()) return Refuse(outName + ": " + why);
+  for (const MapRequest& m : maps) {
+    const bool known = std::any_of(columns.begin(), columns.end(), [&](const gis::NewColumn& c) {
+                         return c.name == m.column && c.kind != gis::FieldKind::kText;
+                       }) ||
+                       std::any_of(layer.fields.begin(), layer.fields.end(), [&](const gis::FieldInfo& f) {
+                         return f.name == m.column &&
+                                (f.kind == gis::FieldKind::kInteger || f.kind == gis::FieldKind::kReal);
+                       });
+    if (!known)
+      return Refuse("--map " + m.column + ": no result column or numeric attribute of that name");
+    if (const std::string why = WhyNotWritable(m.file); !why.empty()) return Refuse(m.file + ": " + why);
+  }
 
   std::string table;
   sweep::SweepResult result;
   RegionProgress progress(quiet);
   if (toRun > 0) {
-    StopSignals signals;
+    StopSignals stopOnSignal;
     result = sweep::RunSweep(setup, [&table](std::string_view row) { table.append(row); }, progress);
   }
   if (result.cancelled || StopRequested().load()) {
@@ -215,6 +300,22 @@ int CmdRegion(const Invocation& args) {
     std::cerr << "korvelin-batch: region: " << error << '\n';
     return exit_code::kUsageOrFile;
   }
+
+#ifdef KORVELIN_HAVE_QTGUI
+  if (!maps.empty()) EnsureGuiApplication();
+  for (const MapRequest& m : maps) {
+    const auto map = MapOf(layer, columns, values, m.column);
+    ImageCanvas canvas(kRegionMapWidth, kRegionMapHeight);
+    CanvasRecorder drawing(canvas);
+    DrawRegionMap(*map, drawing);
+    try {
+      SaveGraph(m.file, *GraphFormatOf(m.file), canvas.image(), &drawing);
+    } catch (const FileError& e) {
+      std::cerr << "korvelin-batch: region: " << e.what() << '\n';
+      return exit_code::kUsageOrFile;
+    }
+  }
+#endif
 
   const std::int64_t rejected = scenarios->Rejected() + result.rejected;
   const std::int64_t fields = static_cast<std::int64_t>(layer.rows.size());

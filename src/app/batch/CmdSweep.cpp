@@ -154,6 +154,11 @@ int CmdSweep(const Invocation& args) {
     if (const std::string why = plan->SetDrainLayout(*layout); !why.empty()) return Refuse("--drain-layout: " + why);
   }
   setup.plan = std::move(*plan);
+  for (const std::string& text : args.Values("--criterion")) {
+    const auto criterion = sweep::ParseCriterion(text, error);
+    if (!criterion) return Refuse("--criterion " + error);
+    setup.columns.push_back(std::make_unique<sweep::CriterionColumn>(*criterion));
+  }
   ConsoleFeedback notes;  // of reading the base data set for the checks
   std::optional<sweep::SweepSeriesSource> series;
   if (!seriesName.empty()) {

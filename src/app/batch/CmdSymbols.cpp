@@ -8,6 +8,7 @@
 #include "budget/BudgetColumnText.h"
 #include "platform/Csv.h"
 #include "results/SymbolTable.h"
+#include "sweep/Columns.h"
 #include "weather/Weather.h"
 
 namespace korvelin::batch {
@@ -22,6 +23,8 @@ int CmdSymbols(const Invocation&) {
     std::cout << CsvRow({c.symbol, c.description, c.unit});
   }
   for (const BudgetColumnText& c : BudgetColumnTexts())
+    if (listed.insert(c.name).second) std::cout << CsvRow({c.name, c.description, c.unit});
+  for (const sweep::ColumnText& c : sweep::DrainageColumnTexts())
     if (listed.insert(c.name).second) std::cout << CsvRow({c.name, c.description, c.unit});
   // The weather file's columns (et0, forcing) and the et0 file's.
   for (const weather::WeatherColumn& c : weather::WeatherColumns())

@@ -221,6 +221,11 @@ const std::vector<CommandSpec>& Commands() {
             "published; closed mends where it counts water or salt twice, so that every step's "
             "books close; the table gets a balances column",
             "specified"},
+           {"--criterion", "SYM<V|SYM>V",
+            "add the column share_SYM<V: the fraction of the computed steps whose SYM (a quantity of the result "
+            "file's blocks) is below (or above) V; Dw<0.8 is the share of time the water table stood shallower "
+            "than 0.8 m",
+            "", true},
            {"-j", "N", "run N scenarios at a time", "the number of processors"},
            {"-o", "OUT.csv", "the table to write", "standard output", false, "", true},
            {"--keep", "DIR", "keep every scenario's input, result and frequency file in DIR",
@@ -259,8 +264,12 @@ const std::vector<CommandSpec>& Commands() {
             "how the water and salt balances keep their books, as sweep --balances", "specified"},
            {"-j", "N", "run N fields at a time", "the number of processors"},
            {"-o", "RESULTS.gpkg", "the GeoPackage to write (needed)", "", false, "", true},
+           {"--map", "COLUMN=MAP.png",
+            "draw a map of the fields coloured by COLUMN (a result column or a numeric attribute) with a legend "
+            "of its classes and unit, as a PNG picture, an SVG drawing or a bitmap (.png, .svg, .bmp)",
+            "no map", true},
            {"--quiet", "", "no progress on standard error"},
-           Force("RESULTS.gpkg"),
+           Force("RESULTS.gpkg and the maps"),
        },
        CmdRegion, true},
       {"merge",

@@ -1,5 +1,8 @@
 // korvelin-batch: the headless runner that scripts and tests use.
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,18 @@ int UsageProblem(const std::string& where, const std::string& problem, const std
 }
 
 
+// A diagnostic for the tests, not a feature: with KORVELIN_MAPS_AT_EXIT=FILE
+// the process's memory map, as it stands when the command is done, is
+// copied to FILE, so a test can see which libraries a command loaded
+// without trusting ldd's view of the program.
+int WithMapsAtExit(int code) {
+  if (const char* file = std::getenv("KORVELIN_MAPS_AT_EXIT"); file && *file) {
+    std::ifstream maps("/proc/self/maps", std::ios::binary);
+    std::ofstream(file, std::ios::binary) << maps.rdbuf();
+  }
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -34,7 +49,7 @@ int main(int argc, char** argv) {
   }
   if (name == "--version") {
     std::cout << VersionText();
-    return exit_code::kDone;
+    return WithMapsAtExit(exit_code::kDone);
   }
   const CommandSpec* command = FindCommand(name);
   if (!command) {
@@ -53,12 +68,17 @@ int main(int argc, char** argv) {
       std::cout.flush();
       return std::cout ? exit_code::kDone : exit_code::kUsageOrFile;
     }
-    return command->run(args);
+    return WithMapsAtExit(command->run(args));
   } catch (const UsageError& e) {
     return UsageProblem(" " + command->name, e.what(), Synopsis(*command),
                         "korvelin-batch " + command->name + " --help");
   } catch (const korvelin::FileError& e) {
     std::cerr << "korvelin-batch: " << e.what() << '\n';
+    return exit_code::kUsageOrFile;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "korvelin-batch: " << command->name
+              << ": out of memory (a limit on memory, or more than the machine holds; give fewer threads with -j, "
+                 "fewer steps or a smaller sample)\n";
     return exit_code::kUsageOrFile;
   } catch (const std::exception& e) {
     std::cerr << "korvelin-batch: " << e.what() << '\n';

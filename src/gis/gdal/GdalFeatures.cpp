@@ -132,6 +132,7 @@ class GdalFeatureLibrary : public FeatureLibrary {
     OGRLayerH layer = FindLayer(ds.get(), path, layerName, error);
     if (!layer) return false;
     out.name = OGR_L_GetName(layer);
+    if (OGRSpatialReferenceH srs = OGR_L_GetSpatialRef(layer)) out.geographic = OSRIsGeographic(srs) != 0;
     OGRFeatureDefnH defn = OGR_L_GetLayerDefn(layer);
     const int fields = OGR_FD_GetFieldCount(defn);
     for (int i = 0; i < fields; ++i) {

@@ -1,0 +1,45 @@
+"""The package at the machine's limits and with runs the model cannot
+compute: no hang, no crash, the package's own errors."""
+import os
+import subprocess
+import sys
+import textwrap
+
+import pandas as pd
+import pytest
+
+import korvelin
+
+
+def _daily():
+    base = korvelin.Inputs.defaults().convert("Day")
+    return base
+
+
+def test_a_run_the_model_cannot_balance_is_a_failed_evaluation(workdir):
+    base = _daily()
+    observed = pd.DataFrame({"Dw": [0.61, 0.6, 0.62]}, index=pd.Index([7, 14, 21], name="step"))
+    fitted = korvelin.calibrate(base, observed=observed, fit={"Gw": (0, 14), "Go": (0, 10)}, threads=2,
+                                evaluations=300)
+    status = fitted.evaluations["status"]
+    assert status.str.startswith("failed: time step 1: the water table cannot be balanced").any()
+    assert (status == "ok").any()
+    table = korvelin.sensitivity(base, {"Gw": (0, 14), "Go": (0, 10)}, method="morris", threads=2)
+    assert len(table) == 10
+
+
+@pytest.mark.skipif(sys.platform != "linux", reason="an address-space limit of Linux")
+def test_threads_the_system_will_not_give_are_done_without(workdir):
+    # 1000 threads of 8 MB stacks do not fit in 2.5 GB of address space.
+    script = textwrap.dedent("""
+        import resource, korvelin, pandas as pd
+        resource.setrlimit(resource.RLIMIT_AS, (2_500_000_000, 2_500_000_000))
+        base = korvelin.Inputs.defaults().convert("Day")
+        observed = pd.DataFrame({"Dw": [0.61, 0.6]}, index=pd.Index([7, 14], name="step"))
+        fitted = korvelin.calibrate(base, observed=observed, fit={"Flr": (0.4, 1.0)}, threads=1000, evaluations=100)
+        print(len(fitted.evaluations))
+    """)
+    p = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120,
+                       env=dict(os.environ))
+    assert p.returncode == 0, p.stderr
+    assert int(p.stdout) > 0
