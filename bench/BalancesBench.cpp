@@ -19,8 +19,10 @@ class PassCounter : public StepSink {
  public:
   void Put(const StepRecord& record) override {
     if (record.Step > 0) passes += record.End.WaterTablePasses;
+    if (record.Step > 0) sweeps += record.End.SaltSweeps;
   }
   long passes = 0;
+  long sweeps = 0;
 };
 
 void DailyYear(TDataMod& dm) {
@@ -42,16 +44,18 @@ void DailyYearBench(benchmark::State& state, Balances balances) {
   RunOptions options;
   options.model.balances = balances;
   int computed = 0;
-  long passes = 0;
+  long passes = 0, sweeps = 0;
   for (auto _ : state) {
     PassCounter sink;
     const RunOutcome outcome = RunSeries(dm, run, e, sink, "bench.INP", options);
     computed = outcome.computed;
     passes = sink.passes;
+    sweeps = sink.sweeps;
     benchmark::DoNotOptimize(outcome.computed);
   }
   state.counters["steps"] = computed;
   state.counters["passes"] = static_cast<double>(passes);
+  if (balances == Balances::kClosed) state.counters["salt_sweeps"] = static_cast<double>(sweeps);
 }
 
 void SweepRunsBench(benchmark::State& state, Balances balances) {

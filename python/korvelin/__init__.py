@@ -8,6 +8,7 @@ results as pandas DataFrames and matplotlib figures.
     result.steps["CrA"]
     result.plot("CrA").savefig("cra.png")
     table = korvelin.sweep(inputs, {"Gw": [0.1, 0.2], "Fw": [0.5, 0.8]})
+    fields = korvelin.region(geopandas.read_file("fields.gpkg"), inputs)
     fitted = korvelin.calibrate(inputs, observed=frame, fit={"Flr": (0.4, 1.0)})
     indices = korvelin.sensitivity(inputs, {"Flr": (0.4, 1.0), "Go": (0, 0.2)}, method="sobol")
 """
@@ -18,11 +19,12 @@ from ._inputs import Inputs
 from ._result import Result
 from ._run import PlausibilityWarning, run
 from ._sweep import sweep
+from ._region import region
 from ._calibrate import Calibration, calibrate, sensitivity
 
 # The version of the program the package belongs to.
 __version__ = _korvelin.__version__
 
-__all__ = ["Inputs", "Result", "run", "sweep", "calibrate", "sensitivity", "Calibration", "InputError", "ValueNotHeldError",
-           "KorvelinFileError", "FileMissingError", "FileAccessError", "WorkerThreadsError", "PlausibilityWarning",
-           "__version__"]
+__all__ = ["Inputs", "Result", "run", "sweep", "region", "calibrate", "sensitivity", "Calibration", "InputError",
+           "ValueNotHeldError", "KorvelinFileError", "FileMissingError", "FileAccessError", "WorkerThreadsError",
+           "PlausibilityWarning", "__version__"]

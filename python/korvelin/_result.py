@@ -95,6 +95,14 @@ class Result:
         return self._budget.copy()
 
     @property
+    def discrepancy(self):
+        """The column's water (m) and salt (dS/m·m) discrepancies summed
+        over the run, as ``{"water": ..., "salt": ...}``: what the run's
+        books leave unexplained (with closed balances, rounding only)."""
+        water, salt = self._outcome.discrepancy()
+        return {"water": water, "salt": salt}
+
+    @property
     def dated(self):
         """True when the run had a start date: its tables are indexed by date."""
         return bool(self._outcome.step_dates)

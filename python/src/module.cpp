@@ -500,6 +500,16 @@ py::tuple BudgetTable(const RunResult& r) {
   return py::make_tuple(columns, table);
 }
 
+// The column's water (m) and salt (dS/m.m) discrepancies summed over the
+// run's computed steps.
+py::tuple RunDiscrepancy(const RunResult& r) {
+  BudgetSink budgets;
+  for (const StepRecord& record : r.records) budgets.Put(record);
+  if (budgets.budgets.empty()) return py::make_tuple(0.0, 0.0);
+  const StepBudget& last = budgets.budgets.back();
+  return py::make_tuple(last.waterDiscrepancyCumulative, last.saltDiscrepancyCumulative);
+}
+
 // --- sweeps ---
 
 // A value for a varied input as Python hands it over: a number, or the
@@ -610,6 +620,34 @@ sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
   if (!refusal.seriesProblems.empty()) throw Refused(JoinLines(refusal.seriesProblems));
   if (!refusal.why.empty()) throw Refused(refusal.why);
   return setup;
+}
+
+// For each row of values (a region's fields), the first reason its values
+// cannot be a scenario, as korvelin-batch region gives it ("Gw: no
+// value"), or "" for a row that can: None and NaN are no value, a text is
+// read as the batch reads a text attribute.
+std::vector<std::string> ScenarioValueRefusals(const std::vector<std::string>& symbols, const py::list& rows) {
+  std::vector<const InputSymbol*> inputs;
+  for (const std::string& s : symbols) {
+    const InputSymbol* input = FindInputSymbol(s);
+    if (!input) throw py::value_error("\"" + s + "\" is not an input symbol");
+    inputs.push_back(input);
+  }
+  std::vector<std::string> refusals;
+  for (const py::handle& row : rows) {
+    std::string why;
+    std::size_t c = 0;
+    for (const py::handle& v : row) {
+      if (c >= inputs.size() || !why.empty()) break;
+      sweep::GivenValue given;
+      if (py::isinstance<py::str>(v)) given = {sweep::GivenValue::Kind::kText, 0, v.cast<std::string>()};
+      else if (!v.is_none()) given = {sweep::GivenValue::Kind::kNumber, v.cast<double>(), {}};
+      sweep::InputValueText value;
+      why = sweep::GivenValueRefusal(*inputs[c++], given, value);
+    }
+    refusals.push_back(why);
+  }
+  return refusals;
 }
 
 // The checks the batch makes before any run of a sweep; the number of
@@ -852,6 +890,7 @@ PYBIND11_MODULE(_korvelin, m) {
       .def("frequency_table", &FrequencyTable)
       .def("write_files", &WriteResultFiles)
       .def("budget_table", &BudgetTable)
+      .def("discrepancy", &RunDiscrepancy)
       .def("group_graph", &GroupGraph);
 
   m.def("input_table", &InputTable);
@@ -862,6 +901,7 @@ PYBIND11_MODULE(_korvelin, m) {
   m.def("sweep", &RunSweepTable, py::arg("spec"), py::arg("shard_k") = 1, py::arg("shard_n") = 1,
         py::arg("threads") = 0, py::arg("checked") = false);
   m.def("check_sweep", &CheckSweepSetup, py::arg("spec"));
+  m.def("scenario_value_refusals", &ScenarioValueRefusals, py::arg("symbols"), py::arg("rows"));
   m.def("merge_tables", &MergeSweepTables, py::arg("parts"));
 
   m.def("block_symbols", [] {

@@ -26,3 +26,17 @@ def test_a_closed_sweep_has_a_balances_column_and_its_own_identity():
     assert list(closed.columns).index("balances") == list(closed.columns).index("sweep") + 1
     assert (closed["sweep"] != specified["sweep"]).all()
     assert (closed["Dw_end"] != specified["Dw_end"]).any()
+
+
+def test_a_closed_daily_run_leaves_nothing_unbooked():
+    inputs = korvelin.Inputs.defaults().convert("Day")
+    closed = korvelin.run(inputs, steps=365, balances="closed")
+    assert abs(closed.discrepancy["water"]) < 1e-9
+    assert abs(closed.discrepancy["salt"]) < 1e-9
+    budget = closed.budget
+    assert budget["column_water_discrepancy_cumulative"].iloc[-1] == pytest.approx(
+        closed.discrepancy["water"], abs=1e-15)
+    # The specified balances search the water table in 1 mm moves: a
+    # daily run leaves water unbooked.
+    specified = korvelin.run(inputs, steps=365)
+    assert abs(specified.discrepancy["water"]) > 0.01

@@ -208,3 +208,45 @@ def test_maps_of_a_result_column_and_of_an_attribute(workdir):
     code, _o, err = batch("region", "fields.gpkg", "--base", "base.inp", "-o", "new.gpkg", "--map", "CrA_end=cra.png")
     assert code == Exit.UsageOrFile and "cra.png exists; --force replaces it" in err
     assert not os.path.exists("new.gpkg")
+
+
+def _results(frame, fields):
+    """The result columns of a region, as a plain frame."""
+    return pd.DataFrame(frame[[c for c in frame.columns if c not in fields.columns]]).reset_index(drop=True)
+
+
+def test_a_geodataframe_gives_the_batch_region(workdir):
+    base = _base()
+    fields = _fields()
+    # Texts where a file may hold them (a GeoJSON's strings), and a field of none.
+    fields["Tstep"] = ["Month", "Month", "Week", "Month", "Month", "Day", "Month", "Month"]
+    fields.loc[6, "Fw"] = None
+    fields.to_file("fields.gpkg", driver="GPKG")
+    code, err, batch_out = _region("fields.gpkg", "--steps", "6")
+    assert code == Exit.Done, err
+    read = gpd.read_file("fields.gpkg")
+    for given in (read, fields):
+        out = korvelin.region(given, base, steps=6, threads=2)
+        # The fields as they were, the geometry among them, and the batch's results.
+        pd.testing.assert_frame_equal(pd.DataFrame(out[given.columns]), pd.DataFrame(given))
+        pd.testing.assert_frame_equal(_results(out, given), _results(batch_out, read), check_exact=True,
+                                      check_dtype=False)
+    assert list(out["status"]).count("rejected") == 3 and out.loc[6, "message"] == "Fw: no value"
+    # A frame of fields without a GIS library: any DataFrame, its other columns carried.
+    plain = korvelin.region(pd.DataFrame({"Gw": [0.1, "0.2"], "note": ["a", "b"]}), "base.inp")
+    assert list(plain["status"]) == ["ok", "ok"] and list(plain["note"]) == ["a", "b"]
+    with pytest.raises(ValueError, match="the column sweep has the name of a result column"):
+        korvelin.region(out, base)
+
+
+def test_a_local_cluster_of_two_processes_gives_the_threaded_region(workdir):
+    distributed = pytest.importorskip("distributed")
+    base = _base()
+    fields = _fields()
+    threaded = korvelin.region(fields, base, threads=3)
+    with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
+                                  dashboard_address=None) as cluster, \
+            distributed.Client(cluster) as client:
+        on_cluster = korvelin.region(fields, base, client=client, chunks=3)
+        assert len(client.nthreads()) == 2
+    pd.testing.assert_frame_equal(pd.DataFrame(on_cluster), pd.DataFrame(threaded), check_exact=True)

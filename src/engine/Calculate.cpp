@@ -211,7 +211,7 @@ EngineCallEnd ComputeTimeStep(TEngine& e, const InputData& in, const RunCounters
   e.CrBPrev = e.CrB;
   e.CrUPrev = e.CrU;
   SaltBalance(e, in, model);
-  IrrigationEfficiency(e, in);
+  IrrigationEfficiency(e, in, model);
 
   // The block of the computed step.
   FinishStep(e, in, record);

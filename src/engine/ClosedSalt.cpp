@@ -29,17 +29,30 @@ namespace korvelin {
 
 namespace {
 
-// phi(k) = (1 - exp(-k)) / k and psi(k) = (1 - phi(k)) / k: the mean over
-// the step of exp(-k t) and of (1 - exp(-k t)) / k.
-void DecayMeans(double k, double& phi, double& psi) {
-  if (k < 1e-4) {
-    phi = 1 - k / 2 + k * k / 6 - k * k * k / 24;
-    psi = 0.5 - k / 6 + k * k / 24 - k * k * k / 120;
-    return;
+// How a layer's salinity decays over the step, k = b / V: exp(-k), and
+// phi(k) = (1 - exp(-k)) / k and psi(k) = (1 - phi(k)) / k, the means over
+// the step of exp(-k t) and of (1 - exp(-k t)) / k. The water of a step is
+// fixed, so each layer works them out once, whatever the sweeps.
+struct Decay {
+  double b = -1, V = -1;
+  double k = 0, E = 1, phi = 1, psi = 0.5;
+  void For(double bNow, double VNow) {
+    if (bNow == b && VNow == V) return;
+    b = bNow;
+    V = VNow;
+    k = b / V;
+    if (k < 1e-4) {
+      E = std::exp(-k);
+      phi = 1 - k / 2 + k * k / 6 - k * k * k / 24;
+      psi = 0.5 - k / 6 + k * k / 24 - k * k * k / 120;
+      return;
+    }
+    const double m1 = std::expm1(-k);
+    E = 1 + m1;
+    phi = -m1 / k;
+    psi = (1 - phi) / k;
   }
-  phi = -std::expm1(-k) / k;
-  psi = (1 - phi) / k;
-}
+};
 
 struct Mixed {
   double N = 0;     // salinity at the end of the step
@@ -49,17 +62,24 @@ struct Mixed {
 
 // One well-mixed layer: start P, pore volume V, salt inflow a, outflow
 // coefficient b (per step).
-Mixed MixedLayer(double P, double V, double a, double b) {
+Mixed MixedLayer(double P, double V, double a, double b, Decay& d) {
   Mixed m;
   if (!(V > 0)) {
     m.N = m.mean = P;
     return m;
   }
-  double phi, psi;
-  DecayMeans(b / V, phi, psi);
-  m.mean = P * phi + (a / V) * psi;
-  if (m.mean < 0) m.mean = 0;
-  m.N = P + (a - b * m.mean) / V;
+  d.For(b, V);
+  if (d.k >= 1e-3) {
+    // The end from the exact solution (never below zero), the outflow's
+    // mean from the balance, so that the two agree to the last digit.
+    m.N = P * d.E + (a / V) * d.phi;
+    m.mean = (a + V * (P - m.N)) / b;
+  } else {
+    // Hardly any outflow: the mean from the solution, the end from the
+    // balance, free of the cancellation of a division by so small a b.
+    m.mean = P * d.phi + (a / V) * d.psi;
+    m.N = P + (a - b * m.mean) / V;
+  }
   if (m.N < 0) {
     m.floor = -m.N * V;
     m.N = 0;
@@ -139,6 +159,7 @@ void SaltBalanceClosed(TEngine& e, const InputData& in) {
   const double Csw0 = pondStart && -e.DwPrev > 0 ? e.SwStart / -e.DwPrev : e.CswPrev;
   double cA = CrA0, cB = CrB0, cU = CrU0, cXf = Cxf0, cXa = Cxa0, cXb = Cxb0, cQ = Cq0, cSw = Csw0;
   Mixed mA, mB, mU, mXf, mXa, mXb, mQ;
+  Decay dA, dB, dU, dXf, dXa, dXb, dQ;
   // fromBelow: water that rose through the root zones into a pond forming
   // in the step, per m2 of the land.
   double Ci = e.Cic, Cw = 0, Cd = 0, Csw = 0, SLr = 0, pondSalt = 0, kIn = 1, fromBelow = 0;
@@ -183,7 +204,7 @@ void SaltBalanceClosed(TEngine& e, const InputData& in) {
     }
     cSw = Csw;
     // The root zones.
-    const auto root = [&](double f, double P, double iX, double oX, double RsX, double LrX,
+    const auto root = [&](Decay& dX, double f, double P, double iX, double oX, double RsX, double LrX,
                           double RrX, double& c, Mixed& m) {
       // Land that is not there keeps what it had.
       if (!(f > 0)) {
@@ -199,19 +220,19 @@ void SaltBalanceClosed(TEngine& e, const InputData& in) {
         a = kIn * (iX * Ci + e.p * e.Cp) + RrX * Flx * cTop + dried;
         b = (forms ? 0 : oX * RsX) + Flr * LrX + (forms ? fromBelow * Flr : 0);
       }
-      m = MixedLayer(P, rootVolume, a, b);
+      m = MixedLayer(P, rootVolume, a, b, dX);
       c = m.mean;
     };
-    root(fA, CrA0, e.iA, e.oA, e.RsA, e.LrA, e.RrA, cA, mA);
-    root(fB, CrB0, e.iB, e.oB, e.RsB, e.LrB, e.RrB, cB, mB);
-    root(fU, CrU0, e.iU, e.oU, e.RsU, e.LrU, e.RrU, cU, mU);
+    root(dA, fA, CrA0, e.iA, e.oA, e.RsA, e.LrA, e.RrA, cA, mA);
+    root(dB, fB, CrB0, e.iB, e.oB, e.RsB, e.LrB, e.RrB, cB, mB);
+    root(dU, fU, CrU0, e.iU, e.oU, e.RsU, e.LrU, e.RrU, cU, mU);
     const double leach = pond ? e.Qnd : 0;
     SLr = pond ? Flr * leach * (fA * cA + fB * cB + fU * cU)
                : Flr * (fA * e.LrA * cA + fB * e.LrB * cB + fU * e.LrU * cU);
     // The transition zone.
     if (kd == 1) {
       mXa = MixedLayer(Cxa0, (e.Dd - Dr) * in.Ptx, Qb * Flx * cXb + SLr,
-                       (e.RrT + La + e.Ga) * Flx);
+                       (e.RrT + La + e.Ga) * Flx, dXa);
       cXa = mXa.mean;
       double a, b;
       if (belowZone) {
@@ -221,7 +242,7 @@ void SaltBalanceClosed(TEngine& e, const InputData& in) {
         a = La * Flx * cXa + e.lc * e.Cic + e.Qup * Flq * cQ;
         b = (Qb + e.Qdn + e.Gb) * Flx;
       }
-      mXb = MixedLayer(Cxb0, in.Ptx * (Dr + Dx - e.Dd), a, b);
+      mXb = MixedLayer(Cxb0, in.Ptx * (Dr + Dx - e.Dd), a, b, dXb);
       cXb = mXb.mean;
     } else {
       double a, b;
@@ -232,7 +253,7 @@ void SaltBalanceClosed(TEngine& e, const InputData& in) {
         a = e.lc * e.Cic + SLr + e.Qup * Flq * cQ;
         b = (e.RrT + e.Qdn) * Flx;
       }
-      mXf = MixedLayer(Cxf0, in.Ptx * Dx, a, b);
+      mXf = MixedLayer(Cxf0, in.Ptx * Dx, a, b, dXf);
       cXf = mXf.mean;
     }
     // The aquifer.
@@ -245,7 +266,7 @@ void SaltBalanceClosed(TEngine& e, const InputData& in) {
       a = e.Qdn * Flx * cX + e.Gi * e.Ch;
       b = e.Gw * Flq + e.Go + e.Qup * Flq;
     }
-    mQ = MixedLayer(Cq0, in.Ptq * in.Dq, a, b);
+    mQ = MixedLayer(Cq0, in.Ptq * in.Dq, a, b, dQ);
     cQ = mQ.mean;
   };
 
@@ -259,7 +280,7 @@ void SaltBalanceClosed(TEngine& e, const InputData& in) {
     double change = 0;
     for (int i = 0; i < 8; ++i)
       change = std::max(change, std::fabs(after[i] - before[i]) / (1 + std::fabs(after[i])));
-    if (change < 1e-15) break;
+    if (change < 1e-13) break;
     if (sweeps >= 500 || !std::isfinite(change)) {
       WriteWarningLine(e, " The salt balance" + YearSeasonText(e) +
                               " did not converge; the salinities are not reliable.");

@@ -164,7 +164,10 @@ class WaterTableBalance {
  private:
   void Evaporation(double Ep, double Fs, double I, double So, double Fcr, bool flooded,
                    double& Ea, double& Rr) const {
-    const double W = e_.Pp + I - So;
+    // The water that reached the surface and stayed: surface drainage of
+    // standing water beyond the rain and the inflow leaves none, and
+    // evapotranspiration never turns negative for want of it.
+    const double W = std::max(e_.Pp + I - So, 0.0);
     if (Fs <= 0) return;
     if (Ep / Fs <= W || flooded) {
       Ea = Ep;

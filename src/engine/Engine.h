@@ -250,7 +250,7 @@ void LandEvaporation(TEngine& e, const InputData& in);
 // reads Pp, Fcr and Dw. Leaves Ea and Rr as they are when Fs <= 0.
 void EvaporationAndRise(const TEngine& e, double Ep, double Fs, double I, double So, double& Ea,
                         double& Rr);
-void IrrigationEfficiency(TEngine& e, const InputData& in);
+void IrrigationEfficiency(TEngine& e, const InputData& in, const ModelOptions& model = {});
 // Closed balances: the water table where the water stored above it has
 // changed by exactly the net recharge at that depth, within `reach` m of
 // where it starts (ClosedWaterTable.cpp). Sets the fluxes of the water

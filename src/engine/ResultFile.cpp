@@ -141,8 +141,7 @@ void FinishStep(TEngine& e, const InputData& in, StepRecord& record) {
   // it so: a state moved here would take or give water and salt that no
   // balance booked.
   const bool closed = record.balances == Balances::kClosed;
-  TStepValues kept;
-  if (closed) kept = e;
+  const double keptDw = e.Dw, keptCrA = e.CrA, keptCrB = e.CrB, keptCrU = e.CrU;
   if (e.Dw < 0 && e.Dw > -0.001) e.Dw = -0.001;
   if (e.Dw > 0 && e.Dw < 0.001) e.Dw = 0.001;
   if (e.CrA < 0.001) e.CrA = 0;
@@ -174,10 +173,10 @@ void FinishStep(TEngine& e, const InputData& in, StepRecord& record) {
 
   FrequencyDistribution(e, in, A, B, U, record);
   if (closed) {
-    e.Dw = kept.Dw;
-    e.CrA = kept.CrA;
-    e.CrB = kept.CrB;
-    e.CrU = kept.CrU;
+    e.Dw = keptDw;
+    e.CrA = keptCrA;
+    e.CrB = keptCrB;
+    e.CrU = keptCrU;
   }
 
   // The block's warnings: those of its step's balances and of its values.

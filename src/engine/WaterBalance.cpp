@@ -317,8 +317,24 @@ void WaterBalance(TEngine& e, const InputData& in, const ModelOptions& model) {
   e.LrT = e.LrA * e.A + e.LrB * e.B + e.LrU * e.U;
 }
 
-void IrrigationEfficiency(TEngine& e, const InputData& in) {
+void IrrigationEfficiency(TEngine& e, const InputData& in, const ModelOptions& model) {
   const int s = 1;
+  if (model.balances == Balances::kClosed) {
+    // Closed: any irrigation has an efficiency, not only one above 1 mm a
+    // step, so that months, weeks and days of the same rates agree.
+    e.FfA = 0;
+    if (e.IaA > 0 && e.IaA + e.Pp > 0) e.FfA = std::min((e.EaA - e.RrA) / (e.IaA + e.Pp), 1.0);
+    e.FfB = 0;
+    if (e.IaB > 0 && e.IaB + e.Pp > 0) e.FfB = std::min((e.EaB - e.RrB) / (e.IaB + e.Pp), 1.0);
+    e.Fft = 0;
+    if (e.It > 0 && e.It + e.Pp > 0)
+      e.Fft = std::min(((e.EaA - e.RrA) * e.A + (e.EaB - e.RrB) * e.B) / (e.It + e.Pp), 1.0);
+    e.JsA = 0;
+    if (e.EaA > 0 && in.EpA[s] > 0) e.JsA = e.EaA / in.EpA[s];
+    e.JsB = 0;
+    if (e.EaB > 0 && in.EpB[s] > 0) e.JsB = e.EaB / in.EpB[s];
+    return;
+  }
   e.FfA = 0;
   if (e.IaA > 0.001) e.FfA = (e.EaA - e.RrA) / (e.IaA + e.Pp);
   if (e.FfA > 1) e.FfA = 1;

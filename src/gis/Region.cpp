@@ -14,19 +14,10 @@ namespace {
 
 // Why `cell` cannot be the value of `input`, or empty with `value` set.
 std::string TakeValue(const InputSymbol& input, const Cell& cell, sweep::InputValueText& value) {
-  const std::string symbol(input.symbol);
-  std::string why;
-  switch (cell.kind) {
-    case Cell::Kind::kNull: return symbol + ": no value";
-    case Cell::Kind::kText:
-      if (!sweep::ParseInputValue(input, cell.text, value, why)) return why;
-      break;
-    case Cell::Kind::kNumber:
-      value = {cell.number, {}};
-      if (!sweep::CheckInputValue(input, value, why)) return why;
-      break;
-  }
-  return "";
+  sweep::GivenValue given;
+  if (cell.kind == Cell::Kind::kNumber) given = {sweep::GivenValue::Kind::kNumber, cell.number, {}};
+  if (cell.kind == Cell::Kind::kText) given = {sweep::GivenValue::Kind::kText, 0, cell.text};
+  return sweep::GivenValueRefusal(input, given, value);
 }
 
 std::string Lower(std::string s) {

@@ -636,4 +636,20 @@ std::vector<double> ScenarioPlan::DerivedValues(const std::vector<InputValueText
   return {};
 }
 
+std::string GivenValueRefusal(const InputSymbol& input, const GivenValue& given, InputValueText& value) {
+  std::string why;
+  switch (given.kind) {
+    case GivenValue::Kind::kNone: return std::string(input.symbol) + ": no value";
+    case GivenValue::Kind::kText:
+      if (!ParseInputValue(input, given.text, value, why)) return why;
+      break;
+    case GivenValue::Kind::kNumber:
+      if (std::isnan(given.number)) return std::string(input.symbol) + ": no value";
+      value = {given.number, {}};
+      if (!CheckInputValue(input, value, why)) return why;
+      break;
+  }
+  return "";
+}
+
 }  // namespace korvelin::sweep

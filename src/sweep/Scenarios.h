@@ -135,6 +135,20 @@ std::optional<std::vector<InputValueText>> SetListValues(const InputSymbol& inpu
 // infinity), with the words ParseInputValue uses.
 bool CheckInputValue(const InputSymbol& input, InputValueText& value, std::string& error);
 
+// A scenario's value as a table of features or a frame of Python holds
+// it: none (a null, a NaN), a number, or a text (a number kept as text,
+// or Tstep's unit).
+struct GivenValue {
+  enum class Kind { kNone, kNumber, kText };
+  Kind kind = Kind::kNone;
+  double number = 0;
+  std::string text;
+};
+// Why `given` cannot be `input`'s value in a scenario ("Gw: no value", a
+// text that is no number, a fraction for a whole-number input), or empty
+// with `value` set: the one check of the region's features for every front.
+std::string GivenValueRefusal(const InputSymbol& input, const GivenValue& given, InputValueText& value);
+
 // The values from, from + step, ... up to `to` inclusive, each rounded to
 // the larger number of decimals of `from` and `step` so that no error of
 // the binary sum accumulates. Empty with `error` for a step of zero or of

@@ -15,9 +15,11 @@
 #include <thread>
 
 #include "app/batch/Commands.h"
+#include "app/batch/Pictures.h"
 #include "app/batch/StopSignals.h"
 #include "gis/Features.h"
 #include "gis/Region.h"
+#include "graphics/GraphFormat.h"
 #include "graphics/RegionMap.h"
 #include "platform/Csv.h"
 #include "platform/Dialogs.h"
@@ -28,12 +30,6 @@
 #include "sweep/Setup.h"
 #include "sweep/Sweep.h"
 
-#ifdef KORVELIN_HAVE_QTGUI
-#include "graphics/CanvasRecorder.h"
-#include "qtgui/GraphFile.h"
-#include "qtgui/GuiApplication.h"
-#include "qtgui/ImageCanvas.h"
-#endif
 
 namespace korvelin::batch {
 
@@ -161,9 +157,13 @@ int CmdRegion(const Invocation& args) {
       args.Refuse("--map " + spec + ": expected COLUMN=MAP.png");
     maps.push_back({spec.substr(0, eq), spec.substr(eq + 1)});
   }
-#ifndef KORVELIN_HAVE_QTGUI
-  if (!maps.empty()) return Refuse("maps need QtGui, which this build lacks");
-#else
+  // The maps are drawn by the pictures module, opened only for them.
+  const PictureFiles* pictures = nullptr;
+  if (!maps.empty()) {
+    std::string why;
+    pictures = Pictures(why);
+    if (!pictures) return Refuse(why);
+  }
   for (const MapRequest& m : maps) {
     if (!GraphFormatOf(m.file)) return Refuse(UnknownGraphFormatMessage(m.file));
     if (FileExists(m.file) && !args.Has("--force"))
@@ -171,7 +171,6 @@ int CmdRegion(const Invocation& args) {
     if (SameFile(m.file, fieldsName) || SameFile(m.file, outName))
       return Refuse(m.file + ": is also a file of this command; name another map");
   }
-#endif
 
   const auto base = ReadWholeFile(baseName);
   if (!base) return Refuse(baseName + ": no such input file, or it cannot be read");
@@ -301,21 +300,19 @@ int CmdRegion(const Invocation& args) {
     return exit_code::kUsageOrFile;
   }
 
-#ifdef KORVELIN_HAVE_QTGUI
-  if (!maps.empty()) EnsureGuiApplication();
   for (const MapRequest& m : maps) {
     const auto map = MapOf(layer, columns, values, m.column);
-    ImageCanvas canvas(kRegionMapWidth, kRegionMapHeight);
-    CanvasRecorder drawing(canvas);
-    DrawRegionMap(*map, drawing);
     try {
-      SaveGraph(m.file, *GraphFormatOf(m.file), canvas.image(), &drawing);
+      SaveDrawing(*pictures, m.file, *GraphFormatOf(m.file), kRegionMapWidth, kRegionMapHeight, 1,
+                  [&](Canvas& canvas) {
+                    DrawRegionMap(*map, canvas);
+                    return true;
+                  });
     } catch (const FileError& e) {
       std::cerr << "korvelin-batch: region: " << e.what() << '\n';
       return exit_code::kUsageOrFile;
     }
   }
-#endif
 
   const std::int64_t rejected = scenarios->Rejected() + result.rejected;
   const std::int64_t fields = static_cast<std::int64_t>(layer.rows.size());
