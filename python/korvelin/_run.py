@@ -21,7 +21,7 @@ class PlausibilityWarning(UserWarning):
 _MEMORY_NAME = "korvelin.inp"
 
 
-def run(inputs, series=None, steps=None, start=None, balances="specified"):
+def run(inputs, series=None, steps=None, start=None, balances="specified", crops=None, crop_table=None):
     """Runs every time step of ``inputs`` (an Inputs, or the path of an
     input file, read as ``Inputs.read`` reads it) as ``korvelin-batch run``
     runs its input file, and returns the Result.
@@ -57,6 +57,12 @@ def run(inputs, series=None, steps=None, start=None, balances="specified"):
     (the water and salt books close at every step), as ``--balances``;
     Result.balances tells which made the result.
 
+    ``crops``: the crops of A and B land ({"A": "maize", "B": "cotton"},
+    names of ``korvelin.crops()`` or of ``crop_table``, a DataFrame or CSV
+    file of your own): the steps then end with the yield columns of
+    ``korvelin-batch export --crop-a/--crop-b`` (YrA, YrA_20 ... YrA_80,
+    LReqA, the same for B).
+
     Raises InputError with the programs' lines when the data set or the
     series is refused before the first step. A step refused later gives a
     Result with status ``'rejected'``, its errors and the steps before it.
@@ -76,7 +82,13 @@ def run(inputs, series=None, steps=None, start=None, balances="specified"):
         warnings.warn(outcome.series_note, stacklevel=2)
     for note in outcome.notes:
         warnings.warn(note, PlausibilityWarning, stacklevel=2)
-    return Result(outcome)
+    result = Result(outcome)
+    if crops:
+        from ._weather import yields
+        import pandas as pd
+
+        result._steps = pd.concat([result.steps, yields(result.steps, result.frequency, crops, crop_table)], axis=1)
+    return result
 
 
 def _steps(steps):

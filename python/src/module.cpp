@@ -789,6 +789,9 @@ py::dict GroupGraph(const RunResult& r, const std::string& key, const std::strin
 }  // namespace
 }  // namespace korvelin::python
 
+// ET0 and the forcing of a run from weather records (weather.cpp).
+void DefineWeather(py::module_& m);
+
 PYBIND11_MODULE(_korvelin, m) {
   using namespace korvelin::python;
   m.doc() = "The Korvelin core: data sets, runs, result files and graphs.";
@@ -921,5 +924,6 @@ PYBIND11_MODULE(_korvelin, m) {
       if (!c.frequency) out.emplace_back(c.groupKey);
     return out;
   });
+  DefineWeather(m);
   m.def("decimal_separator", [] { return std::string(1, korvelin::DecimalSeparator()); });
 }

@@ -1,5 +1,7 @@
 #include "sweep/Columns.h"
 
+#include "weather/Crops.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -252,6 +254,66 @@ std::unique_ptr<ColumnCollector> CriterionColumn::NewCollector() const {
   return std::make_unique<CriterionCollector>(c_);
 }
 
+namespace {
+
+// The yield columns of one land type, in header order.
+constexpr std::array<std::string_view, 6> kYieldSuffixes = {"_mean", "_20_mean", "_40_mean", "_60_mean", "_80_mean", ""};
+
+class YieldCollector : public ColumnCollector {
+ public:
+  YieldCollector(std::optional<SaltTolerance> a, std::optional<SaltTolerance> b) : crops_{std::move(a), std::move(b)} {}
+  void Reset() override { sums_ = {}; }
+  void Put(const StepRecord& record) override {
+    if (record.Step == 0) return;
+    for (int land = 0; land < 2; ++land) {
+      if (!crops_[land]) continue;
+      const std::string_view symbol = land == 0 ? "CrA" : "CrB";
+      if (!record.Applies(symbol)) continue;
+      const SaltTolerance& t = *crops_[land];
+      Sums& s = sums_[land];
+      ++s.steps;
+      s.values[0] += weather::RelativeYield(t.threshold, t.slope, record.Field(symbol));
+      const LandFrequency& f = record.Frequency[static_cast<std::size_t>(land)];
+      for (int k = 0; k < 4; ++k)
+        s.values[k + 1] += weather::RelativeYield(t.threshold, t.slope, f.present ? f.values[k] : 0.0);
+      if (record.Applies("Ci")) {
+        ++s.waterSteps;
+        s.values[5] += weather::LeachingRequirement(record.Field("Ci"), t.threshold);
+      }
+    }
+  }
+  void AppendCells(std::vector<std::string>& cells) const override {
+    for (int land = 0; land < 2; ++land) {
+      if (!crops_[land]) continue;
+      const Sums& s = sums_[land];
+      for (int k = 0; k < 6; ++k) {
+        const long n = k == 5 ? s.waterSteps : s.steps;
+        cells.push_back(n > 0 ? ShortestNumber(s.values[k] / n) : std::string());
+      }
+    }
+  }
+
+ private:
+  struct Sums {
+    long steps = 0, waterSteps = 0;
+    std::array<double, 6> values{};
+  };
+  std::array<std::optional<SaltTolerance>, 2> crops_;
+  std::array<Sums, 2> sums_{};
+};
+
+}  // namespace
+
+void YieldColumns::AppendHeader(std::vector<std::string>& names) const {
+  for (const auto& [crop, land] : {std::pair{&a_, "A"}, std::pair{&b_, "B"}}) {
+    if (!*crop) continue;
+    for (std::string_view suffix : kYieldSuffixes)
+      names.push_back(suffix.empty() ? std::string("LReq") + land + "_mean" : std::string("Yr") + land + std::string(suffix));
+  }
+}
+
+std::unique_ptr<ColumnCollector> YieldColumns::NewCollector() const { return std::make_unique<YieldCollector>(a_, b_); }
+
 int StepsPerYear(std::string_view tstep) {
   if (tstep == "Day") return 365;
   if (tstep == "Week") return 52;
@@ -269,6 +331,18 @@ std::unique_ptr<ColumnCollector> YearEndColumns::NewCollector() const {
 
 std::vector<ColumnText> DrainageColumnTexts() {
   std::vector<ColumnText> out = {
+      {"YrA_mean", "relative yield of the A crop (--crop-a) by Maas and Hoffman's rule from CrA, mean over the computed time steps", "%"},
+      {"YrB_mean", "relative yield of the B crop (--crop-b) from CrB, mean over the computed time steps", "%"},
+      {"YrA_20_mean", "yield reached on 20 % of the A land (from the salinity the frequency distribution gives that share), mean over the steps", "%"},
+      {"YrA_40_mean", "yield reached on 40 % of the A land, mean over the steps", "%"},
+      {"YrA_60_mean", "yield reached on 60 % of the A land, mean over the steps", "%"},
+      {"YrA_80_mean", "yield reached on 80 % of the A land, mean over the steps", "%"},
+      {"YrB_20_mean", "yield reached on 20 % of the B land, mean over the steps", "%"},
+      {"YrB_40_mean", "yield reached on 40 % of the B land, mean over the steps", "%"},
+      {"YrB_60_mean", "yield reached on 60 % of the B land, mean over the steps", "%"},
+      {"YrB_80_mean", "yield reached on 80 % of the B land, mean over the steps", "%"},
+      {"LReqA_mean", "leaching requirement of the irrigation water Ci for the A crop, ECw / (5 ECe - ECw) (FAO-29), mean over the steps", "fraction"},
+      {"LReqB_mean", "leaching requirement of the irrigation water Ci for the B crop, mean over the steps", "fraction"},
       {"salt_removed_dSm_m",
        "salt removed by the subsurface drains over the computed time steps, as the salt budget books the drainage "
        "(the sum of column_salt_drainage)",

@@ -108,6 +108,29 @@ class CriterionColumn : public ColumnGroup {
   Criterion c_;
 };
 
+// A crop's salt tolerance: Maas and Hoffman's threshold (ECe, dS/m) and
+// slope (% per dS/m).
+struct SaltTolerance {
+  std::string crop;
+  double threshold = 0, slope = 0;
+};
+// The yields of the crops of A and B land under the run's root-zone
+// salinities, over the computed steps where the land type is there:
+// `YrA_mean` (the relative yield of CrA, %), `YrA_20_mean` ... `YrA_80_mean`
+// (the yield reached on 20 ... 80 % of the A land, from the salinity the
+// frequency distribution gives that share of the land), `LReqA_mean` (the
+// leaching requirement of the irrigation water Ci for the crop, a
+// fraction); the same for B.
+class YieldColumns : public ColumnGroup {
+ public:
+  YieldColumns(std::optional<SaltTolerance> a, std::optional<SaltTolerance> b) : a_(std::move(a)), b_(std::move(b)) {}
+  void AppendHeader(std::vector<std::string>& names) const override;
+  std::unique_ptr<ColumnCollector> NewCollector() const override;
+
+ private:
+  std::optional<SaltTolerance> a_, b_;
+};
+
 // The time steps of a year: 12 months, 52 weeks, 365 days.
 int StepsPerYear(std::string_view tstep);
 // `CrA_year1`, `CrB_year1`, `CrU_year1`, ... `CrU_yearN`: the root-zone

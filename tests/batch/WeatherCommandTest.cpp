@@ -3,6 +3,10 @@
 // a bad weather file or a bad option.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -89,6 +93,141 @@ TEST(Et0Command, CountsTheEstimatesAndRefusesBadInput) {
     EXPECT_EQ(r.code, batch::exit_code::kUsageOrFile) << args.back();
     EXPECT_FALSE(r.err.empty());
   }
+}
+
+// A year of daily weather at 30 deg N, rain every ninth day.
+std::string WeatherYear() {
+  std::string csv = "date,tmax,tmin,rh_max,rh_min,wind,sunshine,rain\n";
+  for (int j = 1; j <= 365; ++j) {
+    const double s = std::cos(2 * 3.14159265358979 * (j - 200) / 365.0);
+    const std::chrono::year_month_day d{std::chrono::sys_days{std::chrono::year{2027} / 1 / 1} + std::chrono::days{j - 1}};
+    char line[200];
+    std::snprintf(line, sizeof line, "%04d-%02u-%02u,%.1f,%.1f,%.0f,%.0f,%.2f,%.1f,%s\n", static_cast<int>(d.year()),
+                  static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()), 30 + 8 * s, 16 + 7 * s, 85 - 5 * s,
+                  40 - 15 * s, 2.2 - 0.4 * s, 9 + 3 * s, j % 9 == 0 ? "12" : "0");
+    csv += line;
+  }
+  return csv;
+}
+
+TEST(ForcingCommand, MakesAStepSeriesThatRuns) {
+  Folder f;
+  f.write("w.csv", WeatherYear());
+  testing::Result r = Batch(f, {"forcing", "w.csv", "--latitude", "30", "--elevation", "50", "--crop-a",
+                                "maize:04-15", "--crop-b", "cotton:2027-04-01", "--kc-u", "0.3", "--tstep", "Month",
+                                "-o", "steps.csv"});
+  ASSERT_EQ(r.code, batch::exit_code::kDone) << r.err;
+  EXPECT_NE(r.err.find("12 time steps of a Month from 2027-01-01 (run them with --start 2027-01-01"),
+            std::string::npos)
+      << r.err;
+  const std::string steps = Bytes(f.file("steps.csv"));
+  EXPECT_EQ(steps.substr(0, 28), "step,Pp,EpA,EpB,EpU,date\r\n1,") << steps;
+  EXPECT_NE(steps.find(",2027-12-31\r\n"), std::string::npos) << steps;
+  ASSERT_EQ(Batch(f, {"defaults", "case.inp"}).code, batch::exit_code::kDone);
+  r = Batch(f, {"run", "case.inp", "--series", "steps.csv", "--start", "2027-01-01", "--quiet"});
+  EXPECT_EQ(r.code, batch::exit_code::kDone) << r.err;
+  r = Batch(f, {"export", "case.res"});
+  ASSERT_EQ(r.code, batch::exit_code::kDone);
+  EXPECT_NE(r.out.find("\r\n12,2027-12-31,"), std::string::npos);
+
+  // Weekly steps of the same weather; a crop the table lacks; no -o.
+  r = Batch(f, {"forcing", "w.csv", "--latitude", "30", "--elevation", "50", "--kc-u", "0.3", "--tstep", "Week",
+                "-o", "weeks.csv"});
+  ASSERT_EQ(r.code, batch::exit_code::kDone) << r.err;
+  EXPECT_NE(r.err.find("the days from 2027-12-31 on make no whole step"), std::string::npos) << r.err;
+  r = Batch(f, {"forcing", "w.csv", "--latitude", "30", "--elevation", "50", "--crop-a", "mango:04-15", "--tstep",
+                "Month", "-o", "x.csv"});
+  EXPECT_EQ(r.code, batch::exit_code::kUsageOrFile);
+  EXPECT_NE(r.err.find("no crop 'mango' in the crop table"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(f.file("x.csv")));
+}
+
+TEST(CropsCommand, WritesTheTableAndTakesAUsersOwn) {
+  Folder f;
+  testing::Result r = Batch(f, {"crops"});
+  ASSERT_EQ(r.code, batch::exit_code::kDone) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find("\r\n")),
+            "crop,kc_ini,kc_mid,kc_end,l_ini,l_dev,l_mid,l_late,height,threshold,slope,source");
+  EXPECT_NE(r.out.find("\r\nmaize,0.3,1.2,0.6,30,40,50,30,2,1.7,12,"), std::string::npos) << r.out;
+  f.write("mine.csv", "crop,threshold,slope,source\ndate palm,4,3.6,FAO-61 (2002) Annex 1\n");
+  r = Batch(f, {"crops", "--crops", "mine.csv"});
+  ASSERT_EQ(r.code, batch::exit_code::kDone) << r.err;
+  EXPECT_NE(r.out.find("\r\ndate palm,,,,,,,,,4,3.6,FAO-61 (2002) Annex 1\r\n"), std::string::npos) << r.out;
+  f.write("bad.csv", "crop,slope\nx,3\n");
+  r = Batch(f, {"crops", "--crops", "bad.csv"});
+  EXPECT_EQ(r.code, batch::exit_code::kUsageOrFile);
+  EXPECT_NE(r.err.find("bad.csv, line 1: no column threshold"), std::string::npos) << r.err;
+}
+
+std::vector<std::string> SplitCsv(const std::string& line) {
+  std::vector<std::string> cells;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t comma = line.find(',', at);
+    cells.push_back(line.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+    if (comma == std::string::npos) return cells;
+    at = comma + 1;
+  }
+}
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find("\r\n", at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+double Maas(double a, double b, double ECe) { return ECe <= a ? 100 : std::max(0.0, 100 - b * (ECe - a)); }
+
+TEST(YieldColumns, ExportGivesEachStepsYieldsAndTheSweepTheirMeans) {
+  Folder f;
+  ASSERT_EQ(Batch(f, {"defaults", "case.inp"}).code, batch::exit_code::kDone);
+  ASSERT_EQ(Batch(f, {"run", "case.inp", "--quiet"}).code, batch::exit_code::kDone);
+  // Maize (1.7 dS/m, 12 %) on A land, cotton (7.7, 5.2) on B land.
+  testing::Result r = Batch(f, {"export", "case.res", "--crop-a", "maize", "--crop-b", "cotton"});
+  ASSERT_EQ(r.code, batch::exit_code::kDone) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  const std::vector<std::string> header = SplitCsv(lines[0]);
+  auto column = [&](const std::string& name) {
+    const auto it = std::find(header.begin(), header.end(), name);
+    EXPECT_NE(it, header.end()) << name;
+    return static_cast<std::size_t>(it - header.begin());
+  };
+  const std::vector<std::string> added(header.end() - 12, header.end());
+  EXPECT_EQ(added, (std::vector<std::string>{"YrA", "YrA_20", "YrA_40", "YrA_60", "YrA_80", "LReqA", "YrB", "YrB_20",
+                                             "YrB_40", "YrB_60", "YrB_80", "LReqB"}));
+  double sumA = 0;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::vector<std::string> row = SplitCsv(lines[i]);
+    ASSERT_EQ(row.size(), header.size());
+    const double crA = std::stod(row[column("CrA")]), crB = std::stod(row[column("CrB")]);
+    EXPECT_DOUBLE_EQ(std::stod(row[column("YrA")]), Maas(1.7, 12, crA)) << lines[i];
+    EXPECT_DOUBLE_EQ(std::stod(row[column("YrB")]), Maas(7.7, 5.2, crB));
+    EXPECT_DOUBLE_EQ(std::stod(row[column("YrA_60")]), Maas(1.7, 12, std::stod(row[column("CrA_60")])));
+    // More land reaches a lower yield.
+    EXPECT_GE(std::stod(row[column("YrA_20")]), std::stod(row[column("YrA_80")]));
+    const double ci = std::stod(row[column("Ci")]);
+    EXPECT_DOUBLE_EQ(std::stod(row[column("LReqA")]), ci / (5 * 1.7 - ci));
+    if (i > 1) sumA += Maas(1.7, 12, crA);
+  }
+  r = Batch(f, {"export", "case.res", "--crop-a", "mango"});
+  EXPECT_EQ(r.code, batch::exit_code::kUsageOrFile);
+  EXPECT_NE(r.err.find("--crop-a mango: no such crop in the crop table"), std::string::npos) << r.err;
+
+  // The sweep of the same data set: the season's mean of the yields.
+  r = Batch(f, {"sweep", "case.inp", "--set", "Cic=2", "--crop-a", "maize", "--quiet", "-o", "sweep.csv"});
+  ASSERT_EQ(r.code, batch::exit_code::kDone) << r.err;
+  const std::vector<std::string> sweep = Lines(Bytes(f.file("sweep.csv")));
+  const std::vector<std::string> names = SplitCsv(sweep[0]), cells = SplitCsv(sweep[1]);
+  const auto at = std::find(names.begin(), names.end(), "YrA_mean");
+  ASSERT_NE(at, names.end()) << sweep[0];
+  // The sweep takes the salinities in full precision, the export those the
+  // result file holds (three digits: at most 0.005 dS/m off, 0.06 % of
+  // maize's yield).
+  EXPECT_NEAR(std::stod(cells[at - names.begin()]), sumA / (lines.size() - 2), 0.06);
+  EXPECT_EQ(std::find(names.begin(), names.end(), "YrB_mean"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "LReqA_mean"), names.end());
 }
 
 }  // namespace

@@ -3,10 +3,71 @@
 #include <iostream>
 
 #include "app/batch/Commands.h"
+#include "platform/AtomicFile.h"
+#include "platform/Csv.h"
 #include "platform/Dialogs.h"
+#include "platform/Errors.h"
 #include "results/ResultTable.h"
 
+#include <algorithm>
+
 namespace korvelin::batch {
+
+namespace {
+
+// The table's CSV with the yield columns of the crops of A and B land
+// after the others: YrA (Maas-Hoffman from CrA), YrA_20 ... YrA_80 (from the
+// frequency distribution's salinities), LReqA (FAO-29's leaching
+// requirement of the irrigation water Ci); then those of B.
+std::string WithYields(const ResultTable& table, const std::string& csv,
+                       const std::array<std::optional<sweep::SaltTolerance>, 2>& crops) {
+  const std::vector<std::string>& columns = ResultTableColumns();
+  auto index = [&](const std::string& name) {
+    return static_cast<std::size_t>(std::find(columns.begin(), columns.end(), name) - columns.begin());
+  };
+  std::vector<std::string> header;
+  for (int land = 0; land < 2; ++land) {
+    if (!crops[land]) continue;
+    const std::string L = land == 0 ? "A" : "B";
+    header.push_back("Yr" + L);
+    for (const char* p : {"_20", "_40", "_60", "_80"}) header.push_back("Yr" + L + p);
+    header.push_back("LReq" + L);
+  }
+  std::string out;
+  std::size_t at = 0, row = 0;
+  bool first = true;
+  while (at < csv.size()) {
+    const std::size_t end = csv.find(kCsvLineEnd, at);
+    out.append(csv, at, end - at);
+    std::vector<std::string> cells;
+    if (first) {
+      cells = header;
+    } else {
+      const ResultTable::Row& r = table.rows[row++];
+      for (int land = 0; land < 2; ++land) {
+        if (!crops[land]) continue;
+        const sweep::SaltTolerance& t = *crops[land];
+        const std::string L = land == 0 ? "A" : "B";
+        auto yield = [&](const std::string& column) {
+          const std::optional<double>& v = r.values[index(column)];
+          return v ? ShortestNumber(weather::RelativeYield(t.threshold, t.slope, *v)) : std::string();
+        };
+        cells.push_back(yield("Cr" + L));
+        for (const char* p : {"_20", "_40", "_60", "_80"}) cells.push_back(yield("Cr" + L + p));
+        const std::optional<double>& ci = r.values[index("Ci")];
+        cells.push_back(ci && r.values[index("Cr" + L)] ? ShortestNumber(weather::LeachingRequirement(*ci, t.threshold))
+                                                         : std::string());
+      }
+    }
+    for (const std::string& c : cells) out += "," + CsvField(c);
+    out += kCsvLineEnd;
+    first = false;
+    at = end + kCsvLineEnd.size();
+  }
+  return out;
+}
+
+}  // namespace
 
 int CmdExport(const Invocation& args) {
   const std::string& resultFile = args.Argument(0);
@@ -16,6 +77,28 @@ int CmdExport(const Invocation& args) {
   const auto said = [&messages] {
     for (const auto& m : messages) std::cerr << m << '\n';
   };
+  if (args.Has("--crop-a") || args.Has("--crop-b")) {
+    const auto crops = CropTableOption(args);
+    if (!crops) return exit_code::kUsageOrFile;
+    const std::array<std::optional<sweep::SaltTolerance>, 2> tolerance = {
+        CropToleranceOption(args, "--crop-a", *crops), CropToleranceOption(args, "--crop-b", *crops)};
+    const auto table = ReadResultTable(resultFile, messages);
+    said();
+    if (!table) return exit_code::kUsageOrFile;
+    const std::string csv = WithYields(*table, ResultTableCsv(*table), tolerance);
+    if (outFile.empty()) {
+      std::cout << csv;
+      std::cout.flush();
+      return std::cout ? exit_code::kDone : exit_code::kUsageOrFile;
+    }
+    try {
+      WriteFileReplacing(outFile, csv);
+    } catch (const FileError& e) {
+      std::cerr << "korvelin-batch: " << e.what() << '\n';
+      return exit_code::kUsageOrFile;
+    }
+    return exit_code::kDone;
+  }
   if (!outFile.empty()) {
     const bool written = ExportResultCsv(resultFile, outFile, messages);
     said();

@@ -159,6 +159,12 @@ int CmdSweep(const Invocation& args) {
     if (!criterion) return Refuse("--criterion " + error);
     setup.columns.push_back(std::make_unique<sweep::CriterionColumn>(*criterion));
   }
+  if (args.Has("--crop-a") || args.Has("--crop-b")) {
+    const auto crops = CropTableOption(args);
+    if (!crops) return exit_code::kUsageOrFile;
+    setup.columns.push_back(std::make_unique<sweep::YieldColumns>(CropToleranceOption(args, "--crop-a", *crops),
+                                                                  CropToleranceOption(args, "--crop-b", *crops)));
+  }
   ConsoleFeedback notes;  // of reading the base data set for the checks
   std::optional<sweep::SweepSeriesSource> series;
   if (!seriesName.empty()) {

@@ -171,6 +171,10 @@ const std::vector<CommandSpec>& Commands() {
        {
            {"-o", "OUT.csv", "the CSV file to write", "standard output", false, "", true},
            Force("OUT.csv"),
+           {"--crop-a", "NAME", "the crop of A land (crops lists them): adds the columns YrA (Maas-Hoffman relative yield from CrA, %), YrA_20 ... YrA_80 (the yield reached on 20 ... 80 % of the land by the frequency distribution) and LReqA (the leaching requirement of Ci, a fraction) after the others", ""},
+           {"--crop-b", "NAME", "the crop of B land: the same for B", ""},
+           ReadOpt({"--crops", "FILE", "a crop table of your own, in the columns crops writes",
+                    "the table the program ships"}),
        },
        CmdExport},
       {"symbols",
@@ -197,6 +201,42 @@ const std::vector<CommandSpec>& Commands() {
                   Force("OUT.csv"),
               }),
        CmdEt0},
+      {"crops",
+       "write the crop table as CSV: crop coefficients, stage lengths and salt tolerance per crop",
+       "The columns crop, kc_ini, kc_mid, kc_end (FAO-56 Table 12), l_ini, l_dev, l_mid, l_late (days of "
+       "the four growth stages, FAO-56 Table 11), height (m), threshold (ECe in dS/m) and slope (% yield "
+       "per dS/m) of the salt tolerance (FAO-29 rev. 1 Table 4, FAO-61 Annex 1) and the source of each row. "
+       "A table of your own in the same columns (crop, threshold and slope needed) is given with --crops.",
+       {},
+       {ReadOpt({"--crops", "FILE", "a crop table of your own, in the columns this command writes",
+                 "the table the program ships"})},
+       CmdCrops},
+      {"forcing",
+       "make a step series of rain and evapotranspiration (Pp, EpA, EpB, EpU) from weather records",
+       "ET0 as et0 computes it, times the FAO-56 single crop coefficient of the crop growing on A and on B "
+       "land each day (the curve of four stages of the crop table, Kc mid and Kc end adjusted to the "
+       "weather by FAO-56 Eq. 62 and 65), and of unirrigated land (--kc-u, which also holds for A or B land "
+       "between crops); rain as Pp. Summed to the run's time steps in m per step and written as a step "
+       "series with each step's date (run --series, with --start at the first step's date, which the "
+       "command says). The steps begin with the weather's first whole month (monthly) or first day; a "
+       "last part of a step is left out. Each land type takes one crop or a rotation: NAME:YYYY-MM-DD for "
+       "each sowing, or NAME:MM-DD for the same day every year.",
+       {ReadArg({"WEATHER.csv", "the weather records, as et0 reads them"})},
+       Joined(SiteOptionSpecs(),
+              {
+                  {"--crop-a", "NAME:PLANTING[,...]", "the crops of A land and the days they are sown", "no EpA column"},
+                  {"--crop-b", "NAME:PLANTING[,...]", "the crops of B land and the days they are sown", "no EpB column"},
+                  {"--kc-u", "K", "the coefficient of unirrigated land (EpU = K ET0), and of A and B land without a crop",
+                   "no EpU column"},
+                  ReadOpt({"--crops", "FILE", "a crop table of your own, in the columns crops writes",
+                           "the table the program ships"}),
+                  {"--tstep", "UNIT", "the time step of the run: Month, Week or Day", ""},
+                  {"--records", "UNIT", "what a weather record is: Day, or Month (a month's means, for monthly steps)",
+                   "Day"},
+                  {"-o", "STEPS.csv", "the step series to write", "", false, "", true},
+                  Force("STEPS.csv"),
+              }),
+       CmdForcing},
       {"sweep",
        "run the base data set once per scenario, one CSV row per scenario",
        "The scenarios are the product of the --set lists, or the rows of a scenario table.",
@@ -226,6 +266,10 @@ const std::vector<CommandSpec>& Commands() {
             "file's blocks) is below (or above) V; Dw<0.8 is the share of time the water table stood shallower "
             "than 0.8 m",
             "", true},
+           {"--crop-a", "NAME", "the crop of A land (crops lists them): adds YrA_mean (Maas-Hoffman relative yield from CrA, %), YrA_20_mean ... YrA_80_mean (the yield reached on 20 ... 80 % of the land by the frequency distribution) and LReqA_mean (the leaching requirement of Ci) for A", ""},
+           {"--crop-b", "NAME", "the crop of B land: the same for B", ""},
+           ReadOpt({"--crops", "FILE", "a crop table of your own, in the columns crops writes",
+                    "the table the program ships"}),
            {"-j", "N", "run N scenarios at a time", "the number of processors"},
            {"-o", "OUT.csv", "the table to write", "standard output", false, "", true},
            {"--keep", "DIR", "keep every scenario's input, result and frequency file in DIR",

@@ -11,6 +11,8 @@
 #include "data/DataMod.h"
 #include "engine/Engine.h"
 #include "platform/StepDates.h"
+#include "sweep/Columns.h"
+#include "weather/Crops.h"
 
 namespace korvelin::batch {
 
@@ -25,6 +27,8 @@ int CmdGraph(const Invocation& args);
 int CmdExport(const Invocation& args);
 int CmdSymbols(const Invocation& args);
 int CmdEt0(const Invocation& args);
+int CmdCrops(const Invocation& args);
+int CmdForcing(const Invocation& args);
 int CmdSweep(const Invocation& args);
 int CmdMerge(const Invocation& args);
 int CmdRegion(const Invocation& args);
@@ -41,6 +45,13 @@ bool ParseRunSteps(const std::string& text, int& steps);
 bool ParseStartDate(const std::string& text, std::optional<Date>& start);
 // --balances: "specified" or "closed"; false after a message on standard
 // error for any other value.
+// --crops FILE: a user's crop table, or the one the program ships; nothing
+// after the table's problems were printed on standard error.
+std::optional<weather::CropTable> CropTableOption(const Invocation& args);
+// --crop-a NAME or --crop-b NAME (`option`): the crop's salt tolerance from
+// `table`; refuses the command line for a crop the table lacks.
+std::optional<sweep::SaltTolerance> CropToleranceOption(const Invocation& args, const std::string& option,
+                                                        const weather::CropTable& table);
 bool ParseBalancesOption(const std::string& text, ModelOptions& model);
 
 }  // namespace korvelin::batch
