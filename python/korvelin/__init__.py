@@ -22,10 +22,12 @@ from ._sweep import sweep
 from ._region import region
 from ._calibrate import Calibration, calibrate, sensitivity
 from ._weather import EstimateWarning, crops, et0, forcing
+from ._drainage import design_spacing, drain_factors
 
 # The version of the program the package belongs to.
 __version__ = _korvelin.__version__
 
 __all__ = ["Inputs", "Result", "run", "sweep", "region", "calibrate", "sensitivity", "Calibration", "InputError",
            "ValueNotHeldError", "KorvelinFileError", "FileMissingError", "FileAccessError", "WorkerThreadsError",
-           "PlausibilityWarning", "et0", "forcing", "crops", "EstimateWarning", "__version__"]
+           "PlausibilityWarning", "et0", "forcing", "crops", "EstimateWarning", "__version__", "drain_factors",
+           "design_spacing"]

@@ -130,6 +130,18 @@ class Inputs:
         else:
             raise AttributeError(_unknown(name))
 
+    def set_drains(self, spacing, k_above, k_below, impermeable_depth, radius):
+        """Sets QH1 and QH2 to the drain factors of the layout (see
+        korvelin.drain_factors), exactly as computed, and returns them as a
+        Series. The data set must have drains (Kd = 1)."""
+        from ._drainage import drain_factors
+        if self.Kd != 1:
+            raise InputError(["QH1 and QH2 are the factors of drains, and this data set has none (Kd = 0)"])
+        factors = drain_factors(spacing, k_above, k_below, impermeable_depth, radius)
+        self._store("QH1", float(factors["QH1"]), True)
+        self._store("QH2", float(factors["QH2"]), True)
+        return factors
+
     def __dir__(self):
         return sorted(set(object.__dir__(self)) | set(SYMBOLS))
 

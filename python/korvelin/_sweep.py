@@ -12,7 +12,7 @@ _MEMORY_NAME = "korvelin.inp"
 
 
 def sweep(base, scenarios, series=None, threads=None, client=None, steps=None, round=False,
-          balances="specified", start=None):
+          balances="specified", start=None, drain_layout=None, criterion=None):
     """The sweep table of ``korvelin-batch sweep`` as a DataFrame: one run
     of ``base`` per scenario, the same columns and numbers.
 
@@ -31,6 +31,12 @@ def sweep(base, scenarios, series=None, threads=None, client=None, steps=None, r
     A dated sweep has another identity; its table is the same.
     ``balances``: ``"specified"`` or ``"closed"``, as ``--balances`` (a
     closed sweep's table has a ``balances`` column and another identity).
+    ``drain_layout``: a dict with k_above, k_below, impermeable_depth and
+    radius (as ``--drain-layout``): the scenarios may then vary
+    ``spacing``, and each gets that spacing's QH1 and QH2 (see
+    drain_factors), which the table gives after the varied inputs.
+    ``criterion``: a text such as ``"Dw<0.8"``, or a list of them (as
+    ``--criterion``): a ``share_Dw<0.8`` column each.
     ``round``: each value is rounded to its field's decimals first
     (``0.15000000000000002`` from ``numpy.arange`` becomes ``0.15``), as
     input files of earlier versions held them; without it every value is
@@ -44,7 +50,7 @@ def sweep(base, scenarios, series=None, threads=None, client=None, steps=None, r
     Raises InputError with the program's messages when the sweep is refused
     before any run; a scenario that is refused is a row with its status.
     """
-    spec = _spec(base, scenarios, series, steps, round, balances, start)
+    spec = _spec(base, scenarios, series, steps, round, balances, start, drain_layout, criterion)
     if threads is not None and (isinstance(threads, bool) or not isinstance(threads, int) or threads < 1):
         raise ValueError("threads is a number of threads of at least 1, or None for one per core")
     count = _korvelin.check_sweep(spec)
@@ -54,7 +60,21 @@ def sweep(base, scenarios, series=None, threads=None, client=None, steps=None, r
     return _frame(_on_cluster(client, spec, count, threads))
 
 
-def _spec(base, scenarios, series, steps=None, round=False, balances="specified", start=None):
+def _layout_text(layout):
+    if layout is None:
+        return ""
+    if not isinstance(layout, dict):
+        raise TypeError("drain_layout is a dict of k_above, k_below, impermeable_depth and radius")
+    keys = ("k_above", "k_below", "impermeable_depth", "radius")
+    unknown = set(layout) - set(keys)
+    if unknown:
+        raise TypeError(f"drain_layout: unknown keys {sorted(unknown)}; the keys are {', '.join(keys)}")
+    # The same text as --drain-layout, each number written to read back exactly.
+    return ",".join(f"{k.replace('_', '-')}={float(layout[k])!r}" for k in keys if k in layout)
+
+
+def _spec(base, scenarios, series, steps=None, round=False, balances="specified", start=None, drain_layout=None,
+          criterion=None):
     # Everything a share of the sweep needs: it travels to the workers as
     # it is, and a file named here is read here. The values are numbers.
     if isinstance(base, Inputs):
@@ -75,7 +95,9 @@ def _spec(base, scenarios, series, steps=None, round=False, balances="specified"
     values, name = (None, "") if series is None else series_argument(series)
     from ._run import _start, _steps
 
-    return (base_text, base_name, plan, values, name, _steps(steps), round, balances, _start(start))
+    criteria = () if criterion is None else (criterion,) if isinstance(criterion, str) else tuple(criterion)
+    return (base_text, base_name, plan, values, name, _steps(steps), round, balances, _start(start),
+            _layout_text(drain_layout), criteria)
 
 
 def _frame(table):

@@ -59,6 +59,8 @@ namespace py = pybind11;
 namespace korvelin::python {
 // Calibration and sensitivity analysis (calibrate.cpp).
 void BindCalibrate(py::module_& m);
+// The drain factors of a drain layout (drainage.cpp).
+void BindDrainage(py::module_& m);
 }  // namespace korvelin::python
 namespace rf = korvelin::result_format;
 
@@ -580,7 +582,9 @@ sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
       sweep::InputValueList list{pair[0].cast<std::string>(), {}};
       if (py::isinstance<py::str>(pair[1])) {
         // A text is a --set list of that one input: "0:0.3:0.05" or "0.1,0.2".
-        if (const InputSymbol* input = FindInputSymbol(list.symbol)) {
+        const InputSymbol* input = list.symbol == sweep::DrainSpacingInput().symbol ? &sweep::DrainSpacingInput()
+                                                                                     : FindInputSymbol(list.symbol);
+        if (input) {
           auto values = sweep::SetListValues(*input, pair[1].cast<std::string>(), error);
           if (!values) throw Refused(list.symbol + "=" + pair[1].cast<std::string>() + ": " + error);
           list.values = std::move(*values);
@@ -594,7 +598,20 @@ sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
     plan = sweep::ScenarioPlan::FromValueLists(lists, error);
     if (!plan) throw Refused(error);
   }
+  // The drain layout that gives a varied spacing its QH1 and QH2, then the
+  // criteria of share columns: "" and () for none.
+  if (spec.size() > 9 && !spec[9].cast<std::string>().empty()) {
+    const auto layout = sweep::ParseDrainLayout(spec[9].cast<std::string>(), error);
+    if (!layout) throw Refused("drain_layout: " + error);
+    if (const std::string why = plan->SetDrainLayout(*layout); !why.empty()) throw Refused("drain_layout: " + why);
+  }
   setup.plan = std::move(*plan);
+  if (spec.size() > 10)
+    for (const py::handle& text : spec[10]) {
+      const auto criterion = sweep::ParseCriterion(text.cast<std::string>(), error);
+      if (!criterion) throw Refused("criterion: " + error);
+      setup.columns.push_back(std::make_unique<sweep::CriterionColumn>(*criterion));
+    }
   std::optional<sweep::SweepSeriesSource> source;
   if (!series.is_none()) {
     SeriesRead read;
@@ -898,6 +915,7 @@ PYBIND11_MODULE(_korvelin, m) {
 
   m.def("input_table", &InputTable);
   korvelin::python::BindCalibrate(m);
+  korvelin::python::BindDrainage(m);
   m.def("run", &RunDataSet, py::arg("inputs"), py::arg("input_name"), py::arg("series") = py::none(),
         py::arg("series_name") = std::string(), py::arg("steps") = 0, py::arg("start") = std::string(),
         py::arg("balances") = std::string("specified"));

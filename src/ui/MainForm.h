@@ -197,6 +197,9 @@ class TMainForm : public TBaseForm, public RunControlView {
   // --- step series and runs without questions ---
   QMenu* InputMenu = nullptr;
   QAction* InputStepSeries = nullptr;       // opens the Step series window
+  QAction* InputDrainSpacing = nullptr;     // "Drain spacing...": the drain factors of a layout
+  class TDrainSpacingForm* DrainSpacingForm();
+  void ShowDrainSpacingWindow();
   QAction* InputClosedBalances = nullptr;   // "Closed water and salt balances", a check item
   void SetClosedBalances(bool on);
   QPushButton* StepSeries_Button = nullptr;
@@ -212,6 +215,7 @@ class TMainForm : public TBaseForm, public RunControlView {
   // text removes a note.
   void SetStatusNote(const QString& key, const QString& text);
   QString StatusNotes() const;
+  class TDrainSpacingForm* drainSpacingForm_ = nullptr;
   // Shows whether the next Save / run continues the previous run.
   void ShowContinuation();
   // "Start from the initial values".

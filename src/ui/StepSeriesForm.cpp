@@ -499,6 +499,11 @@ void TMainForm::CreateInputMenu() {
   InputConvert->setToolTip(QStringLiteral("Scale the water amounts per time step to months, weeks or days"));
   InputMenu->addAction(InputConvert);
   connect(InputConvert, &QAction::triggered, this, &TMainForm::InputConvert_Execute);
+  InputDrainSpacing = new QAction(QStringLiteral("Drain spacing..."), this);
+  InputDrainSpacing->setObjectName(QStringLiteral("InputDrainSpacing"));
+  InputDrainSpacing->setToolTip(QStringLiteral("The drain factors QH1 and QH2 of a drain spacing and soil layout"));
+  InputMenu->addAction(InputDrainSpacing);
+  connect(InputDrainSpacing, &QAction::triggered, this, &TMainForm::ShowDrainSpacingWindow);
   InputMenu->addSeparator();
   InputClosedBalances = new QAction(QStringLiteral("Closed water and salt &balances"), this);
   InputClosedBalances->setObjectName(QStringLiteral("InputClosedBalances"));

@@ -426,6 +426,33 @@ const std::vector<CommandSpec>& Commands() {
             "not checked"},
        },
        CmdDrains},
+      {"design",
+       "a drainage design study: run a grid of drain spacings and depths, write its table and two pictures",
+       "Every layout of the grid (the product of --spacing and --drain-depth) is a scenario of a sweep of "
+       "BASE.inp with that drain depth Dd and that spacing's QH1 and QH2 by the drain layout (as sweep "
+       "--drain-layout). DIR gets design.csv (the sweep's table with meets_criterion, drain_m_per_ha and, with a "
+       "cost, cost_per_ha), criterion.png and .svg (the share of time the criterion holds, over spacing across "
+       "and depth down) and salinity.png and .svg (the end salinity). A layout meets the criterion when the "
+       "share is at most --max-share; with --cost-per-metre the cheapest that does (the least drain per hectare, "
+       "10000 / L m; of equal spacings the shallowest) is framed black and printed.",
+       {ReadArg({"BASE.inp", "the base data set, with drains (Kd = 1)"})},
+       {
+           {"--spacing", "LIST", "the drain spacings L in m: v1,v2,... or from:to:step"},
+           {"--drain-depth", "LIST", "the drain depths Dd in m below the surface: v1,v2,... or from:to:step"},
+           {"--drain-layout", "k-above=KA,k-below=KB,impermeable-depth=D,radius=R",
+            "the conductivities above and below drain level, the impermeable layer's depth below drain level "
+            "and the drain radius, as sweep takes them"},
+           {"--criterion", "SYM<V|SYM>V", "the condition whose share of time is the design criterion", "Dw<0.8"},
+           {"--max-share", "F", "the largest share of time the criterion may hold for a layout to meet it", "0.1"},
+           {"--salinity", "SYM", "the quantity of the second picture, at the end of the run", "CrA"},
+           {"--cost-per-metre", "C", "the cost of a metre of drain: mark the cheapest layout that meets the criterion",
+            "nothing marked"},
+           {"--steps", "N", "every layout runs N time steps in place of Ntst", "the base data set's Ntst"},
+           {"-j", "N", "run N layouts at a time", "the number of processors"},
+           {"-o", "DIR", "the folder of the table and the pictures"},
+           Force("the files of DIR"),
+       },
+       CmdDesign},
       {"help",
        "show the help of korvelin-batch or of one command",
        "",

@@ -36,6 +36,7 @@ int CmdHelp(const Invocation& args);
 int CmdCalibrate(const Invocation& args);
 int CmdSensitivity(const Invocation& args);
 int CmdDrains(const Invocation& args);
+int CmdDesign(const Invocation& args);
 
 // The value of --steps: a run of any length, 1 to 1000000 time steps. On a
 // bad value prints why and returns false.
