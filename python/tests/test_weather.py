@@ -92,3 +92,24 @@ def test_run_with_crops_has_the_exports_yield_columns(tmp_path):
     assert steps["YrA"].iloc[1] == pytest.approx(max(0.0, 100 - 12 * (steps["CrA"].iloc[1] - 1.7)))
     with pytest.raises(korvelin.InputError, match="no crop 'mango'"):
         korvelin.run(inputs, crops={"A": "mango"})
+
+
+def test_region_gives_each_field_the_yields_a_sweep_gives(tmp_path):
+    gpd = pytest.importorskip("geopandas")
+    geometry = pytest.importorskip("shapely.geometry")
+    inputs = korvelin.Inputs.defaults()
+    inputs.Ntst = 6
+    inputs.write(tmp_path / "base.inp")
+    fields = gpd.GeoDataFrame({"Gw": [0.1, 0.3]},
+                              geometry=[geometry.box(0, 0, 100, 100), geometry.box(200, 0, 300, 100)], crs="EPSG:32633")
+    fields.to_file(tmp_path / "fields.gpkg", layer="fields", driver="GPKG")
+    code, _out, err = batch("region", "fields.gpkg", "--base", "base.inp", "-o", "out.gpkg", "--quiet",
+                            "--crop-a", "maize", "--crop-b", "cotton", cwd=tmp_path)
+    assert code == Exit.Done, err
+    out = gpd.read_file(tmp_path / "out.gpkg")
+    code, _out, err = batch("sweep", "base.inp", "--set", "Gw=0.1,0.3", "--crop-a", "maize", "--crop-b", "cotton",
+                            "--quiet", "-o", "sweep.csv", cwd=tmp_path)
+    assert code == Exit.Done, err
+    table = pd.read_csv(tmp_path / "sweep.csv", float_precision="round_trip")
+    for column in ("YrA_mean", "YrA_80_mean", "LReqA_mean", "YrB_mean", "YrB_20_mean"):
+        assert list(out[column]) == list(table[column]), column

@@ -131,6 +131,13 @@ int CmdRegion(const Invocation& args) {
   if (args.Has("--start") && !ParseStartDate(args.Value("--start"), setup.start)) return exit_code::kUsageOrFile;
   if (args.Has("--balances") && !ParseBalancesOption(args.Value("--balances"), setup.model))
     return exit_code::kUsageOrFile;
+  // The yields of the fields' crops under their salinities, as sweep gives them.
+  if (args.Has("--crop-a") || args.Has("--crop-b")) {
+    const auto crops = CropTableOption(args);
+    if (!crops) return exit_code::kUsageOrFile;
+    setup.columns.push_back(std::make_unique<sweep::YieldColumns>(CropToleranceOption(args, "--crop-a", *crops),
+                                                                  CropToleranceOption(args, "--crop-b", *crops)));
+  }
   if (args.Has("-j")) {
     const std::string text = args.Value("-j");
     char* end = nullptr;

@@ -308,6 +308,10 @@ const std::vector<CommandSpec>& Commands() {
             "how the water and salt balances keep their books, as sweep --balances", "specified"},
            {"-j", "N", "run N fields at a time", "the number of processors"},
            {"-o", "RESULTS.gpkg", "the GeoPackage to write (needed)", "", false, "", true},
+           {"--crop-a", "NAME", "the crop of every field's A land: adds YrA_mean, YrA_20_mean ... YrA_80_mean and LReqA_mean as sweep --crop-a does", ""},
+           {"--crop-b", "NAME", "the crop of every field's B land: the same for B", ""},
+           ReadOpt({"--crops", "FILE", "a crop table of your own, in the columns crops writes",
+                    "the table the program ships"}),
            {"--map", "COLUMN=MAP.png",
             "draw a map of the fields coloured by COLUMN (a result column or a numeric attribute) with a legend "
             "of its classes and unit, as a PNG picture, an SVG drawing or a bitmap (.png, .svg, .bmp)",
