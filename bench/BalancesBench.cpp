@@ -1,8 +1,9 @@
 // The closed balances against the specified ones: a daily year, and the
 // runs of a sweep of 64 scenarios (the wells' pumping varied), each in
-// memory as the sweeps run them. Their arithmetic per pass is the same;
-// what differs is how far the water table moves (passes of 1 mm), shown as
-// a counter.
+// memory as the sweeps run them. The specified water table is searched in
+// passes of 1 mm, the closed one solved in a few evaluations of its
+// balance (both counted as passes), and the closed salt layers solved
+// together in rounds (salt_sweeps).
 #include <benchmark/benchmark.h>
 
 #include "data/DataMod.h"

@@ -45,3 +45,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/manual.md
         DESTINATION ${_share_doc})
 install(FILES ${CMAKE_SOURCE_DIR}/examples/default.inp DESTINATION ${_share_doc}/examples)
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/examples/sweep_gw_fw.py DESTINATION ${_share_doc}/examples)
+# The calibration example the manual works through.
+install(FILES ${CMAKE_SOURCE_DIR}/examples/calibration/daily.inp ${CMAKE_SOURCE_DIR}/examples/calibration/observed.csv
+        DESTINATION ${_share_doc}/examples/calibration)
+install(FILES ${CMAKE_SOURCE_DIR}/examples/calibration/make_observed.py DESTINATION ${_share_doc}/examples/calibration)

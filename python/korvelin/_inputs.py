@@ -87,6 +87,21 @@ class Inputs:
     def symbols():
         return SYMBOLS
 
+    @staticmethod
+    def describe():
+        """What every input means, as a DataFrame indexed by symbol (the
+        titles first, then the input file's order): ``description``,
+        ``unit``, ``range`` (of a physical value, in words), ``per_step``
+        (an amount of water per time step, which ``convert`` scales) and
+        ``decimals`` (of its field in the input file; missing for a text).
+        The same table as ``korvelin-batch symbols --inputs``."""
+        import pandas as pd
+        rows = [(e["symbol"], e["description"], e["unit"], e["range"], e["per_step"],
+                 None if e["kind"] in ("text", "time step") else e["decimals"]) for e in INPUT_TABLE]
+        frame = pd.DataFrame(rows, columns=["symbol", "description", "unit", "range", "per_step", "decimals"])
+        frame["decimals"] = frame["decimals"].astype("Int64")
+        return frame.set_index("symbol")
+
     def __getattr__(self, name):
         if name.startswith("__"):
             raise AttributeError(name)

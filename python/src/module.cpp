@@ -110,6 +110,7 @@ py::list InputTable() {
       d["per_step"] = s.perStep;
       d["width"] = s.field.width;
       d["decimals"] = s.field.decimals;
+      d["range"] = RangeText(s);
       d["low"] = s.range.low;
       d["high"] = s.range.high;
       d["low_open"] = s.range.lowOpen;
@@ -400,6 +401,7 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName, const 
   };
   SignalFeedback feedback;
   options.feedback = &feedback;
+  std::vector<std::string> rangeNotes = RangeNotes(*dm);  // of the data set as the run begins
   RunOutcome outcome;
   {
     py::gil_scoped_release release;
@@ -413,6 +415,10 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName, const 
     throw py::error_already_set();
   }
   out.records = std::move(memory.records);
+  // Values the checks take that no soil or water has (a leaching
+  // efficiency of 1.5, a negative area).
+  if (outcome.computed > 0 && outcome.status != RunStatus::kRejected)
+    for (std::string& note : rangeNotes) out.notes.push_back(std::move(note));
   for (const PlausibilityNote& note : plausibility.Notes("inputs.convert(\"" + dm->Tstep + "\", from_tstep=\"Month\")"))
     out.notes.push_back(note.text);
   out.failedStep = outcome.failedStep;

@@ -4,6 +4,7 @@ import copy
 import os
 import pickle
 
+import pandas as pd
 import pytest
 
 import korvelin
@@ -189,3 +190,21 @@ def test_a_whole_number_too_large_for_the_data_set_is_refused_as_an_input_error(
         with pytest.raises(korvelin.InputError, match="out of the range of whole numbers"):
             inputs.Ntst = value
     assert inputs.Ntst == 12
+
+
+def test_describe_is_the_batch_list_of_the_inputs(workdir):
+    described = korvelin.Inputs.describe()
+    code, out, err = batch("symbols", "--inputs")
+    assert code == 0, err
+    with open("inputs.csv", "w", newline="") as f:
+        f.write(out)
+    listed = pd.read_csv("inputs.csv", keep_default_na=False, dtype=str).set_index("symbol")
+    assert list(described.index) == list(listed.index)
+    assert set(described.index) == set(korvelin.Inputs.symbols())
+    for column in ("description", "unit", "range"):
+        assert list(described[column]) == list(listed[column]), column
+    assert [str(v).lower() for v in described["per_step"]] == list(listed["per_step"])
+    assert ["" if pd.isna(v) else str(v) for v in described["decimals"]] == list(listed["decimals"])
+    assert described.loc["Dr", "description"] == "Thickness of the root zone"
+    assert described.loc["Dd", "description"] == "Depth of the subsurface drains"
+    assert described.loc["Flr", "range"] == "above 0 to 1"

@@ -5,6 +5,7 @@ import math
 import os
 
 import numpy as np
+import pandas as pd
 import pytest
 
 import korvelin
@@ -179,3 +180,25 @@ def test_step_refused_later_keeps_the_steps_before_it(workdir):
     for path, ext in ((res, ".res"), (frq, ".frq")):
         with open(path, "rb") as f:
             assert f.read() == files[ext]
+
+
+def test_batch_run_export_holds_the_values_of_the_python_run(workdir):
+    # Both fronts give the run's own values, not the result file's three digits.
+    korvelin.Inputs.defaults().write("d.inp")
+    code, _out, err = batch("run", "d.inp", "--quiet", "--export", "full.csv")
+    assert code == 0, err
+    exported = pd.read_csv("full.csv", float_precision="round_trip").set_index("step")
+    steps = korvelin.run("d.inp").steps
+    common = [c for c in exported.columns if c in steps.columns]
+    assert len(common) > 30
+    pd.testing.assert_frame_equal(steps[common], exported[common], check_exact=True, check_dtype=False)
+
+
+def test_values_outside_their_physical_range_warn_and_run():
+    inputs = korvelin.Inputs.defaults()
+    inputs.Flr = 1.5
+    with pytest.warns(korvelin.PlausibilityWarning,
+                      match=r"Flr = 1.5 lies outside the physical range of Flr, above 0 to 1 "
+                            r"\(Leaching efficiency of the root zone\)"):
+        result = korvelin.run(inputs)
+    assert result.status == "ok" and len(result.steps) == 13

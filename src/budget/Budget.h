@@ -71,7 +71,12 @@
 // last move. That bounds the water discrepancy of the zone that holds the
 // water table; WaterTableTolerance gives the bound of a step. Where the
 // balances themselves count water twice (see the user notes of the budget)
-// the discrepancy is larger.
+// the discrepancy is larger. With closed balances the water table is
+// solved to 1e-12 m (S is the storage between the depths at the start and
+// the end), and the salt terms are the salt balance's own records of what
+// it charged (TStepValues::SaltBooks); the standing water then also books
+// rain and surface drainage, and the budget has the column's discrepancies
+// summed over the run.
 //
 // Salt terms: each water term at the salinity the salt balance charges it.
 // Outflows of a layer carry c, the outflow salinity of the pass that gave

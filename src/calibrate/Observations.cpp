@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "engine/ResultFormat.h"
 #include "platform/Csv.h"
@@ -106,13 +107,25 @@ ObservationsRead ParseObservations(std::string_view text, const std::string& fil
   if (obs.quantities.empty()) problem(headerLine, 0, "the header names no observed quantity");
   if (!read.problems.empty()) return read;
 
-  int lastStep = -1;
+  // First each row's step (or why it has none), then the order of the
+  // steps as a whole: the rows out of order are the fewest that leave the
+  // others increasing, so that one row in the wrong place is one problem,
+  // not one for every row after it.
+  struct Row {
+    const CsvRecord* record;
+    std::optional<int> step;
+    SeriesProblem refused;  // no step: why
+  };
+  std::vector<Row> rows;
   for (std::size_t r = 1; r < records->size(); ++r) {
     const CsvRecord& row = (*records)[r];
     const int line = static_cast<int>(row.line);
+    Row parsed{&row, std::nullopt, {}};
     if (row.fields.size() != header.fields.size()) {
-      problem(line, 0, "the row has " + std::to_string(row.fields.size()) + " cells, the header " +
-                           std::to_string(header.fields.size()));
+      parsed.refused = {fileName, line, 0,
+                        "the row has " + std::to_string(row.fields.size()) + " cells, the header " +
+                            std::to_string(header.fields.size())};
+      rows.push_back(std::move(parsed));
       continue;
     }
     std::optional<int> step;
@@ -127,7 +140,8 @@ ObservationsRead ParseObservations(std::string_view text, const std::string& fil
       if (!step) {
         const SeriesDateStep at = StepOfSeriesDate(text, calendar->start, calendar->Tstep);
         if (!at.refusal.empty()) {
-          problem(line, 1, at.refusal);
+          parsed.refused = {fileName, line, 1, at.refusal};
+          rows.push_back(std::move(parsed));
           continue;
         }
         step = static_cast<int>(at.step);  // years 1 to 9999 of days fit
@@ -136,15 +150,61 @@ ObservationsRead ParseObservations(std::string_view text, const std::string& fil
       step = ParseInteger(Trimmed(row.fields[0]));
     }
     if (!step || *step < 0) {
-      problem(line, 1, "the step \"" + std::string(Trimmed(row.fields[0])) + "\" is not a whole number from 0 on");
+      parsed.refused = {fileName, line, 1,
+                        "the step \"" + std::string(Trimmed(row.fields[0])) + "\" is not a whole number from 0 on"};
+    } else {
+      parsed.step = step;
+    }
+    rows.push_back(std::move(parsed));
+  }
+  // The longest strictly increasing run of steps, the earlier of two equal
+  // steps kept (patience sorting with predecessors).
+  std::vector<std::size_t> tails, before(rows.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!rows[i].step) continue;
+    const int step = *rows[i].step;
+    const auto at = std::lower_bound(tails.begin(), tails.end(), step,
+                                     [&](std::size_t t, int s) { return *rows[t].step < s; });
+    const std::size_t p = static_cast<std::size_t>(at - tails.begin());
+    if (p < tails.size() && *rows[tails[p]].step == step) continue;
+    if (p > 0) before[i] = tails[p - 1];
+    if (p == tails.size()) tails.push_back(i);
+    else tails[p] = i;
+  }
+  std::vector<bool> inOrder(rows.size(), false);
+  for (std::size_t i = tails.empty() ? rows.size() : tails.back(); i < rows.size(); i = before[i]) inOrder[i] = true;
+
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const CsvRecord& row = *rows[i].record;
+    const int line = static_cast<int>(row.line);
+    if (!rows[i].step) {
+      read.problems.push_back(rows[i].refused);
       continue;
     }
-    if (*step <= lastStep) {
-      problem(line, 1, "step " + std::to_string(*step) + " does not follow step " + std::to_string(lastStep) +
-                           "; the steps must increase");
+    const int step = *rows[i].step;
+    if (!inOrder[i]) {
+      // Named by its neighbours in the file: after a step it does not
+      // follow, or before one smaller than itself.
+      std::optional<int> previous;
+      for (std::size_t k = i; k-- > 0;)
+        if (rows[k].step) {
+          previous = rows[k].step;
+          break;
+        }
+      if (previous && step <= *previous) {
+        problem(line, 1, "step " + std::to_string(step) + " does not follow step " + std::to_string(*previous) +
+                             "; the steps must increase");
+      } else {
+        std::size_t next = i + 1;
+        while (next < rows.size() && (!rows[next].step || *rows[next].step > step)) ++next;
+        const std::string after = next < rows.size() ? "step " + std::to_string(*rows[next].step) + " (line " +
+                                                           std::to_string(rows[next].record->line) + ")"
+                                                     : "a smaller step";
+        problem(line, 1, "step " + std::to_string(step) + " stands before " + after +
+                             ": the row is out of order; the steps must increase");
+      }
       continue;
     }
-    lastStep = *step;
     std::vector<double> sigmas(obs.quantities.size(), std::numeric_limits<double>::quiet_NaN());
     for (std::size_t c = 1; c < row.fields.size(); ++c) {
       const std::string_view cell = Trimmed(row.fields[c]);
@@ -165,7 +225,7 @@ ObservationsRead ParseObservations(std::string_view text, const std::string& fil
         continue;
       }
       const auto q = static_cast<std::size_t>(quantityOf[c]);
-      obs.points.push_back({*step, quantityOf[c], *value, line, sigmas[q]});
+      obs.points.push_back({step, quantityOf[c], *value, line, sigmas[q]});
     }
   }
   if (read.problems.empty() && obs.points.empty())

@@ -1,8 +1,10 @@
 #include "data/InputSymbols.h"
 
 #include <array>
+#include <cmath>
 
 #include "data/DataRules.h"
+#include "platform/Csv.h"
 
 namespace korvelin {
 
@@ -284,6 +286,46 @@ bool Applies(const InputData& dm, const InputSymbol& input) { return ScopeApplie
 
 bool ScopeFixedDuringRun(InputScope scope) {
   return scope != InputScope::kWellWater && scope != InputScope::kInflow;
+}
+
+std::string RangeText(const InputSymbol& input) {
+  switch (input.kind) {
+    case InputKind::kText: return "";
+    case InputKind::kTimeStep: return "Month, Week or Day";
+    case InputKind::kKey: return "0 or 1";
+    default: break;
+  }
+  for (const InputRefusalRule& r : input.refusals)
+    if (r.stepLimit)
+      return ShortestInputNumber(input.range.low) + " to " + std::to_string(TimeStepLimit("Month")) +
+             " months, " + std::to_string(TimeStepLimit("Week")) + " weeks or " +
+             std::to_string(TimeStepLimit("Day")) + " days";
+  const InputRange& r = input.range;
+  if (input.kind == InputKind::kInteger && r.low == 0 && r.high == 1) return "0 or 1";
+  const std::string low = (r.lowOpen ? "above " : "") + ShortestInputNumber(r.low);
+  if (!std::isfinite(r.high)) return r.lowOpen ? low : low + " or more";
+  if (!std::isfinite(r.low)) return (r.highOpen ? "below " : "up to ") + ShortestInputNumber(r.high);
+  return low + " to " + (r.highOpen ? "below " : "") + ShortestInputNumber(r.high);
+}
+
+std::optional<std::string> RangeNote(const InputData& dm, const InputSymbol& input) {
+  if (input.kind == InputKind::kText || input.kind == InputKind::kTimeStep) return std::nullopt;
+  if (!Applies(dm, input)) return std::nullopt;
+  const double value = InputValue(dm, input);
+  if (value == -1 && input.minusOneWhenNotApplicable) return std::nullopt;
+  if (input.range.Contains(value)) return std::nullopt;
+  // The Input page's own refusal says it already.
+  if (InputRefusal(dm, input, value)) return std::nullopt;
+  return std::string(input.symbol) + " = " + ShortestInputNumber(value) + " lies outside the physical range of " +
+         std::string(input.symbol) + ", " + RangeText(input) + " (" + std::string(input.description) +
+         "); the results may not be physical";
+}
+
+std::vector<std::string> RangeNotes(const InputData& dm) {
+  std::vector<std::string> notes;
+  for (const InputSymbol& input : InputSymbols())
+    if (auto note = RangeNote(dm, input)) notes.push_back(std::move(*note));
+  return notes;
 }
 
 int TimeStepLimit(std::string_view tstep) {

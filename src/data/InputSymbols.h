@@ -24,6 +24,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/InputData.h"
 
@@ -142,6 +143,21 @@ bool ScopeApplies(const InputData& dm, InputScope scope);
 // (the land fractions and the drainage key do; pumping and inflow may
 // change from step to step).
 bool ScopeFixedDuringRun(InputScope scope);
+
+// The range of a meaningful value in words, as the input list and the
+// notes of values outside it give it: "0 to 1", "above 0 to 1", "0 or
+// more", "above 0", "0 or 1" (a key), "1 to 120 months, 132 weeks or 365
+// days" (Ntst), "Month, Week or Day" (Tstep); empty for a title.
+std::string RangeText(const InputSymbol& input);
+
+// The note of a value outside its input's meaningful range that the Input
+// page takes (a leaching efficiency Flr of 1.5, a negative Area), or
+// nothing: "Flr = 1.5 lies outside the physical range of Flr, above 0 to 1
+// (Leaching efficiency of the root zone); the results may not be
+// physical". A value of -1 where the input does not apply is no value.
+std::optional<std::string> RangeNote(const InputData& dm, const InputSymbol& input);
+// The notes of every input of `dm` that applies, in the input file's order.
+std::vector<std::string> RangeNotes(const InputData& dm);
 
 // The most time steps the unit allows: 120 months, 132 weeks, 365 days
 // (120 for any other text).

@@ -35,12 +35,14 @@ namespace {
 // fixed, so each layer works them out once, whatever the sweeps.
 struct Decay {
   double b = -1, V = -1;
-  double k = 0, E = 1, phi = 1, psi = 0.5;
+  double k = 0, E = 1, phi = 1, psi = 0.5, invV = 1, invB = 0;
   void For(double bNow, double VNow) {
     if (bNow == b && VNow == V) return;
     b = bNow;
     V = VNow;
-    k = b / V;
+    invV = 1 / V;
+    invB = b > 0 ? 1 / b : 0;
+    k = b * invV;
     if (k < 1e-4) {
       E = std::exp(-k);
       phi = 1 - k / 2 + k * k / 6 - k * k * k / 24;
@@ -72,13 +74,13 @@ Mixed MixedLayer(double P, double V, double a, double b, Decay& d) {
   if (d.k >= 1e-3) {
     // The end from the exact solution (never below zero), the outflow's
     // mean from the balance, so that the two agree to the last digit.
-    m.N = P * d.E + (a / V) * d.phi;
-    m.mean = (a + V * (P - m.N)) / b;
+    m.N = P * d.E + a * d.invV * d.phi;
+    m.mean = (a + V * (P - m.N)) * d.invB;
   } else {
     // Hardly any outflow: the mean from the solution, the end from the
     // balance, free of the cancellation of a division by so small a b.
-    m.mean = P * d.phi + (a / V) * d.psi;
-    m.N = P + (a - b * m.mean) / V;
+    m.mean = P * d.phi + a * d.invV * d.psi;
+    m.N = P + (a - b * m.mean) * d.invV;
   }
   if (m.N < 0) {
     m.floor = -m.N * V;
@@ -165,11 +167,12 @@ void SaltBalanceClosed(TEngine& e, const InputData& in) {
   double Ci = e.Cic, Cw = 0, Cd = 0, Csw = 0, SLr = 0, pondSalt = 0, kIn = 1, fromBelow = 0;
   double arrivals = 0;
 
+  const double perDrainage = (kd == 1 && e.Gd > 0) ? Flx / e.Gd : 0;
+  const double perField = fields > 0 ? 1 / fields : 0;
   const auto sweep = [&]() {
     Cw = Flq * cQ;
-    Cd = 0;
-    if (kd == 1 && e.Gd > 0) Cd = Flx * (e.Ga * cXa + e.Gb * cXb) / e.Gd;
-    Ci = fields > 0 ? (canal * e.Cic + wells * Cw + reuse * Cd) / fields : e.Cic;
+    Cd = (e.Ga * cXa + e.Gb * cXb) * perDrainage;
+    Ci = fields > 0 ? (canal * e.Cic + wells * Cw + reuse * Cd) * perField : e.Cic;
     const double cTop = (kd == 1) ? cXa : cXf;
     // What arrives at the surface: rain, irrigation, surface inflow.
     const double rainSalt = land * e.p * e.Cp;
@@ -277,11 +280,13 @@ void SaltBalanceClosed(TEngine& e, const InputData& in) {
     sweep();
     ++sweeps;
     const double after[8] = {cA, cB, cU, cXf, cXa, cXb, cQ, cSw};
-    double change = 0;
-    for (int i = 0; i < 8; ++i)
-      change = std::max(change, std::fabs(after[i] - before[i]) / (1 + std::fabs(after[i])));
-    if (change < 1e-13) break;
-    if (sweeps >= 500 || !std::isfinite(change)) {
+    bool moved = false, finite = true;
+    for (int i = 0; i < 8; ++i) {
+      moved = moved || std::fabs(after[i] - before[i]) > 1e-13 * (1 + std::fabs(after[i]));
+      finite = finite && std::isfinite(after[i]);
+    }
+    if (!moved && finite) break;
+    if (sweeps >= 500 || !finite) {
       WriteWarningLine(e, " The salt balance" + YearSeasonText(e) +
                               " did not converge; the salinities are not reliable.");
       EndWarning(e);

@@ -59,7 +59,7 @@ void NetFlow(bool present, double& Lr, double& Rr) {
 
 // A number the file cannot hold is shown as not applicable, and said so,
 // rather than breaking the fixed width the readers count on.
-void WarnNotFinite(TEngine& e, const InputData& in, std::string_view symbol) {
+void WarnNotFinite(TEngine& e, std::string_view symbol) {
   WriteWarningLine(e, " The value of " + std::string(symbol) + YearSeasonText(e) +
                           " is not a finite number and is written as -.");
   EndWarning(e);
@@ -165,7 +165,7 @@ void FinishStep(TEngine& e, const InputData& in, StepRecord& record) {
   for (int i = 0; i < rf::kBlockFieldCount; ++i) {
     BlockField f = fields[i];
     if (f.applies && !std::isfinite(f.value)) {
-      WarnNotFinite(e, in, rf::BlockFieldSymbol(i));
+      WarnNotFinite(e, rf::BlockFieldSymbol(i));
       f.applies = false;
     }
     record.Fields[static_cast<std::size_t>(i)] = f;

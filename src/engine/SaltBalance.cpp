@@ -24,17 +24,17 @@ struct LayerResult {
   double floor;  // salt the floor added: pore volume x (N - the balance's N)
 };
 
-void WarnLayer(TEngine& e, const InputData& inputs, const char* layer, const char* what) {
+void WarnLayer(TEngine& e, const char* layer, const char* what) {
   WriteWarningLine(e, std::string(" The salt balance of the ") + layer + YearSeasonText(e) + what);
   EndWarning(e);
 }
 
 template <class Gain>
-LayerResult LayerIteration(TEngine& e, const InputData& inputs, const char* layer, double P,
+LayerResult LayerIteration(TEngine& e, const char* layer, double P,
                            double poreVolume, Repeat repeat, Gain gain) {
   if (!(poreVolume > 0)) {
     // A layer of no thickness stores no salt: its salinity stays.
-    WarnLayer(e, inputs, layer, " has no pore space; its salinity is kept.");
+    WarnLayer(e, layer, " has no pore space; its salinity is kept.");
     return {P, P, P, 0};
   }
   double c = P;
@@ -61,17 +61,17 @@ LayerResult LayerIteration(TEngine& e, const InputData& inputs, const char* laye
     const bool again = (repeat == Repeat::WhileAbove) ? (c > m) : (c >= m);
     if (!again) break;
     if (pass >= e.SaltPassLimit) {
-      WarnLayer(e, inputs, layer, " did not converge; its salinity is not reliable.");
+      WarnLayer(e, layer, " did not converge; its salinity is not reliable.");
       break;
     }
   }
   return {N, m, used, N != balanced ? (N - balanced) * poreVolume : 0.0};
 }
 
-void Layer(TEngine& e, const InputData& inputs, const char* layer, double P, double poreVolume,
+void Layer(TEngine& e, const char* layer, double P, double poreVolume,
            Repeat repeat, double& newSalinity, double& mean, double& outflow, double& floor,
            auto gain) {
-  const LayerResult r = LayerIteration(e, inputs, layer, P, poreVolume, repeat, gain);
+  const LayerResult r = LayerIteration(e, layer, P, poreVolume, repeat, gain);
   newSalinity = r.N;
   mean = r.m;
   outflow = r.c;
@@ -106,14 +106,14 @@ void RootZoneSalt(TEngine& e, const InputData& inputs, const ModelOptions& model
     if (standing) out += e.Qnu * Flr * CrPrev;
   };
 
-  Layer(e, inputs, "rootzone of A land", e.CrAPrev, vol, Repeat::WhileAbove, e.CrA, e.CrAm, e.CrAc,
+  Layer(e, "rootzone of A land", e.CrAPrev, vol, Repeat::WhileAbove, e.CrA, e.CrAm, e.CrAc,
         e.SaltFloorA, [&](double c) {
           double in = e.iA * e.Ci + e.p * e.Cp + e.RrA * inputs.Flx * e.CxTop;
           double out = e.oA * e.RsA * c + c * Flr * e.LrA;
           mend(in, out, e.CrAPrev);
           return in - out;
         });
-  Layer(e, inputs, "rootzone of B land", e.CrBPrev, vol, Repeat::WhileAbove, e.CrB, e.CrBm, e.CrBc,
+  Layer(e, "rootzone of B land", e.CrBPrev, vol, Repeat::WhileAbove, e.CrB, e.CrBm, e.CrBc,
         e.SaltFloorB, [&](double c) {
           double in = e.iB * e.Ci + e.p * e.Cp + e.RrB * inputs.Flx * e.CxTop;
           const double leach = standing ? e.Qnd : e.LrB;
@@ -121,7 +121,7 @@ void RootZoneSalt(TEngine& e, const InputData& inputs, const ModelOptions& model
           mend(in, out, e.CrBPrev);
           return in - out;
         });
-  Layer(e, inputs, "rootzone of U land", e.CrUPrev, vol, Repeat::WhileAbove, e.CrU, e.CrUm, e.CrUc,
+  Layer(e, "rootzone of U land", e.CrUPrev, vol, Repeat::WhileAbove, e.CrU, e.CrUm, e.CrUc,
         e.SaltFloorU, [&](double c) {
           double in = e.iU * e.Ci + e.p * e.Cp + e.RrU * inputs.Flx * e.CxTop;
           const double leach = standing ? e.Qnd : e.LrU;
@@ -140,7 +140,7 @@ void TransitionSaltSingle(TEngine& e, const InputData& inputs, const ModelOption
   // outflow salinity here, the same water would carry two amounts of salt.
   const bool closed = Closed(model);
   const double riseSalt = e.RrT * inputs.Flx * e.CxTop;
-  Layer(e, inputs, "transition zone", e.Cxf, inputs.Ptx * inputs.Dx, Repeat::WhileAtOrAbove, e.Cxf, e.Cxfm,
+  Layer(e, "transition zone", e.Cxf, inputs.Ptx * inputs.Dx, Repeat::WhileAtOrAbove, e.Cxf, e.Cxfm,
         e.Cxfc, e.SaltFloorXf, [&](double c) {
           if (closed && belowZone)
             return e.SLr - e.LrT * inputs.Flx * c - riseSalt + e.RrT * inputs.Flq * Cq;
@@ -173,7 +173,7 @@ void TransitionSaltSplit(TEngine& e, const InputData& inputs, const ModelOptions
   // in with.
   const double riseSalt = e.RrT * inputs.Flx * e.CxTop;
 
-  Layer(e, inputs, "transition zone above the drains", e.Cxa, (e.Dd - inputs.Dr) * inputs.Ptx,
+  Layer(e, "transition zone above the drains", e.Cxa, (e.Dd - inputs.Dr) * inputs.Ptx,
         Repeat::WhileAtOrAbove, e.Cxa, e.Cxam, e.Cxac, e.SaltFloorXa, [&](double c) {
           if (closed) return Qb * inputs.Flx * CxbStart + e.SLr - riseSalt - (La + e.Ga) * inputs.Flx * c;
           return Qb * inputs.Flx * CxbStart + e.SLr - OutA * inputs.Flx * c;
@@ -186,7 +186,7 @@ void TransitionSaltSplit(TEngine& e, const InputData& inputs, const ModelOptions
   // salinity the part above took it in with (not this part's outflow
   // salinity).
   const double CxaOut = e.Cxac;
-  Layer(e, inputs, "transition zone below the drains", e.Cxb, inputs.Ptx * (inputs.Dr + inputs.Dx - e.Dd),
+  Layer(e, "transition zone below the drains", e.Cxb, inputs.Ptx * (inputs.Dr + inputs.Dx - e.Dd),
         Repeat::WhileAtOrAbove, e.Cxb, e.Cxbm, e.Cxbc, e.SaltFloorXb, [&](double c) {
           if (closed && belowZone)
             return La * inputs.Flx * CxaOut + e.RrT * inputs.Flq * Cq - Qb * inputs.Flx * CxbStart -
@@ -219,7 +219,7 @@ void AquiferSalt(TEngine& e, const InputData& inputs, const ModelOptions& model)
   e.Cqfc = P;
   e.SaltFloorQ = 0;
   if (!(vol > 0)) {
-    WarnLayer(e, inputs, "aquifer", " has no pore space; its salinity is kept.");
+    WarnLayer(e, "aquifer", " has no pore space; its salinity is kept.");
     return;
   }
   double c = P;
@@ -250,7 +250,7 @@ void AquiferSalt(TEngine& e, const InputData& inputs, const ModelOptions& model)
     c = c - 0.01 * P;
     if (!(c >= m)) break;
     if (pass >= e.SaltPassLimit) {
-      WarnLayer(e, inputs, "aquifer", " did not converge; its salinity is not reliable.");
+      WarnLayer(e, "aquifer", " did not converge; its salinity is not reliable.");
       break;
     }
   }

@@ -60,7 +60,7 @@ double PoreSpaceAt(double Dw, const InputData& in) {
   return in.Peq;
 }
 
-void WriteSurfaceWarning(TEngine& e, const InputData& in) {
+void WriteSurfaceWarning(TEngine& e) {
   const bool a = e.SoAe != e.SoA;
   const bool b = e.SoBe != e.SoB;
   const bool u = e.SoUe != e.SoU;
@@ -73,7 +73,7 @@ void WriteSurfaceWarning(TEngine& e, const InputData& in) {
   e.SurfaceWarned = true;
 }
 
-void WriteReuseWarning(TEngine& e, const InputData& in) {
+void WriteReuseWarning(TEngine& e) {
   WriteWarningLine(e, " The total drainage" + YearSeasonText(e) +
                           " is less than the amount of drainage.");
   WriteWarningLine(e, " The drainage re-use (DRR) is reduced to equal the drainage.");
@@ -219,7 +219,7 @@ void WaterBalance(TEngine& e, const InputData& in, const ModelOptions& model) {
 
   // The warning on reduced surface drainage, then where the water table
   // iteration begins.
-  WriteSurfaceWarning(e, in);
+  WriteSurfaceWarning(e);
   e.DwStart = e.Dw;
 
   // The water table moves 1 mm per pass until the water stored or
@@ -247,7 +247,7 @@ void WaterBalance(TEngine& e, const InputData& in, const ModelOptions& model) {
     e.Is = e.It - e.Gu - e.Fw * e.Gw;
     SubsurfaceDrainage(e, in);
     if (e.Gd < e.Gu) {
-      if (!e.ReuseWarned) WriteReuseWarning(e, in);
+      if (!e.ReuseWarned) WriteReuseWarning(e);
       e.Gu = e.Gd;
     }
     e.RrT = e.RrA * e.A + e.RrB * e.B + e.RrU * e.U;

@@ -196,6 +196,22 @@ std::string ResultTableCsv(const ResultTable& table) {
   return csv;
 }
 
+void ResultTableSink::Put(const StepRecord& record) {
+  if (table.rows.empty()) {
+    table.start = record.StartDate;
+    table.Tstep = record.Tstep;
+    table.balances = record.balances;
+  }
+  ResultTable::Row row;
+  row.step = record.Step;
+  row.values.reserve(ResultTableColumns().size());
+  for (const BlockField& f : record.Fields)
+    row.values.push_back(f.applies ? std::optional<double>(f.value) : std::nullopt);
+  for (const LandFrequency& land : record.Frequency)
+    for (double v : land.values) row.values.push_back(land.present ? std::optional<double>(v) : std::nullopt);
+  table.rows.push_back(std::move(row));
+}
+
 bool ExportResultCsv(const std::string& resultFile, const std::string& csvFile,
                      std::vector<std::string>& messages) {
   const auto table = ReadResultTable(resultFile, messages);

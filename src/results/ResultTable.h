@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Balances.h"
+#include "engine/StepRecord.h"
 #include "platform/StepDates.h"
 
 namespace korvelin {
@@ -49,6 +50,16 @@ std::optional<ResultTable> ReadResultTable(const std::string& path, std::vector<
 // has a "date" column after "step" (YYYY-MM-DD, the date of the step); a
 // file of the closed balances a "balances" column ("closed") after those.
 std::string ResultTableCsv(const ResultTable& table);
+
+// The table of a run's blocks as the run computed them, at full precision
+// (a result file keeps three significant digits): the same columns and
+// rows as the table read from the run's result file, a field that does not
+// apply and the frequencies of a land type without them empty.
+class ResultTableSink : public StepSink {
+ public:
+  void Put(const StepRecord& record) override;
+  ResultTable table;
+};
 
 // Reads `resultFile` and replaces `csvFile` with its CSV; false after the
 // message when the result file is damaged or the CSV cannot be written.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -453,8 +454,19 @@ std::string CheckSweep(const SweepSetup& setup, Feedback& feedback) {
   InputData scratch;
   TDataMod read;
   std::vector<std::string> notes;
+  // Values the checks take that no soil or water has, each told once
+  // whatever the number of scenarios that have it.
+  std::vector<std::string> ranges;
+  std::set<std::string> told;
+  long long untold = 0;
   for (std::int64_t n = 1; n <= setup.plan.count(); ++n) {
     const std::string text = ScenarioText(setup, p->base, n, scratch);
+    for (std::string& note : RangeNotes(scratch))
+      if (!told.count(note)) {
+        if (told.size() < 10) ranges.push_back("note: " + note);
+        else ++untold;
+        told.insert(std::move(note));
+      }
     const auto values = setup.plan.Values(n);
     // A value the Input page refuses makes its scenario a rejected row
     // (Worker::Run), not the sweep a refused one: the other scenarios run.
@@ -494,6 +506,10 @@ std::string CheckSweep(const SweepSetup& setup, Feedback& feedback) {
       return why;
     }
   }
+  for (std::string& note : ranges) feedback.Report({0, MessageKind::kNote, std::move(note)});
+  if (untold > 0)
+    feedback.Report({0, MessageKind::kNote,
+                     "note: ... and " + GroupedCount(untold) + " more values outside their physical range"});
   return "";
 }
 

@@ -20,6 +20,7 @@
 #include "platform/Files.h"
 #include "platform/Numbers.h"
 #include "platform/AtomicFile.h"
+#include "data/InputSymbols.h"
 #include "run/Plausibility.h"
 #include "run/DatedSeries.h"
 #include "run/Run.h"
@@ -520,7 +521,9 @@ void TRunControl::RunWithoutQuestions() {
 }
 
 void TRunControl::ShowPlausibilityNotes(const PlausibilitySink& sink) {
-  std::vector<std::string> notes;
+  // Values the checks took that no soil or water has (a leaching
+  // efficiency of 1.5, a negative area), then what the steps gave.
+  std::vector<std::string> notes = RangeNotes(dm_);
   for (const PlausibilityNote& note : sink.Notes("Input, Convert amounts to another time step..., from Month to " + dm_.Tstep))
     notes.push_back(note.text);
   view_.ShowNotes(notes);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "../support/Process.h"
 #include "app/batch/CommandLine.h"
@@ -80,6 +81,47 @@ TEST(CommandLine, EveryCommandShowsItsHelpOnStandardOutput) {
   const Result none = Batch({});
   EXPECT_EQ(none.code, exit_code::kUsageOrFile);
   EXPECT_EQ(none.err, ProgramHelp());
+}
+
+// An option the command cannot do without is shown without brackets and
+// said to be required, and the command refuses to run without it: every
+// such option is dropped in turn from a command line that has them all.
+TEST(CommandLine, RequiredOptionsAreShownAsRequiredAndAreSo) {
+  const Result help = Batch({"sensitivity", "--help"});
+  ASSERT_EQ(help.code, exit_code::kDone);
+  const std::string usage = Collapsed(help.out.substr(0, help.out.find("\n\n")));
+  for (const char* required : {"--vary SYM=LOW:HIGH...", "--method morris|sobol", "-o OUT.csv"}) {
+    EXPECT_NE(usage.find(std::string(" ") + required), std::string::npos) << usage;
+    EXPECT_EQ(usage.find(std::string("[") + required), std::string::npos) << usage;
+  }
+  EXPECT_NE(usage.find("[-n N]"), std::string::npos) << usage;
+  EXPECT_NE(Collapsed(help.out).find("The analysis. Required."), std::string::npos) << help.out;
+
+  std::ofstream(Scratch() + "/req.csv", std::ios::binary) << "step,Dw\n1,0.5\n";
+  ASSERT_EQ(Batch({"defaults", "req.inp", "--force"}).code, exit_code::kDone);
+  const std::map<std::string, std::vector<std::string>> given = {
+      {"--vary", {"--vary", "Flr=0.4:1"}}, {"--method", {"--method", "morris"}}, {"-o", {"-o", "req-out.csv"}},
+      {"--observed", {"--observed", "req.csv"}}, {"--fit", {"--fit", "Flr=0.4:1"}}};
+  int dropped = 0;
+  for (const CommandSpec& command : Commands()) {
+    std::vector<const OptionSpec*> required;
+    for (const OptionSpec& o : command.options)
+      if (o.required) required.push_back(&o);
+    for (const OptionSpec* left : required) {
+      std::vector<std::string> args = {command.name, "req.inp"};
+      for (const OptionSpec* o : required)
+        if (o != left) {
+          ASSERT_TRUE(given.count(o->name)) << command.name << " " << o->name;
+          const auto& words = given.at(o->name);
+          args.insert(args.end(), words.begin(), words.end());
+        }
+      const Result r = Batch(args);
+      EXPECT_EQ(r.code, exit_code::kUsageOrFile) << command.name << " without " << left->name;
+      EXPECT_NE(r.err.find(left->name), std::string::npos) << command.name << " without " << left->name << ": " << r.err;
+      ++dropped;
+    }
+  }
+  EXPECT_GE(dropped, 5);
 }
 
 TEST(CommandLine, UnknownOptionsAreNamedWithTheNearestKnownOne) {

@@ -15,6 +15,7 @@
 
 #include "platform/Files.h"
 #include "data/InputSymbols.h"
+#include "results/ResultTable.h"
 #include "results/SymbolTable.h"
 #include "platform/Numbers.h"
 #include "app/batch/ExitCodes.h"
@@ -182,6 +183,46 @@ TEST(ExportCommand, EveryFieldOfAnEngineRunAsTheResultFileHoldsIt) {
   }
 }
 
+// run --export writes the table export makes of the run's result file,
+// with the values the run computed: the same header, steps and empty cells,
+// every value giving the result file's field back when formatted as the
+// file formats it, and more digits than the field keeps. Dated runs and
+// closed balances get the same extra columns as export gives them.
+TEST(ExportCommand, RunExportIsTheExportAtFullPrecision) {
+  for (const char* options : {"", " --start 2024-01-15 --balances closed"}) {
+    SCOPED_TRACE(options);
+    Folder folder;
+    ASSERT_TRUE(EngineRun(folder, "Month", 1));
+    const Outcome run = Batch(folder, std::string("run run.inp --quiet --export full.csv") + options);
+    ASSERT_EQ(run.code, exit_code::kDone) << run.err;
+    const Outcome exported = Batch(folder, "export run.res -o short.csv");
+    ASSERT_EQ(exported.code, exit_code::kDone) << exported.err;
+    const auto full = CrLfLines(Bytes(folder.file("full.csv")));
+    const auto shortRows = CrLfLines(Bytes(folder.file("short.csv")));
+    ASSERT_EQ(full.size(), shortRows.size());
+    ASSERT_EQ(full.size(), 14u);
+    EXPECT_EQ(full[0], shortRows[0]);
+    const auto header = Fields(full[0]);
+    const std::size_t firstValue = header.size() - korvelin::ResultTableColumns().size();
+    int longer = 0;
+    for (std::size_t r = 1; r < full.size(); ++r) {
+      const auto a = Fields(full[r]), b = Fields(shortRows[r]);
+      ASSERT_EQ(a.size(), b.size());
+      for (std::size_t c = 0; c < firstValue; ++c) EXPECT_EQ(a[c], b[c]) << header[c];  // step, date, balances
+      for (std::size_t c = firstValue; c < a.size(); ++c) {
+        SCOPED_TRACE(header[c] + " row " + std::to_string(r));
+        EXPECT_EQ(a[c].empty(), b[c].empty());
+        if (a[c].empty()) continue;
+        const auto precise = korvelin::ParseNumber(a[c], '.'), kept = korvelin::ParseNumber(b[c], '.');
+        ASSERT_TRUE(precise && kept);
+        EXPECT_EQ(korvelin::SciField(*precise, '.'), korvelin::SciField(*kept, '.'));
+        longer += a[c].size() > 8 ? 1 : 0;
+      }
+    }
+    EXPECT_GT(longer, 100);  // most values need more than three digits
+  }
+}
+
 TEST(ExportCommand, DamagedOrMissingFilesExitTwoAndSayWhat) {
   Folder folder;
   // Cut in the block of step 1, after its step line.
@@ -253,6 +294,47 @@ TEST(SymbolsCommand, OneRowOfThreeFieldsPerColumnOfTheExport) {
   for (const auto& column : Fields(CrLfLines(exported.out)[0])) EXPECT_TRUE(symbols.count(column)) << column;
   for (const char* sweep : {"scenario", "scenarios", "sweep", "status", "steps", "message", "Cqf_end", "CrU_mean"})
     EXPECT_TRUE(symbols.count(sweep)) << sweep;
+}
+
+// symbols --inputs explains every input of the input file, the titles
+// first: what it means (Dr the root zone, Dd the drains), its unit, the
+// range of a physical value, whether it is an amount per time step, and the
+// decimals of its field.
+TEST(SymbolsCommand, InputsListsEveryInputWithItsMeaningAndRange) {
+  Folder folder;
+  const Outcome o = Batch(folder, "symbols --inputs");
+  ASSERT_EQ(o.code, exit_code::kDone) << o.err;
+  const auto rows = CrLfLines(o.out);
+  ASSERT_EQ(rows.size(), 1 + 2 + korvelin::InputSymbols().size());
+  EXPECT_EQ(rows[0], "symbol,description,unit,range,per_step,decimals");
+  std::map<std::string, std::vector<std::string>> listed;
+  std::vector<std::string> order;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    const auto f = Fields(rows[i]);
+    ASSERT_EQ(f.size(), 6u) << rows[i];
+    EXPECT_FALSE(f[1].empty()) << f[0];
+    listed[f[0]] = f;
+    order.push_back(f[0]);
+  }
+  EXPECT_EQ(order[0], "Title1");
+  EXPECT_EQ(order[2], "Area");
+  using Row = std::vector<std::string>;
+  EXPECT_EQ(listed["Dr"], (Row{"Dr", "Thickness of the root zone", "m", "0.1 or more", "false", "2"}));
+  EXPECT_EQ(listed["Dd"], (Row{"Dd", "Depth of the subsurface drains", "m below soil surface", "above 0", "false", "2"}));
+  EXPECT_EQ(listed["Flr"], (Row{"Flr", "Leaching efficiency of the root zone", "fraction", "above 0 to 1", "false", "2"}));
+  EXPECT_EQ(listed["Gw"], (Row{"Gw", "Pumping of ground water by wells", "m/Tstep over total area", "0 or more", "true", "5"}));
+  EXPECT_EQ(listed["Ntst"][3], "1 to 120 months, 132 weeks or 365 days");
+  EXPECT_EQ(listed["Kd"][3], "0 or 1");
+  EXPECT_EQ(listed["RcA"][3], "0 or 1");
+  EXPECT_EQ(listed["Tstep"][3], "Month, Week or Day");
+  EXPECT_EQ(listed["Tstep"][5], "");
+  EXPECT_EQ(listed["Area"][3], "above 0");
+  // the amounts per step are those convert scales
+  std::set<std::string> perStep;
+  for (const auto& [symbol, f] : listed)
+    if (f[4] == "true") perStep.insert(symbol);
+  EXPECT_EQ(perStep, (std::set<std::string>{"IaA", "IaB", "Pp", "EpA", "EpB", "EpU", "Lc", "Io", "Gi", "Go", "Gw",
+                                            "SiU", "SoA", "SoB", "SoU", "Gu"}));
 }
 
 // symbols against the header each writer writes: the export, the sweep

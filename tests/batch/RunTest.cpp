@@ -418,6 +418,39 @@ TEST(Run, EndGivesTheRunsLengthAsADay) {
   }
 }
 
+// Values the checks take that no soil or water has are told after the
+// run, which still runs; a run the checks refuse tells only its errors. A
+// sweep tells each such value once, however many scenarios have it.
+TEST(Run, ValuesOutsideTheirPhysicalRangeAreNotedNotRefused) {
+  TempFolder folder;
+  WriteInput(folder.file("odd.inp"), [](TDataMod& d) {
+    d.Flr = 1.5;
+    d.Area = -5;
+  });
+  const std::string flr = "note: Flr = 1.5 lies outside the physical range of Flr, above 0 to 1 (Leaching "
+                          "efficiency of the root zone); the results may not be physical\n";
+  const std::string area = "note: Area = -5 lies outside the physical range of Area, above 0 (Total area); the "
+                           "results may not be physical\n";
+  Outcome o = RunBatch(folder, "run odd.inp --quiet");
+  EXPECT_EQ(o.code, exit_code::kDone) << o.err;
+  EXPECT_EQ(o.err, area + flr);
+  EXPECT_EQ(BlockNumbers(folder.file("odd.res")).size(), 13u);
+
+  WriteInput(folder.file("refused.inp"), [](TDataMod& d) {
+    d.Flr = 1.5;
+    d.Ptr = 1.5;  // a porosity above 1 the checks refuse
+  });
+  o = RunBatch(folder, "run refused.inp --quiet");
+  EXPECT_EQ(o.code, exit_code::kRefused);
+  EXPECT_EQ(o.err.find("physical range"), std::string::npos) << o.err;
+
+  o = RunBatch(folder, "sweep odd.inp --set Gw=0.1,0.2 --set Flx=0.5,1.4 --quiet");
+  EXPECT_EQ(o.code, exit_code::kDone) << o.err;
+  EXPECT_EQ(o.err, area + flr +
+                       "note: Flx = 1.4 lies outside the physical range of Flx, above 0 to 1 (Leaching efficiency "
+                       "of the transition zone); the results may not be physical\n");
+}
+
 TEST(Run, RefusesAnInputFileThatTheRunWouldOverwrite) {
   for (const char* name : {"old.res", "old.frq", "Error.lst", "Warning.lst"}) {
     SCOPED_TRACE(name);

@@ -25,6 +25,9 @@ struct RecoveryCase {
   std::int64_t evaluations;
 };
 
+// The case by its name in test listings (not as the bytes of the struct).
+void PrintTo(const RecoveryCase& c, std::ostream* os) { *os << c.name; }
+
 class Recovery : public ::testing::TestWithParam<RecoveryCase> {};
 
 TEST_P(Recovery, NoiseFreeObservationsGiveTheTrueInputsBack) {

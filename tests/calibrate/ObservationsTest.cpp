@@ -50,6 +50,37 @@ TEST(Observations, EveryProblemIsNamedWithItsPlace) {
   }
 }
 
+// One row in the wrong place among 365 is one problem naming that row,
+// whether it came too early (a large step among small ones) or too late;
+// the other rows' values are read.
+TEST(Observations, ARowOutOfOrderIsOneProblemNamingIt) {
+  const auto text = [](int moved, int to) {
+    std::vector<int> steps;
+    for (int s = 1; s <= 365; ++s)
+      if (s != moved) steps.push_back(s);
+    steps.insert(steps.begin() + to, moved);
+    std::string t = "step,Dw\n";
+    for (int s : steps) t += std::to_string(s) + ",0.5\n";
+    return t;
+  };
+  const struct {
+    int moved, to;
+    std::string problem;
+  } cases[] = {
+      // 200 between 14 and 15: line 16 holds it
+      {200, 14, "obs.csv, line 16, column 1: step 200 stands before step 15 (line 17): the row is out of order; "
+                "the steps must increase"},
+      // 5 after 300
+      {5, 299, "obs.csv, line 301, column 1: step 5 does not follow step 300; the steps must increase"},
+  };
+  for (const auto& c : cases) {
+    const ObservationsRead r = ParseObservations(text(c.moved, c.to), "obs.csv");
+    ASSERT_EQ(r.problems.size(), 1u) << c.moved;
+    EXPECT_EQ(r.problems[0].Text(), c.problem);
+    EXPECT_EQ(r.observations.points.size(), 364u);
+  }
+}
+
 TEST(Observations, DatesOfADatedRunGiveTheirSteps) {
   const RunCalendar daily{*ParseIsoDate("2026-01-01"), "Day"}, monthly{*ParseIsoDate("2026-01-01"), "Month"},
       weekly{*ParseIsoDate("2026-01-01"), "Week"};

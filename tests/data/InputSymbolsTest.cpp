@@ -160,3 +160,52 @@ TEST(InputTable, TheDrainageKeyIsZeroOrOne) {
   EXPECT_FALSE(DrainageKeyRefusal("x.inp", 1));
   EXPECT_EQ(DrainageKeyRefusal("x.inp", 2).value_or(""), "x.inp: the drainage key Kd is 2, it must be 0 or 1");
 }
+
+namespace korvelin {
+namespace {
+
+// A value the Input page and the checks take but no soil or water has gets
+// a note naming the input, its range and what it means; a value within the
+// range, an input that does not apply (-1 or another value) and a value the
+// Input page refuses with its own message get none.
+TEST(InputTable, ValuesOutsideTheirPhysicalRangeGetANote) {
+  struct Case {
+    const char* symbol;
+    double value;
+    int Kd;
+    const char* note;  // empty: none
+  };
+  const Case cases[] = {
+      {"Flr", 1.5, 1,
+       "Flr = 1.5 lies outside the physical range of Flr, above 0 to 1 (Leaching efficiency of the root zone); "
+       "the results may not be physical"},
+      {"Flr", 0, 1, "Flr = 0 lies outside the physical range of Flr, above 0 to 1 (Leaching efficiency of the root "
+                    "zone); the results may not be physical"},
+      {"Flr", 1, 1, ""},
+      {"Area", -5, 1, "Area = -5 lies outside the physical range of Area, above 0 (Total area); the results may not "
+                      "be physical"},
+      {"Dr", 0.05, 1, "Dr = 0.05 lies outside the physical range of Dr, 0.1 or more (Thickness of the root zone); "
+                      "the results may not be physical"},
+      {"Cic", 2.5, 1, ""},
+      {"A", 1.5, 1, ""},     // the Input page refuses it with its own message
+      {"Gw", -0.2, 1, ""},   // likewise
+      {"Dd", -3, 0, ""},     // no drains: the drain depth does not apply
+      {"Frd", 1.2, 1, "Frd = 1.2 lies outside the physical range of Frd, 0 to 1 (Drainage control factor that "
+                      "reduces the drain discharge); the results may not be physical"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.symbol) + " = " + std::to_string(c.value));
+    TDataMod dm;
+    SetInputDefaults(dm);
+    dm.Kd = c.Kd;
+    const InputSymbol& input = *FindInputSymbol(c.symbol);
+    SetInputValue(dm, input, c.value);
+    const auto note = RangeNote(dm, input);
+    EXPECT_EQ(note.value_or(""), c.note);
+    const auto all = RangeNotes(dm);
+    EXPECT_EQ(all.size(), note ? 1u : 0u);  // the default data set has none of its own
+  }
+}
+
+}  // namespace
+}  // namespace korvelin

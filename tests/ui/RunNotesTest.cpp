@@ -65,6 +65,35 @@ class RunNotesTest : public QObject {
       QVERIFY2(note.find("a day can hold") == std::string::npos, note.c_str());
   }
 
+  // A value the checks take that no soil has (a leaching efficiency of
+  // 1.5) is told in the notes after the run, which runs.
+  void aValueOutsideItsPhysicalRangeIsANote() {
+    QTemporaryDir tmp;
+    const std::string dir = tmp.path().toStdString() + "/";
+    TDataMod dm;
+    SetInputDefaults(dm);
+    dm.Flr = 1.5;
+    std::vector<std::string> messages;
+    QVERIFY(dm.WriteInputFile(dir + "odd.inp", messages));
+    ScriptedDialogs dialogs;
+    ProgramUnderTest p(&dialogs);
+    QVERIFY(p.Show());
+    p.ShowInputPage();
+    dialogs.files.push_back(dir + "odd.inp");
+    p.main->InputOpen_Execute();
+    p.main->RunState.RunWithoutQuestions = true;
+    dialogs.Clear();
+    dialogs.files.push_back(dir + "run1.inp");
+    dialogs.answers = {true};
+    p.main->InputSave_Execute();
+    QVERIFY(FileExists(dir + "run1.res"));
+    QCOMPARE(p.main->Notes.size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(p.main->Notes[0]),
+             QStringLiteral("Flr = 1.5 lies outside the physical range of Flr, above 0 to 1 (Leaching efficiency "
+                            "of the root zone); the results may not be physical"));
+    QVERIFY(p.main->NotesDetails_Button && p.main->NotesDetails_Button->isVisible());
+  }
+
   // Stepped through the time step dialogue, the run gives the notes the run
   // without questions gives; a plausible run stepped after it gives none.
   void steppedThroughTheDialogueTheRunGivesItsNotes() {

@@ -28,6 +28,7 @@
 #include "run/Run.h"
 #include "run/SeriesValues.h"
 #include "run/StepSeries.h"
+#include "results/ResultTable.h"
 
 namespace korvelin::batch {
 
@@ -88,7 +89,7 @@ struct RunRequest {
   std::optional<Date> start;  // a dated run's first day
   std::optional<Date> end;    // --end: the day the run's last step holds (steps set once Tstep is known)
   ModelOptions model;         // how the balances keep their books
-  std::string seriesName, saveInputsDir, budgetName;
+  std::string seriesName, saveInputsDir, budgetName, exportName;
   // The files are named after the input file exactly as given, so a
   // relative name stays relative in the result file.
   std::string ResultName() const { return ChangeFileExt(inputName, ".res"); }
@@ -124,10 +125,12 @@ std::optional<RunRequest> ReadRunArguments(const Invocation& args) {
   request.seriesName = args.Value("--series");
   request.saveInputsDir = args.Value("--save-inputs");
   request.budgetName = args.Value("--budget");
+  request.exportName = args.Value("--export");
   // The result and frequency files are outputs too: none of the files the
   // run writes may be one it reads, or another it writes. (An input file
   // named like its own result file is refused as the input is read.)
-  const std::vector<std::string> outputs = {request.ResultName(), request.FrequencyName(), request.budgetName};
+  const std::vector<std::string> outputs = {request.ResultName(), request.FrequencyName(), request.budgetName,
+                                            request.exportName};
   for (std::size_t o = 0; o < outputs.size(); ++o) {
     const std::vector<std::string> inputs =
         o < 2 ? std::vector<std::string>{request.seriesName}
@@ -267,8 +270,17 @@ RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod
   ResultFileSink files;
   BudgetSink budgets;
   PlausibilitySink plausibility;
-  TeeSink others(plausibility, request.budgetName.empty() ? nullptr : &budgets);
-  TeeSink sink(files, &others);
+  ResultTableSink table;
+  SinkList sink;
+  sink.sinks = {&files, &plausibility};
+  if (!request.budgetName.empty()) sink.sinks.push_back(&budgets);
+  if (!request.exportName.empty()) sink.sinks.push_back(&table);
+  // The tables of the steps computed, whatever ended the run.
+  const auto writeTables = [&] {
+    if (!request.budgetName.empty()) WriteFileReplacing(request.budgetName, BudgetCsv(budgets.budgets));
+    if (!request.exportName.empty() && !table.table.rows.empty())
+      WriteFileReplacing(request.exportName, ResultTableCsv(table.table));
+  };
   RunOptions options;
   options.resultFiles = true;
   options.steps = request.steps;
@@ -305,11 +317,11 @@ RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod
     // A step the model cannot compute ends the run; the steps before it
     // are written and stay, as at the aquifer bottom.
     files.Close();
-    if (!request.budgetName.empty()) WriteFileReplacing(request.budgetName, BudgetCsv(budgets.budgets));
+    writeTables();
     throw StepFailureAfter{failure, computed};
   }
   files.Close();
-  if (!request.budgetName.empty()) WriteFileReplacing(request.budgetName, BudgetCsv(budgets.budgets));
+  writeTables();
   // What soil and water physics do not allow, apart from the warnings.
   if (!request.quiet) {
     const std::string stem = ChangeFileExt(request.inputName, "");
@@ -377,17 +389,27 @@ int CmdRun(const Invocation& args) {
   if (const auto failed = StepsToEnd(request, *data)) return *failed;
   std::shared_ptr<StepSeries> series;
   if (const auto failed = ReadSeries(request, *data, series)) return *failed;
+  // Values the checks take that no soil or water has (a leaching
+  // efficiency of 1.5, a negative area): told after a run that computed.
+  const std::vector<std::string> rangeNotes = RangeNotes(*data);
+  const auto tellRanges = [&rangeNotes] {
+    for (const std::string& note : rangeNotes) std::cerr << "note: " << note << '\n';
+  };
   RunOutcome outcome;
   try {
     outcome = RunSteps(request, dialogs, *data, run, *engine, series);
   } catch (const StepFailureAfter& failed) {
+    if (failed.computed > 0) tellRanges();
     std::cerr << "korvelin-batch: " << request.inputName << ": " << failed.failure.what() << '\n';
     if (failed.computed > 0)
       std::cerr << "The results of time steps 1 to " << failed.computed << " are kept in "
                 << request.ResultName() << ".\n";
     return exit_code::kStoppedEarly;
   }
-  return Report(request, outcome, series != nullptr);
+  const int code = Report(request, outcome, series != nullptr);
+  // A run the checks refused has said what is wrong.
+  if (outcome.computed > 0 && outcome.status != RunStatus::kRejected) tellRanges();
+  return code;
 }
 
 }  // namespace korvelin::batch

@@ -6,6 +6,7 @@
 
 #include "app/batch/Commands.h"
 #include "budget/BudgetColumnText.h"
+#include "data/InputSymbols.h"
 #include "platform/Csv.h"
 #include "results/SymbolTable.h"
 #include "sweep/Columns.h"
@@ -13,7 +14,26 @@
 
 namespace korvelin::batch {
 
-int CmdSymbols(const Invocation&) {
+namespace {
+
+// The inputs of the input file, the titles first, as the Input page
+// explains them.
+int ListInputs() {
+  std::cout << CsvRow({"symbol", "description", "unit", "range", "per_step", "decimals"});
+  for (const auto& list : {TitleSymbols(), InputSymbols()})
+    for (const InputSymbol& s : list) {
+      const bool text = s.kind == InputKind::kText || s.kind == InputKind::kTimeStep;
+      std::cout << CsvRow({std::string(s.symbol), std::string(s.description), std::string(s.unit), RangeText(s),
+                           s.perStep ? "true" : "false", text ? "" : std::to_string(s.field.decimals)});
+    }
+  std::cout.flush();
+  return std::cout ? exit_code::kDone : exit_code::kUsageOrFile;
+}
+
+}  // namespace
+
+int CmdSymbols(const Invocation& args) {
+  if (args.Has("--inputs")) return ListInputs();
   std::cout << CsvRow({"symbol", "description", "unit"});
   // The export's and the sweep table's columns, then the budget's; a
   // column of two files (step) once.

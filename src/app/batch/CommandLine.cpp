@@ -105,6 +105,7 @@ void Columns(std::ostringstream& out, const std::vector<std::pair<std::string, s
 
 std::string OptionMeaning(const OptionSpec& o) {
   std::string text = Sentence(o.meaning);
+  if (o.required) text += " Required.";
   if (!o.needs.empty()) text += " Only with " + o.needs + ".";
   if (o.repeats) text += " May be given more than once.";
   if (!o.fallback.empty()) text += " Default: " + o.fallback + ".";
@@ -375,11 +376,11 @@ std::string SynopsisWords(const CommandSpec& command) {
     text += " " + (a.optional ? "[" + a.name + "]" : a.name) + (a.many ? "..." : "");
   for (const auto& o : command.options) {
     if (!o.needs.empty()) continue;
-    std::string group = "[" + OptionWithValue(o);
+    std::string group = (o.required ? "" : "[") + OptionWithValue(o);
     // The options that need this one, inside its brackets.
     for (const auto& inner : command.options)
       if (inner.needs == o.name) group += " [" + OptionWithValue(inner) + "]" + (inner.repeats ? "..." : "");
-    group += "]";
+    if (!o.required) group += "]";
     if (o.repeats) group += "...";
     text += " " + KeptTogether(group);
   }

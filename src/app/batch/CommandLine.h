@@ -31,6 +31,9 @@ struct OptionSpec {
   // run (replaced, as run replaces FILE.res).
   bool (*folderFiles)(const std::string& name) = nullptr;
   bool (*olderOutput)(const std::string& path) = nullptr;
+  // The command refuses to run without it: the synopsis shows it without
+  // brackets and its meaning says "Required.".
+  bool required = false;
 };
 
 // An argument without a name before it, in order.

@@ -38,6 +38,11 @@ OptionSpec ReadOpt(OptionSpec o) {
 }
 
 // -o of a table with its chart beside it, OUT.png and OUT.svg.
+// An option the command cannot do without.
+OptionSpec Required(OptionSpec o) {
+  o.required = true;
+  return o;
+}
 OptionSpec WithChart(OptionSpec o) {
   o.companions = {".png", ".svg"};
   return o;
@@ -134,7 +139,11 @@ const std::vector<CommandSpec>& Commands() {
             "specified"},
            {"--budget", "OUT.csv", "write the water and salt budget of every computed step", "no budget",
             false, "", true},
-           Force("OUT.csv of --budget (FILE.res and FILE.frq are always replaced)"),
+           {"--export", "OUT.csv",
+            "write every block as export writes the result file's, with the values the run computed at "
+            "full precision (the result file keeps three significant digits)",
+            "no table", false, "", true},
+           Force("OUT.csv of --budget and --export (FILE.res and FILE.frq are always replaced)"),
        },
        CmdRun, true},
       {"group",
@@ -180,9 +189,15 @@ const std::vector<CommandSpec>& Commands() {
       {"symbols",
        "list every column of the CSV files as CSV: symbol, description, unit",
        "Every column of the export, sweep and budget tables, with its unit (water amounts per time "
-       "step), and those of the weather files that et0 and forcing read.",
+       "step), and those of the weather files that et0 and forcing read. With --inputs, every input of "
+       "the input file instead: what it means, its unit, the range of a physical value, whether it is "
+       "an amount per time step (which convert scales) and the decimals of its field in the input file.",
        {},
-       {},
+       {
+           {"--inputs", "",
+            "list the inputs: symbol, description, unit, range, per_step (true or false), decimals (empty for "
+            "a text)"},
+       },
        CmdSymbols},
       {"et0",
        "write the reference evapotranspiration of every weather record as CSV date,et0,method (mm/day)",
@@ -349,8 +364,8 @@ const std::vector<CommandSpec>& Commands() {
        "its band (QUANTITY.png, QUANTITY.svg). Ctrl+C stops the search; the best values so far are written.",
        {ReadArg({"BASE.inp", "the base data set; its values are where the search starts"})},
        {
-           ReadOpt({"--observed", "OBS.csv", "the observed values"}),
-           {"--fit", "SYM=LOW:HIGH", "fit the input SYM between LOW and HIGH", "", true},
+           Required(ReadOpt({"--observed", "OBS.csv", "the observed values"})),
+           Required({"--fit", "SYM=LOW:HIGH", "fit the input SYM between LOW and HIGH", "", true}),
            ReadOpt({"--series", "STEPS.csv", "apply the step series in every run, as run --series does", "no step series"}),
            {"--steps", "N", "every run has N time steps in place of Ntst", "the base data set's Ntst"},
            {"--start", "YYYY-MM-DD",
@@ -387,8 +402,8 @@ const std::vector<CommandSpec>& Commands() {
        "low-discrepancy sequence. OUT.png and OUT.svg beside OUT.csv show the indices as bars.",
        {ReadArg({"BASE.inp", "the base data set"})},
        {
-           {"--vary", "SYM=LOW:HIGH", "vary the input SYM between LOW and HIGH", "", true},
-           {"--method", "morris|sobol", "the analysis"},
+           Required({"--vary", "SYM=LOW:HIGH", "vary the input SYM between LOW and HIGH", "", true}),
+           Required({"--method", "morris|sobol", "the analysis"}),
            {"-n", "N", "Morris: N trajectories; Sobol: N base samples (a power of two keeps the sample balanced)",
             "20 (Morris), 512 (Sobol)"},
            {"--outputs", "COLS", "the result columns to analyse, separated by commas",
@@ -402,7 +417,7 @@ const std::vector<CommandSpec>& Commands() {
             "is published", "closed"},
            {"-j", "N", "run N model runs at a time", "the number of processors"},
            {"--seed", "S", "the seed of the samples", "1"},
-           WithChart({"-o", "OUT.csv", "the table to write", "", false, "", true}),
+           Required(WithChart({"-o", "OUT.csv", "the table to write", "", false, "", true})),
            {"--quiet", "", "no progress on standard error"},
            Force("OUT.csv, OUT.png and OUT.svg"),
        },
