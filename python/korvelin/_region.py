@@ -105,7 +105,7 @@ def _join(fields, symbols, refusals, accepted, table, closed):
     # A region none of whose fields ran has no sweep to name.
     sweep_id = table["sweep"].iloc[0] if len(table) else None
     n = len(fields)
-    out = fields.copy()
+    new = {}
     ran = np.full(n, -1)
     ran[accepted] = np.arange(len(accepted))
     for name in columns:
@@ -123,16 +123,18 @@ def _join(fields, symbols, refusals, accepted, table, closed):
                     values.append("rejected")
                 else:
                     values.append(refusals[k])
-            out[name] = pd.Series(values, index=fields.index, dtype=object)
+            new[name] = pd.Series(values, index=fields.index, dtype=object)
         elif name == "steps":
             steps = np.zeros(n, dtype=np.int64)
             steps[accepted] = table["steps"].to_numpy(dtype=np.int64)
-            out[name] = pd.Series(steps, index=fields.index)
+            new[name] = pd.Series(steps, index=fields.index)
         else:
             values = np.full(n, np.nan)
             values[accepted] = table[name].to_numpy(dtype=float)
-            out[name] = pd.Series(values, index=fields.index)
-    return out
+            new[name] = pd.Series(values, index=fields.index)
+    # The columns joined at once (a GeoDataFrame stays one, its geometry
+    # and coordinate system with it).
+    return fields.join(pd.DataFrame(new, index=fields.index))
 
 
 def _on_cluster(client, spec, count, threads, chunks):

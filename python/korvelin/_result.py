@@ -95,6 +95,19 @@ class Result:
         return self._budget.copy()
 
     @property
+    def drainage(self):
+        """What the drains did in every computed step, as ``korvelin-batch
+        run --drainage`` writes it (index ``step``): Gd, Ga, Gb, Cd, the salt
+        removed in the step (salt_removed_dSm_m, salt_removed_t_ha) and
+        since the start (salt_removed_cum_dSm_m, salt_removed_cum_t_ha)."""
+        import pandas as pd
+
+        columns, table = self._outcome.drainage_table()
+        frame = pd.DataFrame(table[:, 1:], columns=list(columns[1:]),
+                             index=pd.Index(table[:, 0].astype("int64"), name=columns[0]))
+        return self._dated(frame)
+
+    @property
     def discrepancy(self):
         """The column's water (m) and salt (dS/m·m) discrepancies summed
         over the run, as ``{"water": ..., "salt": ...}``: what the run's

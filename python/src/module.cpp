@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "budget/Budget.h"
+#include "budget/Drainage.h"
 #include "checks/InputChecks.h"
 #include "data/DataMod.h"
 #include "data/InputDefaults.h"
@@ -508,6 +509,24 @@ py::tuple BudgetTable(const RunResult& r) {
   return py::make_tuple(columns, table);
 }
 
+// What the drains did in every computed step (budget/Drainage.h): the
+// columns without step and date, and a row per step, its step first.
+py::tuple DrainageTable(const RunResult& r) {
+  DrainageSink drainage;
+  for (const StepRecord& record : r.records) drainage.Put(record);
+  const std::vector<std::string> columns = DrainageColumns(false);
+  const auto n = static_cast<py::ssize_t>(drainage.rows.size());
+  const auto m = static_cast<py::ssize_t>(columns.size());
+  py::array_t<double> table({n, m});
+  auto t = table.mutable_unchecked<2>();
+  for (py::ssize_t i = 0; i < n; ++i) {
+    const DrainageSink::Row& row = drainage.rows[static_cast<std::size_t>(i)];
+    t(i, 0) = row.step;
+    for (py::ssize_t k = 1; k < m; ++k) t(i, k) = row.values[static_cast<std::size_t>(k - 1)];
+  }
+  return py::make_tuple(columns, table);
+}
+
 // The column's water (m) and salt (dS/m.m) discrepancies summed over the
 // run's computed steps.
 py::tuple RunDiscrepancy(const RunResult& r) {
@@ -916,6 +935,7 @@ PYBIND11_MODULE(_korvelin, m) {
       .def("frequency_table", &FrequencyTable)
       .def("write_files", &WriteResultFiles)
       .def("budget_table", &BudgetTable)
+      .def("drainage_table", &DrainageTable)
       .def("discrepancy", &RunDiscrepancy)
       .def("group_graph", &GroupGraph);
 

@@ -83,3 +83,15 @@ def test_sweep_over_the_spacing_is_the_batch_table(tmp_path, monkeypatch):
     assert table["QH1"].tolist() == factors["QH1"].tolist()
     with pytest.raises(korvelin.InputError, match="needs a varied spacing"):
         korvelin.sweep("base.inp", {"Gw": [0.1]}, drain_layout=LAYOUT)
+
+
+def test_result_drainage_is_the_batch_table(tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    inputs = korvelin.Inputs.defaults()
+    inputs.write("case.inp")
+    code, _out, err = batch("run", "--quiet", "case.inp", "--drainage", "d.csv")
+    assert code == Exit.Done, err
+    expected = pd.read_csv("d.csv", float_precision="round_trip", index_col="step")
+    table = korvelin.run(inputs).drainage
+    pd.testing.assert_frame_equal(table, expected, check_exact=True)
+    assert table["salt_removed_cum_t_ha"].iloc[-1] == pytest.approx(6.4 * table["salt_removed_dSm_m"].sum())

@@ -227,6 +227,7 @@ def test_a_geodataframe_gives_the_batch_region(workdir):
     read = gpd.read_file("fields.gpkg")
     for given in (read, fields):
         out = korvelin.region(given, base, steps=6, threads=2)
+        assert isinstance(out, gpd.GeoDataFrame) and out.crs == given.crs
         # The fields as they were, the geometry among them, and the batch's results.
         pd.testing.assert_frame_equal(pd.DataFrame(out[given.columns]), pd.DataFrame(given))
         pd.testing.assert_frame_equal(_results(out, given), _results(batch_out, read), check_exact=True,
@@ -250,3 +251,24 @@ def test_a_local_cluster_of_two_processes_gives_the_threaded_region(workdir):
         on_cluster = korvelin.region(fields, base, client=client, chunks=3)
         assert len(client.nthreads()) == 2
     pd.testing.assert_frame_equal(pd.DataFrame(on_cluster), pd.DataFrame(threaded), check_exact=True)
+
+
+def test_shards_of_a_slurm_array_together_are_the_whole_region(workdir):
+    _base()
+    fields = _fields()
+    fields.to_file("fields.gpkg", driver="GPKG")
+    code, err, whole = _region("fields.gpkg")
+    assert code == Exit.Done, err
+    parts = []
+    for task in (4, 5, 6):
+        env = dict(os.environ, SLURM_ARRAY_TASK_ID=str(task), SLURM_ARRAY_TASK_MIN="4", SLURM_ARRAY_TASK_COUNT="3")
+        p = subprocess.run([BATCH, "region", "fields.gpkg", "--base", "base.inp", "--shard", "slurm", "-o",
+                            f"part{task}.gpkg", "--quiet"], env=env, capture_output=True, text=True)
+        assert p.returncode in (Exit.Done, Exit.Refused), p.stderr
+        parts.append(gpd.read_file(f"part{task}.gpkg"))
+    assert sorted(len(p) for p in parts) == [2, 3, 3]
+    joined = pd.concat(parts).sort_values("name", key=lambda s: s.str.split().str[1].astype(int))
+    joined = joined.reset_index(drop=True)
+    pd.testing.assert_frame_equal(pd.DataFrame(joined.drop(columns="geometry")),
+                                  pd.DataFrame(whole.drop(columns="geometry")), check_exact=True)
+    assert joined.geometry.geom_equals_exact(whole.geometry, tolerance=0).all()

@@ -78,16 +78,18 @@ class FeatureLibrary {
   // `Read` gave: every feature of that layer of `path` with its geometry,
   // coordinate system and attributes as they are, and after them the
   // `columns` with `values[feature][column]` (the features in the order
-  // Read gave them). The file is made beside `outPath` and renamed over it
-  // once complete. False with `error` when it cannot be written.
+  // Read gave them), only the features whose `keep` is true (all, when
+  // `keep` is empty). The file is made beside `outPath` and renamed over
+  // it once complete. False with `error` when it cannot be written.
   virtual bool WriteWithColumns(const std::string& path, const std::string& layer, const std::string& outPath,
                                 const std::vector<NewColumn>& columns,
-                                const std::vector<std::vector<Cell>>& values, std::string& error) = 0;
+                                const std::vector<std::vector<Cell>>& values, const std::vector<bool>& keep,
+                                std::string& error) = 0;
 };
 
 // The module's entry point: its library when `version` is the one it was
 // built with, else nullptr (a module from another build of the program).
-inline constexpr int kFeatureLibraryVersion = 2;
+inline constexpr int kFeatureLibraryVersion = 3;
 inline constexpr const char* kFeatureLibraryEntry = "korvelin_feature_library";
 using FeatureLibraryEntry = FeatureLibrary*(int version);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <map>
 
 #include "data/InputSymbols.h"
 #include "platform/Csv.h"
@@ -150,7 +151,8 @@ std::string ClashingAttribute(const FeatureLayer& layer, const std::vector<NewCo
 
 bool JoinRegionResults(const RegionScenarios& scenarios, const std::vector<NewColumn>& columns,
                        const std::string& sweepTable, const std::string& sweepId, bool closed,
-                       std::vector<std::vector<Cell>>& values, std::string& error) {
+                       std::vector<std::vector<Cell>>& values, std::string& error, const sweep::Shard& shard,
+                       std::vector<bool>* inShard) {
   std::vector<CsvRecord> records;
   if (!sweepTable.empty()) {
     auto parsed = ParseCsv(sweepTable, error);
@@ -170,11 +172,34 @@ bool JoinRegionResults(const RegionScenarios& scenarios, const std::vector<NewCo
       at[j] = static_cast<std::size_t>(it - header.begin());
     }
   }
+  // The row of each scenario, by the scenario column: a shard's table
+  // holds only its own.
+  std::map<std::int64_t, std::size_t> rowOf;
+  if (!records.empty()) {
+    const std::vector<std::string>& header = records.front().fields;
+    const auto it = std::find(header.begin(), header.end(), "scenario");
+    const std::size_t c = static_cast<std::size_t>(it - header.begin());
+    for (std::size_t r = 1; r < records.size() && it != header.end(); ++r) {
+      std::int64_t number = 0;
+      const std::string& text = c < records[r].fields.size() ? records[r].fields[c] : std::string();
+      std::from_chars(text.data(), text.data() + text.size(), number);
+      rowOf[number] = r;
+    }
+  }
+  const auto inThisShard = [&](std::int64_t number) { return (number - shard.k) % shard.n == 0 && number >= shard.k; };
   values.clear();
   values.reserve(scenarios.scenarioOf.size());
+  if (inShard) inShard->assign(scenarios.scenarioOf.size(), true);
   for (std::size_t k = 0; k < scenarios.scenarioOf.size(); ++k) {
     std::vector<Cell> row(columns.size());
     const std::int64_t n = scenarios.scenarioOf[k];
+    // A rejected field belongs to the shard its place in the layer deals
+    // it to, a field that ran to its scenario's: every field is in one.
+    if (!inThisShard(n == 0 ? static_cast<std::int64_t>(k) + 1 : n)) {
+      if (inShard) (*inShard)[k] = false;
+      values.push_back(std::move(row));
+      continue;
+    }
     if (n == 0) {
       for (std::size_t j = 0; j < columns.size(); ++j) {
         const std::string& name = columns[j].name;
@@ -187,11 +212,12 @@ bool JoinRegionResults(const RegionScenarios& scenarios, const std::vector<NewCo
       values.push_back(std::move(row));
       continue;
     }
-    if (static_cast<std::size_t>(n) >= records.size()) {
+    const auto found = rowOf.find(n);
+    if (found == rowOf.end()) {
       error = "the sweep's table has no row for scenario " + std::to_string(n);
       return false;
     }
-    const std::vector<std::string>& fields = records[static_cast<std::size_t>(n)].fields;
+    const std::vector<std::string>& fields = records[found->second].fields;
     for (std::size_t j = 0; j < columns.size(); ++j) {
       const std::string& text = at[j] < fields.size() ? fields[at[j]] : std::string();
       if (columns[j].kind == FieldKind::kText) {

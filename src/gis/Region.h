@@ -69,9 +69,13 @@ std::string ClashingAttribute(const FeatureLayer& layer, const std::vector<NewCo
 // row (`sweepTable`, the header and one row per scenario in scenario
 // order), a rejected one the sweep's id, status "rejected", 0 steps and its
 // reason, and no results. False with `error` when the table is not the
-// sweep's.
+// sweep's. A shard's table (`shard`) holds the scenarios of that shard:
+// the fields it ran, and the rejected fields whose place in the layer
+// (from 1) the shard takes as it takes scenario numbers, are marked in
+// `inShard`; each field is in one shard.
 bool JoinRegionResults(const RegionScenarios& scenarios, const std::vector<NewColumn>& columns,
                        const std::string& sweepTable, const std::string& sweepId, bool closed,
-                       std::vector<std::vector<Cell>>& values, std::string& error);
+                       std::vector<std::vector<Cell>>& values, std::string& error, const sweep::Shard& shard = {},
+                       std::vector<bool>* inShard = nullptr);
 
 }  // namespace korvelin::gis

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "budget/Budget.h"
+#include "budget/Drainage.h"
 #include "engine/ResultFormat.h"
 #include "platform/Csv.h"
 #include "platform/Numbers.h"
@@ -208,13 +209,6 @@ bool IsBlockField(std::string_view symbol) {
   return false;
 }
 
-double SaltRemoved(const StepRecord& record) {
-  // The salt the balance charged to the drainage water, as the budget
-  // books it: Gd at the salinities of the layers it left (the block's Cd is
-  // the drainage water's salinity at the step's end, not what it carried
-  // on the way).
-  return ComputeStepBudget(record).Zone("column").salt.Value("drainage");
-}
 
 void SaltRemovedColumns::AppendHeader(std::vector<std::string>& names) const {
   names.push_back("salt_removed_dSm_m");
@@ -331,6 +325,13 @@ std::unique_ptr<ColumnCollector> YearEndColumns::NewCollector() const {
 
 std::vector<ColumnText> DrainageColumnTexts() {
   std::vector<ColumnText> out = {
+      {"spacing", "drain spacing, giving QH1 and QH2 by Hooghoudt's equation with the drain layout", "m"},
+      {"equivalent_depth", "Hooghoudt's equivalent depth of the impermeable layer below drain level (drains)", "m"},
+      {"meets_criterion", "whether the layout meets the design criterion (design): its share at most --max-share",
+       "True/False"},
+      {"drain_m_per_ha", "length of drain per hectare, 10000 / spacing (design)", "m/ha"},
+      {"cost_per_ha", "cost of the drains per hectare, --cost-per-metre times drain_m_per_ha (design)",
+       "per ha"},
       {"YrA_mean", "relative yield of the A crop (--crop-a) by Maas and Hoffman's rule from CrA, mean over the computed time steps", "%"},
       {"YrB_mean", "relative yield of the B crop (--crop-b) from CrB, mean over the computed time steps", "%"},
       {"YrA_20_mean", "yield reached on 20 % of the A land (from the salinity the frequency distribution gives that share), mean over the steps", "%"},
@@ -344,11 +345,13 @@ std::vector<ColumnText> DrainageColumnTexts() {
       {"LReqA_mean", "leaching requirement of the irrigation water Ci for the A crop, ECw / (5 ECe - ECw) (FAO-29), mean over the steps", "fraction"},
       {"LReqB_mean", "leaching requirement of the irrigation water Ci for the B crop, mean over the steps", "fraction"},
       {"salt_removed_dSm_m",
-       "salt removed by the subsurface drains over the computed time steps, as the salt budget books the drainage "
-       "(the sum of column_salt_drainage)",
+       "salt removed by the subsurface drains as the salt budget books the drainage (column_salt_drainage): per "
+       "time step in run --drainage, over the computed time steps in the sweep",
        "m.dS/m"},
-      {"salt_removed_t_ha",
-       "salt removed by the subsurface drains over the computed time steps, at 640 mg/l per dS/m", "t/ha"},
+      {"salt_removed_t_ha", "the same salt in tonnes per hectare, at 640 mg/l per dS/m", "t/ha"},
+      {"salt_removed_cum_dSm_m", "salt removed by the subsurface drains since the start of the run (run --drainage)",
+       "m.dS/m"},
+      {"salt_removed_cum_t_ha", "the same salt in tonnes per hectare, at 640 mg/l per dS/m", "t/ha"},
       {"share_Dw<0.8",
        "share of the computed time steps that meet the sweep's --criterion (here: the water table shallower than "
        "0.8 m)",

@@ -55,17 +55,9 @@ class BudgetColumnGroup : public ColumnGroup {
   std::unique_ptr<ColumnCollector> NewCollector() const override;
 };
 
-// The drainage water's salt over the computed steps, as the salt budget
-// books it (column_salt_drainage: Gd at the salinities the salt balance
-// charged it), summed:
-// `salt_removed_dSm_m` in dS/m·m (the salt balance's unit), and
-// `salt_removed_t_ha` in tonnes per hectare, at 640 mg/l per dS/m (FAO
-// Irrigation and Drainage Paper 29, the usual factor for drainage and
-// irrigation water): 1 dS/m·m over a hectare is 10 000 m³ at 0.64 kg/m³,
-// 6.4 t.
-inline constexpr double kTonnesPerHectarePerDsmMetre = 6.4;
-// The salt the drains removed in one step, dS/m·m (0 without drains).
-double SaltRemoved(const StepRecord& record);
+// The salt the drains removed over the computed steps (budget/Drainage.h):
+// `salt_removed_dSm_m` in dS/m·m and `salt_removed_t_ha` in tonnes per
+// hectare.
 class SaltRemovedColumns : public ColumnGroup {
  public:
   void AppendHeader(std::vector<std::string>& names) const override;
@@ -147,8 +139,9 @@ class YearEndColumns : public ColumnGroup {
   int years_;
 };
 
-// What the drainage columns above hold, for `korvelin-batch symbols`:
-// the salt removed, a criterion's share (as share_Dw<0.8) and the
+// What the drainage columns hold, for `korvelin-batch symbols`: the
+// spacing of a sweep over it, the columns of drains and design, the salt
+// removed, a criterion's share (as share_Dw<0.8) and the
 // year-end salinities of years 1 to 10 (as the longest runs of months
 // have them).
 struct ColumnText {

@@ -3,6 +3,8 @@
 // gives the spacing that carries its discharge.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -99,6 +101,50 @@ TEST(DrainsCommand, RefusesWhatItCannotAnswer) {
                          "--radius", "0.1"});
   EXPECT_EQ(r.code, batch::exit_code::kUsageOrFile);
   EXPECT_NE(r.err.find("k-below -1:"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace korvelin
+
+namespace korvelin {
+namespace {
+
+// run --drainage: a row per computed step whose salt removed is the
+// budget's own drainage term, summed into the cumulative columns, and whose
+// tonnes are 6.4 per dS/m.m.
+TEST(RunDrainageTable, IsTheBudgetsDrainageStepByStep) {
+  const fs::path dir = fs::temp_directory_path() / ("korvelin_drainage_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy_file(std::string(KORVELIN_SOURCE_DIR) + "/examples/default.inp", dir / "case.inp");
+  const auto r = testing::Run({KORVELIN_BATCH, "run", "--quiet", "case.inp", "--steps", "18", "--budget", "b.csv",
+                               "--drainage", "d.csv"},
+                              dir.string(), fs::temp_directory_path().string());
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string error;
+  const auto d = ParseCsv(testing::ReadAll((dir / "d.csv").string()), error);
+  const auto b = ParseCsv(testing::ReadAll((dir / "b.csv").string()), error);
+  ASSERT_TRUE(d && b) << error;
+  EXPECT_EQ(d->front().fields,
+            (std::vector<std::string>{"step", "Gd", "Ga", "Gb", "Cd", "salt_removed_dSm_m", "salt_removed_t_ha",
+                                      "salt_removed_cum_dSm_m", "salt_removed_cum_t_ha"}));
+  ASSERT_EQ(d->size(), 19u);
+  ASSERT_EQ(b->size(), 19u);
+  std::size_t saltColumn = 0;
+  while (b->front().fields[saltColumn] != "column_salt_drainage") ++saltColumn;
+  double total = 0;
+  for (std::size_t i = 1; i < d->size(); ++i) {
+    const auto& row = (*d)[i].fields;
+    EXPECT_EQ(row[0], (*b)[i].fields[0]);
+    const double salt = *ParseNumber(row[5], '.');
+    EXPECT_EQ(salt, *ParseNumber((*b)[i].fields[saltColumn], '.')) << i;
+    EXPECT_EQ(*ParseNumber(row[6], '.'), salt * 6.4);
+    total += salt;
+    EXPECT_EQ(*ParseNumber(row[7], '.'), total);
+    EXPECT_NEAR(*ParseNumber(row[1], '.'), *ParseNumber(row[2], '.') + *ParseNumber(row[3], '.'), 1e-12);
+  }
+  EXPECT_GT(total, 0);
+  fs::remove_all(dir);
 }
 
 }  // namespace

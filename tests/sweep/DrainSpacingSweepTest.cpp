@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "../reliability/ScratchFolder.h"
@@ -119,6 +120,15 @@ TEST(DrainSpacingSweep, EachScenarioIsTheRunOfItsFactorsWrittenIn) {
     ASSERT_GT(kl.size(), 100u);
     for (std::size_t i = 0; i < kl.size(); ++i) ASSERT_EQ(kl[i], ol[i]) << "line " << i;
   }
+  // korvelin-batch symbols describes every column of the table.
+  const auto symbols = Batch(f, {"symbols"});
+  ASSERT_EQ(symbols.code, exit_code::kDone);
+  std::set<std::string> described;
+  for (const auto& row : Rows(symbols.out)) described.insert(row.at("symbol"));
+  std::string error;
+  const auto records = ParseCsv(table, error);
+  ASSERT_TRUE(records) << error;
+  for (const std::string& column : records->front().fields) EXPECT_TRUE(described.count(column)) << column;
   // Wider spacings drain less: the water table ends nearer the surface.
   EXPECT_GT(*ParseNumber(rows[0].at("Dw_end"), '.'), *ParseNumber(rows[6].at("Dw_end"), '.'));
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "budget/Budget.h"
+#include "budget/Drainage.h"
 #include "data/DataMod.h"
 #include "data/InputDefaults.h"
 #include "engine/StepRecord.h"

@@ -148,6 +148,12 @@ int CmdRegion(const Invocation& args) {
   } else {
     setup.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   }
+  if (args.Has("--shard")) {
+    std::string why;
+    const auto shard = sweep::ParseShard(args.Value("--shard"), why, [](const char* name) { return std::getenv(name); });
+    if (!shard) return Refuse(why);
+    setup.shard = *shard;
+  }
   std::optional<gis::SeriesBy> seriesBy;
   if (args.Has("--series-by")) {
     const std::string spec = args.Value("--series-by");
@@ -299,10 +305,11 @@ int CmdRegion(const Invocation& args) {
     return StopExitCode();
   }
   std::vector<std::vector<gis::Cell>> values;
+  std::vector<bool> inShard;
   if (!gis::JoinRegionResults(*scenarios, columns, table, sweep::SweepId(setup),
-                              setup.model.balances == Balances::kClosed, values, error))
+                              setup.model.balances == Balances::kClosed, values, error, setup.shard, &inShard))
     return Refuse(error);
-  if (!gis->WriteWithColumns(fieldsName, layer.name, outName, columns, values, error)) {
+  if (!gis->WriteWithColumns(fieldsName, layer.name, outName, columns, values, inShard, error)) {
     std::cerr << "korvelin-batch: region: " << error << '\n';
     return exit_code::kUsageOrFile;
   }
@@ -321,8 +328,13 @@ int CmdRegion(const Invocation& args) {
     }
   }
 
-  const std::int64_t rejected = scenarios->Rejected() + result.rejected;
-  const std::int64_t fields = static_cast<std::int64_t>(layer.rows.size());
+  // The fields of this shard (all, unsharded) and those of them rejected.
+  std::int64_t fields = 0, rejected = result.rejected;
+  for (std::size_t k = 0; k < inShard.size(); ++k) {
+    if (!inShard[k]) continue;
+    ++fields;
+    if (scenarios->scenarioOf[k] == 0) ++rejected;
+  }
   if (rejected > 0) {
     std::cerr << "korvelin-batch: region: " << rejected << " of " << fields
               << " fields refused (status rejected)\n";

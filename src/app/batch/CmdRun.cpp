@@ -14,6 +14,7 @@
 
 #include "app/batch/Commands.h"
 #include "budget/Budget.h"
+#include "budget/Drainage.h"
 #include "checks/ListFiles.h"
 #include "data/InputSymbols.h"
 #include "engine/Engine.h"
@@ -89,7 +90,7 @@ struct RunRequest {
   std::optional<Date> start;  // a dated run's first day
   std::optional<Date> end;    // --end: the day the run's last step holds (steps set once Tstep is known)
   ModelOptions model;         // how the balances keep their books
-  std::string seriesName, saveInputsDir, budgetName, exportName;
+  std::string seriesName, saveInputsDir, budgetName, exportName, drainageName;
   // The files are named after the input file exactly as given, so a
   // relative name stays relative in the result file.
   std::string ResultName() const { return ChangeFileExt(inputName, ".res"); }
@@ -126,11 +127,12 @@ std::optional<RunRequest> ReadRunArguments(const Invocation& args) {
   request.saveInputsDir = args.Value("--save-inputs");
   request.budgetName = args.Value("--budget");
   request.exportName = args.Value("--export");
+  request.drainageName = args.Value("--drainage");
   // The result and frequency files are outputs too: none of the files the
   // run writes may be one it reads, or another it writes. (An input file
   // named like its own result file is refused as the input is read.)
   const std::vector<std::string> outputs = {request.ResultName(), request.FrequencyName(), request.budgetName,
-                                            request.exportName};
+                                            request.exportName, request.drainageName};
   for (std::size_t o = 0; o < outputs.size(); ++o) {
     const std::vector<std::string> inputs =
         o < 2 ? std::vector<std::string>{request.seriesName}
@@ -269,17 +271,20 @@ RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod
                     TEngine& e, const std::shared_ptr<StepSeries>& series) {
   ResultFileSink files;
   BudgetSink budgets;
+  DrainageSink drainage;
   PlausibilitySink plausibility;
   ResultTableSink table;
   SinkList sink;
   sink.sinks = {&files, &plausibility};
   if (!request.budgetName.empty()) sink.sinks.push_back(&budgets);
   if (!request.exportName.empty()) sink.sinks.push_back(&table);
+  if (!request.drainageName.empty()) sink.sinks.push_back(&drainage);
   // The tables of the steps computed, whatever ended the run.
   const auto writeTables = [&] {
     if (!request.budgetName.empty()) WriteFileReplacing(request.budgetName, BudgetCsv(budgets.budgets));
     if (!request.exportName.empty() && !table.table.rows.empty())
       WriteFileReplacing(request.exportName, ResultTableCsv(table.table));
+    if (!request.drainageName.empty()) WriteFileReplacing(request.drainageName, DrainageCsv(drainage.rows));
   };
   RunOptions options;
   options.resultFiles = true;

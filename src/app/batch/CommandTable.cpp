@@ -143,7 +143,11 @@ const std::vector<CommandSpec>& Commands() {
             "write every block as export writes the result file's, with the values the run computed at "
             "full precision (the result file keeps three significant digits)",
             "no table", false, "", true},
-           Force("OUT.csv of --budget and --export (FILE.res and FILE.frq are always replaced)"),
+           {"--drainage", "OUT.csv",
+            "write what the drains did in every computed step: Gd, Ga, Gb, Cd and the salt removed in the step "
+            "and since the start, in dS/m.m and t/ha (the manual's sweep columns say how)",
+            "no drainage table", false, "", true},
+           Force("OUT.csv of --budget, --export and --drainage (FILE.res and FILE.frq are always replaced)"),
        },
        CmdRun, true},
       {"group",
@@ -322,6 +326,10 @@ const std::vector<CommandSpec>& Commands() {
            {"--balances", "specified|closed",
             "how the water and salt balances keep their books, as sweep --balances", "specified"},
            {"-j", "N", "run N fields at a time", "the number of processors"},
+           {"--shard", "K/N|slurm",
+            "run and write only the K-th of N shares of the fields (slurm: the share of this Slurm array task), "
+            "as sweep --shard shares its scenarios; the shares' layers together are the whole region",
+            "all fields"},
            {"-o", "RESULTS.gpkg", "the GeoPackage to write (needed)", "", false, "", true},
            {"--crop-a", "NAME", "the crop of every field's A land: adds YrA_mean, YrA_20_mean ... YrA_80_mean and LReqA_mean as sweep --crop-a does", ""},
            {"--crop-b", "NAME", "the crop of every field's B land: the same for B", ""},

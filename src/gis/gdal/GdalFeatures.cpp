@@ -172,7 +172,7 @@ class GdalFeatureLibrary : public FeatureLibrary {
 
   bool WriteWithColumns(const std::string& path, const std::string& layerName, const std::string& outPath,
                         const std::vector<NewColumn>& columns, const std::vector<std::vector<Cell>>& values,
-                        std::string& error) override {
+                        const std::vector<bool>& keep, std::string& error) override {
     std::lock_guard lock(mutex_);
     QuietErrors quiet;
     Dataset in = OpenForReading(path, error);
@@ -198,7 +198,7 @@ class GdalFeatureLibrary : public FeatureLibrary {
         error = outPath + ": " + LastError("the GeoPackage cannot be made");
         return false;
       }
-      written = Copy(in.get(), source, ds.get(), columns, values, outPath, error);
+      written = Copy(in.get(), source, ds.get(), columns, values, keep, outPath, error);
       // Closing the GeoPackage writes what is left of it.
       if (written && CPLGetLastErrorType() >= CE_Failure) {
         error = outPath + ": " + LastError("the GeoPackage cannot be written");
@@ -218,7 +218,8 @@ class GdalFeatureLibrary : public FeatureLibrary {
 
  private:
   static bool Copy(GDALDatasetH in, OGRLayerH source, GDALDatasetH ds, const std::vector<NewColumn>& columns,
-                   const std::vector<std::vector<Cell>>& values, const std::string& outPath, std::string& error) {
+                   const std::vector<std::vector<Cell>>& values, const std::vector<bool>& keep,
+                   const std::string& outPath, std::string& error) {
     const bool keepFids = std::string(GDALGetDriverShortName(GDALGetDatasetDriver(in))) == "GPKG";
     OGRFeatureDefnH sourceDefn = OGR_L_GetLayerDefn(source);
     const char* options[] = {"SPATIAL_INDEX=YES", nullptr};
@@ -255,6 +256,7 @@ class GdalFeatureLibrary : public FeatureLibrary {
         error = Failed(outPath, "the input has more features than were run");
         return false;
       }
+      if (!keep.empty() && !keep[k]) continue;
       Feature copy(OGR_F_Create(defn));
       auto* feature = static_cast<OGRFeatureH>(copy.get());
       OGR_F_SetFromWithMap(feature, static_cast<OGRFeatureH>(f.get()), TRUE, map.data());
