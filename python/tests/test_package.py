@@ -106,7 +106,8 @@ threading.Thread(target=interrupt).start()
 sys.setswitchinterval(1000)
 go.set()
 try:
-    result = korvelin.run(inputs)
+    # Long enough that the signal comes before the end, however fast a step.
+    result = korvelin.run(inputs, steps=50000)
     print("finished", flush=True)
     result.to_files("interrupted")
 except KeyboardInterrupt as err:
@@ -116,7 +117,7 @@ except KeyboardInterrupt as err:
 
 def test_ctrl_c_stops_a_run_between_steps_and_writes_nothing(tmp_path):
     # The signal is sent at once; on a busy machine its thread may still
-    # come too late for one run of a year: five tries.
+    # come too late for one run: five tries.
     # Each try in a folder of its own: a try that finished writes its files.
     for n in range(5):
         folder = tmp_path / f"try{n}"
@@ -125,9 +126,9 @@ def test_ctrl_c_stops_a_run_between_steps_and_writes_nothing(tmp_path):
                            cwd=folder, timeout=120)
         assert p.returncode == 0, p.stderr
         said = p.stdout.strip()
-        stopped = re.fullmatch(r"interrupted: the run was stopped after time step (\d+) of 365", said)
+        stopped = re.fullmatch(r"interrupted: the run was stopped after time step (\d+) of 50000", said)
         if stopped:
             break
     assert stopped, said
-    assert 0 < int(stopped.group(1)) < 365
+    assert 0 < int(stopped.group(1)) < 50000
     assert os.listdir(folder) == []

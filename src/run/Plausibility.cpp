@@ -1,6 +1,8 @@
 #include "run/Plausibility.h"
 
+#include <array>
 #include <cmath>
+#include <string_view>
 
 #include "data/TimeStepConversion.h"
 #include "platform/Numbers.h"
@@ -35,6 +37,22 @@ std::string UnitWord(const std::string& Tstep) {
   return Tstep == "Week" ? "week" : Tstep == "Day" ? "day" : "month";
 }
 
+// The block fields the notes read, by their place in the block: found once,
+// not searched for by name at every step.
+template <std::size_t N>
+constexpr std::array<int, N> Indices(const std::array<std::string_view, N>& symbols) {
+  std::array<int, N> out{};
+  for (std::size_t i = 0; i < N; ++i) out[i] = result_format::BlockFieldIndex(symbols[i]);
+  return out;
+}
+constexpr std::array<std::string_view, 7> kSalinities = {"CrA", "CrB", "CrU", "Cxf", "Cxa", "Cxb", "Cqf"};
+constexpr auto kSalinityFields = Indices(kSalinities);
+constexpr auto kWaterFields = Indices(std::array<std::string_view, 5>{"IaA", "IaB", "CrA", "CrB", "EaU"});
+constexpr int kDw = result_format::BlockFieldIndex("Dw");
+static_assert(kDw >= 0 && kWaterFields[4] >= 0 && kSalinityFields[6] >= 0);
+
+const BlockField& At(const StepRecord& record, int index) { return record.Fields[static_cast<std::size_t>(index)]; }
+
 }  // namespace
 
 void PlausibilitySink::Put(const StepRecord& record) {
@@ -46,9 +64,9 @@ void PlausibilitySink::Put(const StepRecord& record) {
   }
   ++steps_;
   if (!brine_)
-    for (const char* s : {"CrA", "CrB", "CrU", "Cxf", "Cxa", "Cxb", "Cqf"})
-      if (record.Applies(s) && record.Field(s) > kBrineSalinity) {
-        brine_ = First{record.Step, s, record.Field(s)};
+    for (std::size_t i = 0; i < kSalinities.size(); ++i)
+      if (const BlockField& f = At(record, kSalinityFields[i]); f.applies && f.value > kBrineSalinity) {
+        brine_ = First{record.Step, std::string(kSalinities[i]), f.value};
         break;
       }
   if (!water_) {
@@ -56,16 +74,19 @@ void PlausibilitySink::Put(const StepRecord& record) {
     const double most = kMostWaterPerDay * DaysPerStep(record.Tstep);
     const TStepValues& v = record.End;
     const std::pair<const char*, double> amounts[] = {
-        {"Pp", v.Pp}, {"IaA", record.Applies("IaA") ? v.IaA : 0}, {"IaB", record.Applies("IaB") ? v.IaB : 0},
-        {"EaA", record.Applies("CrA") ? v.EaA : 0}, {"EaB", record.Applies("CrB") ? v.EaB : 0},
-        {"EaU", record.Applies("EaU") ? v.EaU : 0}};
+        {"Pp", v.Pp},
+        {"IaA", At(record, kWaterFields[0]).applies ? v.IaA : 0},
+        {"IaB", At(record, kWaterFields[1]).applies ? v.IaB : 0},
+        {"EaA", At(record, kWaterFields[2]).applies ? v.EaA : 0},
+        {"EaB", At(record, kWaterFields[3]).applies ? v.EaB : 0},
+        {"EaU", At(record, kWaterFields[4]).applies ? v.EaU : 0}};
     for (const auto& [symbol, amount] : amounts)
       if (amount > most) {
         water_ = First{record.Step, symbol, amount};
         break;
       }
   }
-  if (record.Field("Dw") < 0) {
+  if (At(record, kDw).value < 0) {
     if (flooded_++ == 0) firstFlooded_ = record.Step;
   }
 }

@@ -343,10 +343,33 @@ bool ApplySeriesRow(const StepSeries& series, const StepSeries::Row& row, InputD
   return stored;
 }
 
+SeriesRowApplier::SeriesRowApplier(const StepSeries& series) {
+  for (const std::string& symbol : series.symbols) {
+    const InputSlot* slot = nullptr;
+    for (const InputSlot& s : RealInputs())
+      if (s.symbol == symbol && IsSeriesSymbol(symbol)) slot = &s;
+    if (!slot) throw std::logic_error("no step-series slot for " + symbol);
+    slots_.push_back(slot);
+  }
+}
+
+bool SeriesRowApplier::Apply(const StepSeries::Row& row, InputData& dm) const {
+  bool stored = false;
+  for (std::size_t c = 0; c < row.values.size() && c < slots_.size(); ++c) {
+    if (!row.values[c]) continue;
+    const InputSlot& slot = *slots_[c];
+    (slot.season ? (dm.*slot.season)[1] : dm.*slot.scalar) = *row.values[c];
+    stored = true;
+  }
+  if (stored) SetNotApplicable(dm);
+  return stored;
+}
+
 BeforeStep SeriesBeforeStep(std::shared_ptr<const StepSeries> series) {
-  return [series](int step, TDataMod& dm, std::vector<std::string>&) {
-    const StepSeries::Row* row = series ? series->RowOf(step) : nullptr;
-    return row && ApplySeriesRow(*series, *row, dm);
+  if (!series) return [](int, TDataMod&, std::vector<std::string>&) { return false; };
+  return [series, applier = SeriesRowApplier(*series)](int step, TDataMod& dm, std::vector<std::string>&) {
+    const StepSeries::Row* row = series->RowOf(step);
+    return row && applier.Apply(*row, dm);
   };
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "data/DataMod.h"
+#include "data/InputSymbols.h"
 #include "run/Run.h"
 
 namespace korvelin {
@@ -130,6 +131,18 @@ std::string SeriesBeyondNote(const StepSeries& series, const InputData& dm, cons
 // Stores the row's values (empty cells keep the value in force), then the
 // data set's not-applicable rules; true when the row held a value.
 bool ApplySeriesRow(const StepSeries& series, const StepSeries::Row& row, InputData& dm);
+
+// The rows of one series stored into data sets, each column's place in a
+// data set found once (a run applies a row at every step).
+class SeriesRowApplier {
+ public:
+  explicit SeriesRowApplier(const StepSeries& series);
+  // As ApplySeriesRow.
+  bool Apply(const StepSeries::Row& row, InputData& dm) const;
+
+ private:
+  std::vector<const InputSlot*> slots_;  // each column's input
+};
 
 // The run's input changes from a checked series: the row of each step
 // before that step.

@@ -293,10 +293,10 @@ RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod
   options.model = request.model;
   if (series) {
     const std::string stem = std::filesystem::path(request.inputName).stem().string();
-    options.beforeStep = [series, stem, saveInputsDir = request.saveInputsDir, &dialogs](
-                             int step, TDataMod& d, std::vector<std::string>& refused) {
+    options.beforeStep = [series, applier = SeriesRowApplier(*series), stem, saveInputsDir = request.saveInputsDir,
+                          &dialogs](int step, TDataMod& d, std::vector<std::string>& refused) {
       const StepSeries::Row* row = series->RowOf(step);
-      if (!row || !ApplySeriesRow(*series, *row, d)) return false;
+      if (!row || !applier.Apply(*row, d)) return false;
       // One input file per change, as the desktop program keeps them.
       if (!saveInputsDir.empty()) {
         char number[16];
