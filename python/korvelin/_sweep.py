@@ -32,7 +32,9 @@ def sweep(base, scenarios, series=None, threads=None, client=None, steps=None, r
     ``balances``: ``"specified"`` or ``"closed"``, as ``--balances`` (a
     closed sweep's table has a ``balances`` column and another identity).
     ``drain_layout``: a dict with k_above, k_below, impermeable_depth and
-    radius (as ``--drain-layout``): the scenarios may then vary
+    radius (as ``--drain-layout``; impermeable_level in place of
+    impermeable_depth puts the layer that deep below the soil surface, as
+    impermeable-level=): the scenarios may then vary
     ``spacing``, and each gets that spacing's QH1 and QH2 (see
     drain_factors), which the table gives after the varied inputs.
     ``criterion``: a text such as ``"Dw<0.8"``, or a list of them (as
@@ -65,7 +67,7 @@ def _layout_text(layout):
         return ""
     if not isinstance(layout, dict):
         raise TypeError("drain_layout is a dict of k_above, k_below, impermeable_depth and radius")
-    keys = ("k_above", "k_below", "impermeable_depth", "radius")
+    keys = ("k_above", "k_below", "impermeable_depth", "impermeable_level", "radius")
     unknown = set(layout) - set(keys)
     if unknown:
         raise TypeError(f"drain_layout: unknown keys {sorted(unknown)}; the keys are {', '.join(keys)}")

@@ -510,17 +510,18 @@ void ScenarioPlan::Apply(std::int64_t number, InputData& dm) const {
   const auto values = Values(number);
   for (std::size_t i = 0; i < inputs_.size(); ++i) {
     const InputSymbol& input = *inputs_[i].input;
-    if (IsDrainSpacing(input)) {
-      // Without a layout the checks before any run refuse the sweep; a
-      // spacing the equation cannot take makes a rejected row.
-      if (!drainLayout_ || !drainage::SpacingRefusal(values[i].number, *drainLayout_).empty()) continue;
-      const drainage::DrainFactors f = drainage::Factors(values[i].number, *drainLayout_);
-      dm.QH1 = f.QH1;
-      dm.QH2 = f.QH2;
-    } else if (input.kind == InputKind::kTimeStep)
+    if (IsDrainSpacing(input)) continue;  // below, once the scenario's Dd is in place
+    if (input.kind == InputKind::kTimeStep)
       dm.Tstep = values[i].text;
     else
       SetInputValue(dm, input, values[i].number);
+  }
+  // Without a layout the checks before any run refuse the sweep; a layout
+  // the scenario's drains cannot have makes a rejected row.
+  const std::vector<double> factors = DerivedValues(values, dm);
+  if (factors.size() == 2 && std::isfinite(factors[0])) {
+    dm.QH1 = factors[0];
+    dm.QH2 = factors[1];
   }
 }
 
@@ -535,10 +536,13 @@ std::string ScenarioPlan::Canonical() const {
   // A table's values by their digest: the definition stays short however
   // long the table.
   if (table_) out += "\nrows " + std::to_string(count_) + " " + table_->digest;
-  if (drainLayout_)
-    out += "\ndrain-layout k-above=" + ShortestNumber(drainLayout_->kAbove) + ",k-below=" +
-           ShortestNumber(drainLayout_->kBelow) + ",impermeable-depth=" +
-           ShortestNumber(drainLayout_->impermeableDepth) + ",radius=" + ShortestNumber(drainLayout_->radius);
+  if (drainLayout_) {
+    const drainage::DrainLayout& l = drainLayout_->layout;
+    out += "\ndrain-layout k-above=" + ShortestNumber(l.kAbove) + ",k-below=" + ShortestNumber(l.kBelow) +
+           (drainLayout_->impermeableLevel ? ",impermeable-level=" + ShortestNumber(*drainLayout_->impermeableLevel)
+                                           : ",impermeable-depth=" + ShortestNumber(l.impermeableDepth)) +
+           ",radius=" + ShortestNumber(l.radius);
+  }
   return out;
 }
 
@@ -557,17 +561,19 @@ const InputSymbol& DrainSpacingInput() {
   return spacing;
 }
 
-std::optional<drainage::DrainLayout> ParseDrainLayout(std::string_view text, std::string& error) {
+std::optional<DrainLayoutSpec> ParseDrainLayout(std::string_view text, std::string& error) {
   drainage::DrainLayout layout;
+  double level = 0;
   struct Key {
     std::string_view name;
-    double drainage::DrainLayout::*field;
+    double* field;
     bool seen = false;
   };
-  Key keys[] = {{"k-above", &drainage::DrainLayout::kAbove},
-                {"k-below", &drainage::DrainLayout::kBelow},
-                {"impermeable-depth", &drainage::DrainLayout::impermeableDepth},
-                {"radius", &drainage::DrainLayout::radius}};
+  Key keys[] = {{"k-above", &layout.kAbove},
+                {"k-below", &layout.kBelow},
+                {"impermeable-depth", &layout.impermeableDepth},
+                {"radius", &layout.radius},
+                {"impermeable-level", &level}};
   for (std::size_t start = 0; start <= text.size();) {
     std::size_t comma = text.find(',', start);
     if (comma == std::string_view::npos) comma = text.size();
@@ -579,7 +585,9 @@ std::optional<drainage::DrainLayout> ParseDrainLayout(std::string_view text, std
     for (Key& k : keys)
       if (k.name == name) key = &k;
     if (eq == std::string_view::npos || !key) {
-      error = "\"" + std::string(item) + "\": give k-above=KA,k-below=KB,impermeable-depth=D,radius=R";
+      error = "\"" + std::string(item) +
+              "\": give k-above=KA,k-below=KB,impermeable-depth=D,radius=R (or impermeable-level=Z, the "
+              "layer's depth below the soil surface, in place of impermeable-depth)";
       return std::nullopt;
     }
     if (key->seen) {
@@ -588,22 +596,55 @@ std::optional<drainage::DrainLayout> ParseDrainLayout(std::string_view text, std
     }
     const auto v = Number(item.substr(eq + 1), name, error);
     if (!v) return std::nullopt;
-    layout.*(key->field) = *v;
+    *key->field = *v;
     key->seen = true;
   }
+  const bool byLevel = keys[4].seen;
+  if (byLevel && keys[2].seen) {
+    error = "give impermeable-depth (below drain level) or impermeable-level (below the soil surface), not both";
+    return std::nullopt;
+  }
   for (const Key& k : keys)
-    if (!k.seen) {
+    if (!k.seen && k.name != "impermeable-level" && !(byLevel && k.name == "impermeable-depth")) {
       error = "the drain layout needs " + std::string(k.name) + "=";
       return std::nullopt;
     }
-  if (std::string why = drainage::LayoutRefusal(layout); !why.empty()) {
+  DrainLayoutSpec spec{layout, std::nullopt};
+  if (byLevel) {
+    if (!std::isfinite(level) || level < 0) {
+      error = "impermeable-level " + ShortestInputNumber(level) + ": a depth below the soil surface, 0 or more";
+      return std::nullopt;
+    }
+    spec.impermeableLevel = level;
+    spec.layout.impermeableDepth = 0;  // each scenario's own, from its Dd
+  }
+  if (std::string why = drainage::LayoutRefusal(spec.layout); !why.empty()) {
     error = why;
     return std::nullopt;
   }
-  return layout;
+  return spec;
 }
 
-std::string ScenarioPlan::SetDrainLayout(const drainage::DrainLayout& layout) {
+drainage::DrainLayout ScenarioPlan::LayoutFor(const InputData& scenario) const {
+  drainage::DrainLayout l = drainLayout_->layout;
+  if (drainLayout_->impermeableLevel) l.impermeableDepth = *drainLayout_->impermeableLevel - scenario.Dd;
+  return l;
+}
+
+std::string ScenarioPlan::DrainRefusal(const std::vector<InputValueText>& values, const InputData& scenario) const {
+  if (!drainLayout_) return "";
+  const drainage::DrainLayout l = LayoutFor(scenario);
+  if (drainLayout_->impermeableLevel && l.impermeableDepth < 0)
+    return "the impermeable layer at " + ShortestInputNumber(*drainLayout_->impermeableLevel) +
+           " m lies above the drains at Dd = " + ShortestInputNumber(scenario.Dd) + " m";
+  for (std::size_t i = 0; i < inputs_.size(); ++i)
+    if (IsDrainSpacing(*inputs_[i].input))
+      if (std::string why = drainage::SpacingRefusal(values[i].number, l); !why.empty()) return why;
+  return "";
+}
+
+std::string ScenarioPlan::SetDrainLayout(const DrainLayoutSpec& spec) {
+  const drainage::DrainLayout& layout = spec.layout;
   if (std::string why = drainage::LayoutRefusal(layout); !why.empty()) return why;
   bool spacing = false;
   for (const VariedInput& v : inputs_) {
@@ -615,7 +656,7 @@ std::string ScenarioPlan::SetDrainLayout(const drainage::DrainLayout& layout) {
         if (std::string why = drainage::SpacingRefusal(value.number, layout); !why.empty()) return why;
   }
   if (!spacing) return "a drain layout needs a varied spacing (spacing=LIST)";
-  drainLayout_ = layout;
+  drainLayout_ = spec;
   return "";
 }
 
@@ -624,13 +665,14 @@ std::vector<std::string> ScenarioPlan::DerivedNames() const {
   return {"QH1", "QH2"};
 }
 
-std::vector<double> ScenarioPlan::DerivedValues(const std::vector<InputValueText>& values) const {
+std::vector<double> ScenarioPlan::DerivedValues(const std::vector<InputValueText>& values,
+                                                const InputData& scenario) const {
   if (!drainLayout_) return {};
   for (std::size_t i = 0; i < inputs_.size(); ++i)
     if (IsDrainSpacing(*inputs_[i].input)) {
-      if (!drainage::SpacingRefusal(values[i].number, *drainLayout_).empty())
+      if (!DrainRefusal(values, scenario).empty())
         return {std::nan(""), std::nan("")};  // an empty cell: the row is rejected
-      const drainage::DrainFactors f = drainage::Factors(values[i].number, *drainLayout_);
+      const drainage::DrainFactors f = drainage::Factors(values[i].number, LayoutFor(scenario));
       return {f.QH1, f.QH2};
     }
   return {};

@@ -14,6 +14,15 @@
 
 namespace korvelin::sweep {
 
+// The drain layout of a sweep over the spacing: the layout, and, when the
+// impermeable layer is given below the soil surface, its depth there (the
+// layout's impermeable depth below drain level then follows from each
+// scenario's Dd).
+struct DrainLayoutSpec {
+  drainage::DrainLayout layout;
+  std::optional<double> impermeableLevel;
+};
+
 // One value an input takes: its number (for Tstep, 0) and, for Tstep, the
 // unit's name.
 struct InputValueText {
@@ -82,13 +91,17 @@ class ScenarioPlan {
   // QH1 and QH2 (Hooghoudt's equation). Refused, with the reason, when the
   // plan varies no spacing, varies QH1 or QH2 itself, or the layout or a
   // spacing cannot be used.
-  std::string SetDrainLayout(const drainage::DrainLayout& layout);
-  const std::optional<drainage::DrainLayout>& drainLayout() const { return drainLayout_; }
+  std::string SetDrainLayout(const DrainLayoutSpec& layout);
+  const std::optional<DrainLayoutSpec>& drainLayout() const { return drainLayout_; }
+  // Why scenario `values` (made into the data set `scenario`) gives no
+  // drain factors: a spacing the equation cannot take, an impermeable
+  // layer above the drains; empty when it gives them.
+  std::string DrainRefusal(const std::vector<InputValueText>& values, const InputData& scenario) const;
   // The columns derived from the varied values (QH1, QH2 with a drain
-  // layout), and scenario `number`'s values of them as the scenario's data
-  // set holds them.
+  // layout), and their values for scenario `values` made into the data set
+  // `scenario` (NaN where DrainRefusal refuses it).
   std::vector<std::string> DerivedNames() const;
-  std::vector<double> DerivedValues(const std::vector<InputValueText>& values) const;
+  std::vector<double> DerivedValues(const std::vector<InputValueText>& values, const InputData& scenario) const;
 
  private:
   // A table's scenarios: its text, where every 64th row starts, the
@@ -105,7 +118,10 @@ class ScenarioPlan {
   static constexpr std::int64_t kRowsPerMark = 64;
 
   std::vector<VariedInput> inputs_;
-  std::optional<drainage::DrainLayout> drainLayout_;
+  std::optional<DrainLayoutSpec> drainLayout_;
+  // The layout of the scenario's drains: with an impermeable level, the
+  // layer lies that level less the scenario's Dd below drain level.
+  drainage::DrainLayout LayoutFor(const InputData& scenario) const;
   std::shared_ptr<const Table> table_;
   std::int64_t count_ = 0;
 };
@@ -117,8 +133,10 @@ const InputSymbol& DrainSpacingInput();
 inline bool IsDrainSpacing(const InputSymbol& input) { return &input == &DrainSpacingInput(); }
 
 // "k-above=KA,k-below=KB,impermeable-depth=D,radius=R" (every keyword once,
-// in any order); empty with `error` otherwise.
-std::optional<drainage::DrainLayout> ParseDrainLayout(std::string_view text, std::string& error);
+// in any order), or impermeable-level=Z in place of impermeable-depth: the
+// impermeable layer Z m below the soil surface, so that each scenario's
+// layer lies Z - Dd below its drains; empty with `error` otherwise.
+std::optional<DrainLayoutSpec> ParseDrainLayout(std::string_view text, std::string& error);
 
 // The most scenarios one sweep may hold.
 inline constexpr std::int64_t kMaxScenarios = 1'000'000'000;

@@ -144,9 +144,8 @@ std::string ScenarioRefusal(const SweepSetup& setup, std::int64_t number, const 
     const InputSymbol& input = *setup.plan.inputs()[i].input;
     if (input.kind == InputKind::kTimeStep) continue;
     if (IsDrainSpacing(input)) {
-      if (!setup.plan.drainLayout()) continue;  // the checks before any run refuse the sweep
-      if (std::string why = drainage::SpacingRefusal(values[i].number, *setup.plan.drainLayout()); !why.empty())
-        return why;
+      // Without a layout the checks before any run refuse the sweep.
+      if (std::string why = setup.plan.DrainRefusal(values, scenario); !why.empty()) return why;
       continue;
     }
     if (auto why = InputRefusal(scenario, input, values[i].number))
@@ -245,7 +244,7 @@ class Worker {
     if (setup_.model.balances == Balances::kClosed) cells_.emplace_back("closed");
     const std::vector<InputValueText> values = setup_.plan.Values(number);
     for (std::size_t i = 0; i < values.size(); ++i) cells_.push_back(setup_.plan.CellText(i, values[i]));
-    for (double v : setup_.plan.DerivedValues(values)) cells_.push_back(ShortestNumber(v));
+    for (double v : setup_.plan.DerivedValues(values, scratch_)) cells_.push_back(ShortestNumber(v));
     cells_.emplace_back(status);
     cells_.push_back(std::to_string(computed));
     cells_.push_back(message);
@@ -478,7 +477,7 @@ std::string CheckSweep(const SweepSetup& setup, Feedback& feedback) {
     }
     ReportNotes(feedback, notes);
     // The drain factors a spacing gives must be held as computed.
-    const std::vector<double> derived = setup.plan.DerivedValues(values);
+    const std::vector<double> derived = setup.plan.DerivedValues(values, scratch);
     const std::vector<std::string> derivedNames = setup.plan.DerivedNames();
     for (std::size_t i = 0; i < derived.size(); ++i) {
       if (!std::isfinite(derived[i])) continue;  // a spacing its scenario's row rejects

@@ -64,6 +64,20 @@ TEST(DrainsCommand, WritesTheFactorsOfEverySpacingInFull) {
   EXPECT_NE(r.out.find("\r\n20.0,"), std::string::npos) << r.out;
 }
 
+TEST(DrainsCommand, AnImpermeableLevelIsItsDepthBelowTheDrains) {
+  const auto byLevel = Drains({"--spacing", "30,90", "--k-above", "0.5", "--k-below", "1.2", "--impermeable-level",
+                               "5.5", "--drain-depth", "1.5", "--radius", "0.1"});
+  std::vector<std::string> args = {"--spacing", "30,90"};
+  args.insert(args.end(), kLayout.begin(), kLayout.end());
+  const auto byDepth = Drains(args);
+  ASSERT_EQ(byLevel.code, 0) << byLevel.err;
+  EXPECT_EQ(byLevel.out, byDepth.out);
+  const auto without = Drains({"--spacing", "30", "--k-above", "0.5", "--k-below", "1.2", "--impermeable-level", "5",
+                               "--radius", "0.1"});
+  EXPECT_EQ(without.code, batch::exit_code::kUsageOrFile);
+  EXPECT_NE(without.err.find("needs --drain-depth"), std::string::npos) << without.err;
+}
+
 TEST(DrainsCommand, AnswersTheDesignQuestion) {
   std::vector<std::string> args = {"--discharge", "0.004", "--head", "0.7", "--drain-depth", "1.8"};
   args.insert(args.end(), kLayout.begin(), kLayout.end());

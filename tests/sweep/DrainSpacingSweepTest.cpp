@@ -133,6 +133,33 @@ TEST(DrainSpacingSweep, EachScenarioIsTheRunOfItsFactorsWrittenIn) {
   EXPECT_GT(*ParseNumber(rows[0].at("Dw_end"), '.'), *ParseNumber(rows[6].at("Dw_end"), '.'));
 }
 
+TEST(DrainSpacingSweep, AnImpermeableLevelLiesNearerToDeeperDrains) {
+  ScratchFolder f;
+  Write(Defaults(), f.file("base.inp"));
+  // The layer 4 m below the surface: 3 m below drains at 1 m, 2 m below
+  // drains at 2 m, and above drains at 4.5 m (a rejected row).
+  const auto sweep = Batch(f, {"sweep", "base.inp", "--set", "spacing=20,60", "--set", "Dd=1.0,2.0,4.5",
+                               "--drain-layout", "k-above=0.6,k-below=1.4,impermeable-level=4,radius=0.08", "-o",
+                               "t.csv", "-j2"});
+  ASSERT_EQ(sweep.code, exit_code::kDone) << sweep.err;
+  const auto rows = Rows(testing::ReadAll(f.file("t.csv")));
+  ASSERT_EQ(rows.size(), 6u);
+  for (const auto& row : rows) {
+    const double L = *ParseNumber(row.at("spacing"), '.'), Dd = *ParseNumber(row.at("Dd"), '.');
+    SCOPED_TRACE(row.at("spacing") + " " + row.at("Dd"));
+    if (Dd > 4) {
+      EXPECT_EQ(row.at("status"), "rejected");
+      EXPECT_NE(row.at("message").find("lies above the drains"), std::string::npos) << row.at("message");
+      EXPECT_EQ(row.at("QH1"), "");
+      continue;
+    }
+    EXPECT_EQ(row.at("status"), "ok");
+    EXPECT_EQ(row.at("QH1"), ShortestNumber(drainage::Factors(L, {0.6, 1.4, 4 - Dd, 0.08}).QH1));
+  }
+  // The same spacing carries less below deeper drains (a thinner layer).
+  EXPECT_GT(*ParseNumber(rows[0].at("QH1"), '.'), *ParseNumber(rows[1].at("QH1"), '.'));
+}
+
 TEST(DrainSpacingSweep, RefusesASpacingWithoutItsLayoutAndTheRest) {
   ScratchFolder f;
   Write(Defaults(), f.file("base.inp"));
@@ -154,6 +181,9 @@ TEST(DrainSpacingSweep, RefusesASpacingWithoutItsLayoutAndTheRest) {
       {{"base.inp", "--set", "spacing=20", "--drain-layout", "k-above=0.6,k-below=-1,impermeable-depth=2,radius=0.1"},
        "k-below -1"},
       {{"nodrains.inp", "--set", "spacing=20", "--drain-layout", kLayoutText}, "has none (Kd = 0)"},
+      {{"base.inp", "--set", "spacing=20", "--drain-layout",
+        "k-above=0.6,k-below=1.4,impermeable-depth=2,impermeable-level=4,radius=0.08"},
+       "not both"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"sweep"};

@@ -64,12 +64,21 @@ int CmdDrains(const Invocation& args) {
     args.Refuse("give either --spacing or the design question --discharge and --head");
   if (design && !(args.Has("--discharge") && args.Has("--head")))
     args.Refuse("the design question needs both --discharge and --head");
-  for (const char* o : {"--k-above", "--k-below", "--impermeable-depth", "--radius"})
+  const bool byLevel = args.Has("--impermeable-level");
+  if (byLevel && args.Has("--impermeable-depth"))
+    args.Refuse("give --impermeable-depth (below drain level) or --impermeable-level (below the soil surface), not both");
+  if (byLevel && !args.Has("--drain-depth"))
+    args.Refuse("--impermeable-level needs --drain-depth: the layer lies their difference below the drains");
+  for (const char* o : {"--k-above", "--k-below", byLevel ? "--impermeable-level" : "--impermeable-depth", "--radius"})
     if (!args.Has(o)) args.Refuse(std::string("the drain layout needs ") + o);
   drainage::DrainLayout layout;
   layout.kAbove = NumberOption(args, "--k-above");
   layout.kBelow = NumberOption(args, "--k-below");
-  layout.impermeableDepth = NumberOption(args, "--impermeable-depth");
+  layout.impermeableDepth = byLevel ? NumberOption(args, "--impermeable-level") - NumberOption(args, "--drain-depth")
+                                    : NumberOption(args, "--impermeable-depth");
+  if (byLevel && layout.impermeableDepth < 0)
+    args.Refuse("--impermeable-level " + args.Value("--impermeable-level") + " lies above the drains at --drain-depth " +
+                args.Value("--drain-depth"));
   layout.radius = NumberOption(args, "--radius");
   if (const std::string why = drainage::LayoutRefusal(layout); !why.empty()) args.Refuse(why);
 

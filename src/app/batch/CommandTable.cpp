@@ -266,7 +266,8 @@ const std::vector<CommandSpec>& Commands() {
            {"--drain-layout", "k-above=KA,k-below=KB,impermeable-depth=D,radius=R",
             "the drain layout that turns a varied drain spacing (--set spacing=LIST, or a spacing column) into "
             "each scenario's QH1 and QH2 by Hooghoudt's equation (as drains computes them); the table gets QH1 "
-            "and QH2 columns after the varied inputs",
+            "and QH2 columns after the varied inputs; impermeable-level=Z in place of impermeable-depth: the "
+            "layer lies Z m below the soil surface, Z - Dd below each scenario's drains",
             "no drain layout"},
            ReadOpt({"--series", "STEPS.csv", "apply the step series in every scenario, as run --series does",
                  "no step series"}),
@@ -446,6 +447,9 @@ const std::vector<CommandSpec>& Commands() {
            {"--k-above", "KA", "the hydraulic conductivity above drain level Ka, m/day"},
            {"--k-below", "KB", "the hydraulic conductivity below drain level Kb, m/day"},
            {"--impermeable-depth", "D", "the depth of the impermeable layer below drain level, m"},
+           {"--impermeable-level", "Z",
+            "in place of --impermeable-depth: the impermeable layer's depth below the soil surface, m; it lies "
+            "Z - DD below the drains"},
            {"--radius", "R", "the drain radius r, m"},
            {"--drain-depth", "DD",
             "the drain depth Dd below the soil surface, m: a head above it (a water table above the surface) "
@@ -468,7 +472,8 @@ const std::vector<CommandSpec>& Commands() {
            {"--drain-depth", "LIST", "the drain depths Dd in m below the surface: v1,v2,... or from:to:step"},
            {"--drain-layout", "k-above=KA,k-below=KB,impermeable-depth=D,radius=R",
             "the conductivities above and below drain level, the impermeable layer's depth below drain level "
-            "and the drain radius, as sweep takes them"},
+            "and the drain radius, as sweep takes them; impermeable-level=Z in place of impermeable-depth puts "
+            "the layer Z m below the soil surface, so that deeper drains lie nearer to it"},
            {"--criterion", "SYM<V|SYM>V", "the condition whose share of time is the design criterion", "Dw<0.8"},
            {"--max-share", "F", "the largest share of time the criterion may hold for a layout to meet it", "0.1"},
            {"--salinity", "SYM", "the quantity of the second picture, at the end of the run", "CrA"},
