@@ -258,13 +258,12 @@ void SaltBudgets(const StepRecord& r, StepBudget& b) {
   const TStepValues& e = r.End;
   const TStepValues& start = r.Start;
   const auto& s = e.Soil;
-  const bool closed = r.balances == Balances::kClosed;
   const double fA = SaltFraction(e.A), fB = SaltFraction(e.B), fU = SaltFraction(e.U);
   const double Ci = e.CiRoot;
   const double Cq = start.Cqf;  // the aquifer at the start, as the layers above see it
-  // The canal percolation's salinity: the canal's with closed balances, the
-  // fields' mixture as the root zones were charged otherwise.
-  const double Clc = closed ? e.Cic : Ci;
+  // The canal percolation's salinity: the fields' mixture as the root
+  // zones were charged.
+  const double Clc = Ci;
 
   // --- root zone ---
   // With standing water iA, iB and iU are the downward flow from it.
@@ -277,10 +276,10 @@ void SaltBudgets(const StepRecord& r, StepBudget& b) {
       fA * e.oA * e.RsA * e.CrAc + fB * e.oB * e.RsB * e.CrBc + fU * e.oU * e.RsU * e.CrUc;
   const double rootIrrigation = (fA * e.iA + fB * e.iB) * Ci;
   const double rootSurfaceIn = fU * e.iU * Ci;
-  const double rootDried = closed ? (fA + fB + fU) * e.SwDried : 0;
-  const double rootUp = (closed && standing)
-                            ? e.Qnu * s.Flr * (fA * e.CrAPrev + fB * e.CrBPrev + fU * e.CrUPrev)
-                            : 0;
+  // The specified root zones take no salt from standing water that ran dry
+  // and give none to it (the closed books have both).
+  const double rootDried = 0;
+  const double rootUp = 0;
   const double rootFloor = fA * e.SaltFloorA + fB * e.SaltFloorB + fU * e.SaltFloorU;
   root.Add("rain", kIn, rootRain);
   root.Add("irrigation", kIn, rootIrrigation);
@@ -309,17 +308,7 @@ void SaltBudgets(const StepRecord& r, StepBudget& b) {
     double fromAquifer, toAquifer, withinIn, withinOut, canal;
     withinIn = e.Qb * s.Flx * start.Cxb;
     withinOut = e.La * s.Flx * ca;
-    if (closed) {
-      // Each flow across the drain level at the one salinity both parts
-      // charge it with; with the water table below the zone, Qb is the
-      // capillary rise.
-      withinIn += e.La * s.Flx * ca;
-      withinOut += e.Qb * s.Flx * start.Cxb;
-      fromAquifer = (below ? e.RrT : e.Qup) * s.Flq * Cq;
-      toAquifer = (below ? e.LrT : e.Qdn) * s.Flx * cb;
-      canal = below ? 0 : e.lc * Clc;
-      if (!below) tzDrainage = e.Gb * s.Flx * cb;
-    } else if (below) {
+    if (below) {
       withinIn += e.LrT * s.Flx * e.Cxam;
       fromAquifer = e.RrT * s.Flq * Cq;
       toAquifer = e.LrT * s.Flx * cb;
@@ -340,7 +329,7 @@ void SaltBudgets(const StepRecord& r, StepBudget& b) {
     tz.Add("from_aquifer", kIn, fromAquifer);
     tz.Add("within_in", BudgetKind::kWithin, withinIn);
     tz.Add("limiter", kIn, tzFloor);
-    tz.Add("capillary_rise", kOut, e.RrT * s.Flx * (closed ? e.CxTop : ca));
+    tz.Add("capillary_rise", kOut, e.RrT * s.Flx * ca);
     tz.Add("drainage", kOut, tzDrainage);
     tz.Add("to_aquifer", kOut, toAquifer);
     tz.Add("within_out", BudgetKind::kWithin, withinOut);
@@ -355,7 +344,7 @@ void SaltBudgets(const StepRecord& r, StepBudget& b) {
     tz.Add("from_aquifer", kIn, (below ? e.RrT : e.Qup) * s.Flq * Cq);
     tz.Add("within_in", BudgetKind::kWithin, 0);
     tz.Add("limiter", kIn, tzFloor);
-    tz.Add("capillary_rise", kOut, e.RrT * s.Flx * (closed ? e.CxTop : c));
+    tz.Add("capillary_rise", kOut, e.RrT * s.Flx * c);
     tz.Add("drainage", kOut, 0);
     tz.Add("to_aquifer", kOut, (below ? e.LrT : e.Qdn) * s.Flx * c);
     tz.Add("within_out", BudgetKind::kWithin, 0);
@@ -365,8 +354,8 @@ void SaltBudgets(const StepRecord& r, StepBudget& b) {
 
   // --- aquifer ---
   Balance& aq = b.zones[2].salt;
-  const bool inAquifer = closed ? e.Dw >= s.Dr + s.Dx : e.Dw > s.Dr + s.Dx;
-  const double CxIn = closed ? ((s.Kd == 1) ? e.Cxbc : e.Cxfc) : ((s.Kd == 1) ? e.Cxbm : e.Cxfm);
+  const bool inAquifer = e.Dw > s.Dr + s.Dx;
+  const double CxIn = (s.Kd == 1) ? e.Cxbm : e.Cxfm;
   const double cq = e.Cqfc;
   aq.Add("incoming_groundwater", kIn, e.Gi * e.Ch);
   aq.Add("from_transition_zone", kIn, (inAquifer ? e.LrT : e.Qdn) * s.Flx * CxIn);
@@ -374,7 +363,7 @@ void SaltBudgets(const StepRecord& r, StepBudget& b) {
   aq.Add("limiter", kIn, e.SaltFloorQ);
   aq.Add("outgoing_groundwater", kOut, e.Go * cq);
   aq.Add("pumping", kOut, e.Gw * s.Flq * cq);
-  aq.Add("to_transition_zone", kOut, (inAquifer ? e.RrT : e.Qup) * s.Flq * (closed ? Cq : cq));
+  aq.Add("to_transition_zone", kOut, (inAquifer ? e.RrT : e.Qup) * s.Flq * cq);
   const double aqStored = s.Ptq * s.Dq * (e.Cqf - start.Cqf);
   aq.Add("storage_soil", kStorage, aqStored);
 
@@ -395,10 +384,7 @@ void SaltBudgets(const StepRecord& r, StepBudget& b) {
   col.Add("irrigation_canal", kIn, colWater.Value("irrigation_canal") * e.Cic);
   col.Add("irrigation_wells", kIn, colWater.Value("irrigation_wells") * e.Cw);
   col.Add("irrigation_reuse", kIn, colWater.Value("irrigation_reuse") * e.CdStart);
-  // With closed balances the surface inflow falls into standing water where
-  // there is any, at the fields' mixture.
-  col.Add("surface_inflow", kIn,
-          (closed && standing) ? e.SwSurfaceInflow : PresentFraction(e.U) * e.SiU * Ci);
+  col.Add("surface_inflow", kIn, PresentFraction(e.U) * e.SiU * Ci);
   col.Add("canal_percolation", kIn, e.Lce * e.Cic);
   col.Add("incoming_groundwater", kIn, e.Gi * e.Ch);
   col.Add("limiter", kIn, rootFloor + tzFloor + e.SaltFloorQ);

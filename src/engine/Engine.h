@@ -259,6 +259,8 @@ void SolveWaterTableClosed(TEngine& e, const InputData& in, double reach);
 
 // --- salt balance (SaltBalance.cpp) ---
 void SaltBalance(TEngine& e, const InputData& in, const ModelOptions& model = {});
+// The layers of the specified salt balance (closed balances solve theirs
+// in SaltBalanceClosed; the options are taken for the callers' sake).
 void RootZoneSalt(TEngine& e, const InputData& in, const ModelOptions& model = {});
 void TransitionSaltSingle(TEngine& e, const InputData& in, const ModelOptions& model = {});
 void TransitionSaltSplit(TEngine& e, const InputData& in, const ModelOptions& model = {});

@@ -78,144 +78,79 @@ void Layer(TEngine& e, const char* layer, double P, double poreVolume,
   floor = r.floor;
 }
 
-bool Closed(const ModelOptions& model) { return model.balances == Balances::kClosed; }
-
-// The salt the canal percolation brings to the ground water.
-double CanalPercolationSalt(const TEngine& e, const ModelOptions& model) {
-  // Closed: canal water seeps from the canals at the canal's salinity; the
-  // fields' mixture, raised by standing water, never reaches it.
-  if (Closed(model)) return e.lc * e.Cic;
-  return e.lc * e.Ci;
-}
-
 }  // namespace
 
-void RootZoneSalt(TEngine& e, const InputData& inputs, const ModelOptions& model) {
+void RootZoneSalt(TEngine& e, const InputData& inputs, const ModelOptions&) {
   const double vol = inputs.Ptr * inputs.Dr;
   const double Flr = inputs.Flr;
   // Over standing water the leaching of B and U land is the downward flow.
   const bool standing = e.Dw < 0;
-  const bool closed = Closed(model);
-  // Closed: the upward flow that the standing water takes in at the root
-  // zones' salinity leaves the root zones with that salt, and the salt of
-  // standing water that ran dry goes into the soil; otherwise the standing
-  // water would gain salt that no root zone lost, and lose salt to no one.
-  const auto mend = [&](double& in, double& out, double CrPrev) {
-    if (!closed) return;
-    in += e.SwDried;
-    if (standing) out += e.Qnu * Flr * CrPrev;
-  };
 
   Layer(e, "rootzone of A land", e.CrAPrev, vol, Repeat::WhileAbove, e.CrA, e.CrAm, e.CrAc,
         e.SaltFloorA, [&](double c) {
-          double in = e.iA * e.Ci + e.p * e.Cp + e.RrA * inputs.Flx * e.CxTop;
-          double out = e.oA * e.RsA * c + c * Flr * e.LrA;
-          mend(in, out, e.CrAPrev);
+          const double in = e.iA * e.Ci + e.p * e.Cp + e.RrA * inputs.Flx * e.CxTop;
+          const double out = e.oA * e.RsA * c + c * Flr * e.LrA;
           return in - out;
         });
   Layer(e, "rootzone of B land", e.CrBPrev, vol, Repeat::WhileAbove, e.CrB, e.CrBm, e.CrBc,
         e.SaltFloorB, [&](double c) {
-          double in = e.iB * e.Ci + e.p * e.Cp + e.RrB * inputs.Flx * e.CxTop;
+          const double in = e.iB * e.Ci + e.p * e.Cp + e.RrB * inputs.Flx * e.CxTop;
           const double leach = standing ? e.Qnd : e.LrB;
-          double out = e.oB * e.RsB * c + c * Flr * leach;
-          mend(in, out, e.CrBPrev);
+          const double out = e.oB * e.RsB * c + c * Flr * leach;
           return in - out;
         });
   Layer(e, "rootzone of U land", e.CrUPrev, vol, Repeat::WhileAbove, e.CrU, e.CrUm, e.CrUc,
         e.SaltFloorU, [&](double c) {
-          double in = e.iU * e.Ci + e.p * e.Cp + e.RrU * inputs.Flx * e.CxTop;
+          const double in = e.iU * e.Ci + e.p * e.Cp + e.RrU * inputs.Flx * e.CxTop;
           const double leach = standing ? e.Qnd : e.LrU;
-          double out = e.oU * e.RsU * c + c * Flr * leach;
-          mend(in, out, e.CrUPrev);
+          const double out = e.oU * e.RsU * c + c * Flr * leach;
           return in - out;
         });
 }
 
-void TransitionSaltSingle(TEngine& e, const InputData& inputs, const ModelOptions& model) {
+void TransitionSaltSingle(TEngine& e, const InputData& inputs, const ModelOptions&) {
   const bool belowZone = e.Dw >= inputs.Dr + inputs.Dx;
   const double Cq = e.Cqf;  // aquifer salinity at the start of the step
-  const double lcSalt = CanalPercolationSalt(e, model);
-  // Closed: the capillary rise leaves with the salt the root zones took in
-  // with it (Flx times the salinity at the start, CxTop): charged at the
-  // outflow salinity here, the same water would carry two amounts of salt.
-  const bool closed = Closed(model);
-  const double riseSalt = e.RrT * inputs.Flx * e.CxTop;
   Layer(e, "transition zone", e.Cxf, inputs.Ptx * inputs.Dx, Repeat::WhileAtOrAbove, e.Cxf, e.Cxfm,
         e.Cxfc, e.SaltFloorXf, [&](double c) {
-          if (closed && belowZone)
-            return e.SLr - e.LrT * inputs.Flx * c - riseSalt + e.RrT * inputs.Flq * Cq;
-          if (closed) return lcSalt + e.SLr + e.Qup * inputs.Flq * Cq - riseSalt - e.Qdn * inputs.Flx * c;
           if (belowZone)
             return e.SLr - e.LrT * inputs.Flx * c - e.RrT * (inputs.Flx * c - inputs.Flq * Cq);
           return e.lc * e.Ci + e.SLr + e.Qup * inputs.Flq * Cq - (e.RrT + e.Qdn) * inputs.Flx * c;
         });
 }
 
-void TransitionSaltSplit(TEngine& e, const InputData& inputs, const ModelOptions& model) {
+void TransitionSaltSplit(TEngine& e, const InputData& inputs, const ModelOptions&) {
   double Qb = e.Qup - e.Gb;  // upward flow passing the drain level
   if (Qb < 0) Qb = 0;
   double La = e.LrT - e.Ga;  // percolation passing the drain level
   if (La < 0) La = 0;
-  const bool closed = Closed(model);
   const bool belowZone = e.Dw >= inputs.Dr + inputs.Dx;
-  // Closed: with the water table below the transition zone the upward flow
-  // that crosses the drain level is the capillary rise the part below gives,
-  // not the ground-water inflow, which then reaches neither part.
-  if (closed && belowZone) Qb = e.RrT;
   e.Qb = Qb;
   e.La = La;
   const double OutA = e.RrT + La + e.Ga;
   const double OutB = Qb + e.Qdn + e.Gb;
   const double CxbStart = e.Cxb;
   const double Cq = e.Cqf;
-  const double lcSalt = CanalPercolationSalt(e, model);
-  // Closed: the capillary rise leaves at the salinity the root zones took it
-  // in with.
-  const double riseSalt = e.RrT * inputs.Flx * e.CxTop;
 
   Layer(e, "transition zone above the drains", e.Cxa, (e.Dd - inputs.Dr) * inputs.Ptx,
         Repeat::WhileAtOrAbove, e.Cxa, e.Cxam, e.Cxac, e.SaltFloorXa, [&](double c) {
-          if (closed) return Qb * inputs.Flx * CxbStart + e.SLr - riseSalt - (La + e.Ga) * inputs.Flx * c;
           return Qb * inputs.Flx * CxbStart + e.SLr - OutA * inputs.Flx * c;
         });
 
   // The canal percolation enters the part below the drains only.
-  // Closed: what crosses the drain level carries one amount of salt on both
-  // sides: the percolation from above at the outflow salinity the part
-  // above charged it (not that part's mean), the upward flow at the start
-  // salinity the part above took it in with (not this part's outflow
-  // salinity).
-  const double CxaOut = e.Cxac;
   Layer(e, "transition zone below the drains", e.Cxb, inputs.Ptx * (inputs.Dr + inputs.Dx - e.Dd),
         Repeat::WhileAtOrAbove, e.Cxb, e.Cxbm, e.Cxbc, e.SaltFloorXb, [&](double c) {
-          if (closed && belowZone)
-            return La * inputs.Flx * CxaOut + e.RrT * inputs.Flq * Cq - Qb * inputs.Flx * CxbStart -
-                   e.LrT * inputs.Flx * c;
-          if (closed)
-            return La * inputs.Flx * CxaOut + lcSalt + e.Qup * inputs.Flq * Cq - Qb * inputs.Flx * CxbStart -
-                   (e.Qdn + e.Gb) * inputs.Flx * c;
           if (belowZone)
             return e.LrT * inputs.Flx * (e.Cxam - c) + (inputs.Flq * Cq - inputs.Flx * c) * e.RrT;
           return La * inputs.Flx * e.Cxam + e.lc * e.Ci + e.Qup * inputs.Flq * Cq - OutB * inputs.Flx * c;
         });
 }
 
-void AquiferSalt(TEngine& e, const InputData& inputs, const ModelOptions& model) {
+void AquiferSalt(TEngine& e, const InputData& inputs, const ModelOptions&) {
   const double P = e.Cqf;
   const double vol = inputs.Ptq * inputs.Dq;
-  double CxIn = (e.Kd == 1) ? e.Cxbm : e.Cxfm;
-  bool inAquifer = e.Dw > inputs.Dr + inputs.Dx;
-  const bool closed = Closed(model);
-  if (closed) {
-    // Closed: the water from the transition zone carries the salt the zone
-    // charged it with (its outflow salinity), not the zone's mean; and the
-    // aquifer takes over the percolation and the capillary rise at the same
-    // depth at which the transition zone hands them on, so that at the
-    // boundary itself no flow is lost or counted twice.
-    CxIn = (e.Kd == 1) ? e.Cxbc : e.Cxfc;
-    inAquifer = e.Dw >= inputs.Dr + inputs.Dx;
-  }
-  const double lcSalt = CanalPercolationSalt(e, model);
+  const double CxIn = (e.Kd == 1) ? e.Cxbm : e.Cxfm;
+  const bool inAquifer = e.Dw > inputs.Dr + inputs.Dx;
   e.Cqfc = P;
   e.SaltFloorQ = 0;
   if (!(vol > 0)) {
@@ -229,13 +164,7 @@ void AquiferSalt(TEngine& e, const InputData& inputs, const ModelOptions& model)
     e.Cqfc = c;
     const double t = e.Gi * e.Ch - (e.Gw * inputs.Flq + e.Go) * c;
     double d;
-    // Closed: the flows up to the transition zone leave at the start
-    // salinity the zone above took them in with.
-    if (closed && inAquifer)
-      d = e.LrT * inputs.Flx * CxIn + t + lcSalt - e.RrT * inputs.Flq * P;
-    else if (closed)
-      d = e.Qdn * inputs.Flx * CxIn + t - e.Qup * inputs.Flq * P;
-    else if (inAquifer)
+    if (inAquifer)
       d = e.LrT * inputs.Flx * CxIn + t + e.lc * e.Ci - e.RrT * inputs.Flq * c;
     else
       d = e.Qdn * inputs.Flx * CxIn + t - e.Qup * inputs.Flq * c;
@@ -260,8 +189,9 @@ void AquiferSalt(TEngine& e, const InputData& inputs, const ModelOptions& model)
 
 void SaltBalance(TEngine& e, const InputData& inputs, const ModelOptions& model) {
   const int kd = e.Kd;
-  const bool closed = Closed(model);
-  if (closed) {
+  // Closed balances: every layer well mixed over the step, solved
+  // together (ClosedSalt.cpp).
+  if (model.balances == Balances::kClosed) {
     SaltBalanceClosed(e, inputs);
     return;
   }
@@ -280,19 +210,6 @@ void SaltBalance(TEngine& e, const InputData& inputs, const ModelOptions& model)
   e.Wwell = e.Fw * e.Gw;
   e.Wmix = e.Fw * e.Gw + e.It + e.Gu;
   if (e.Wmix > 0.001) e.Ci = (e.Wcan * e.Cic + e.Wwell * e.Cw + e.Gu * e.Cd) / e.Wmix;
-  if (closed) {
-    // Closed: the applied irrigation already holds the well water and the
-    // re-used drainage water spread over the fields, and It the canal
-    // percolation, which never reaches them; adding the wells and the
-    // re-use to It once more mixes sources that are all at one salinity to
-    // less than it. The fields get It - Lc: the canal's share of it at Cic,
-    // the wells' at Cw, the re-use at Cd.
-    const double fields = e.It - e.Lc;
-    e.Wcan = fields - e.Gu - e.Fw * e.Gw;
-    e.Wmix = fields;
-    e.Ci = e.Cic;
-    if (fields > 0) e.Ci = (e.Wcan * e.Cic + e.Wwell * e.Cw + e.Gu * e.Cd) / fields;
-  }
 
   // How salty the surface drainage water leaves against the root-zone
   // salinity at the start.
@@ -305,9 +222,6 @@ void SaltBalance(TEngine& e, const InputData& inputs, const ModelOptions& model)
   e.iA = e.IaA;
   e.iB = e.IaB;
   e.iU = e.SiU;
-  // Closed: U land too small to count takes no surface inflow in the water
-  // balance, and so no salt with it.
-  if (closed && e.U < 0.001) e.iU = 0;
   e.oA = e.SoAe;
   e.oB = e.SoBe;
   e.oU = e.SoUe;
@@ -329,15 +243,8 @@ void SaltBalance(TEngine& e, const InputData& inputs, const ModelOptions& model)
     e.iU = e.Qnd;
   }
   if (e.Dw < inputs.Dr) e.lc = 0.5 * e.Lc;
-  // Closed: the canal percolation is the water balance's, fixed within the
-  // step and none under more than 0.2 m of standing water; worked out again
-  // from the depth at the end it charges salt for water that never came.
-  if (closed) e.lc = e.Lce;
-  // The standing water's salt at the start. Closed: the salt the last step
-  // left (carried), as the water table may have been set off the surface
-  // after it; at the start of a run, the initial depth at Cic.
+  // The standing water's salt at the start.
   e.SwStart = e.DwPrev < 0 ? -e.DwPrev * e.CswPrev : 0;
-  if (closed && e.DwPrev < 0 && e.Zs > 0) e.SwStart = e.Zs;
   e.SwIrrigation = e.SwSurfaceInflow = e.SwFromRoot = e.SwToRoot = 0;
   e.SwDried = 0;
   e.Zs = 0;
@@ -348,68 +255,32 @@ void SaltBalance(TEngine& e, const InputData& inputs, const ModelOptions& model)
     double S1 = e.Wmix * e.Ci + (e.iU - e.oU) * e.CrU + e.Qnu * inputs.Flr * Cav - e.Qnd * e.CswPrev;
     if (e.DwPrev > 0) S1 = (e.Wmix * e.Ci + (e.iU - e.oU) * e.CrU) * (-e.Dw) / e.DwPrev;
     const double V = e.Wmix + e.iU - e.oU + e.Qnu - e.Qnd - e.Dw;
-    if (!closed) {
-      if (e.DwPrev > 0) {
-        const double scale = (-e.Dw) / e.DwPrev;
-        e.SwIrrigation = e.Wmix * e.Ci * scale;
-        e.SwSurfaceInflow = (e.iU - e.oU) * e.CrU * scale;
-      } else {
-        e.SwIrrigation = e.Wmix * e.Ci;
-        e.SwSurfaceInflow = (e.iU - e.oU) * e.CrU;
-        e.SwFromRoot = e.Qnu * inputs.Flr * Cav;
-        e.SwToRoot = e.Qnd * e.CswPrev;
-      }
+    if (e.DwPrev > 0) {
+      const double scale = (-e.Dw) / e.DwPrev;
+      e.SwIrrigation = e.Wmix * e.Ci * scale;
+      e.SwSurfaceInflow = (e.iU - e.oU) * e.CrU * scale;
+    } else {
+      e.SwIrrigation = e.Wmix * e.Ci;
+      e.SwSurfaceInflow = (e.iU - e.oU) * e.CrU;
+      e.SwFromRoot = e.Qnu * inputs.Flr * Cav;
+      e.SwToRoot = e.Qnd * e.CswPrev;
     }
     if (V > 0.001)
       e.Csw = (-e.Dw * e.CswPrev + S1) / V + e.CswPrev;
     else
       e.Csw = 0.001;
-    if (closed) {
-      // Closed: the standing water as a mixing cell. Its salt at the end is
-      // its salt at the start, plus the irrigation water that falls into it
-      // (the fields' mixture), the surface inflow of U land and the upward
-      // flow through the root zones (at their salinity, which they lose),
-      // less the downward flow into the root zones, which leaves at the
-      // standing water's own salinity at the end; over the water standing
-      // at the end. The formula above adds the start salinity once more,
-      // so that water with no exchange at all doubles its salinity.
-      const double fU = (e.U < 0.001) ? 0 : e.U;
-      const double land = e.A + e.B + e.U;
-      e.SwIrrigation = e.Wmix * e.Ci;
-      e.SwSurfaceInflow = fU * e.SiU * e.Ci;
-      e.SwFromRoot = e.Qnu * inputs.Flr * Cav;
-      const double salt = e.SwStart + e.SwIrrigation + e.SwSurfaceInflow + e.SwFromRoot;
-      e.Csw = salt / (-e.Dw + land * e.Qnd);
-      e.SwToRoot = land * e.Qnd * e.Csw;
-      // The root zones take the downward flow at the salinity it leaves
-      // with, nothing else.
-      e.Ci = e.Csw;
-    } else {
-      if (e.Csw > 100) e.Csw = 100;
-      // Surface runoff charged with the root-zone salinity can take out more
-      // salt than the standing water holds; a salinity stays at least 0.
-      if (e.Csw < 0) e.Csw = 0;
-      if (e.Csw > e.Ci) e.Ci = e.Csw;
-    }
+    if (e.Csw > 100) e.Csw = 100;
+    // Surface runoff charged with the root-zone salinity can take out more
+    // salt than the standing water holds; a salinity stays at least 0.
+    if (e.Csw < 0) e.Csw = 0;
+    if (e.Csw > e.Ci) e.Ci = e.Csw;
     e.CswPrev = e.Csw;
     e.Zs = -e.Dw * e.Csw;
   }
 
   // The surface has run dry: its last standing water goes into the soil.
-  if (e.Dw > 0 && e.DwPrev < 0 && !closed) {
+  if (e.Dw > 0 && e.DwPrev < 0) {
     e.Ci = e.Csw;
-    e.Csw = 0;
-    e.CswPrev = 0;
-  }
-  if (closed && e.Dw >= 0 && e.DwPrev < 0) {
-    // Closed: the salt of the standing water that ran dry enters the root
-    // zones, spread over the land, and the irrigation keeps its mixture;
-    // charging the irrigation at the last standing water's salinity instead
-    // makes salt or loses it, by how much the irrigation differs from the
-    // water that stood.
-    const double land = e.A + e.B + e.U;
-    e.SwDried = land > 0 ? e.SwStart / land : 0;
-    e.SwToRoot = e.SwStart;
     e.Csw = 0;
     e.CswPrev = 0;
   }
@@ -420,18 +291,8 @@ void SaltBalance(TEngine& e, const InputData& inputs, const ModelOptions& model)
   // The root zones, and the salt their percolation carries into the
   // transition zone.
   e.CiRoot = e.Ci;
-  RootZoneSalt(e, inputs, model);
+  RootZoneSalt(e, inputs);
   e.SLr = inputs.Flr * (e.LrA * e.CrAm * e.A + e.LrB * e.CrBm * e.B + e.LrU * e.CrUm * e.U);
-  if (closed) {
-    // Closed: the transition zone takes in the salt the root zones gave off
-    // with their percolation (at their outflow salinity, and under standing
-    // water with the downward flow through B and U land), not what the same
-    // water would carry at the root zones' means.
-    const bool standing = e.Dw < 0;
-    const double leachB = standing ? e.Qnd : e.LrB;
-    const double leachU = standing ? e.Qnd : e.LrU;
-    e.SLr = inputs.Flr * (e.LrA * e.CrAc * e.A + leachB * e.CrBc * e.B + leachU * e.CrUc * e.U);
-  }
 
   // The flows between aquifer and transition zone.
   const double q = e.Gi - e.Go - e.Gw;
@@ -446,15 +307,12 @@ void SaltBalance(TEngine& e, const InputData& inputs, const ModelOptions& model)
   // The transition zone (split at drain level with drains), the drainage
   // water's salinity from it, then the aquifer.
   if (kd == 1)
-    TransitionSaltSplit(e, inputs, model);
+    TransitionSaltSplit(e, inputs);
   else
-    TransitionSaltSingle(e, inputs, model);
+    TransitionSaltSingle(e, inputs);
   e.Cd = 0;
   if (kd == 1 && e.Gd > 0.001) e.Cd = inputs.Flx * (e.Ga * e.Cxam + e.Gb * e.Cxbm) / e.Gd;
-  // Closed: the drainage water's salinity is the salt it took from the two
-  // parts of the transition zone over its amount.
-  if (closed && kd == 1 && e.Gd > 0) e.Cd = inputs.Flx * (e.Ga * e.Cxac + e.Gb * e.Cxbc) / e.Gd;
-  AquiferSalt(e, inputs, model);
+  AquiferSalt(e, inputs);
 
   // No salt on a dry surface; the step reports the canal water's salinity
   // as the salinity of the irrigation.
