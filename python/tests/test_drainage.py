@@ -78,7 +78,11 @@ def test_sweep_over_the_spacing_is_the_batch_table(tmp_path, monkeypatch):
     # the factors and the results.
     for column in ["spacing", "Dd", "QH1", "QH2", "Gd_mean", "Cd_end", "salt_removed_t_ha", "share_Dw<0.8",
                    "CrA_year1", "CrU_year2"]:
-        assert str(table[column].dtype) == "float64", column
+        assert column in table.columns, column
+    # ... and so is every other value column (the counters and texts aside).
+    for column in table.columns:
+        if column not in ("scenario", "scenarios", "steps", "sweep", "status", "message"):
+            assert str(table[column].dtype) == "float64", column
     factors = korvelin.drain_factors(table["spacing"], **LAYOUT)
     assert table["QH1"].tolist() == factors["QH1"].tolist()
     with pytest.raises(korvelin.InputError, match="needs a varied spacing"):

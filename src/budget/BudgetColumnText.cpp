@@ -54,6 +54,29 @@ std::vector<BudgetColumnText> BudgetColumnTexts() {
                        "%"});
     }
   }
+  // The columns only closed balances have.
+  const StepRecord closedRecord = [] {
+    StepRecord r;
+    r.balances = Balances::kClosed;
+    return r;
+  }();
+  const StepBudget closed = ComputeStepBudget(closedRecord);
+  const Balance& pond = closed.Zone("standing_water").salt;
+  for (std::size_t i = shape.Zone("standing_water").salt.count; i < pond.count; ++i) {
+    const BudgetLine& line = pond.lines[i];
+    texts.push_back({"standing_water_salt_" + std::string(line.term),
+                     "salt budget of the standing water, " + std::string(KindText(line.kind)) + ": " +
+                         Words(line.term) + " (closed balances only)",
+                     kSaltUnit});
+  }
+  texts.push_back({"column_water_discrepancy_cumulative",
+                   "water budget of the column: the discrepancies summed over the run up to the step "
+                   "(closed balances only)",
+                   "m3 per m2 total area, summed over the steps"});
+  texts.push_back({"column_salt_discrepancy_cumulative",
+                   "salt budget of the column: the discrepancies summed over the run up to the step "
+                   "(closed balances only)",
+                   "dS/m x m (salinity times water depth, over the total area), summed over the steps"});
   return texts;
 }
 
