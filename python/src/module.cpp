@@ -383,6 +383,8 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName, const 
   RunCounters run;  // where the run stands, next to its data set
   SetStartUpState(run);
   MemorySink memory;
+  memory.records.reserve(static_cast<std::size_t>(RunLength(*dm, steps)) + 1);
+  out.forcing.reserve(static_cast<std::size_t>(RunLength(*dm, steps)));
   PlausibilitySink plausibility;
   TeeSink sink(memory, &plausibility);
   RunOptions options;
@@ -395,7 +397,8 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName, const 
   options.start = startDate;
   options.afterStep = [&out, data = dm.get()](const StepOutcome& step) {
     std::array<double, kSeriesSymbols.size()> acting{};
-    for (std::size_t i = 0; i < kSeriesSymbols.size(); ++i) acting[i] = SeriesSlot(*data, kSeriesSymbols[i]);
+    const auto& slots = SeriesSlots();
+    for (std::size_t i = 0; i < kSeriesSymbols.size(); ++i) acting[i] = SlotValue(*data, *slots[i]);
     out.forcing.emplace_back(step.step, acting);
     for (const auto& m : step.warnings)
       for (auto line : MessageLines(m)) out.warnings.emplace_back(step.step, std::string(line));

@@ -91,6 +91,26 @@ double& SeriesSlot(InputData& dm, std::string_view symbol) {
   throw std::logic_error("no step-series slot for " + std::string(symbol));
 }
 
+namespace {
+
+const InputSlot* SlotOf(std::string_view symbol) {
+  if (IsSeriesSymbol(symbol))
+    for (const InputSlot& s : RealInputs())
+      if (s.symbol == symbol) return &s;
+  throw std::logic_error("no step-series slot for " + std::string(symbol));
+}
+
+}  // namespace
+
+const std::array<const InputSlot*, kSeriesSymbols.size()>& SeriesSlots() {
+  static const auto slots = [] {
+    std::array<const InputSlot*, kSeriesSymbols.size()> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = SlotOf(kSeriesSymbols[i]);
+    return out;
+  }();
+  return slots;
+}
+
 std::string SeriesProblem::Text() const {
   std::string text = file;
   if (line > 0 && line != kSummaryLine) text += ", line " + std::to_string(line);
@@ -344,21 +364,14 @@ bool ApplySeriesRow(const StepSeries& series, const StepSeries::Row& row, InputD
 }
 
 SeriesRowApplier::SeriesRowApplier(const StepSeries& series) {
-  for (const std::string& symbol : series.symbols) {
-    const InputSlot* slot = nullptr;
-    for (const InputSlot& s : RealInputs())
-      if (s.symbol == symbol && IsSeriesSymbol(symbol)) slot = &s;
-    if (!slot) throw std::logic_error("no step-series slot for " + symbol);
-    slots_.push_back(slot);
-  }
+  for (const std::string& symbol : series.symbols) slots_.push_back(SlotOf(symbol));
 }
 
 bool SeriesRowApplier::Apply(const StepSeries::Row& row, InputData& dm) const {
   bool stored = false;
   for (std::size_t c = 0; c < row.values.size() && c < slots_.size(); ++c) {
     if (!row.values[c]) continue;
-    const InputSlot& slot = *slots_[c];
-    (slot.season ? (dm.*slot.season)[1] : dm.*slot.scalar) = *row.values[c];
+    SlotValue(dm, *slots_[c]) = *row.values[c];
     stored = true;
   }
   if (stored) SetNotApplicable(dm);

@@ -47,6 +47,16 @@ std::string SeriesValueRefusal(std::string_view symbol, double value);
 
 // Where an accepted symbol's value lives in the data set (season 1).
 double& SeriesSlot(InputData& dm, std::string_view symbol);
+// Where each of kSeriesSymbols lives in a data set, in that order: found
+// once, for what reads or writes the step inputs at every step.
+const std::array<const InputSlot*, kSeriesSymbols.size()>& SeriesSlots();
+// The value of `slot` in `dm` (season 1 of a per-season input).
+inline double& SlotValue(InputData& dm, const InputSlot& slot) {
+  return slot.season ? (dm.*slot.season)[1] : dm.*slot.scalar;
+}
+inline double SlotValue(const InputData& dm, const InputSlot& slot) {
+  return slot.season ? (dm.*slot.season)[1] : dm.*slot.scalar;
+}
 
 // The line of a closing "... and N more" problem: after every other one.
 inline constexpr int kSummaryLine = 2147483647;
