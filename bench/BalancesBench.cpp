@@ -6,6 +6,9 @@
 // together in rounds (salt_sweeps).
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <string>
+
 #include "data/DataMod.h"
 #include "data/InputDefaults.h"
 #include "engine/Engine.h"
@@ -87,8 +90,34 @@ void SweepRunsBench(benchmark::State& state, Balances balances) {
   state.counters["passes"] = static_cast<double>(passes);
 }
 
+// The same daily year written to its result files, as a run from the
+// batch or the desktop writes it: the time per step a user waits for.
+void DailyYearWithFilesBench(benchmark::State& state, Balances balances) {
+  TDataMod dm;
+  DailyYear(dm);
+  const auto dir = std::filesystem::temp_directory_path() / "korvelin_balances_bench";
+  std::filesystem::create_directories(dir);
+  const std::string input = (dir / "bench.inp").string();
+  RunOptions options;
+  options.model.balances = balances;
+  for (auto _ : state) {
+    TEngine e;
+    RunCounters run;
+    SetStartUpState(run);
+    ResultFileSink sink;
+    const RunOutcome outcome = RunSeries(dm, run, e, sink, input, options);
+    sink.Close();
+    benchmark::DoNotOptimize(outcome.computed);
+  }
+  state.counters["per_step"] = benchmark::Counter(
+      365, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  std::filesystem::remove_all(dir);
+}
+
 BENCHMARK_CAPTURE(DailyYearBench, Specified, Balances::kSpecified)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DailyYearBench, Closed, Balances::kClosed)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DailyYearWithFilesBench, Specified, Balances::kSpecified)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DailyYearWithFilesBench, Closed, Balances::kClosed)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SweepRunsBench, Specified, Balances::kSpecified)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SweepRunsBench, Closed, Balances::kClosed)->Unit(benchmark::kMillisecond);
 
