@@ -549,6 +549,10 @@ void TMainForm::CreateToolsMenu() {
   ToolsCalibration->setObjectName(QStringLiteral("ToolsCalibration"));
   ToolsCalibration->setToolTip(QStringLiteral("Fits inputs to observed water tables, salinities or discharges"));
   connect(ToolsCalibration, &QAction::triggered, this, &TMainForm::ShowCalibrationWindow);
+  ToolsYields = ToolsMenu->addAction(QStringLiteral("Crop &yields..."));
+  ToolsYields->setObjectName(QStringLiteral("ToolsYields"));
+  ToolsYields->setToolTip(QStringLiteral("The yields of the crops of A and B land under the run's root-zone salinities"));
+  connect(ToolsYields, &QAction::triggered, this, &TMainForm::ShowYieldWindow);
 }
 
 void TMainForm::ShowCalibrationWindow() {

@@ -216,6 +216,7 @@ class TMainForm : public TBaseForm, public RunControlView {
   void SetStatusNote(const QString& key, const QString& text);
   QString StatusNotes() const;
   class TDrainSpacingForm* drainSpacingForm_ = nullptr;
+  class TYieldForm* yieldForm_ = nullptr;
   // Shows whether the next Save / run continues the previous run.
   void ShowContinuation();
   // "Start from the initial values".
@@ -287,6 +288,10 @@ class TMainForm : public TBaseForm, public RunControlView {
   QAction* ToolsCalibration = nullptr;   // "Calibration..."
   void ShowCalibrationWindow();
   TCalibrationForm* CalibrationForm() const { return calibrationForm_; }
+  // Tools > "Crop yields...": the yields of the crops under a run's salinities.
+  QAction* ToolsYields = nullptr;
+  class TYieldForm* YieldForm();
+  void ShowYieldWindow();
   // The marks of the fields that "Use these values" filled, taken off once
   // the input is saved or another is opened.
   void ClearCalibratedMarks();

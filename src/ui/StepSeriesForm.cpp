@@ -1,4 +1,5 @@
 #include "ui/StepSeriesForm.h"
+#include "ui/WeatherForm.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -120,7 +121,11 @@ TStepSeriesForm::TStepSeriesForm(TMainForm& main, Dialogs& dialogs, QWidget* par
   Paste_Button->setToolTip(QStringLiteral("Pastes tab-separated rows from the clipboard"));
   Attach_Button->setToolTip(
       QStringLiteral("Attaches the series to the input file: Save / run then runs every step with it"));
-  for (QPushButton* b : {Paste_Button, Open_Button, Save_Button, Clear_Button})
+  Weather_Button = new QPushButton(QStringLiteral("Make from weather records..."), this);
+  Weather_Button->setObjectName(QStringLiteral("Weather_Button"));
+  Weather_Button->setToolTip(QStringLiteral(
+      "Rain and evapotranspiration of every step (Pp, EpA, EpB, EpU) from daily or monthly weather records"));
+  for (QPushButton* b : {Paste_Button, Open_Button, Save_Button, Clear_Button, Weather_Button})
     buttons->addWidget(b);
   buttons->addStretch(1);
   for (QPushButton* b : {Attach_Button, Detach_Button, close}) buttons->addWidget(b);
@@ -131,6 +136,7 @@ TStepSeriesForm::TStepSeriesForm(TMainForm& main, Dialogs& dialogs, QWidget* par
           [this] { RemoveColumn(Table->currentColumn()); });
   connect(Paste_Button, &QPushButton::clicked, this, &TStepSeriesForm::PasteClipboard);
   connect(Open_Button, &QPushButton::clicked, this, &TStepSeriesForm::OpenFile);
+  connect(Weather_Button, &QPushButton::clicked, this, &TStepSeriesForm::ShowWeatherWindow);
   connect(Save_Button, &QPushButton::clicked, this, &TStepSeriesForm::SaveFile);
   connect(Clear_Button, &QPushButton::clicked, this, &TStepSeriesForm::Clear);
   connect(Attach_Button, &QPushButton::clicked, this, &TStepSeriesForm::Attach);
@@ -436,6 +442,27 @@ void TStepSeriesForm::Clear() {
   ListProblems();
   main_.AttachSeries(nullptr, "");
 }
+
+TWeatherForm* TStepSeriesForm::WeatherForm() {
+  if (!weatherForm_)
+    weatherForm_ = new TWeatherForm(
+        [this](const StepSeries& series, const Date& start) {
+          // The steps are the weather's: dated from its first whole step.
+          StartDateEdit->setText(FromLocal(IsoDate(start)));
+          TakeStartDate();
+          ShowSeries(series);
+        },
+        [this] { return main_.DataMod().Tstep; },
+        [this]() -> std::optional<std::string> {
+          const FileDialogRequest request{"Open weather records", kSeriesFilter, "csv",
+                                           main_.RunState.DialogFolder(FileDialogId::InputOpen)};
+          return dialogs_.OpenFile(request);
+        },
+        this);
+  return weatherForm_;
+}
+
+void TStepSeriesForm::ShowWeatherWindow() { ShowOverCentre(WeatherForm(), this); }
 
 void TStepSeriesForm::OpenFile() {
   const FileDialogRequest request{"Open a step series", kSeriesFilter, "csv",

@@ -54,6 +54,10 @@ class TStepSeriesForm : public QWidget {
   void SaveFile();
   void Attach();
   void Detach();
+  // "Make from weather records...": the window that makes the series from
+  // a weather file (created on first use).
+  void ShowWeatherWindow();
+  class TWeatherForm* WeatherForm();
 
   QComboBox* SymbolCombo;
   QPushButton* AddColumn_Button;
@@ -64,6 +68,7 @@ class TStepSeriesForm : public QWidget {
   QPushButton* Clear_Button;
   QPushButton* Attach_Button;
   QPushButton* Detach_Button;
+  QPushButton* Weather_Button;
   QTableWidget* Table;
   QPlainTextEdit* ProblemList;
   QLabel* StateLabel;
@@ -89,6 +94,7 @@ class TStepSeriesForm : public QWidget {
   QStringList extraProblems_;
   QString startDateProblem_;  // what no single cell shows (rows beyond Ntst, a file's problems)
   bool filling_ = false;
+  class TWeatherForm* weatherForm_ = nullptr;
 };
 
 }  // namespace korvelin
