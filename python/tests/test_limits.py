@@ -29,6 +29,8 @@ def test_a_run_the_model_cannot_balance_is_a_failed_evaluation(workdir):
 
 
 @pytest.mark.skipif(sys.platform != "linux", reason="an address-space limit of Linux")
+@pytest.mark.skipif(bool(os.environ.get("KORVELIN_SANITIZED")),
+                    reason="the sanitizers reserve more address space than the limit allows")
 def test_threads_the_system_will_not_give_are_done_without(workdir):
     # 1000 threads of 8 MB stacks do not fit in 2.5 GB of address space.
     script = textwrap.dedent("""
