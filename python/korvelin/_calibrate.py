@@ -249,6 +249,9 @@ def sensitivity(inputs, vary, method="morris", n=None, outputs=None, series=None
     text, series_name = (None, "") if series is None else series_text(series)
     if n is not None and (isinstance(n, bool) or not isinstance(n, int) or n < 2):
         raise ValueError("n is a whole number of at least 2, or None for the default")
+    if n is not None and n > 10_000_000:
+        # The bound of korvelin-batch sensitivity -n (the core says it for smaller n too).
+        raise ValueError(f"n {n}: at most 10000000 " + ("trajectories" if method == "morris" else "base samples"))
     args = (base_text, base_name, _bounds("vary", vary), method, n or 0, list(outputs or []), _threads(threads),
             int(seed), text, series_name, _steps(steps), _start(start), str(balances))
     if client is None:

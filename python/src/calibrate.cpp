@@ -210,6 +210,7 @@ py::bytes Sensitivity(const std::string& baseText, const std::string& baseName, 
   settings.outputs = outputs;
   settings.threads = Threads(threads);
   settings.seed = seed;
+  if (const std::string why = calibrate::SensitivitySizeRefusal(settings, "n"); !why.empty()) throw py::value_error(why);
   std::string error;
   if (!calibrate::ColumnModel::Make(data, settings.vary, outputs.empty() ? calibrate::DefaultOutputs() : outputs, 1, error))
     Refuse(error);

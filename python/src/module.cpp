@@ -494,21 +494,32 @@ void WriteResultFiles(const RunResult& r, const std::string& inputName) {
 // numbers read back from the cells (which hold them exactly), NaN for an
 // empty cell.
 py::tuple BudgetTable(const RunResult& r) {
-  BudgetSink budgets;
-  for (const StepRecord& record : r.records) budgets.Put(record);
-  const std::vector<std::string> columns = BudgetColumns(
-      budgets.budgets.empty() ? Balances::kSpecified : budgets.budgets.front().balances);
-  const auto n = static_cast<py::ssize_t>(budgets.budgets.size());
+  // Row by row as the steps' budgets are made: a long run's budgets
+  // (some kilobytes a step) are never all held at once.
+  py::ssize_t n = 0;
+  Balances balances = Balances::kSpecified;
+  for (const StepRecord& record : r.records)
+    if (record.Step == 0) n = 0;
+    else if (n++ == 0) balances = record.balances;
+  const std::vector<std::string> columns = BudgetColumns(balances);
   const auto m = static_cast<py::ssize_t>(columns.size());
   py::array_t<double> table({n, m});
   auto t = table.mutable_unchecked<2>();
-  for (py::ssize_t i = 0; i < n; ++i) {
-    const auto values = BudgetValues(budgets.budgets[static_cast<std::size_t>(i)]);
+  py::ssize_t i = 0;
+  BudgetStream rows([&](const StepBudget& b) {
+    if (i >= n) return;
+    const auto values = BudgetValues(b);
     for (py::ssize_t k = 0; k < m; ++k) {
       const std::optional<double>& value = values[static_cast<std::size_t>(k)];
       t(i, k) = value ? *value : std::nan("");
     }
-  }
+    ++i;
+  });
+  // Only the last run of the records (after its block of the initial state).
+  std::size_t from = 0;
+  for (std::size_t k = 0; k < r.records.size(); ++k)
+    if (r.records[k].Step == 0) from = k;
+  for (std::size_t k = from; k < r.records.size(); ++k) rows.Put(r.records[k]);
   return py::make_tuple(columns, table);
 }
 

@@ -45,3 +45,49 @@ def test_threads_the_system_will_not_give_are_done_without(workdir):
                        env=dict(os.environ))
     assert p.returncode == 0, p.stderr
     assert int(p.stdout) > 0
+
+
+def test_sensitivity_n_is_bounded_before_any_run():
+    base = _daily()
+    with pytest.raises(ValueError, match=r"^n 1099511627776: at most 10000000 trajectories$"):
+        korvelin.sensitivity(base, {"Flr": (0.4, 1.0), "Go": (0, 0.01)}, method="morris", n=2**40, threads=1)
+
+
+@pytest.mark.skipif(sys.platform != "linux", reason="an address-space limit of Linux")
+def test_an_analysis_larger_than_the_memory_limit_is_refused():
+    script = textwrap.dedent("""
+        import resource, korvelin
+        resource.setrlimit(resource.RLIMIT_AS, (3_000_000_000, 3_000_000_000))
+        base = korvelin.Inputs.defaults().convert("Day")
+        try:
+            korvelin.sensitivity(base, {"Flr": (0.4, 1.0), "Go": (0, 0.01)}, method="sobol", n=9_000_000, threads=1)
+        except ValueError as e:
+            print(e)
+    """)
+    p = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=60)
+    assert p.returncode == 0, p.stderr
+    assert p.stdout.startswith("n 9000000: the analysis would hold about "), p.stdout
+
+
+def test_ctrl_c_during_the_sobol_bootstrap_is_heard_at_once():
+    import signal
+    import threading
+    import time
+    base = _daily()
+    sent = []
+
+    def interrupt():
+        sent.append(time.monotonic())
+        os.kill(os.getpid(), signal.SIGINT)
+
+    # The runs take about a second on four threads, the bootstrap some seconds more.
+    timer = threading.Timer(2.5, interrupt)
+    timer.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            korvelin.sensitivity(base, {"Flr": (0.4, 1.0), "Go": (0, 0.01)}, method="sobol", n=65536, steps=1,
+                                 threads=4)
+        heard = time.monotonic()
+    finally:
+        timer.cancel()
+    assert sent and heard - sent[0] < 0.5

@@ -486,25 +486,73 @@ std::vector<std::string> BudgetCells(const StepBudget& budget) {
   return cells;
 }
 
+namespace {
+
+// The header of the table whose first row is `first` (none: no step).
+std::string BudgetCsvHeader(bool dated, bool closed) {
+  std::vector<std::string> cells = BudgetColumns(closed ? Balances::kClosed : Balances::kSpecified);
+  // The date and the mode stand after the step, the first column.
+  if (closed) cells.insert(cells.begin() + 1, "balances");
+  if (dated) cells.insert(cells.begin() + 1, "date");
+  return CsvRow(cells);
+}
+
+void AppendBudgetCsvRow(std::string& out, const StepBudget& b, bool dated, bool closed) {
+  std::vector<std::string> cells = BudgetCells(b);
+  if (closed) cells.insert(cells.begin() + 1, BalancesName(b.balances));
+  if (dated) cells.insert(cells.begin() + 1, b.date ? IsoDate(*b.date) : std::string());
+  AppendCsvRow(out, cells);
+}
+
+}  // namespace
+
 std::string BudgetCsv(const std::vector<StepBudget>& budgets) {
   const bool dated = !budgets.empty() && budgets.front().date;
   // Budgets of closed balances say so in a column of their own; those of
   // the specified balances keep the columns they always had.
   const bool closed = !budgets.empty() && budgets.front().balances == Balances::kClosed;
-  // The date and the mode stand after the step, the first column.
-  const auto afterStep = [&](std::vector<std::string>& cells, std::string date, std::string mode) {
-    if (closed) cells.insert(cells.begin() + 1, std::move(mode));
-    if (dated) cells.insert(cells.begin() + 1, std::move(date));
-  };
-  std::vector<std::string> cells = BudgetColumns(closed ? Balances::kClosed : Balances::kSpecified);
-  afterStep(cells, "date", "balances");
-  std::string out = CsvRow(cells);
-  for (const StepBudget& b : budgets) {
-    cells = BudgetCells(b);
-    afterStep(cells, b.date ? IsoDate(*b.date) : std::string(), BalancesName(b.balances));
-    AppendCsvRow(out, cells);
-  }
+  std::string out = BudgetCsvHeader(dated, closed);
+  for (const StepBudget& b : budgets) AppendBudgetCsvRow(out, b, dated, closed);
   return out;
+}
+
+void BudgetStream::Put(const StepRecord& record) {
+  if (record.Step == 0) {
+    first_ = true;
+    return;
+  }
+  StepBudget b = ComputeStepBudget(record);
+  const double water = b.Zone("column").water.Discrepancy();
+  const double salt = b.Zone("column").salt.Discrepancy();
+  // Summed in the order BudgetSink sums them, so that both give the same bits.
+  b.waterDiscrepancyCumulative = water;
+  b.saltDiscrepancyCumulative = salt;
+  if (!first_) {
+    b.waterDiscrepancyCumulative += water_;
+    b.saltDiscrepancyCumulative += salt_;
+  }
+  first_ = false;
+  water_ = b.waterDiscrepancyCumulative;
+  salt_ = b.saltDiscrepancyCumulative;
+  row_(b);
+}
+
+BudgetCsvStream::BudgetCsvStream(std::function<void(std::string_view)> write)
+    : write_(std::move(write)), steps_([this](const StepBudget& b) {
+        if (!header_) {
+          dated_ = b.date.has_value();
+          closed_ = b.balances == Balances::kClosed;
+          write_(BudgetCsvHeader(dated_, closed_));
+          header_ = true;
+        }
+        row_.clear();
+        AppendBudgetCsvRow(row_, b, dated_, closed_);
+        write_(row_);
+      }) {}
+
+void BudgetCsvStream::Finish() {
+  if (!header_) write_(BudgetCsvHeader(false, false));
+  header_ = true;
 }
 
 void BudgetSink::Put(const StepRecord& record) {

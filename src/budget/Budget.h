@@ -121,6 +121,7 @@
 // and has no value when nothing flows in.
 #include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -214,5 +215,36 @@ class BudgetSink : public StepSink {
   std::vector<StepBudget> budgets;
 };
 
+// The budget of each step as it comes, with the column's discrepancies
+// summed over the run, without keeping the steps before it: the memory of
+// a run of any length is that of one step.
+class BudgetStream : public StepSink {
+ public:
+  // `row` gets each computed step's budget; the block of the initial
+  // state begins a new run.
+  explicit BudgetStream(std::function<void(const StepBudget&)> row) : row_(std::move(row)) {}
+  void Put(const StepRecord& record) override;
+
+ private:
+  std::function<void(const StepBudget&)> row_;
+  bool first_ = true;
+  double water_ = 0, salt_ = 0;
+};
+
+// The text of BudgetCsv written piece by piece as the steps come: `write`
+// gets the header with the first step (or at Finish, for a run that
+// computed none) and then each step's row.
+class BudgetCsvStream : public StepSink {
+ public:
+  explicit BudgetCsvStream(std::function<void(std::string_view)> write);
+  void Put(const StepRecord& record) override { steps_.Put(record); }
+  void Finish();
+
+ private:
+  std::function<void(std::string_view)> write_;
+  BudgetStream steps_;
+  bool header_ = false, dated_ = false, closed_ = false;
+  std::string row_;
+};
 
 }  // namespace korvelin

@@ -1,4 +1,5 @@
 #include "calibrate/Calibrate.h"
+#include "platform/Csv.h"
 
 #include <algorithm>
 #include <cmath>
@@ -732,6 +733,25 @@ std::string CheckSettings(const CalibrationSettings& settings, const Observation
   }
   if (settings.evaluations < 1) return "--evaluations: at least 1";
   if (settings.uncertainty == Uncertainty::kMcmc && settings.chainSteps < 2) return "--chain: at least 2 steps";
+  // The search squares the residuals and the spread of each quantity's
+  // observations: values whose squares are beyond the largest number would
+  // give no objective, or one of 0 (a perfect fit) for any values.
+  for (std::size_t q = 0; q < observations.quantities.size(); ++q) {
+    std::vector<double> v;
+    for (const Observation* o : observations.Of(static_cast<int>(q))) {
+      if (!(std::abs(o->value) < 1e150))
+        return observations.quantities[q] + " = " + ShortestNumber(o->value) + " (line " + std::to_string(o->line) +
+               " of the observations) is too large to fit: observed values are less than 1e150 in size";
+      v.push_back(o->value);
+    }
+    if (v.size() < 2) continue;
+    const double mean = std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
+    double ss = 0;
+    for (double x : v) ss += (x - mean) * (x - mean);
+    if (!std::isfinite(ss))
+      return "the observed values of " + observations.quantities[q] +
+             " spread too far to fit: the sum of their squared deviations is beyond the largest number";
+  }
   return "";
 }
 

@@ -39,12 +39,23 @@ bool IsObservable(std::string_view symbol) {
   return symbol != "Cr4" && result_format::BlockFieldIndex(symbol) >= 0;
 }
 
-ObservationsRead ParseObservations(std::string_view text, const std::string& fileName,
-                                   const RunCalendar* calendar, std::string_view startOption) {
+namespace {
+
+ObservationsRead ParseListed(std::string_view text, const std::string& fileName, const RunCalendar* calendar,
+                             std::string_view startOption, long long& unlisted) {
   ObservationsRead read;
+  // A hostile or damaged file can hold millions of faults: the first ones
+  // are listed, the rest counted in one closing line, as the step series
+  // reader does.
   auto problem = [&](int line, int column, std::string message) {
-    read.problems.push_back({fileName, line, column, std::move(message)});
+    if (read.problems.size() < kMaxSeriesProblems)
+      read.problems.push_back({fileName, line, column, std::move(message)});
+    else
+      ++unlisted;
   };
+  // A table separated by ';' takes the decimal comma, as a spreadsheet
+  // saves it and as the step series reader reads it.
+  const char decimal = CsvReader(text).decimal();
   std::string error;
   const auto records = ParseCsv(text, error);
   if (!records) {
@@ -209,7 +220,7 @@ ObservationsRead ParseObservations(std::string_view text, const std::string& fil
     for (std::size_t c = 1; c < row.fields.size(); ++c) {
       const std::string_view cell = Trimmed(row.fields[c]);
       if (sigmaOf[c] < 0 || cell.empty()) continue;
-      const auto value = ParseNumber(cell, '.');
+      const auto value = ParseNumber(cell, decimal);
       if (!value || !(*value > 0) || !std::isfinite(*value)) {
         problem(line, static_cast<int>(c) + 1, "\"" + std::string(cell) + "\" is no standard deviation (a number above 0)");
         continue;
@@ -219,9 +230,11 @@ ObservationsRead ParseObservations(std::string_view text, const std::string& fil
     for (std::size_t c = 1; c < row.fields.size(); ++c) {
       const std::string_view cell = Trimmed(row.fields[c]);
       if (quantityOf[c] < 0 || cell.empty()) continue;
-      const auto value = ParseNumber(cell, '.');
+      const auto value = ParseNumber(cell, decimal);
       if (!value || !std::isfinite(*value)) {
-        problem(line, static_cast<int>(c) + 1, "\"" + std::string(cell) + "\" is not a number");
+        problem(line, static_cast<int>(c) + 1,
+                "\"" + std::string(cell) + "\" is not a number" +
+                    (decimal == ',' ? " (this file separates with ; and takes the decimal comma)" : ""));
         continue;
       }
       const auto q = static_cast<std::size_t>(quantityOf[c]);
@@ -230,6 +243,17 @@ ObservationsRead ParseObservations(std::string_view text, const std::string& fil
   }
   if (read.problems.empty() && obs.points.empty())
     problem(0, 0, "the file holds no observed value");
+  return read;
+}
+
+}  // namespace
+
+ObservationsRead ParseObservations(std::string_view text, const std::string& fileName,
+                                   const RunCalendar* calendar, std::string_view startOption) {
+  long long unlisted = 0;
+  ObservationsRead read = ParseListed(text, fileName, calendar, startOption, unlisted);
+  if (unlisted > 0)
+    read.problems.push_back({fileName, kSummaryLine, 0, "... and " + GroupedCount(unlisted) + " more problems"});
   return read;
 }
 
@@ -274,13 +298,20 @@ std::vector<SeriesProblem> CheckObservations(const Observations& observations, i
                                              const std::string& fileName) {
   std::vector<SeriesProblem> problems;
   int reported = -1;
+  long long unlisted = 0;
   for (const Observation& p : observations.points) {
     if (p.step <= steps || p.line == reported) continue;
     reported = p.line;
+    if (problems.size() >= kMaxSeriesProblems) {
+      ++unlisted;
+      continue;
+    }
     problems.push_back({fileName, p.line, 1,
                         "step " + std::to_string(p.step) + " is beyond the run, which has " +
                             std::to_string(steps) + " steps"});
   }
+  if (unlisted > 0)
+    problems.push_back({fileName, kSummaryLine, 0, "... and " + GroupedCount(unlisted) + " more problems"});
   return problems;
 }
 

@@ -1,7 +1,13 @@
 #include "calibrate/Sensitivity.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
 
@@ -74,7 +80,8 @@ SensitivityResult MorrisAnalysis(const std::vector<std::string>& inputs, const s
 }
 
 SensitivityResult SobolAnalysis(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
-                                std::int64_t n, int bootstrap, std::uint64_t seed, const UnitModel& model) {
+                                std::int64_t n, int bootstrap, std::uint64_t seed, const UnitModel& model,
+                                const std::function<bool()>& stop) {
   const std::size_t dimension = inputs.size();
   const auto N = static_cast<std::size_t>(SobolCount(n));
   // A and B: the two halves of one Sobol sample in 2 * dimension.
@@ -98,61 +105,127 @@ SensitivityResult SobolAnalysis(const std::vector<std::string>& inputs, const st
   result.inputs = inputs;
   result.outputs = outputs;
   result.evaluations = static_cast<std::int64_t>(points.size());
-  Random random(seed ^ 0x9e3779b97f4a7c15ULL);
-  std::vector<std::vector<std::size_t>> resamples(static_cast<std::size_t>(std::max(0, bootstrap)),
-                                                  std::vector<std::size_t>(N));
-  for (auto& r : resamples)
-    for (auto& i : r) i = Below(random, N);
-
-  for (std::size_t k = 0; k < outputs.size(); ++k) {
-    auto fa = [&](std::size_t i) { return f[i][k]; };
-    auto fb = [&](std::size_t i) { return f[N + i][k]; };
-    auto fab = [&](std::size_t j, std::size_t i) { return f[(2 + j) * N + i][k]; };
-    auto indices = [&](const std::vector<std::size_t>& idx, std::size_t j, double& s1, double& st) {
-      double mean = 0;
-      for (std::size_t i : idx) mean += fa(i) + fb(i);
-      mean /= 2.0 * static_cast<double>(idx.size());
-      double var = 0, first = 0, total = 0;
-      for (std::size_t i : idx) {
-        var += (fa(i) - mean) * (fa(i) - mean) + (fb(i) - mean) * (fb(i) - mean);
+  // Each resample's indices are drawn when it is used, in the order they
+  // were always drawn, and only one is held at a time: memory stays that of
+  // the runs' outputs whatever the sample's size. A stop is heard between
+  // (and within) the resamples.
+  const std::size_t outputsCount = outputs.size();
+  auto fa = [&](std::size_t i, std::size_t k) { return f[i][k]; };
+  auto fb = [&](std::size_t i, std::size_t k) { return f[N + i][k]; };
+  auto fab = [&](std::size_t j, std::size_t i, std::size_t k) { return f[(2 + j) * N + i][k]; };
+  // The indices of output k and input j over the sample rows `at(0..m-1)`;
+  // false when the stop came meanwhile.
+  const auto indices = [&](std::size_t m, const auto& at, std::size_t k, std::size_t j, double& s1, double& st) {
+    double mean = 0;
+    for (std::size_t r = 0; r < m; ++r) {
+      const std::size_t i = at(r);
+      mean += fa(i, k) + fb(i, k);
+    }
+    mean /= 2.0 * static_cast<double>(m);
+    double var = 0, first = 0, total = 0;
+    // In pieces, the stop asked between them: a call inside the sums
+    // would keep the compiler from holding their data in registers.
+    constexpr std::size_t kPiece = 1 << 16;
+    for (std::size_t from = 0; from < m; from += kPiece) {
+      if (from > 0 && stop && stop()) return false;
+      const std::size_t to = std::min(m, from + kPiece);
+      for (std::size_t r = from; r < to; ++r) {
+        const std::size_t i = at(r);
+        var += (fa(i, k) - mean) * (fa(i, k) - mean) + (fb(i, k) - mean) * (fb(i, k) - mean);
         // Centred on the mean: the same expectation, a much smaller spread
         // for an output whose mean is large beside its variation.
-        first += (fb(i) - mean) * (fab(j, i) - fa(i));
-        total += (fa(i) - fab(j, i)) * (fa(i) - fab(j, i));
+        first += (fb(i, k) - mean) * (fab(j, i, k) - fa(i, k));
+        total += (fa(i, k) - fab(j, i, k)) * (fa(i, k) - fab(j, i, k));
       }
-      const double m = static_cast<double>(idx.size());
-      var /= 2 * m - 1;
-      // An output that never changes has no variance to apportion: every index is 0.
-      if (!(var > 0)) {
-        s1 = st = std::isfinite(var) ? 0 : kNaN;
-        return;
-      }
-      s1 = first / m / var;
-      st = total / (2 * m) / var;
-    };
-    std::vector<std::size_t> all(N);
-    for (std::size_t i = 0; i < N; ++i) all[i] = i;
+    }
+    const double mm = static_cast<double>(m);
+    var /= 2 * mm - 1;
+    // An output that never changes has no variance to apportion: every index is 0.
+    if (!(var > 0)) {
+      s1 = st = std::isfinite(var) ? 0 : kNaN;
+      return true;
+    }
+    s1 = first / mm / var;
+    st = total / (2 * mm) / var;
+    return true;
+  };
+  const auto whole = [](std::size_t r) { return r; };
+  std::vector<SensitivityRow> rows(outputsCount * dimension);
+  std::vector<std::vector<double>> s1s(rows.size()), sts(rows.size());
+  for (std::size_t k = 0; k < outputsCount; ++k)
     for (std::size_t j = 0; j < dimension; ++j) {
-      SensitivityRow row;
+      SensitivityRow& row = rows[k * dimension + j];
       row.output = outputs[k];
       row.input = inputs[j];
-      indices(all, j, row.s1, row.st);
-      std::vector<double> s1s, sts;
-      for (const auto& r : resamples) {
-        double a = 0, b = 0;
-        indices(r, j, a, b);
-        s1s.push_back(a);
-        sts.push_back(b);
-      }
-      row.s1Low = Percentile(s1s, 0.025);
-      row.s1High = Percentile(s1s, 0.975);
-      row.stLow = Percentile(sts, 0.025);
-      row.stHigh = Percentile(sts, 0.975);
-      row.mu = row.muStar = row.sigma = kNaN;
-      result.rows.push_back(row);
+      if (!indices(N, whole, k, j, row.s1, row.st)) return result;
     }
+  Random random(seed ^ 0x9e3779b97f4a7c15ULL);
+  std::vector<std::size_t> resample(N);
+  for (int b = 0; b < bootstrap; ++b) {
+    if (stop && stop()) return result;
+    for (auto& i : resample) i = Below(random, N);
+    const auto drawn = [&](std::size_t r) { return resample[r]; };
+    for (std::size_t k = 0; k < outputsCount; ++k)
+      for (std::size_t j = 0; j < dimension; ++j) {
+        double a = 0, c = 0;
+        if (!indices(N, drawn, k, j, a, c)) return result;
+        s1s[k * dimension + j].push_back(a);
+        sts[k * dimension + j].push_back(c);
+      }
   }
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    SensitivityRow& row = rows[r];
+    row.s1Low = Percentile(s1s[r], 0.025);
+    row.s1High = Percentile(s1s[r], 0.975);
+    row.stLow = Percentile(sts[r], 0.025);
+    row.stHigh = Percentile(sts[r], 0.975);
+    row.mu = row.muStar = row.sigma = kNaN;
+  }
+  result.rows = std::move(rows);
   return result;
+}
+
+double SensitivityBytes(const SensitivitySettings& settings) {
+  const double inputs = static_cast<double>(settings.vary.size());
+  const double outputs = static_cast<double>(settings.outputs.empty() ? DefaultOutputs().size() : settings.outputs.size());
+  const double runs = static_cast<double>(SensitivityRuns(settings));
+  // A vector of doubles: its own 24 bytes, its values and the heap's 16
+  // bytes of bookkeeping. Each run holds its point and its outputs; Sobol's
+  // sample holds both halves of every base sample, and one resample of the
+  // bootstrap its indices.
+  const auto vector = [](double values) { return 24 + 8 * values + 16; };
+  double bytes = runs * (vector(inputs) + vector(outputs));
+  if (settings.method == SensitivityMethod::kSobol) {
+    const double n = static_cast<double>(settings.n > 0 ? settings.n : 512);
+    bytes += n * (vector(2 * inputs) + 8);
+  }
+  return bytes;
+}
+
+std::string SensitivitySizeRefusal(const SensitivitySettings& settings, const std::string& option) {
+  const std::int64_t n = settings.n;
+  if (n > kMaxSensitivityN)
+    return option + " " + std::to_string(n) + ": at most " + std::to_string(kMaxSensitivityN) +
+           (settings.method == SensitivityMethod::kMorris ? " trajectories" : " base samples");
+  double room = static_cast<double>(::sysconf(_SC_PHYS_PAGES)) * static_cast<double>(::sysconf(_SC_PAGE_SIZE));
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+    room = std::min(room, static_cast<double>(limit.rlim_cur));
+  const double bytes = SensitivityBytes(settings);
+  // Room for the program, the worker threads and their runs besides.
+  if (room > 0 && bytes > 0.8 * room) {
+    char text[240];
+    std::snprintf(text, sizeof text,
+                  "%s %lld: the analysis would hold about %.1f GB, more than the %.1f GB %s can give it; give a "
+                  "smaller %s",
+                  option.c_str(), static_cast<long long>(n), bytes / 1e9, room / 1e9,
+                  room < static_cast<double>(::sysconf(_SC_PHYS_PAGES)) * static_cast<double>(::sysconf(_SC_PAGE_SIZE))
+                      ? "the limit on this process's memory"
+                      : "this machine",
+                  option.c_str());
+    return text;
+  }
+  return "";
 }
 
 std::int64_t SensitivityRuns(const SensitivitySettings& settings) {
@@ -196,10 +269,21 @@ SensitivityResult Sensitivity(const sweep::BaseData& data, const SensitivitySett
   };
   std::vector<std::string> inputs;
   for (const Parameter& p : settings.vary) inputs.emplace_back(p.input->symbol);
+  auto lastLook = std::chrono::steady_clock::now();
   SensitivityResult result =
       settings.method == SensitivityMethod::kMorris
           ? MorrisAnalysis(inputs, outputs, settings.n, settings.levels, settings.seed, unit)
-          : SobolAnalysis(inputs, outputs, settings.n, settings.bootstrap, settings.seed, unit);
+          : SobolAnalysis(inputs, outputs, settings.n, settings.bootstrap, settings.seed, unit, [&] {
+              // A front that looks for its stop when it hears of progress
+              // (Ctrl+C in Python) hears of it during the bootstrap too.
+              const auto now = std::chrono::steady_clock::now();
+              if (now - lastLook >= std::chrono::milliseconds(50)) {
+                lastLook = now;
+                feedback.Progress(static_cast<int>(std::min<std::int64_t>(done.load(), INT_MAX)),
+                                  static_cast<int>(std::min<std::int64_t>(total, INT_MAX)));
+              }
+              return feedback.Cancelled();
+            });
   result.failed = failed;
   // A stop that comes after the last model run, while the indices are
   // estimated (the bootstrap of a large Sobol sample takes seconds), stops

@@ -57,8 +57,22 @@ using UnitModel = std::function<void(const std::vector<std::vector<double>>& poi
 // given. `n` as in SensitivitySettings.
 SensitivityResult MorrisAnalysis(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
                                  std::int64_t n, int levels, std::uint64_t seed, const UnitModel& model);
+// `stop` is asked between the bootstrap's resamples and within them: once
+// it says so the result comes back without rows.
 SensitivityResult SobolAnalysis(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
-                                std::int64_t n, int bootstrap, std::uint64_t seed, const UnitModel& model);
+                                std::int64_t n, int bootstrap, std::uint64_t seed, const UnitModel& model,
+                                const std::function<bool()>& stop = {});
+
+// The most base samples or trajectories an analysis takes.
+inline constexpr std::int64_t kMaxSensitivityN = 10'000'000;
+
+// Why an analysis of this size is refused before it starts, or "": n
+// beyond kMaxSensitivityN, or the sample and the runs' outputs held in
+// memory (about SensitivityBytes) beyond what this machine, or the limit
+// the process runs under, can hold. `option` names n to the user ("-n").
+std::string SensitivitySizeRefusal(const SensitivitySettings& settings, const std::string& option);
+// The bytes an analysis holds while it runs.
+double SensitivityBytes(const SensitivitySettings& settings);
 
 // The number of model runs an analysis makes.
 std::int64_t SensitivityRuns(const SensitivitySettings& settings);

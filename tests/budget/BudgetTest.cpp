@@ -406,3 +406,63 @@ TEST(ClosedBalancesStep, StandingWaterWithoutExchangeKeepsItsSalinity) {
 
 }  // namespace
 }  // namespace korvelin
+
+namespace korvelin {
+namespace {
+
+// The budget written step by step (run --budget) is the table BudgetCsv
+// makes of all the steps kept, byte for byte: specified and closed,
+// dated or not, the discrepancies summed over the run alike; a second run
+// after the block of the initial state starts the sums anew.
+TEST(BudgetCsvStream, WritesTheBytesOfBudgetCsvStepByStep) {
+  OneStep t;
+  t.dm.Pp[1] = 0.01;
+  MemorySink memory;
+  for (int run = 0; run < 2; ++run) {
+    t.run.NewRun = 1;
+    t.e.StepsDone = 0;
+    for (int step = 1; step <= 3; ++step) {
+      t.run.StepCounter = step;
+      ComputeStep(t.e, t.dm, t.run, memory);
+    }
+  }
+  ASSERT_EQ(memory.records.size(), 8u);
+  for (const bool closed : {false, true})
+    for (const bool dated : {false, true}) {
+      std::vector<StepRecord> records = memory.records;
+      for (StepRecord& r : records) {
+        if (closed) r.balances = Balances::kClosed;
+        if (dated) r.StartDate = Date{std::chrono::year(2024), std::chrono::January, std::chrono::day(1)};
+      }
+      BudgetSink kept;
+      std::string streamed;
+      std::size_t writes = 0;
+      BudgetCsvStream stream([&](std::string_view bytes) {
+        streamed += bytes;
+        ++writes;
+      });
+      for (const StepRecord& r : records) {
+        kept.Put(r);
+        stream.Put(r);
+      }
+      stream.Finish();
+      // The stream cannot take back the first run's rows: the second run's
+      // table is the part after them.
+      BudgetSink secondOnly;
+      for (std::size_t i = 4; i < records.size(); ++i) secondOnly.Put(records[i]);
+      const std::string whole = BudgetCsv(kept.budgets);
+      const std::string header = whole.substr(0, whole.find("\r\n") + 2);
+      EXPECT_EQ(streamed.substr(0, header.size()), header) << closed << dated;
+      EXPECT_EQ(streamed.substr(streamed.size() - (whole.size() - header.size())), whole.substr(header.size()))
+          << closed << dated;
+      EXPECT_EQ(BudgetCsv(secondOnly.budgets), whole);
+      EXPECT_EQ(writes, 1u + 6u);  // the header, then one write a step
+    }
+  std::string none;
+  BudgetCsvStream empty([&](std::string_view bytes) { none += bytes; });
+  empty.Finish();
+  EXPECT_EQ(none, BudgetCsv({}));
+}
+
+}  // namespace
+}  // namespace korvelin

@@ -4,7 +4,11 @@
 // in the middle of a search.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "../reliability/ScratchFolder.h"
 #include "../support/Process.h"
@@ -100,6 +104,48 @@ TEST(AnalysisLimits, ARunTheModelCannotBalanceIsAFailedEvaluationAndTheSearchGoe
   ASSERT_EQ(s.code, exit_code::kDone) << s.err;
   EXPECT_NE(s.err.find(" of them gave no value of some output"), std::string::npos) << s.err;
   EXPECT_TRUE(fs::exists(dir.file("s.csv")));
+}
+
+// A stop while Sobol's bootstrap estimates the intervals (the runs done)
+// is heard within half a second; nothing is written.
+TEST(AnalysisLimits, AStopDuringTheSobolBootstrapIsHeardWithinHalfASecond) {
+  ScratchFolder dir;
+  WriteDailyCase(dir);
+  const pid_t pid = korvelin::testing::Start(
+      {KORVELIN_BATCH, "sensitivity", "daily.inp", "--vary", "Flr=0.4:1.0", "--vary", "Go=0:0.01", "--method", "sobol",
+       "-n", "65536", "--steps", "1", "-j", "4", "-o", "s.csv"},
+      dir.path(), dir.file("out"), dir.file("err"));
+  const auto started = std::chrono::steady_clock::now();
+  // The last line of the runs' progress: the bootstrap has begun.
+  while (ReadAll(dir.file("err")).find("262144 of 262144 runs") == std::string::npos &&
+         std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const auto stopped = std::chrono::steady_clock::now();
+  kill(pid, SIGTERM);
+  EXPECT_EQ(korvelin::testing::Wait(pid), exit_code::kTerminated) << ReadAll(dir.file("err"));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - stopped).count();
+  EXPECT_LT(seconds, 0.5);
+  EXPECT_NE(ReadAll(dir.file("err")).find("sensitivity stopped; nothing written"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir.file("s.csv")));
+}
+
+// An analysis larger than the machine (or the process's limit) can hold
+// is refused before it starts, and -n beyond its bound.
+TEST(AnalysisLimits, AnAnalysisLargerThanMemoryIsRefusedBeforeItStarts) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+  ScratchFolder dir;
+  WriteDailyCase(dir);
+  const auto r = Limited(dir, 1000000,
+                         "sensitivity daily.inp --vary Flr=0.4:1.0 --vary Go=0:0.01 --method sobol -n 10000000 -j 1 -o "
+                         "s.csv");
+  EXPECT_EQ(r.code, exit_code::kUsageOrFile);
+  EXPECT_EQ(r.err.rfind("korvelin-batch: sensitivity: -n 10000000: the analysis would hold about ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("GB the limit on this process's memory can give it; give a smaller -n"), std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(dir.file("s.csv")));
 }
 
 }  // namespace

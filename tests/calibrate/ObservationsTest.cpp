@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Support.h"
+#include "calibrate/Calibrate.h"
 #include "calibrate/Observations.h"
 #include "calibrate/Parameters.h"
 
@@ -163,6 +164,63 @@ TEST(Parameters, RefusedBeforeAnyRunWithTheirReason) {
     const std::string why = p ? CheckParameters(*p, c.drains ? drains : noDrains) : error;
     EXPECT_EQ(why, c.why) << c.spec;
   }
+}
+
+}  // namespace
+}  // namespace korvelin::calibrate
+
+namespace korvelin::calibrate {
+namespace {
+
+// A file of a million faults lists the first twenty and counts the rest,
+// as the step series reader does: rows beyond the run and cells that are
+// no numbers alike.
+TEST(Observations, AMillionProblemsAreListedTwentyAndCounted) {
+  std::string beyond = "step,Dw\n", bad = "step,Dw\n";
+  for (int i = 1; i <= 1000000; ++i) {
+    beyond += std::to_string(i) + ",0.6\n";
+    bad += std::to_string(i) + ",x\n";
+  }
+  const ObservationsRead r = ParseObservations(beyond, "rows.csv");
+  ASSERT_TRUE(r.problems.empty());
+  const auto problems = CheckObservations(r.observations, 365, "rows.csv");
+  ASSERT_EQ(problems.size(), 21u);
+  EXPECT_EQ(problems[0].Text(), "rows.csv, line 367, column 1: step 366 is beyond the run, which has 365 steps");
+  EXPECT_EQ(problems[20].Text(), "rows.csv: ... and 999,615 more problems");
+  const ObservationsRead b = ParseObservations(bad, "bad.csv");
+  ASSERT_EQ(b.problems.size(), 21u);
+  EXPECT_EQ(b.problems[0].Text(), "bad.csv, line 2, column 2: \"x\" is not a number");
+  EXPECT_EQ(b.problems[20].Text(), "bad.csv: ... and 999,980 more problems");
+}
+
+// A table separated by ';' takes the decimal comma, as the step series do.
+TEST(Observations, SemicolonsTakeTheDecimalComma) {
+  const ObservationsRead r = ParseObservations("step;Dw;CrA\r\n7;0,61;4,5\r\n14;;5\r\n", "obs.csv");
+  ASSERT_TRUE(r.problems.empty()) << r.problems[0].Text();
+  ASSERT_EQ(r.observations.points.size(), 3u);
+  EXPECT_EQ(r.observations.points[0].value, 0.61);
+  EXPECT_EQ(r.observations.points[1].value, 4.5);
+  const ObservationsRead p = ParseObservations("step;Dw\r\n7;0.61\r\n", "obs.csv");
+  ASSERT_EQ(p.problems.size(), 1u);
+  EXPECT_EQ(p.problems[0].Text(),
+            "obs.csv, line 2, column 2: \"0.61\" is not a number (this file separates with ; and takes the decimal "
+            "comma)");
+}
+
+// Observations whose squares are beyond the largest number would give a
+// perfect fit (objective 0) for any values: refused before the search.
+TEST(Observations, ValuesTooLargeToSquareAreRefusedBeforeTheSearch) {
+  CalibrationSettings settings;
+  const auto check = [&](const char* text) {
+    return CheckSettings(settings, ParseObservations(text, "obs.csv").observations);
+  };
+  EXPECT_EQ(check("step,Dw\n7,1e300\n14,-1e300\n"),
+            "Dw = 1e+300 (line 2 of the observations) is too large to fit: observed values are less than 1e150 in size");
+  EXPECT_EQ(check("step,Dw\n7,0.6\n14,-1e151\n"),
+            "Dw = -1e+151 (line 3 of the observations) is too large to fit: observed values are less than 1e150 in "
+            "size");
+  EXPECT_EQ(check("step,Dw\n7,1e149\n14,-1e149\n15,1e149\n"), "");
+  EXPECT_EQ(check("step,Dw\n7,0.6\n14,0.5\n"), "");
 }
 
 }  // namespace

@@ -343,6 +343,7 @@ int CmdSensitivity(const Invocation& args) {
   auto parameters = calibrate::ParseParameters(vary, "--vary", true, error);
   if (!parameters) return Refuse(kName, error);
   settings.vary = std::move(*parameters);
+  if (const std::string why = calibrate::SensitivitySizeRefusal(settings, "-n"); !why.empty()) return Refuse(kName, why);
   const auto data = ReadBase(common, kName);
   if (!data) return exit_code::kUsageOrFile;
   if (const std::string why = calibrate::CheckParameters(settings.vary, *data); !why.empty()) return Refuse(kName, why);

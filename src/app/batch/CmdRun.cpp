@@ -270,7 +270,16 @@ struct StepFailureAfter {
 RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod& dm, RunCounters& run,
                     TEngine& e, const std::shared_ptr<StepSeries>& series) {
   ResultFileSink files;
-  BudgetSink budgets;
+  // The budget goes to its file step by step (a long run's budget would
+  // not fit in memory); the file is put in place whole once the run ends.
+  std::optional<ReplacingFile> budgetFile;
+  if (!request.budgetName.empty()) budgetFile.emplace(request.budgetName);
+  BudgetCsvStream budgets([&budgetFile](std::string_view bytes) { budgetFile->Append(bytes); });
+  const auto writeBudget = [&] {
+    if (!budgetFile) return;
+    budgets.Finish();
+    budgetFile->Commit();
+  };
   DrainageSink drainage;
   PlausibilitySink plausibility;
   ResultTableSink table;
@@ -281,7 +290,7 @@ RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod
   if (!request.drainageName.empty()) sink.sinks.push_back(&drainage);
   // The tables of the steps computed, whatever ended the run.
   const auto writeTables = [&] {
-    if (!request.budgetName.empty()) WriteFileReplacing(request.budgetName, BudgetCsv(budgets.budgets));
+    writeBudget();
     if (!request.exportName.empty() && !table.table.rows.empty())
       WriteFileReplacing(request.exportName, ResultTableCsv(table.table));
     if (!request.drainageName.empty()) WriteFileReplacing(request.drainageName, DrainageCsv(drainage.rows));
