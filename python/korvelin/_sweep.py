@@ -12,7 +12,7 @@ _MEMORY_NAME = "korvelin.inp"
 
 
 def sweep(base, scenarios, series=None, threads=None, client=None, steps=None, round=False,
-          balances="specified", start=None, drain_layout=None, criterion=None):
+          balances="specified", start=None, drain_layout=None, criterion=None, crops=None, crop_table=None):
     """The sweep table of ``korvelin-batch sweep`` as a DataFrame: one run
     of ``base`` per scenario, the same columns and numbers.
 
@@ -39,6 +39,11 @@ def sweep(base, scenarios, series=None, threads=None, client=None, steps=None, r
     drain_factors), which the table gives after the varied inputs.
     ``criterion``: a text such as ``"Dw<0.8"``, or a list of them (as
     ``--criterion``): a ``share_Dw<0.8`` column each.
+
+    ``crops``: the crops of A and B land ({"A": "maize", "B": "cotton"}),
+    as ``--crop-a``/``--crop-b``: the columns YrA_mean, YrA_20_mean ...
+    YrA_80_mean and LReqA_mean (and B's); ``crop_table`` a table of your
+    own (a DataFrame or a CSV file).
     ``round``: each value is rounded to its field's decimals first
     (``0.15000000000000002`` from ``numpy.arange`` becomes ``0.15``), as
     input files of earlier versions held them; without it every value is
@@ -52,7 +57,7 @@ def sweep(base, scenarios, series=None, threads=None, client=None, steps=None, r
     Raises InputError with the program's messages when the sweep is refused
     before any run; a scenario that is refused is a row with its status.
     """
-    spec = _spec(base, scenarios, series, steps, round, balances, start, drain_layout, criterion)
+    spec = _spec(base, scenarios, series, steps, round, balances, start, drain_layout, criterion, crops, crop_table)
     if threads is not None and (isinstance(threads, bool) or not isinstance(threads, int) or threads < 1):
         raise ValueError("threads is a number of threads of at least 1, or None for one per core")
     count = _korvelin.check_sweep(spec)
@@ -76,7 +81,7 @@ def _layout_text(layout):
 
 
 def _spec(base, scenarios, series, steps=None, round=False, balances="specified", start=None, drain_layout=None,
-          criterion=None):
+          criterion=None, crops=None, crop_table=None):
     # Everything a share of the sweep needs: it travels to the workers as
     # it is, and a file named here is read here. The values are numbers.
     if isinstance(base, Inputs):
@@ -99,7 +104,22 @@ def _spec(base, scenarios, series, steps=None, round=False, balances="specified"
 
     criteria = () if criterion is None else (criterion,) if isinstance(criterion, str) else tuple(criterion)
     return (base_text, base_name, plan, values, name, _steps(steps), round, balances, _start(start),
-            _layout_text(drain_layout), criteria)
+            _layout_text(drain_layout), criteria, _crops_spec(crops, crop_table))
+
+
+def _crops_spec(crops, crop_table):
+    # (crop of A, crop of B, a crop table's text): "" for none.
+    if not crops:
+        return ("", "", "")
+    if not isinstance(crops, dict) or set(crops) - {"A", "B"}:
+        raise TypeError('crops is a dict of the land types "A" and "B" to crop names')
+    text = ""
+    if crop_table is not None:
+        if hasattr(crop_table, "to_csv"):
+            text = crop_table.to_csv(index=False)
+        else:
+            text = read_file(os.fspath(crop_table), "no such crop table, or it cannot be read")
+    return (str(crops.get("A", "")), str(crops.get("B", "")), text)
 
 
 def _frame(table):

@@ -11,6 +11,7 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "budget/Budget.h"
+#include "weather/Crops.h"
 #include "budget/Drainage.h"
 #include "checks/InputChecks.h"
 #include "data/DataMod.h"
@@ -651,6 +653,29 @@ sweep::SweepSetup SweepSetupOf(const py::tuple& spec, bool check) {
       if (!criterion) throw Refused("criterion: " + error);
       setup.columns.push_back(std::make_unique<sweep::CriterionColumn>(*criterion));
     }
+  // The crops of A and B land ("" for none) and a crop table's text ("":
+  // the shipped one): the yield columns of sweep --crop-a/--crop-b.
+  if (spec.size() > 11) {
+    const auto crops = spec[11].cast<py::tuple>();
+    const std::string cropA = crops[0].cast<std::string>(), cropB = crops[1].cast<std::string>();
+    if (!cropA.empty() || !cropB.empty()) {
+      weather::CropTable table = weather::ShippedCrops();
+      if (const std::string text = crops[2].cast<std::string>(); !text.empty()) {
+        weather::CropTableRead read = weather::ParseCropTable(text, "crop_table");
+        if (!read.problems.empty()) throw Refused(read.problems.front().Text());
+        table = std::move(read.table);
+      }
+      std::array<std::optional<sweep::SaltTolerance>, 2> tolerance;
+      for (int land = 0; land < 2; ++land) {
+        const std::string& name = land == 0 ? cropA : cropB;
+        if (name.empty()) continue;
+        const weather::Crop* crop = table.Find(name);
+        if (!crop) throw Refused("crops: no crop '" + name + "' in the crop table (" + table.Names() + ")");
+        tolerance[land] = sweep::SaltTolerance{crop->name, *crop->threshold, *crop->slope};
+      }
+      setup.columns.push_back(std::make_unique<sweep::YieldColumns>(tolerance[0], tolerance[1]));
+    }
+  }
   std::optional<sweep::SweepSeriesSource> source;
   if (!series.is_none()) {
     SeriesRead read;

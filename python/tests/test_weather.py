@@ -113,3 +113,19 @@ def test_region_gives_each_field_the_yields_a_sweep_gives(tmp_path):
     table = pd.read_csv(tmp_path / "sweep.csv", float_precision="round_trip")
     for column in ("YrA_mean", "YrA_80_mean", "LReqA_mean", "YrB_mean", "YrB_20_mean"):
         assert list(out[column]) == list(table[column]), column
+
+
+def test_sweep_with_crops_is_the_batchs(tmp_path):
+    inputs = korvelin.Inputs.defaults()
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        table = korvelin.sweep(inputs, {"Gw": [0.1, 0.3]}, crops={"A": "maize", "B": "cotton"}, threads=1)
+    inputs.write(tmp_path / "case.inp")
+    code, _out, err = batch("sweep", "case.inp", "--set", "Gw=0.1,0.3", "--crop-a", "maize", "--crop-b", "cotton",
+                            "--quiet", "-o", "sweep.csv", cwd=tmp_path)
+    assert code == Exit.Done, err
+    by_batch = pd.read_csv(tmp_path / "sweep.csv", float_precision="round_trip")
+    for column in ("YrA_mean", "YrA_80_mean", "LReqA_mean", "YrB_mean", "YrB_40_mean", "LReqB_mean"):
+        assert list(table[column]) == list(by_batch[column]), column
+    with pytest.raises(korvelin.InputError, match="no crop 'mango'"):
+        korvelin.sweep(inputs, {"Gw": [0.1]}, crops={"A": "mango"})

@@ -211,6 +211,23 @@ TEST(YieldColumns, ExportGivesEachStepsYieldsAndTheSweepTheirMeans) {
     EXPECT_DOUBLE_EQ(std::stod(row[column("LReqA")]), ci / (5 * 1.7 - ci));
     if (i > 1) sumA += Maas(1.7, 12, crA);
   }
+  // run --export: the same columns, of the values at full precision.
+  r = Batch(f, {"run", "case.inp", "--quiet", "--export", "full.csv", "--crop-a", "maize", "--force"});
+  ASSERT_EQ(r.code, batch::exit_code::kDone) << r.err;
+  const std::vector<std::string> full = Lines(Bytes(f.file("full.csv")));
+  const std::vector<std::string> fullHeader = SplitCsv(full[0]);
+  ASSERT_EQ(fullHeader.back(), "LReqA");
+  const std::size_t crA = std::find(fullHeader.begin(), fullHeader.end(), "CrA") - fullHeader.begin();
+  const std::size_t yrA = std::find(fullHeader.begin(), fullHeader.end(), "YrA") - fullHeader.begin();
+  double fullSum = 0;
+  for (std::size_t i = 2; i < full.size(); ++i) {
+    const std::vector<std::string> row = SplitCsv(full[i]);
+    EXPECT_EQ(std::stod(row[yrA]), Maas(1.7, 12, std::stod(row[crA])));
+    fullSum += std::stod(row[yrA]);
+  }
+  r = Batch(f, {"run", "case.inp", "--quiet", "--crop-a", "maize"});
+  EXPECT_EQ(r.code, batch::exit_code::kUsageOrFile);
+  EXPECT_NE(r.err.find("--export"), std::string::npos) << r.err;
   r = Batch(f, {"export", "case.res", "--crop-a", "mango"});
   EXPECT_EQ(r.code, batch::exit_code::kUsageOrFile);
   EXPECT_NE(r.err.find("--crop-a mango: no such crop in the crop table"), std::string::npos) << r.err;
@@ -226,6 +243,8 @@ TEST(YieldColumns, ExportGivesEachStepsYieldsAndTheSweepTheirMeans) {
   // result file holds (three digits: at most 0.005 dS/m off, 0.06 % of
   // maize's yield).
   EXPECT_NEAR(std::stod(cells[at - names.begin()]), sumA / (lines.size() - 2), 0.06);
+  // and run --export's full precision gives the sweep's mean.
+  EXPECT_NEAR(std::stod(cells[at - names.begin()]), fullSum / (full.size() - 2), 1e-9);
   EXPECT_EQ(std::find(names.begin(), names.end(), "YrB_mean"), names.end());
   EXPECT_NE(std::find(names.begin(), names.end(), "LReqA_mean"), names.end());
 }

@@ -13,14 +13,11 @@
 
 namespace korvelin::batch {
 
-namespace {
-
 // The table's CSV with the yield columns of the crops of A and B land
 // after the others: YrA (Maas-Hoffman from CrA), YrA_20 ... YrA_80 (from the
 // frequency distribution's salinities), LReqA (FAO-29's leaching
 // requirement of the irrigation water Ci); then those of B.
-std::string WithYields(const ResultTable& table, const std::string& csv,
-                       const std::array<std::optional<sweep::SaltTolerance>, 2>& crops) {
+std::string WithYieldColumns(const ResultTable& table, const std::string& csv, const CropTolerances& crops) {
   const std::vector<std::string>& columns = ResultTableColumns();
   auto index = [&](const std::string& name) {
     return static_cast<std::size_t>(std::find(columns.begin(), columns.end(), name) - columns.begin());
@@ -67,7 +64,17 @@ std::string WithYields(const ResultTable& table, const std::string& csv,
   return out;
 }
 
-}  // namespace
+CropTolerances CropTolerancesOption(const Invocation& args, bool& refused) {
+  refused = false;
+  CropTolerances tolerance;
+  if (!args.Has("--crop-a") && !args.Has("--crop-b")) return tolerance;
+  const auto crops = CropTableOption(args);
+  if (!crops) {
+    refused = true;
+    return tolerance;
+  }
+  return {CropToleranceOption(args, "--crop-a", *crops), CropToleranceOption(args, "--crop-b", *crops)};
+}
 
 int CmdExport(const Invocation& args) {
   const std::string& resultFile = args.Argument(0);
@@ -78,14 +85,13 @@ int CmdExport(const Invocation& args) {
     for (const auto& m : messages) std::cerr << m << '\n';
   };
   if (args.Has("--crop-a") || args.Has("--crop-b")) {
-    const auto crops = CropTableOption(args);
-    if (!crops) return exit_code::kUsageOrFile;
-    const std::array<std::optional<sweep::SaltTolerance>, 2> tolerance = {
-        CropToleranceOption(args, "--crop-a", *crops), CropToleranceOption(args, "--crop-b", *crops)};
+    bool refused = false;
+    const CropTolerances tolerance = CropTolerancesOption(args, refused);
+    if (refused) return exit_code::kUsageOrFile;
     const auto table = ReadResultTable(resultFile, messages);
     said();
     if (!table) return exit_code::kUsageOrFile;
-    const std::string csv = WithYields(*table, ResultTableCsv(*table), tolerance);
+    const std::string csv = WithYieldColumns(*table, ResultTableCsv(*table), tolerance);
     if (outFile.empty()) {
       std::cout << csv;
       std::cout.flush();

@@ -91,6 +91,7 @@ struct RunRequest {
   std::optional<Date> end;    // --end: the day the run's last step holds (steps set once Tstep is known)
   ModelOptions model;         // how the balances keep their books
   std::string seriesName, saveInputsDir, budgetName, exportName, drainageName;
+  CropTolerances crops;  // --crop-a, --crop-b: the export's yield columns
   // The files are named after the input file exactly as given, so a
   // relative name stays relative in the result file.
   std::string ResultName() const { return ChangeFileExt(inputName, ".res"); }
@@ -127,6 +128,9 @@ std::optional<RunRequest> ReadRunArguments(const Invocation& args) {
   request.saveInputsDir = args.Value("--save-inputs");
   request.budgetName = args.Value("--budget");
   request.exportName = args.Value("--export");
+  bool cropsRefused = false;
+  request.crops = CropTolerancesOption(args, cropsRefused);
+  if (cropsRefused) return std::nullopt;
   request.drainageName = args.Value("--drainage");
   // The result and frequency files are outputs too: none of the files the
   // run writes may be one it reads, or another it writes. (An input file
@@ -292,7 +296,9 @@ RunOutcome RunSteps(const RunRequest& request, ConsoleDialogs& dialogs, TDataMod
   const auto writeTables = [&] {
     writeBudget();
     if (!request.exportName.empty() && !table.table.rows.empty())
-      WriteFileReplacing(request.exportName, ResultTableCsv(table.table));
+      WriteFileReplacing(request.exportName, request.crops[0] || request.crops[1]
+                                                 ? WithYieldColumns(table.table, ResultTableCsv(table.table), request.crops)
+                                                 : ResultTableCsv(table.table));
     if (!request.drainageName.empty()) WriteFileReplacing(request.drainageName, DrainageCsv(drainage.rows));
   };
   RunOptions options;

@@ -143,6 +143,13 @@ const std::vector<CommandSpec>& Commands() {
             "write every block as export writes the result file's, with the values the run computed at "
             "full precision (the result file keeps three significant digits)",
             "no table", false, "", true},
+           {"--crop-a", "NAME",
+            "the crop of A land (crops lists them): the --export table gets the yield columns export --crop-a "
+            "gives (YrA, YrA_20 ... YrA_80, LReqA), of the values at full precision",
+            "", false, "--export"},
+           {"--crop-b", "NAME", "the crop of B land: the same for B", "", false, "--export"},
+           ReadOpt({"--crops", "FILE", "a crop table of your own, in the columns crops writes",
+                    "the table the program ships"}),
            {"--drainage", "OUT.csv",
             "write what the drains did in every computed step: Gd, Ga, Gb, Cd and the salt removed in the step "
             "and since the start, in dS/m.m and t/ha (the manual's sweep columns say how)",

@@ -5,12 +5,14 @@
 #include "app/batch/CommandLine.h"
 #include "app/batch/ExitCodes.h"
 
+#include <array>
 #include <optional>
 #include <string>
 
 #include "data/DataMod.h"
 #include "engine/Engine.h"
 #include "platform/StepDates.h"
+#include "results/ResultTable.h"
 #include "sweep/Columns.h"
 #include "weather/Crops.h"
 
@@ -53,6 +55,13 @@ std::optional<weather::CropTable> CropTableOption(const Invocation& args);
 // `table`; refuses the command line for a crop the table lacks.
 std::optional<sweep::SaltTolerance> CropToleranceOption(const Invocation& args, const std::string& option,
                                                         const weather::CropTable& table);
+// The salt tolerance of the crops of A and B land (--crop-a, --crop-b,
+// --crops); `refused` after the crop table's problems were printed.
+using CropTolerances = std::array<std::optional<sweep::SaltTolerance>, 2>;
+CropTolerances CropTolerancesOption(const Invocation& args, bool& refused);
+// The CSV of a result table (ResultTableCsv) with the yield columns of
+// those crops after the others: YrA, YrA_20 ... YrA_80, LReqA, then B's.
+std::string WithYieldColumns(const ResultTable& table, const std::string& csv, const CropTolerances& crops);
 bool ParseBalancesOption(const std::string& text, ModelOptions& model);
 
 }  // namespace korvelin::batch
