@@ -201,7 +201,7 @@ def test_maps_of_a_result_column_and_of_an_attribute(workdir):
     # The legend's darkest class is on the picture: the ramp's last colour.
     assert ((abs(picture[:, :, 0] - 177 / 255) < 0.01) & (picture[:, :, 1] < 0.01)).any()
     svg = open("gw.svg").read()
-    assert 'width="900" height="700"' in svg and "m3 per m2 total area per time step" in svg
+    assert 'width="900" height="700"' in svg and "m3 per m2 total area per time" in svg  # the unit
     # A map is checked before any run: a column of neither kind, a file there already.
     code, err, _ = _region("fields.gpkg", "--map", "name=n.png")
     assert code == Exit.UsageOrFile and "--map name: no result column or numeric attribute of that name" in err
@@ -272,3 +272,35 @@ def test_shards_of_a_slurm_array_together_are_the_whole_region(workdir):
     pd.testing.assert_frame_equal(pd.DataFrame(joined.drop(columns="geometry")),
                                   pd.DataFrame(whole.drop(columns="geometry")), check_exact=True)
     assert joined.geometry.geom_equals_exact(whole.geometry, tolerance=0).all()
+
+
+def test_series_by_an_attribute_and_closed_balances(workdir):
+    base = _base()
+    fields = _fields().iloc[:4].copy()
+    fields["scheme"] = ["wet", "dry", "wet", "none"]
+    fields.loc[3, "A"] = 0.5
+    fields.to_file("fields.gpkg", driver="GPKG")
+    os.mkdir("series")
+    with open("series/wet.csv", "w") as f:
+        f.write("step,Pp\n2,0.9\n5,0.4\n")
+    with open("series/dry.csv", "w") as f:
+        f.write("step,Pp,EpA\n1,0.01,\n3,,1.2\n")
+    code, err, out = _region("fields.gpkg", "--series-by", "scheme=series", "--balances", "closed")
+    assert code == Exit.Done, err
+    assert list(out["status"]) == ["ok", "ok", "ok", "rejected"]
+    assert out.loc[3, "message"] == "series/none.csv: no such step series, or it cannot be read"
+    assert set(out["balances"]) == {"closed"} and out["sweep"].nunique() == 1
+    # Each field is the run of its inputs with its own series.
+    for k, scheme in ((0, "wet"), (1, "dry")):
+        inputs = base.copy()
+        for s in ("Gw", "Fw", "A"):
+            setattr(inputs, s, out.loc[k, s])
+        run = korvelin.run(inputs, series=f"series/{scheme}.csv", balances="closed")
+        assert out.loc[k, "CrA_end"] == run.steps["CrA"].iloc[-1]
+        assert out.loc[k, "Dw_max"] == run.steps["Dw"].iloc[1:].max()
+    # One series for every field: the wet one.
+    code, err, one = _region("fields.gpkg", "--series", "series/wet.csv", "--balances", "closed")
+    assert code == Exit.Done and list(one["status"]) == ["ok"] * 4, err
+    assert one.loc[0, "CrA_end"] == out.loc[0, "CrA_end"] and one.loc[1, "CrA_end"] != out.loc[1, "CrA_end"]
+    code, err, _ = _region("fields.gpkg", "--series-by", "crop=series")
+    assert code == Exit.UsageOrFile and "--series-by: the layer fields has no attribute crop" in err

@@ -27,6 +27,31 @@ std::string Fit(Canvas& canvas, std::string text, int width) {
   return text + "...";
 }
 
+// `text` in lines of at most `width` pixels, broken between words (a word
+// wider than the width stands on a line of its own).
+std::vector<std::string> Wrap(Canvas& canvas, const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::string line, word;
+  const auto put = [&] {
+    if (word.empty()) return;
+    const std::string longer = line.empty() ? word : line + " " + word;
+    if (!line.empty() && canvas.TextWidth(longer) > width) {
+      lines.push_back(line);
+      line = word;
+    } else {
+      line = longer;
+    }
+    word.clear();
+  };
+  for (char c : text) {
+    if (c == ' ') put();
+    else word += c;
+  }
+  put();
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 }  // namespace
 
 std::string LegendNumber(double x) {
@@ -86,9 +111,12 @@ void DrawRegionMap(const RegionMap& map, Canvas& canvas) {
   const int legendLeft = width - 210;
   int y = 76;
   canvas.SetFontBold(true);
-  canvas.TextOut(legendLeft, y, map.unit.empty() ? "(no unit)" : map.unit);
+  for (const std::string& line : Wrap(canvas, map.unit.empty() ? "(no unit)" : map.unit, width - legendLeft - 10)) {
+    canvas.TextOut(legendLeft, y, line);
+    y += 17;
+  }
   canvas.SetFontBold(false);
-  y += 26;
+  y += 9;
   canvas.SetPenColour(kOutline);
   canvas.SetPenWidth(1);
   const auto box = [&](Rgb colour, const std::string& label) {

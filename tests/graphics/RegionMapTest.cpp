@@ -129,5 +129,18 @@ TEST(RegionMap, LongitudeShrinksWithTheCosineOfTheLatitude) {
   EXPECT_NE(canvas.FindText("(no unit)"), nullptr);
 }
 
+TEST(RegionMap, ALongUnitIsBrokenBetweenWordsWithinTheLegend) {
+  RegionMap map;
+  map.column = "Gw";
+  map.unit = "m3 per m2 total area per time step";
+  map.features.push_back({{Square(0, 0, 1)}, 1.0});
+  PolygonCanvas canvas;  // 6 pixels a character: 200 pixels hold 33
+  DrawRegionMap(map, canvas);
+  ASSERT_NE(canvas.FindText("m3 per m2 total area per time"), nullptr);
+  ASSERT_NE(canvas.FindText("step"), nullptr);
+  EXPECT_GT(canvas.FindText("step")->y1, canvas.FindText("m3 per m2 total area per time")->y1);
+  EXPECT_EQ(canvas.FindText("step")->x1, canvas.FindText("m3 per m2 total area per time")->x1);
+}
+
 }  // namespace
 }  // namespace korvelin
