@@ -230,6 +230,20 @@ std::vector<int> FullCheckViolatedRules(const InputData& data, const TransitionS
   return numbers;
 }
 
+// The rules whose answer depends on the engine's state as well as on the
+// data set (38 and 39: the transition-zone salinities reached).
+constexpr int kEngineStateRules[] = {38, 39};
+static_assert(!kRules[37].perSeason && !kRules[38].perSeason, "rules 38 and 39 are rules of the whole data set");
+
+bool EngineStateRulesPass(const InputData& data, const TransitionSalinities& engine) {
+  const RuleContext c{data, engine};
+  for (const int number : kEngineStateRules) {
+    const Rule& rule = kRules[static_cast<std::size_t>(number - 1)];
+    if (rule.violated(c)) return false;
+  }
+  return true;
+}
+
 bool FullCheckPasses(const InputData& data, const TransitionSalinities& engine, int runSteps) {
   bool passes = true;
   ForEachViolation(data, engine, runSteps, [&passes](const Rule&, int) { passes = false; });

@@ -49,6 +49,11 @@ RunMessages FullCheckErrors(const InputData& data, const TransitionSalinities& e
 // True when the full check finds no error; builds no text (the check of
 // every step of every run asks this first).
 bool FullCheckPasses(const InputData& data, const TransitionSalinities& engine, int runSteps = 0);
+// True when no rule that reads the engine's state (the transition-zone
+// salinities reached) is violated: where the data set is the one that
+// passed the full check before, the rest of the rules cannot have changed
+// their answer.
+bool EngineStateRulesPass(const InputData& data, const TransitionSalinities& engine);
 // The numbers of the violated rules (1 to 42, as the rule table numbers
 // them), one for each line FullCheckErrors gives, in the same order.
 std::vector<int> FullCheckViolatedRules(const InputData& data, const TransitionSalinities& engine,

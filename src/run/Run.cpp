@@ -66,12 +66,18 @@ StepOutcome Series::Step(StepSink& sink) {
   StepOutcome outcome;
   outcome.step = run_.StepCounter;
   const TransitionSalinities reached{e_.Cxf, e_.Cxa, e_.Cxb};
-  if (!FullCheckPasses(dm_, reached, runSteps_)) {
+  const bool checkedBefore = changesOnly_ && checked_ && !changed_ && dm_.Kd == checkedKd_ && dm_.Dd == checkedDd_;
+  changed_ = false;
+  if (!(checkedBefore ? EngineStateRulesPass(dm_, reached) : FullCheckPasses(dm_, reached, runSteps_))) {
+    checked_ = false;
     outcome.status = StepStatus::kRejected;
     outcome.errors = FullCheckErrors(dm_, reached, runSteps_, run_.StepCounter);
     RemoveStaleFiles();
     return outcome;
   }
+  checked_ = true;
+  checkedKd_ = dm_.Kd;
+  checkedDd_ = dm_.Dd;
   e_.AquiferBottomReached = false;
   ComputeStep(e_, dm_, run_, sink, model_);
   outcome.warnings = e_.Warnings;
@@ -105,7 +111,7 @@ RunOutcome ContinueSeries(TDataMod& dm, RunCounters& run, TEngine& e, StepSink& 
                           const RunOptions& options) {
   RunOutcome out;
   Series series(dm, run, e);
-  series.WithResultFiles(options.resultFiles).WithSteps(options.steps).WithModel(options.model);
+  series.WithResultFiles(options.resultFiles).WithSteps(options.steps).WithModel(options.model).CheckingChangesOnly();
   Feedback* const feedback = options.feedback;
   const auto refuse = [&](RunMessages errors, bool saveCheck) {
     out.status = RunStatus::kRejected;
@@ -134,6 +140,7 @@ RunOutcome ContinueSeries(TDataMod& dm, RunCounters& run, TEngine& e, StepSink& 
     if (options.beforeStep) {
       std::vector<std::string> refused;
       changed = options.beforeStep(run.StepCounter, dm, refused);
+      if (changed) series.InputsChanged();
       if (!refused.empty()) {
         series.RemoveStaleFiles();
         return refuse(errorsOf(std::move(refused)), true);

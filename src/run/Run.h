@@ -93,6 +93,16 @@ class Series {
   // The full check of the data set against the run's state, then, when it
   // passes, one engine call into `sink`.
   StepOutcome Step(StepSink& sink);
+  // For a caller that tells every change it makes to the data set between
+  // steps (InputsChanged): a step whose data set is the one checked before
+  // (the engine calls keep only the drainage, Kd and Dd, which are
+  // compared) checks only the rules that read the engine's state. The
+  // outcome is the full check's.
+  Series& CheckingChangesOnly() {
+    changesOnly_ = true;
+    return *this;
+  }
+  void InputsChanged() { changed_ = true; }
   // After a computed step, goes on to the next: true when another step
   // follows, false when the series is at its end (and then ended). The
   // series has RunLength(dm, runSteps) steps.
@@ -113,6 +123,9 @@ class Series {
   bool files_ = false;
   int runSteps_ = 0;
   ModelOptions model_;
+  bool changesOnly_ = false, changed_ = false, checked_ = false;
+  int checkedKd_ = 0;
+  double checkedDd_ = 0;
 };
 
 // --- a whole series without questions ---

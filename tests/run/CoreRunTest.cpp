@@ -189,6 +189,29 @@ TEST(CoreRun, RejectedStepsComputeNothingAndKeepEarlierSteps) {
   }
 }
 
+// A series checks each step's data set in full unless its caller tells
+// the changes it makes; a told change is checked in full again.
+TEST(CoreRun, AChangedDataSetIsCheckedInFullAtTheNextStep) {
+  for (const bool changesOnly : {false, true}) {
+    SCOPED_TRACE(changesOnly);
+    Model m;
+    Series series(m.dm, m.run, m.e);
+    if (changesOnly) series.CheckingChangesOnly();
+    series.Start("told.inp");
+    NullSink sink;
+    ASSERT_EQ(series.Step(sink).status, StepStatus::kComputed);
+    ASSERT_TRUE(series.Advance());
+    ASSERT_EQ(series.Step(sink).status, StepStatus::kComputed);  // unchanged: the engine's rules alone
+    ASSERT_TRUE(series.Advance());
+    m.dm.Ptr = 0;  // no pore space in the root zone
+    if (changesOnly) series.InputsChanged();
+    const StepOutcome refused = series.Step(sink);
+    EXPECT_EQ(refused.status, StepStatus::kRejected);
+    ASSERT_FALSE(refused.errors.empty());
+    EXPECT_EQ(refused.errors[0].text, " The porespace Ptr must be > 0 and < 1.");
+  }
+}
+
 // A refused series that has written nothing leaves no result or frequency
 // file of its name, whichever check refused it; one that has written steps
 // keeps them, and a series without result files touches no file.
