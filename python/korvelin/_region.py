@@ -9,7 +9,7 @@ from ._sweep import _frame, _share, _spec
 
 
 def region(fields, base, series=None, steps=None, start=None, balances="specified", threads=None,
-           client=None, chunks=None):
+           client=None, chunks=None, crops=None, crop_table=None):
     """``fields`` with the result columns of ``korvelin-batch region``: the
     same columns, values, statuses and messages, a row per field.
 
@@ -26,7 +26,7 @@ def region(fields, base, series=None, steps=None, start=None, balances="specifie
     ``chunks`` shares (default: four per worker), each run on a worker
     with its threads, and joined in their order into the same table as a
     run in threads gives. No GIS library is needed: the geometry is only
-    carried.
+    carried. ``crops``, ``crop_table``: the yield columns, as for ``sweep``.
     """
     if not hasattr(fields, "columns"):
         raise TypeError("fields is a GeoDataFrame or a DataFrame, a row per field")
@@ -45,10 +45,10 @@ def region(fields, base, series=None, steps=None, start=None, balances="specifie
     if accepted:
         scenarios = pd.DataFrame([[_number(s, v) for s, v in zip(symbols, rows[k])] for k in accepted],
                                  columns=symbols)
-        spec = _spec(base, scenarios, series, steps, False, balances, start)
+        spec = _spec(base, scenarios, series, steps, False, balances, start, None, None, crops, crop_table)
         count = _korvelin.check_sweep(spec)
     else:
-        spec, count = _spec(base, {}, series, steps, False, balances, start), 1
+        spec, count = _spec(base, {}, series, steps, False, balances, start, None, None, crops, crop_table), 1
     # The sweep's columns before any run, from a share that holds no
     # scenario: a column of the fields with a result column's name is
     # refused before the fields run, not after.

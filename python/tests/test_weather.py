@@ -129,3 +129,14 @@ def test_sweep_with_crops_is_the_batchs(tmp_path):
         assert list(table[column]) == list(by_batch[column]), column
     with pytest.raises(korvelin.InputError, match="no crop 'mango'"):
         korvelin.sweep(inputs, {"Gw": [0.1]}, crops={"A": "mango"})
+
+
+def test_python_region_with_crops_is_the_sweeps():
+    inputs = korvelin.Inputs.defaults()
+    fields = pd.DataFrame({"Gw": [0.1, 0.3], "name": ["north", "south"]})
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        out = korvelin.region(fields, inputs, crops={"A": "maize"}, threads=1)
+        table = korvelin.sweep(inputs, {"Gw": [0.1, 0.3]}, crops={"A": "maize"}, threads=1)
+    for column in ("YrA_mean", "YrA_60_mean", "LReqA_mean"):
+        assert list(out[column]) == list(table[column]), column
