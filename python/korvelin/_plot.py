@@ -21,6 +21,35 @@ def _first(graph, role):
     return texts[0] if texts else None
 
 
+# Steps to the year, as the engine counts a month 30 days and a week 7.
+_STEPS_PER_YEAR = {"Month": 12, "Week": 52, "Day": 365}
+
+
+def _time_positions(result, graph, count):
+    """The x of each value and the width of a step: time positions 1, 2, ...
+    (the program's value j at position j + 1), or years where the program's
+    axis counts years (a run longer than the Input page allows): the
+    calendar year of each step's date for a dated run, years of steps from
+    the start otherwise."""
+    unit = _first(graph, "unit")
+    if not unit or unit["text"] != "Year":
+        return list(range(1, count + 1)), 1.0, 0
+    dates = list(result._outcome.step_dates)[:count]
+    if dates:
+        import datetime
+
+        def year(text):
+            d = datetime.date.fromisoformat(text)
+            start = datetime.date(d.year, 1, 1)
+            days = (datetime.date(d.year + 1, 1, 1) - start).days
+            return d.year + ((d - start).days + 1) / days
+        x = [year(t) for t in dates]
+        width = (x[-1] - x[0]) / max(count - 1, 1)
+        return x, width, x[0] - width
+    per = _STEPS_PER_YEAR.get(result._outcome.tstep, 12)
+    return [j / per for j in range(count)], 1.0 / per, -1.0 / per
+
+
 def plot_group(result, key, ax=None):
     import matplotlib.pyplot as plt
 
@@ -34,14 +63,16 @@ def plot_group(result, key, ax=None):
         fig = ax.figure
     blocks = len(result._outcome.steps)
     legends = 0
+    x, step_width, x_start = _time_positions(result, graph, blocks)
     for curve in graph["curves"]:
         values = list(curve["values"])
-        x = list(range(1, len(values) + 1))
+        x = x[:len(values)]
         colour = _hex(curve["colour"])
         if curve["curve"] == "bars":
-            # From the soil surface to the level, over the step up to it.
-            ax.bar([v - 1 for v in x], values, width=1.0, align="edge", color=_hex(curve["fill"]),
-                   edgecolor=colour, linewidth=0.5)
+            # From the soil surface to the level, over the step up to it;
+            # a long run's steps are too narrow for an edge of their own.
+            ax.bar([v - step_width for v in x], values, width=step_width, align="edge", color=_hex(curve["fill"]),
+                   edgecolor=colour if x_start == 0 else _hex(curve["fill"]), linewidth=0.5 if x_start == 0 else 0)
             ax.axhline(0, color=colour, linewidth=1)
             continue
         label = curve["legend"]
@@ -57,7 +88,7 @@ def plot_group(result, key, ax=None):
             ax.step(x, held, where="pre", color=colour, linewidth=width, label=label)
     if graph["has_value_scale"]:
         ax.set_ylim(graph["plot_low"], graph["plot_high"])
-    ax.set_xlim(0, max(blocks, 1))
+    ax.set_xlim(x_start, x[-1] if x_start != 0 and x else max(blocks, 1))
     ax.xaxis.get_major_locator().set_params(integer=True)
     heading = _first(graph, "heading")
     if heading:

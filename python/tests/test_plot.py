@@ -166,3 +166,23 @@ def test_figure_is_drawn_from_the_programs_layout(runs, key):
             assert all(mcolors.to_hex(p.get_facecolor()) == _hex(bar["fill"]) for p in ax.patches)
         if layout["has_value_scale"]:
             assert ax.get_ylim() == (layout["plot_low"], layout["plot_high"])
+
+
+def test_a_long_run_is_drawn_over_years_as_its_axis_says():
+    # Ten years of days: the program's axis counts years, and so do the x
+    # values of the figure (years of steps; calendar years when dated).
+    inputs = korvelin.Inputs.defaults().convert("Day")
+    undated = korvelin.run(inputs, steps=3650)
+    ax = undated.plot("Dw").axes[0]
+    assert ax.get_xlabel() == "Year"
+    lefts = [bar.get_x() for bar in ax.patches]
+    assert len(lefts) == 3651
+    assert lefts[365] + ax.patches[365].get_width() == pytest.approx(1.0)
+    assert ax.get_xlim()[1] == pytest.approx(10.0)
+    dated = korvelin.run(inputs, steps=3653, start="2015-01-01")
+    ax = dated.plot("CrA").axes[0]
+    assert ax.get_xlabel() == "Year"
+    low, high = ax.get_xlim()
+    assert 2014.99 < low < 2015.01 and high == pytest.approx(2025.0)
+    line = ax.get_lines()[0]
+    assert line.get_xdata()[-1] == pytest.approx(2025.0)

@@ -180,6 +180,11 @@ std::string ResidualsCsv(const CalibrationResult& result) {
   return text;
 }
 
+bool ObservedAsLine(const ObservedGraph& g, int plotWidth) {
+  // More points than a square of 7 pixels and a gap of 1 take side by side.
+  return static_cast<int>(g.observed.size()) * 8 > plotWidth;
+}
+
 void DrawObservedGraph(const ObservedGraph& g, Canvas& c) {
   const int w = c.Width(), h = c.Height();
   c.SetBrushColour(colours::kWhite);
@@ -193,7 +198,9 @@ void DrawObservedGraph(const ObservedGraph& g, Canvas& c) {
   if (hi - lo < 1e-12) lo -= 0.5, hi += 0.5;
   const double pad = (hi - lo) * 0.05;
   const auto steps = static_cast<double>(std::max<std::size_t>(1, g.simulated.size()));
-  Frame f{70, 40, w - 20, h - 50, 0, steps, lo - pad, hi + pad};
+  // The frame leaves the row above it to the legend, so that no point or
+  // stretch of the line is hidden under it.
+  Frame f{70, 58, w - 20, h - 50, 0, steps, lo - pad, hi + pad};
 
   c.SetFontColour({0, 0, 0});
   c.SetFontBold(true);
@@ -213,17 +220,39 @@ void DrawObservedGraph(const ObservedGraph& g, Canvas& c) {
     const std::string text = TickText(t, yStep);
     c.TextOut(f.left - 6 - c.TextWidth(text), f.Y(t) - c.TextHeight(text) / 2, text);
   }
-  const auto xTicks = Ticks(0, steps, 8);
-  const double xStep = xTicks.size() > 1 ? xTicks[1] - xTicks[0] : 1;
-  for (double t : xTicks) {
-    c.MoveTo(f.X(t), f.bottom);
-    c.LineTo(f.X(t), f.bottom + 4);
-    const std::string text = TickText(t, xStep);
-    c.TextOut(f.X(t) - c.TextWidth(text) / 2, f.bottom + 6, text);
+  if (g.start) {
+    // A dated run: the first step of every calendar year marked with its
+    // year, or of every month ("2015-03") when the run is shorter than two
+    // years; labels that would run into each other are left out.
+    const int n = static_cast<int>(g.simulated.size());
+    const bool years = StepDate(*g.start, g.Tstep, n).year() - StepDate(*g.start, g.Tstep, 0).year() >=
+                       std::chrono::years(2);
+    int freeFrom = -1000000;
+    for (int j = 1; j <= n; ++j) {
+      const Date before = StepDate(*g.start, g.Tstep, j - 1), at = StepDate(*g.start, g.Tstep, j);
+      if (years ? at.year() == before.year() : at.month() == before.month()) continue;
+      const int x = f.X(j);
+      c.MoveTo(x, f.bottom);
+      c.LineTo(x, f.bottom + 4);
+      const std::string text = IsoDate(at).substr(0, years ? 4 : 7);
+      const int left = x - c.TextWidth(text) / 2;
+      if (left < freeFrom) continue;
+      c.TextOut(left, f.bottom + 6, text);
+      freeFrom = left + c.TextWidth(text) + 6;
+    }
+  } else {
+    const auto xTicks = Ticks(0, steps, 8);
+    const double xStep = xTicks.size() > 1 ? xTicks[1] - xTicks[0] : 1;
+    for (double t : xTicks) {
+      c.MoveTo(f.X(t), f.bottom);
+      c.LineTo(f.X(t), f.bottom + 4);
+      const std::string text = TickText(t, xStep);
+      c.TextOut(f.X(t) - c.TextWidth(text) / 2, f.bottom + 6, text);
+    }
   }
   c.SetPenColour({0, 0, 0});
   Box(c, f.left, f.top, f.right, f.bottom);
-  const std::string xLabel = g.stepName.empty() ? "step" : g.stepName;
+  const std::string xLabel = g.start ? "date" : g.stepName.empty() ? "step" : g.stepName;
   c.TextOut((f.left + f.right - c.TextWidth(xLabel)) / 2, h - 22, xLabel);
   const std::string yLabel = g.quantity + (g.unit.empty() || g.unit == "-" ? "" : " (" + g.unit + ")");
   c.TextOut(8, f.top - 18, yLabel);
@@ -251,28 +280,45 @@ void DrawObservedGraph(const ObservedGraph& g, Canvas& c) {
   c.SetPenColour(colours::kBlue);
   c.SetPenWidth(2);
   draw(g.simulated);
-  // The observed points as small squares.
-  c.SetBrushColour(colours::kRed);
-  for (const auto& [step, v] : g.observed) {
-    const int x = f.X(step), y = f.Y(v);
-    c.FillRect(x - 3, y - 3, x + 4, y + 4);
+  // The observed points as small squares; points closer together than
+  // their squares (a daily series over years) would merge into a solid
+  // band, so a long series is drawn as a thin line through its points.
+  const bool asLine = ObservedAsLine(g, f.right - f.left);
+  if (asLine) {
+    c.SetPenColour(colours::kRed);
+    c.SetPenWidth(1);
+    for (std::size_t i = 0; i < g.observed.size(); ++i) {
+      const int x = f.X(g.observed[i].first), y = f.Y(g.observed[i].second);
+      if (i == 0) c.MoveTo(x, y);
+      else c.LineTo(x, y);
+    }
+  } else {
+    c.SetBrushColour(colours::kRed);
+    for (const auto& [step, v] : g.observed) {
+      const int x = f.X(step), y = f.Y(v);
+      c.FillRect(x - 3, y - 3, x + 4, y + 4);
+    }
   }
-  // Legend.
-  const int lx = f.right - 130, ly = f.top + 8;
-  c.SetBrushColour(colours::kWhite);
-  c.FillRect(lx - 6, ly - 4, f.right - 6, ly + 38);
-  c.SetPenColour({0, 0, 0});
-  c.SetPenWidth(1);
-  Box(c, lx - 6, ly - 4, f.right - 6, ly + 38);
+  // Legend, in the row above the frame on its right.
+  const int ly = f.top - 18, lx = f.right - 210;
   c.SetPenColour(colours::kBlue);
   c.SetPenWidth(2);
-  c.MoveTo(lx, ly + 8);
-  c.LineTo(lx + 24, ly + 8);
-  c.SetBrushColour(colours::kRed);
-  c.FillRect(lx + 9, ly + 23, lx + 16, ly + 30);
+  c.MoveTo(lx, ly + 7);
+  c.LineTo(lx + 24, ly + 7);
   c.SetBrushColour(colours::kWhite);
-  c.TextOut(lx + 32, ly + 1, "simulated");
-  c.TextOut(lx + 32, ly + 19, "observed");
+  c.TextOut(lx + 30, ly, "simulated");
+  const int ox = lx + 110;
+  if (asLine) {
+    c.SetPenColour(colours::kRed);
+    c.SetPenWidth(1);
+    c.MoveTo(ox, ly + 7);
+    c.LineTo(ox + 24, ly + 7);
+  } else {
+    c.SetBrushColour(colours::kRed);
+    c.FillRect(ox + 9, ly + 4, ox + 16, ly + 11);
+  }
+  c.SetBrushColour(colours::kWhite);
+  c.TextOut(ox + 30, ly, "observed");
 }
 
 namespace {
@@ -312,9 +358,17 @@ void DrawSensitivityChart(const SensitivityResult& r, Canvas& c) {
   const int left = 90, right = w - 30;
   for (std::size_t k = 0; k < r.outputs.size(); ++k) {
     const int top = kPanelTop + static_cast<int>(k) * (PanelHeight(r) + kPanelGap) + 20;
+    // Morris: to the largest effect; Sobol: at least to 1, and to the
+    // largest index or interval end beyond it (estimates and their
+    // bootstrap intervals pass 1 with few samples), so that no bar or
+    // whisker is cut off.
     double hi = morris ? 0 : 1;
-    for (const SensitivityRow& row : r.rows)
-      if (row.output == r.outputs[k] && morris) hi = std::max({hi, row.muStar, row.sigma});
+    for (const SensitivityRow& row : r.rows) {
+      if (row.output != r.outputs[k]) continue;
+      const double values[] = {row.muStar, row.sigma, row.s1, row.st, row.s1High, row.stHigh};
+      for (std::size_t i = morris ? 0 : 2; i < (morris ? 2u : 6u); ++i)
+        if (std::isfinite(values[i])) hi = std::max(hi, values[i]);
+    }
     if (!(hi > 0)) hi = 1;
     Frame f{left, top, right, top + PanelHeight(r) - 24, 0, hi * 1.05, 0, 1};
     c.SetBrushColour(colours::kWhite);
@@ -394,6 +448,8 @@ ObservedGraph ObservedGraphOf(const sweep::BaseData& data, const CalibrationSett
   graph.quantity = observations.quantities[quantity];
   graph.unit = UnitOfQuantity(graph.quantity);
   graph.stepName = StepNameOf(data.base.Tstep);
+  graph.start = data.start;
+  graph.Tstep = data.base.Tstep;
   graph.simulated = model.Line(best, graph.quantity);
   for (const Observation* o : observations.Of(static_cast<int>(quantity)))
     graph.observed.emplace_back(o->step, o->value);

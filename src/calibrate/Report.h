@@ -3,12 +3,14 @@
 // `korvelin-batch calibrate --report DIR`, the DataFrames of Python), and
 // the graphs of a report and of a sensitivity analysis drawn on a canvas.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "calibrate/Calibrate.h"
 #include "calibrate/Sensitivity.h"
 #include "graphics/Canvas.h"
+#include "platform/StepDates.h"
 
 namespace korvelin::calibrate {
 
@@ -46,11 +48,18 @@ struct ObservedGraph {
   std::vector<double> simulated;    // steps 1..n
   std::vector<double> lower, upper; // its 95 % band (empty: none)
   std::vector<std::pair<int, double>> observed;  // (step, value)
+  // A dated run: its first step begins on `start`, its steps are of
+  // `Tstep`; the time axis is then in calendar years (or months).
+  std::optional<Date> start;
+  std::string Tstep;
 };
 inline constexpr int kReportGraphWidth = 742;
 inline constexpr int kReportGraphHeight = 447;
 // The observed points against the simulated line, with axes, units and legend.
 void DrawObservedGraph(const ObservedGraph& graph, Canvas& canvas);
+// Whether the observed values are drawn as a thin line rather than as
+// squares: more of them than squares fit side by side in `plotWidth`.
+bool ObservedAsLine(const ObservedGraph& graph, int plotWidth);
 
 // The graph of observed quantity `quantity` (an index into the
 // observations' quantities): its points against the simulated line of the

@@ -1,6 +1,7 @@
 #include "graphics/DrawGraph.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/Numbers.h"
@@ -119,16 +120,36 @@ int AddText(GraphLayout& layout, GraphTextRole role, int x, int y, std::string t
   return static_cast<int>(layout.texts.size()) - 1;
 }
 
+// The decimals of the value labels. The water level's axis keeps one
+// decimal where that names its ticks, but a range of 5 m in 4 steps puts
+// ticks at quarter metres, which one decimal would label -0.2 and -0.8 at
+// -0.25 and -0.75: its labels get the decimals their ticks need (at most
+// three more).
+int LabelDecimals(const std::string& key, const GraphScale& scale, int k0) {
+  int decimals = scale.PlotDecimals;
+  if (key != "Dw") return decimals;
+  for (int k = k0; k <= scale.PlotSteps; ++k) {
+    const double fraction = static_cast<double>(k) / scale.PlotSteps;
+    const double value = scale.PlotHigh - fraction * (scale.PlotHigh - scale.PlotLow);
+    for (double unit = std::pow(10.0, -decimals);
+         decimals < scale.PlotDecimals + 3 && std::abs(value - std::round(value / unit) * unit) > 1e-9;
+         unit = std::pow(10.0, -decimals))
+      ++decimals;
+  }
+  return decimals;
+}
+
 void LayValueAxis(GraphLayout& layout, Canvas& measure, const std::string& key, const GraphScale& scale) {
   if (!scale.HasValueScale) return;
   // The percentages have no tick at 120; every other axis starts at its top.
   const int k0 = (key == "FfA" || key == "A") ? 1 : 0;
+  const int decimals = LabelDecimals(key, scale, k0);
   for (int k = k0; k <= scale.PlotSteps; ++k) {
     const double fraction = static_cast<double>(k) / scale.PlotSteps;
     const int y = RoundToInt(fraction * 300 + 70);
     GraphTick tick{70, y, 66, y};
     const double value = scale.PlotHigh - fraction * (scale.PlotHigh - scale.PlotLow);
-    std::string label = WithSeparator(FormatFixed(value, scale.PlotDecimals + 2, scale.PlotDecimals));
+    std::string label = WithSeparator(FormatFixed(value, decimals + 2, decimals));
     // The bottom label would stand on the time axis; only the water level,
     // whose axis ends below the surface, shows it.
     if (k < scale.PlotSteps || key == "Dw") {
@@ -264,9 +285,36 @@ void PaintCurve(Canvas& canvas, const GraphCurve& curve, int n, const GraphScale
   }
 }
 
+// The bars of a run longer than the Input page allows, where a step is
+// narrower than a pixel and its own bar would be empty: each pixel column
+// holds the bars of the steps that begin in it or that span it, merged
+// into one from the surface line to the deepest water table among them
+// (and up to the highest level above the surface), so that a decade reads
+// as a band.
+void PaintMergedBars(Canvas& canvas, int n, int r, const std::vector<int>& x, const std::vector<int>& y,
+                     const std::vector<double>& v) {
+  constexpr int kLeft = 70, kRight = 670;
+  constexpr int kNone = -1;
+  std::vector<int> deepest(kRight - kLeft, kNone), highest(kRight - kLeft, kNone);
+  for (int j = 0; j < n; ++j) {
+    const int from = j == 0 ? kLeft : x[j - 1];
+    const int to = std::max(from + 1, x[j]);  // the step's columns, at least its first
+    for (int c = std::max(from, kLeft); c < std::min(to, kRight); ++c) {
+      int& d = deepest[c - kLeft];
+      int& h = highest[c - kLeft];
+      if (j == 0 || v[j] <= 0) d = d == kNone ? y[j] + 2 : std::max(d, y[j] + 2);
+      else h = h == kNone ? y[j] : std::min(h, y[j]);
+    }
+  }
+  for (int c = kLeft; c < kRight; ++c) {
+    if (deepest[c - kLeft] != kNone) canvas.FillRect(c, r, c + 1, deepest[c - kLeft]);
+    if (highest[c - kLeft] != kNone) canvas.FillRect(c, highest[c - kLeft], c + 1, r + 2);
+  }
+}
+
 // The water-level bars: from the surface line down to the water table, or
 // up from it to a level above the surface.
-void PaintBars(Canvas& canvas, const GraphCurve& curve, int n, const GraphScale& scale) {
+void PaintBars(Canvas& canvas, const GraphCurve& curve, int n, const GraphScale& scale, bool merged) {
   const std::vector<int>& x = scale.XPixels;
   const std::vector<int>& y = scale.YPixels[curve.series];
   n = std::min<int>(n, static_cast<int>(y.size()));
@@ -275,6 +323,13 @@ void PaintBars(Canvas& canvas, const GraphCurve& curve, int n, const GraphScale&
                       ? 70
                       : 370 - RoundToInt((0 - scale.PlotLow) * 300 / (scale.PlotHigh - scale.PlotLow));
     canvas.SetBrushColour(curve.fill);
+    if (merged) {
+      PaintMergedBars(canvas, n, r, x, y, scale.Values[curve.series]);
+      canvas.SetBrushColour(kTextBackground);
+      canvas.SetFontColour(kMaroon);
+      canvas.SetPenColour(kBlue);
+      return;
+    }
     canvas.FillRect(70, r, x[0] - 1, y[0] + 2);
     for (int j = 1; j < n; ++j) {
       const double v = scale.Values[curve.series][j];
@@ -355,6 +410,7 @@ GraphLayout LayoutGraph(const InputData& in, const TOutputGroup& group, const st
   LayValueAxis(layout, measure, key, scale);
   // The axis of a run of any length counts years.
   const bool years = DrawnValues(group, scale) > InputPageSteps(GroupTimeUnit(in, group)) + 1;
+  layout.years = years;
   AddText(layout, GraphTextRole::kUnit, 625, 395, years ? "Year" : GroupTimeUnit(in, group), kMaroon);
   LayTimeAxis(layout, measure, in, group, scale);
   if (style) LayGroupPart(layout, *style, group, scale, !empty);
@@ -400,7 +456,7 @@ void PaintGraph(const GraphLayout& layout, const GraphScale& scale, Canvas& canv
     }
     for (const GraphCurve& curve : layout.curves) {
       if (curve.curve == CurveKind::kBars) {
-        PaintBars(canvas, curve, layout.values, scale);
+        PaintBars(canvas, curve, layout.values, scale, layout.years);
         continue;
       }
       canvas.SetPenColour(curve.colour);

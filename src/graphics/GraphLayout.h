@@ -85,6 +85,9 @@ struct GraphLayout {
   std::vector<GraphCurve> curves;
   Rgb axisPen;                        // the pen of the two axes
   int values = 0;                     // the values of each curve drawn (the time positions)
+  // A run longer than the Input page allows: the time axis counts years,
+  // and the water-level bars are merged per pixel column.
+  bool years = false;
   // The value axis: from PlotLow (bottom) to PlotHigh (top); none when the
   // range is empty.
   bool hasValueScale = false;

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -97,7 +98,8 @@ TCalibrationForm::TCalibrationForm(TMainForm& main, Dialogs& dialogs, QWidget* p
     : QWidget(parent, Qt::Window), main_(main), dialogs_(dialogs) {
   setObjectName(QStringLiteral("CalibrationForm"));
   setWindowTitle(QStringLiteral("Calibration"));
-  resize(900, 720);
+  // Room for the results on a screen of 1280 x 720 with its title bar.
+  resize(900, 660);
   auto* page = new QVBoxLayout(this);
 
   auto* observed = new QGroupBox(QStringLiteral("Observed values"), this);
@@ -234,8 +236,17 @@ TCalibrationForm::TCalibrationForm(TMainForm& main, Dialogs& dialogs, QWidget* p
   GraphView->setObjectName(QStringLiteral("GraphView"));
   GraphView->setAccessibleName(QStringLiteral("Observed against simulated"));
   GraphView->setAlignment(Qt::AlignCenter);
+  // The picture scrolls inside the tab: its 742 x 447 pixels would
+  // otherwise become the tab's least size, and the window taller than the
+  // screen.
+  auto* graphScroll = new QScrollArea(graphs);
+  graphScroll->setObjectName(QStringLiteral("GraphScroll"));
+  graphScroll->setWidget(GraphView);
+  graphScroll->setWidgetResizable(true);
+  graphScroll->setAlignment(Qt::AlignCenter);
+  graphScroll->setMinimumHeight(120);
   graphLayout->addWidget(GraphCombo);
-  graphLayout->addWidget(GraphView, 1);
+  graphLayout->addWidget(graphScroll, 1);
   ResultTabs->addTab(ParameterTable, QStringLiteral("Parameters"));
   ResultTabs->addTab(FitStatisticsTable, QStringLiteral("Fit"));
   ResultTabs->addTab(graphs, QStringLiteral("Graphs"));
@@ -266,8 +277,12 @@ TCalibrationForm::TCalibrationForm(TMainForm& main, Dialogs& dialogs, QWidget* p
   connect(AddFit_Button, &QPushButton::clicked, this,
           [this] { AddFit(S(FitSymbolCombo->currentData().toString())); });
   connect(RemoveFit_Button, &QPushButton::clicked, this, [this] {
-    if (FitTable->currentRow() >= 0) FitTable->removeRow(FitTable->currentRow());
+    if (FitTable->currentRow() < 0) return;
+    FitTable->removeRow(FitTable->currentRow());
+    MarkStale(QStringLiteral("an input to fit was removed"));
   });
+  connect(FitTable, &QTableWidget::itemChanged, this,
+          [this] { MarkStale(QStringLiteral("the inputs to fit or their bounds changed")); });
   connect(Run_Button, &QPushButton::clicked, this, &TCalibrationForm::Run);
   connect(Cancel_Button, &QPushButton::clicked, this, &TCalibrationForm::CancelRun);
   connect(UseValues_Button, &QPushButton::clicked, this, &TCalibrationForm::UseValues);
@@ -292,6 +307,7 @@ bool TCalibrationForm::TakeObservations(calibrate::ObservationsRead read, const 
                              .arg(quantities.join(QStringLiteral(", ")))
                              .arg(observations_->lastStep()));
   Messages->clear();
+  MarkStale(QStringLiteral("other observed values were taken"));
   return true;
 }
 
@@ -328,6 +344,17 @@ void TCalibrationForm::AddFit(const std::string& symbol, std::optional<std::pair
   FitTable->setItem(r, 1, value);
   FitTable->setItem(r, 2, new QTableWidgetItem(Q(BoundText(low))));
   FitTable->setItem(r, 3, new QTableWidgetItem(Q(BoundText(high))));
+  MarkStale(QStringLiteral("an input to fit was added"));
+}
+
+void TCalibrationForm::MarkStale(const QString& why) {
+  if (!result_ || stale_ || running_) return;
+  stale_ = true;
+  UseValues_Button->setEnabled(false);
+  UseValues_Button->setToolTip(QStringLiteral("The results belong to an earlier set-up: run the calibration again"));
+  Messages->appendPlainText(QStringLiteral("These results belong to the set-up before %1; run the calibration "
+                                           "again to use its values.")
+                                .arg(why));
 }
 
 std::optional<calibrate::CalibrationSettings> TCalibrationForm::Settings(QStringList& problems) const {
@@ -371,7 +398,7 @@ void TCalibrationForm::SetRunning(bool running) {
     w->setEnabled(!running);
   Cancel_Button->setEnabled(running);
   if (!running) {
-    UseValues_Button->setEnabled(result_.has_value());
+    UseValues_Button->setEnabled(result_.has_value() && !stale_);
     SaveReport_Button->setEnabled(result_.has_value());
   }
 }
@@ -419,6 +446,9 @@ bool TCalibrationForm::Run() {
   data_ = std::move(data);
   settings_ = std::move(*settings);
   result_.reset();
+  stale_ = false;
+  resultObservations_ = observations_;
+  UseValues_Button->setToolTip(QStringLiteral("Puts the best values into the Input page (not saved yet)"));
   cancel_ = false;
   Messages->setPlainText(QStringLiteral("Running..."));
   Progress->setRange(0, int(std::min<std::int64_t>(settings_.evaluations, INT32_MAX)));
@@ -476,21 +506,21 @@ void TCalibrationForm::ShowResult() {
   }
   const QSignalBlocker quiet(GraphCombo);
   GraphCombo->clear();
-  for (const std::string& q : observations_->quantities) GraphCombo->addItem(Q(q));
+  for (const std::string& q : resultObservations_->quantities) GraphCombo->addItem(Q(q));
   ShowGraph(0);
 }
 
 void TCalibrationForm::ShowGraph(int quantity) {
-  if (!result_ || !data_ || quantity < 0 || quantity >= int(observations_->quantities.size())) return;
+  if (!result_ || !data_ || quantity < 0 || quantity >= int(resultObservations_->quantities.size())) return;
   const calibrate::ObservedGraph graph =
-      calibrate::ObservedGraphOf(*data_, settings_, *observations_, *result_, std::size_t(quantity));
+      calibrate::ObservedGraphOf(*data_, settings_, *resultObservations_, *result_, std::size_t(quantity));
   ImageCanvas canvas(calibrate::kReportGraphWidth, calibrate::kReportGraphHeight);
   calibrate::DrawObservedGraph(graph, canvas);
   GraphView->setPixmap(QPixmap::fromImage(canvas.image()));
 }
 
 void TCalibrationForm::UseValues() {
-  if (!result_) return;
+  if (!result_ || stale_) return;
   QStringList used;
   for (const auto& p : result_->parameters) {
     const InputSymbol* input = FindInputSymbol(p.symbol);
@@ -518,7 +548,7 @@ bool TCalibrationForm::SaveReport(const std::string& folder) {
   if (!result_ || !data_) return false;
   try {
     std::filesystem::create_directories(folder);
-    calibrate::WriteCalibrationReport(folder, *data_, settings_, *observations_, *result_, SaveDrawingAsPngAndSvg);
+    calibrate::WriteCalibrationReport(folder, *data_, settings_, *resultObservations_, *result_, SaveDrawingAsPngAndSvg);
   } catch (const std::exception& e) {
     dialogs_.Message(e.what());
     return false;

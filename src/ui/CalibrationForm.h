@@ -57,6 +57,12 @@ class TCalibrationForm : public QWidget {
   // --report writes it.
   bool SaveReport(const std::string& folder);
   const std::optional<calibrate::CalibrationResult>& Result() const { return result_; }
+  // The set-up the results came from has changed (another input file, the
+  // inputs to fit or their bounds, the observations): the results stay to
+  // be read and reported, marked as stale, but their values no longer go
+  // to the Input page. `why` says what changed.
+  void MarkStale(const QString& why);
+  bool Stale() const { return stale_; }
 
   QPushButton* OpenObserved_Button;
   QPushButton* PasteObserved_Button;
@@ -102,6 +108,10 @@ class TCalibrationForm : public QWidget {
   std::optional<calibrate::CalibrationResult> result_;
   std::atomic<bool> cancel_{false};
   bool running_ = false;
+  bool stale_ = false;
+  // The observations the results were computed for (the report and the
+  // graphs), apart from those opened since.
+  std::optional<calibrate::Observations> resultObservations_;
 };
 
 }  // namespace korvelin

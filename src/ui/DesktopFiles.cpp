@@ -17,6 +17,7 @@
 #include "platform/Files.h"
 #include "ui/HelpForms.h"
 #include "ui/WindowManners.h"
+#include "ui/CalibrationForm.h"
 #include "ui/MainForm.h"
 #include "ui/OutputPage.h"
 #include "qtgui/QtText.h"
@@ -160,6 +161,8 @@ bool TMainForm::OpenFileFromOutside(const std::string& path) {
       if (!runControl_->OpenInputPath(path)) return false;
       NoteRecent(dataMod_->FileName);
       OpenSeriesBesideInput();
+      ClearCalibratedMarks();
+      if (calibrationForm_) calibrationForm_->MarkStale(QStringLiteral("another input file was opened"));
       ShowContinuation();
       ShowPage(Input_TabSheet);
       return true;

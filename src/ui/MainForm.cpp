@@ -1,4 +1,5 @@
 #include "ui/MainForm.h"
+#include "ui/CalibrationForm.h"
 
 #include "run/Run.h"
 
@@ -448,6 +449,7 @@ void TMainForm::InputOpen_Execute() {
   if (runControl_->InputFilesOpened() != opened) {
     OpenSeriesBesideInput();
     ClearCalibratedMarks();
+    if (calibrationForm_) calibrationForm_->MarkStale(QStringLiteral("another input file was opened"));
   }
   ShowContinuation();
 }

@@ -6,11 +6,13 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
 #include "UiTestSupport.h"
 #include "calibrate/Report.h"
+#include "data/InputDefaults.h"
 #include "data/InputSymbols.h"
 #include "ui/CalibrationForm.h"
 
@@ -129,6 +131,73 @@ class CalibrationWindowTest : public QObject {
     QVERIFY(!flr->property("calibrated").toBool());
     QVERIFY(!p.main->StatusNotes().contains(QLatin1String("not saved yet")));
     QVERIFY(Slurp(dir + "calibrated.INP") != Slurp(dir + "case.INP"));
+  }
+
+  // The results belong to the set-up they came from: once another input
+  // file is opened, an input to fit is removed or added, a bound edited or
+  // other observations taken, "Use these values" is disabled and writes
+  // nothing, the results stay readable and said to be stale; a new run
+  // makes them current again.
+  void resultsOfAnEarlierSetUpAreStale() {
+    QTemporaryDir tmp;
+    const std::string dir = tmp.path().toStdString() + "/";
+    TDataMod other;
+    SetInputDefaults(other);
+    other.Flr = 0.55;
+    std::vector<std::string> messages;
+    QVERIFY(other.WriteInputFile(dir + "other.inp", messages));
+    const auto calibrated = [&](ProgramUnderTest& p) {
+      p.main->ShowCalibrationWindow();
+      TCalibrationForm* w = p.main->CalibrationForm();
+      if (!w->Result() || w->Stale()) {
+        if (!w->PasteObservations(QStringLiteral("step,Dw\n1,0.7\n2,0.65\n3,0.6\n"))) return w;
+        if (w->FitTable->rowCount() == 0) w->AddFit("Flr", std::pair{0.4, 1.0});
+        w->EvaluationsSpin->setValue(20);
+        w->MethodCombo->setCurrentIndex(w->MethodCombo->findData(QStringLiteral("local")));
+        w->ThreadsSpin->setValue(1);
+        w->Run();
+      }
+      return w;
+    };
+    const std::vector<std::pair<QString, std::function<void(ProgramUnderTest&, TCalibrationForm*)>>> changes = {
+        {QStringLiteral("another input file"),
+         [&](ProgramUnderTest& p, TCalibrationForm*) {
+           p.dialogs.files.push_back(dir + "other.inp");
+           p.main->InputOpen_Execute();
+         }},
+        {QStringLiteral("every input removed"),
+         [](ProgramUnderTest&, TCalibrationForm* w) {
+           w->FitTable->setCurrentCell(0, 0);
+           w->RemoveFit_Button->click();
+         }},
+        {QStringLiteral("a bound edited"),
+         [](ProgramUnderTest&, TCalibrationForm* w) { w->FitTable->item(0, 3)->setText(QStringLiteral("0.9")); }},
+        {QStringLiteral("other observations"),
+         [](ProgramUnderTest&, TCalibrationForm* w) {
+           QVERIFY(w->PasteObservations(QStringLiteral("step,Dw\n1,0.8\n2,0.75\n")));
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+      ProgramUnderTest p;
+      QVERIFY(p.Show());
+      p.ShowInputPage();
+      TCalibrationForm* w = calibrated(p);
+      QVERIFY2(w->Result() && w->UseValues_Button->isEnabled(), qPrintable(what));
+      change(p, w);
+      QVERIFY2(w->Stale(), qPrintable(what));
+      QVERIFY2(!w->UseValues_Button->isEnabled(), qPrintable(what));
+      QVERIFY2(w->Messages->toPlainText().contains(QLatin1String("belong to the set-up before")), qPrintable(what));
+      QVERIFY(w->Result());  // still there to be read and reported
+      const QString field = p.main->Edit("Flr")->text();
+      w->UseValues();
+      QCOMPARE(p.main->Edit("Flr")->text(), field);  // nothing written
+      QVERIFY(!p.main->Edit("Flr")->property("calibrated").toBool());
+      // a run of the new set-up is current again
+      calibrated(p);
+      if (w->FitTable->rowCount() > 0) {
+        QVERIFY2(!w->Stale() && w->UseValues_Button->isEnabled(), qPrintable(what));
+      }
+    }
   }
 
   // Nothing runs without observations or inputs to fit, or with a bound the
