@@ -113,6 +113,91 @@ class RegionProgress : public ConsoleFeedback {
   bool ended_ = false;
 };
 
+// --series-by: each field's series, every file read once; a field whose
+// file is missing or refused is a rejected field, and the others run, each
+// with its own series. The reason when the attribute is not in the layer.
+std::string AttachSeriesBy(const gis::FeatureLayer& layer, const gis::SeriesBy& by, sweep::SweepSetup& setup,
+                           std::optional<gis::RegionScenarios>& scenarios, Feedback& notes) {
+  std::string error;
+  std::vector<std::string> why;
+  const std::vector<std::string> files = gis::SeriesFilesBy(layer, by, why, error);
+  if (!error.empty()) return error;
+  std::map<std::string, std::string> texts;  // a file's bytes, or why it is refused
+  std::map<std::string, std::shared_ptr<const StepSeries>> read;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    if (!why[k].empty() || scenarios->scenarioOf[k] == 0) continue;
+    if (read.count(files[k])) {
+      if (!read[files[k]]) why[k] = texts[files[k]];
+      continue;
+    }
+    const auto text = ReadWholeFile(files[k]);
+    if (!text) {
+      read[files[k]] = nullptr;
+      why[k] = texts[files[k]] = files[k] + ": no such step series, or it cannot be read";
+      continue;
+    }
+    SeriesRead r = sweep::ReadSweepSeries(setup, *text, files[k], "--start YYYY-MM-DD", notes);
+    if (!r.problems.empty()) {
+      read[files[k]] = nullptr;
+      why[k] = texts[files[k]] = r.problems.front().Text();
+      continue;
+    }
+    texts[files[k]] = *text;
+    read[files[k]] = std::make_shared<const StepSeries>(std::move(r.series));
+  }
+  scenarios = gis::PlanRegion(layer, error, why);
+  if (!scenarios) return layer.name + ": " + error;
+  setup.plan = scenarios->plan;
+  std::vector<std::shared_ptr<const StepSeries>> perScenario;
+  std::vector<std::string> names;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    if (scenarios->scenarioOf[k] == 0) continue;
+    perScenario.push_back(read[files[k]]);
+    names.push_back(files[k]);
+  }
+  std::map<std::string, std::string> used;
+  for (const auto& [name, s] : read)
+    if (s) used[name] = texts[name];
+  gis::AttachSeriesByScenario(setup, std::move(perScenario), std::move(names), used);
+  return "";
+}
+
+// The --map options: COLUMN=FILE each, in a picture format, not a file
+// that exists (without --force) or that the command reads or writes.
+std::string ReadMaps(const Invocation& args, const std::string& fieldsName, const std::string& outName,
+                     std::vector<MapRequest>& maps) {
+  for (const std::string& spec : args.Values("--map")) {
+    const std::size_t eq = spec.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == spec.size())
+      args.Refuse("--map " + spec + ": expected COLUMN=MAP.png");
+    maps.push_back({spec.substr(0, eq), spec.substr(eq + 1)});
+  }
+  for (const MapRequest& m : maps) {
+    if (!GraphFormatOf(m.file)) return UnknownGraphFormatMessage(m.file);
+    if (FileExists(m.file) && !args.Has("--force")) return m.file + " exists; --force replaces it";
+    if (SameFile(m.file, fieldsName) || SameFile(m.file, outName))
+      return m.file + ": is also a file of this command; name another map";
+  }
+  return "";
+}
+
+// Why the map `m` cannot be drawn: its column is no result column and no
+// numeric attribute, or its file cannot be written.
+std::string MapRefusal(const gis::FeatureLayer& layer, const std::vector<gis::NewColumn>& columns,
+                       const MapRequest& m) {
+  const bool known = std::any_of(columns.begin(), columns.end(),
+                                 [&](const gis::NewColumn& c) {
+                                   return c.name == m.column && c.kind != gis::FieldKind::kText;
+                                 }) ||
+                     std::any_of(layer.fields.begin(), layer.fields.end(), [&](const gis::FieldInfo& f) {
+                       return f.name == m.column &&
+                              (f.kind == gis::FieldKind::kInteger || f.kind == gis::FieldKind::kReal);
+                     });
+  if (!known) return "--map " + m.column + ": no result column or numeric attribute of that name";
+  if (const std::string why = WhyNotWritable(m.file); !why.empty()) return m.file + ": " + why;
+  return "";
+}
+
 }  // namespace
 
 int CmdRegion(const Invocation& args) {
@@ -164,25 +249,13 @@ int CmdRegion(const Invocation& args) {
   }
 
   std::vector<MapRequest> maps;
-  for (const std::string& spec : args.Values("--map")) {
-    const std::size_t eq = spec.find('=');
-    if (eq == std::string::npos || eq == 0 || eq + 1 == spec.size())
-      args.Refuse("--map " + spec + ": expected COLUMN=MAP.png");
-    maps.push_back({spec.substr(0, eq), spec.substr(eq + 1)});
-  }
+  if (const std::string why = ReadMaps(args, fieldsName, outName, maps); !why.empty()) return Refuse(why);
   // The maps are drawn by the pictures module, opened only for them.
   const PictureFiles* pictures = nullptr;
   if (!maps.empty()) {
     std::string why;
     pictures = Pictures(why);
     if (!pictures) return Refuse(why);
-  }
-  for (const MapRequest& m : maps) {
-    if (!GraphFormatOf(m.file)) return Refuse(UnknownGraphFormatMessage(m.file));
-    if (FileExists(m.file) && !args.Has("--force"))
-      return Refuse(m.file + " exists; --force replaces it");
-    if (SameFile(m.file, fieldsName) || SameFile(m.file, outName))
-      return Refuse(m.file + ": is also a file of this command; name another map");
   }
 
   const auto base = ReadWholeFile(baseName);
@@ -214,48 +287,8 @@ int CmdRegion(const Invocation& args) {
     series = sweep::SweepSeriesSource{std::move(read), text ? *text : std::string(), seriesName};
   }
   if (seriesBy) {
-    // Each field's series, every file read once; a field whose file is
-    // missing or refused is a rejected field, the others run.
-    std::vector<std::string> why;
-    const std::vector<std::string> files = gis::SeriesFilesBy(layer, *seriesBy, why, error);
-    if (!error.empty()) return Refuse(error);
-    std::map<std::string, std::string> texts;
-    std::map<std::string, std::shared_ptr<const StepSeries>> read;
-    for (std::size_t k = 0; k < files.size(); ++k) {
-      if (!why[k].empty() || scenarios->scenarioOf[k] == 0) continue;
-      if (read.count(files[k])) {
-        if (!read[files[k]]) why[k] = texts[files[k]];
-        continue;
-      }
-      const auto text = ReadWholeFile(files[k]);
-      if (!text) {
-        read[files[k]] = nullptr;
-        why[k] = texts[files[k]] = files[k] + ": no such step series, or it cannot be read";
-        continue;
-      }
-      SeriesRead r = sweep::ReadSweepSeries(setup, *text, files[k], "--start YYYY-MM-DD", notes);
-      if (!r.problems.empty()) {
-        read[files[k]] = nullptr;
-        why[k] = texts[files[k]] = r.problems.front().Text();
-        continue;
-      }
-      texts[files[k]] = *text;
-      read[files[k]] = std::make_shared<const StepSeries>(std::move(r.series));
-    }
-    scenarios = gis::PlanRegion(layer, error, why);
-    if (!scenarios) return Refuse(fieldsName + ": " + error);
-    setup.plan = scenarios->plan;
-    std::vector<std::shared_ptr<const StepSeries>> perScenario;
-    std::vector<std::string> names;
-    for (std::size_t k = 0; k < files.size(); ++k) {
-      if (scenarios->scenarioOf[k] == 0) continue;
-      perScenario.push_back(read[files[k]]);
-      names.push_back(files[k]);
-    }
-    std::map<std::string, std::string> used;
-    for (const auto& [name, s] : read)
-      if (s) used[name] = texts[name];
-    gis::AttachSeriesByScenario(setup, std::move(perScenario), std::move(names), used);
+    const std::string why = AttachSeriesBy(layer, *seriesBy, setup, scenarios, notes);
+    if (!why.empty()) return Refuse(why);
   }
 
   const std::int64_t toRun = scenarios->plan.count();
@@ -280,18 +313,8 @@ int CmdRegion(const Invocation& args) {
     return Refuse(fieldsName + ": the attribute " + clash +
                   " has the name of a result column; rename it (a region's results are not its fields)");
   if (const std::string why = WhyNotWritable(outName); !why.empty()) return Refuse(outName + ": " + why);
-  for (const MapRequest& m : maps) {
-    const bool known = std::any_of(columns.begin(), columns.end(), [&](const gis::NewColumn& c) {
-                         return c.name == m.column && c.kind != gis::FieldKind::kText;
-                       }) ||
-                       std::any_of(layer.fields.begin(), layer.fields.end(), [&](const gis::FieldInfo& f) {
-                         return f.name == m.column &&
-                                (f.kind == gis::FieldKind::kInteger || f.kind == gis::FieldKind::kReal);
-                       });
-    if (!known)
-      return Refuse("--map " + m.column + ": no result column or numeric attribute of that name");
-    if (const std::string why = WhyNotWritable(m.file); !why.empty()) return Refuse(m.file + ": " + why);
-  }
+  for (const MapRequest& m : maps)
+    if (const std::string why = MapRefusal(layer, columns, m); !why.empty()) return Refuse(why);
 
   std::string table;
   sweep::SweepResult result;
