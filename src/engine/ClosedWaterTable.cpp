@@ -226,7 +226,8 @@ double Brent(WaterTableBalance& w, double a, double fa, double b, double fb, dou
     }
     const double tol1 = 2 * 1e-16 * std::fabs(b) + 0.5 * tol;
     const double xm = 0.5 * (c - b);
-    if (std::fabs(xm) <= tol1 || fb == 0) return b;
+    // Balanced to 1e-14 m of water, or the bracket down to the tolerance.
+    if (std::fabs(xm) <= tol1 || std::fabs(fb) <= 1e-14) return b;
     if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
       double p, q, r;
       const double s = fb / fa;
@@ -309,10 +310,16 @@ void SolveWaterTableClosed(TEngine& e, const InputData& in, double reach) {
       fHi = fMinus;
     }
     const double R0 = deeper ? fp.R : fm.R;
-    double pore = 1;
-    for (double p : {in.Per, in.Pex, in.Peq})
-      if (p > 0 && p < pore) pore = p;
-    double h = std::max(std::fabs(R0) * 1.05 / pore, 1e-6);
+    // The first reach stores the whole recharge in the pore space next to
+    // the start; as the recharge only grows with depth, that brackets the
+    // balance unless the pore space changes on the way.
+    double pore;
+    if (deeper)
+      pore = D0 < 0 ? 1 : D0 < in.Dr ? in.Per : D0 < in.Dr + in.Dx ? in.Pex : in.Peq;
+    else
+      pore = D0 <= 0 ? 1 : D0 <= in.Dr ? in.Per : D0 <= in.Dr + in.Dx ? in.Pex : in.Peq;
+    if (!(pore > 0)) pore = 1e-3;
+    double h = std::max(std::fabs(R0) / pore * (1 + 1e-9), 1e-9);
     for (bool last = false;; h *= 2) {
       if (last) fail("the net recharge of " + GeneralText(R0, '.') +
                           " m would move it more than " + GeneralText(reach, '.') +
@@ -367,9 +374,9 @@ void SolveWaterTableClosed(TEngine& e, const InputData& in, double reach) {
       }
     }
     if (!solved) {
-      if (fLo == 0) {
+      if (std::fabs(fLo) <= 1e-14 && !isJump(lo)) {
         Dw = lo;
-      } else if (fHi == 0) {
+      } else if (std::fabs(fHi) <= 1e-14 && !isJump(hi)) {
         Dw = hi;
       } else {
         Dw = Brent(w, lo, fLo, hi, fHi, 1e-12, f);
