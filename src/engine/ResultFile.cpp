@@ -241,12 +241,14 @@ void AppendResultBlock(const StepRecord& record, std::string& out) {
   int i = 0;
   for (const rf::ValueLine& line : rf::kValueLines) {
     for (int k = 0; k < line.count; ++k, ++i) {
-      std::string symbol(line.symbols[static_cast<std::size_t>(k)]);
-      symbol.resize(3, ' ');
+      const std::string_view symbol = line.symbols[static_cast<std::size_t>(k)];
       out += k == 0 ? "  " : "    ";
-      out += symbol;
+      out += symbol.substr(0, 3);
+      if (symbol.size() < 3) out.append(3 - symbol.size(), ' ');
       out += " = ";
-      out += BlockFieldText(record.Fields[static_cast<std::size_t>(i)]);
+      const BlockField& field = record.Fields[static_cast<std::size_t>(i)];
+      if (field.applies && std::isfinite(field.value)) AppendSciField(out, field.value, DecimalSeparator());
+      else out += kNotApplicableField;
     }
     out += kCrLf;
   }
@@ -284,17 +286,20 @@ void ResultFileSink::Open(File& file, const std::string& path, bool create) {
   const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (create ? O_TRUNC : O_APPEND);
   file.fd = ::open(path.c_str(), flags, 0666);
   if (file.fd < 0) FailOn(path, errno);
+  struct stat info {};
+  file.size = ::fstat(file.fd, &info) == 0 ? static_cast<long long>(info.st_size) : ::lseek(file.fd, 0, SEEK_END);
 }
 
 long long ResultFileSink::Append(File& file, const std::string& bytes) {
   // The block goes to the system whole or not at all: what a full disk let
   // through of it is cut off again, so that every reader finds whole blocks.
-  const off_t before = ::lseek(file.fd, 0, SEEK_END);
+  const long long before = file.size;
   if (!WriteWhole(file.fd, bytes)) {
     const int error = errno ? errno : ENOSPC;
     if (before >= 0) (void)::ftruncate(file.fd, before);
     FailOn(file.path, error);
   }
+  file.size = before + static_cast<long long>(bytes.size());
   return before;
 }
 
@@ -312,7 +317,7 @@ void ResultFileSink::Put(const StepRecord& record) {
     Append(frequency_, frequencyText_);
   } catch (...) {
     // Both files end with the same step: the result file's block goes too.
-    if (resultBefore >= 0) (void)::ftruncate(result_.fd, resultBefore);
+    if (resultBefore >= 0 && ::ftruncate(result_.fd, resultBefore) == 0) result_.size = resultBefore;
     throw;
   }
 }

@@ -120,6 +120,7 @@ class ResultFileSink : public StepSink {
   struct File {
     std::string path;
     int fd = -1;
+    long long size = 0;  // where the file ends: the sink is its only writer
   };
   void Open(File& file, const std::string& path, bool create);
   // Appends the whole block and returns the file's size before it.

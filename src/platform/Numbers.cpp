@@ -1,5 +1,6 @@
 #include "platform/Numbers.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -64,20 +65,31 @@ std::string FormatInt(long long n, int width) { return PadLeft(std::to_string(n)
 std::string SciField(double x) { return SciField(x, DecimalSeparator()); }
 
 std::string SciField(double x, char separator) {
+  std::string s;
+  AppendSciField(s, x, separator);
+  return s;
+}
+
+void AppendSciField(std::string& out, double x, char separator) {
   if (x == 0) x = 0.0;
+  // The mantissa, "E", the exponent's sign and three digits: "5.00E-001";
+  // "inf" and "nan" as to_chars writes them. Right-aligned in 10.
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 2);
-  std::string s(buf, r.ptr);  // e.g. "5.00e-01", "-1.23e+100", "inf"
-  auto e = s.find('e');
-  if (e != std::string::npos) {
-    std::string mant = s.substr(0, e);
-    char sign = s[e + 1];
-    std::string exp = s.substr(e + 2);
-    while (exp.size() < 3) exp.insert(0, 1, '0');
-    s = mant + "E" + sign + exp;
+  char* end = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 2).ptr;  // "5.00e-01"
+  char field[72];
+  char* f = field;
+  const char* e = std::find(buf, end, 'e');
+  for (const char* c = buf; c != e; ++c) *f++ = (*c == '.' ? separator : *c);
+  if (e != end) {
+    *f++ = 'E';
+    *f++ = e[1];
+    const long digits = end - (e + 2);
+    for (long pad = digits; pad < 3; ++pad) *f++ = '0';
+    for (const char* c = e + 2; c != end; ++c) *f++ = *c;
   }
-  ReplacePoint(s, separator);
-  return PadLeft(std::move(s), 10);
+  const long width = f - field;
+  if (width < 10) out.append(static_cast<std::size_t>(10 - width), ' ');
+  out.append(field, f);
 }
 
 std::string GeneralText(double x) { return GeneralText(x, DecimalSeparator()); }

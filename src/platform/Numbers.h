@@ -33,6 +33,9 @@ std::string FormatInt(long long n, int width = 0);
 // separator in force (or the one given).
 std::string SciField(double x);
 std::string SciField(double x, char separator);
+// SciField(x, separator) appended to `out`, without a string of its own
+// (the result file writes some forty a block).
+void AppendSciField(std::string& out, double x, char separator);
 // The field of a value that does not apply.
 inline constexpr std::string_view kNotApplicableField = "     -    ";
 
