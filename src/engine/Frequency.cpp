@@ -33,8 +33,9 @@ void Line(std::string& out, std::string_view text) {
 // A quotation mark makes a spreadsheet take the text as text.
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-std::string FrequencyField(double C) {
-  return std::isfinite(C) ? SciField(C) : std::string(kNotApplicableField);
+void AppendFrequencyField(std::string& out, double C) {
+  if (std::isfinite(C)) AppendSciField(out, C, DecimalSeparator());
+  else out += kNotApplicableField;
 }
 
 }  // namespace
@@ -94,7 +95,7 @@ void AppendFrequencyLines(const StepRecord& record, std::string& res) {
     Line(res, "Cumulative frequency distribution of " + std::string(rf::kFrequencyLands[land]));
     for (std::size_t i = 0; i < f.values.size(); ++i) {
       res += kResultLabels[i];
-      res += FrequencyField(f.values[i]);
+      AppendFrequencyField(res, f.values[i]);
     }
     res += kCrLf;
   }
@@ -132,7 +133,7 @@ void AppendFrequencySection(const StepRecord& record, std::string& frq) {
     const LandFrequency& f = record.Frequency[land];
     if (!f.present) continue;
     std::string line = "- " + (" " + std::string(rf::kFrequencyLands[land]) + "    ") + "    -";
-    for (double C : f.values) line += FrequencyField(C);
+    for (double C : f.values) AppendFrequencyField(line, C);
     Line(frq, line);
   }
 
