@@ -7,7 +7,7 @@
 #                       engine <- results <- graphics <- qtgui <- ui <- app
 #                       engine <- budget
 #   platform <- drainage <- sweep
-#   platform <- weather (weather records, ET0, crops; no model) <- sweep
+#   platform <- weather (weather records, ET0, crops; no model) <- sweep, results
 #                                      sweep <- gis <- app (the GDAL module itself: gis/gdal)
 #   run, sweep, budget, graphics, calibrate, drainage, weather <- python (never Qt)
 set(KORVELIN_LAYERS platform drainage weather data engine checks run budget sweep results graphics calibrate gis
@@ -21,7 +21,7 @@ set(KORVELIN_USES_checks engine)
 set(KORVELIN_USES_run checks)
 set(KORVELIN_USES_budget engine)
 set(KORVELIN_USES_sweep run budget drainage weather)
-set(KORVELIN_USES_results engine)
+set(KORVELIN_USES_results engine weather)
 set(KORVELIN_USES_graphics results)
 set(KORVELIN_USES_calibrate sweep graphics)
 set(KORVELIN_USES_gis sweep)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/StepRecord.h"
+#include "weather/Crops.h"
 
 namespace korvelin::sweep {
 
@@ -100,12 +101,7 @@ class CriterionColumn : public ColumnGroup {
   Criterion c_;
 };
 
-// A crop's salt tolerance: Maas and Hoffman's threshold (ECe, dS/m) and
-// slope (% per dS/m).
-struct SaltTolerance {
-  std::string crop;
-  double threshold = 0, slope = 0;
-};
+using SaltTolerance = weather::SaltTolerance;
 // The yields of the crops of A and B land under the run's root-zone
 // salinities, over the computed steps where the land type is there:
 // `YrA_mean` (the relative yield of CrA, %), `YrA_20_mean` ... `YrA_80_mean`

@@ -14,6 +14,7 @@
 #include "platform/Numbers.h"
 #include "qtgui/QtText.h"
 #include "results/ResultTable.h"
+#include "results/YieldTable.h"
 #include "ui/MainForm.h"
 #include "ui/WindowManners.h"
 #include "weather/Crops.h"
@@ -108,16 +109,22 @@ bool TYieldForm::Show_ButtonClick() {
   std::vector<std::string> messages;
   const auto table = ReadResultTable(ToLocal(ResultFile_Edit->text()), messages);
   if (!table) return fail(messages.empty() ? "The result file cannot be read." : messages.front());
+  CropTolerances tolerances;
+  for (int land = 0; land < 2; ++land)
+    if (crops[land]) tolerances[land] = weather::SaltTolerance{crops[land]->name, *crops[land]->threshold, *crops[land]->slope};
+  const YieldColumnsOfTable yields = ResultYieldColumns(*table, tolerances);
   const std::vector<std::string>& columns = ResultTableColumns();
-  auto index = [&](const std::string& name) {
-    return static_cast<std::size_t>(std::find(columns.begin(), columns.end(), name) - columns.begin());
-  };
   QStringList header{QStringLiteral("step")};
-  for (int land = 0; land < 2; ++land) {
-    if (!crops[land]) continue;
-    const QString L = land == 0 ? QStringLiteral("A") : QStringLiteral("B");
-    header << "Cr" + L << "Yr" + L << "Yr" + L + "_20" << "Yr" + L + "_40" << "Yr" + L + "_60" << "Yr" + L + "_80"
-           << "LReq" + L;
+  std::vector<std::size_t> salinity;  // the column of each crop's Cr before its yields
+  for (int land = 0; land < 2; ++land)
+    if (crops[land]) {
+      const std::string cr = land == 0 ? "CrA" : "CrB";
+      salinity.push_back(static_cast<std::size_t>(std::find(columns.begin(), columns.end(), cr) - columns.begin()));
+    }
+  for (std::size_t k = 0, crop = 0; k < yields.names.size(); ++k) {
+    if (yields.names[k].rfind("Yr", 0) == 0 && yields.names[k].size() == 3)
+      header << Q(ResultTableColumns()[salinity[crop++]]);
+    header << Q(yields.names[k]);
   }
   Table->clear();
   Table->setColumnCount(static_cast<int>(header.size()));
@@ -132,26 +139,19 @@ bool TYieldForm::Show_ButtonClick() {
       Table->setItem(static_cast<int>(r), c++, new QTableWidgetItem(v ? Q(FormatFixed(*v, 0, decimals)) : QString()));
     };
     put(static_cast<double>(row.step), 0);
-    for (int land = 0; land < 2; ++land) {
-      if (!crops[land]) continue;
-      const weather::Crop& crop = *crops[land];
-      const std::string L = land == 0 ? "A" : "B";
-      auto yield = [&](const std::string& column) -> std::optional<double> {
-        const std::optional<double>& v = row.values[index(column)];
-        if (!v) return std::nullopt;
-        return weather::RelativeYield(*crop.threshold, *crop.slope, *v);
-      };
-      const std::optional<double>& cr = row.values[index("Cr" + L)];
-      put(cr, 2);
-      const std::optional<double> yr = yield("Cr" + L);
-      put(yr, 1);
-      for (const char* p : {"_20", "_40", "_60", "_80"}) put(yield("Cr" + L + p), 1);
-      const std::optional<double>& ci = row.values[index("Ci")];
-      put(ci && cr ? std::optional<double>(weather::LeachingRequirement(*ci, *crop.threshold)) : std::nullopt, 3);
-      if (row.step > 0 && yr) {
-        sum[land] += *yr;
-        ++steps[land];
+    for (std::size_t k = 0, crop = 0; k < yields.names.size(); ++k) {
+      const std::string& name = yields.names[k];
+      const std::optional<double>& v = yields.rows[r][k];
+      if (name.size() == 3 && name.rfind("Yr", 0) == 0) {  // YrA or YrB: the crop's salinity before it
+        put(row.values[salinity[crop]], 2);
+        const int land = name[2] == 'A' ? 0 : 1;
+        if (row.step > 0 && v) {
+          sum[land] += *v;
+          ++steps[land];
+        }
+        ++crop;
       }
+      put(v, name.rfind("LReq", 0) == 0 ? 3 : 1);
     }
   }
   Table->resizeColumnsToContents();

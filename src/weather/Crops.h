@@ -26,6 +26,13 @@ struct Crop {
   int SeasonLength() const { return *lIni + *lDev + *lMid + *lLate; }
 };
 
+// A crop's salt tolerance: Maas and Hoffman's threshold (ECe, dS/m) and
+// slope (% per dS/m).
+struct SaltTolerance {
+  std::string crop;
+  double threshold = 0, slope = 0;
+};
+
 struct CropTable {
   std::vector<Crop> crops;
   // The crop of that name: case, '-' and '_' for a space do not matter.

@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "results/ResultTable.h"
+#include "results/YieldTable.h"
 
 #include <algorithm>
 
@@ -18,45 +19,19 @@ namespace korvelin::batch {
 // frequency distribution's salinities), LReqA (FAO-29's leaching
 // requirement of the irrigation water Ci); then those of B.
 std::string WithYieldColumns(const ResultTable& table, const std::string& csv, const CropTolerances& crops) {
-  const std::vector<std::string>& columns = ResultTableColumns();
-  auto index = [&](const std::string& name) {
-    return static_cast<std::size_t>(std::find(columns.begin(), columns.end(), name) - columns.begin());
-  };
-  std::vector<std::string> header;
-  for (int land = 0; land < 2; ++land) {
-    if (!crops[land]) continue;
-    const std::string L = land == 0 ? "A" : "B";
-    header.push_back("Yr" + L);
-    for (const char* p : {"_20", "_40", "_60", "_80"}) header.push_back("Yr" + L + p);
-    header.push_back("LReq" + L);
-  }
+  const YieldColumnsOfTable yields = ResultYieldColumns(table, crops);
   std::string out;
   std::size_t at = 0, row = 0;
   bool first = true;
   while (at < csv.size()) {
     const std::size_t end = csv.find(kCsvLineEnd, at);
     out.append(csv, at, end - at);
-    std::vector<std::string> cells;
     if (first) {
-      cells = header;
+      for (const std::string& name : yields.names) out += "," + CsvField(name);
     } else {
-      const ResultTable::Row& r = table.rows[row++];
-      for (int land = 0; land < 2; ++land) {
-        if (!crops[land]) continue;
-        const sweep::SaltTolerance& t = *crops[land];
-        const std::string L = land == 0 ? "A" : "B";
-        auto yield = [&](const std::string& column) {
-          const std::optional<double>& v = r.values[index(column)];
-          return v ? ShortestNumber(weather::RelativeYield(t.threshold, t.slope, *v)) : std::string();
-        };
-        cells.push_back(yield("Cr" + L));
-        for (const char* p : {"_20", "_40", "_60", "_80"}) cells.push_back(yield("Cr" + L + p));
-        const std::optional<double>& ci = r.values[index("Ci")];
-        cells.push_back(ci && r.values[index("Cr" + L)] ? ShortestNumber(weather::LeachingRequirement(*ci, t.threshold))
-                                                         : std::string());
-      }
+      for (const std::optional<double>& v : yields.rows[row]) out += "," + (v ? ShortestNumber(*v) : std::string());
+      ++row;
     }
-    for (const std::string& c : cells) out += "," + CsvField(c);
     out += kCsvLineEnd;
     first = false;
     at = end + kCsvLineEnd.size();

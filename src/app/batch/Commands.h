@@ -13,6 +13,7 @@
 #include "engine/Engine.h"
 #include "platform/StepDates.h"
 #include "results/ResultTable.h"
+#include "results/YieldTable.h"
 #include "sweep/Columns.h"
 #include "weather/Crops.h"
 
@@ -57,7 +58,6 @@ std::optional<sweep::SaltTolerance> CropToleranceOption(const Invocation& args, 
                                                         const weather::CropTable& table);
 // The salt tolerance of the crops of A and B land (--crop-a, --crop-b,
 // --crops); `refused` after the crop table's problems were printed.
-using CropTolerances = std::array<std::optional<sweep::SaltTolerance>, 2>;
 CropTolerances CropTolerancesOption(const Invocation& args, bool& refused);
 // The CSV of a result table (ResultTableCsv) with the yield columns of
 // those crops after the others: YrA, YrA_20 ... YrA_80, LReqA, then B's.
