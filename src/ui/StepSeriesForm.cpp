@@ -514,7 +514,7 @@ void TStepSeriesForm::Detach() { main_.AttachSeries(nullptr, ""); }
 // --- the main window's side ---
 
 void TMainForm::CreateInputMenu() {
-  InputStepSeries = new QAction(QStringLiteral("Step series..."), this);
+  InputStepSeries = new QAction(QStringLiteral("&Step series..."), this);
   InputStepSeries->setObjectName(QStringLiteral("InputStepSeries"));
   InputStepSeries->setToolTip(QStringLiteral("Inputs that change from time step to time step"));
   InputMenu = menuBar()->addMenu(QStringLiteral("I&nput"));
