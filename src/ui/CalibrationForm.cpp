@@ -404,6 +404,7 @@ std::optional<calibrate::CalibrationSettings> TCalibrationForm::Settings(QString
   settings.evaluations = EvaluationsSpin->value();
   settings.seed = static_cast<std::uint64_t>(SeedSpin->value());
   settings.threads = ThreadsSpin->value();
+  settings.bands = true;
   return settings;
 }
 
@@ -439,6 +440,9 @@ bool TCalibrationForm::Run() {
       problems << Q(e.what());
     }
   }
+  // Fitted on the closed balances, as korvelin-batch calibrate fits by
+  // default: their water table moves smoothly with the inputs.
+  if (data) data->model.balances = Balances::kClosed;
   if (data && main_.RunState.Series) {
     data->series = main_.RunState.Series;
     data->seriesName = main_.RunState.SeriesFile.empty() ? "Step series" : main_.RunState.SeriesFile;
@@ -495,11 +499,13 @@ bool TCalibrationForm::Run() {
 void TCalibrationForm::ShowResult() {
   const calibrate::CalibrationResult& r = *result_;
   BestLabel->setText(QStringLiteral("Best objective: %1").arg(Shown(r.objective)));
-  QString text = QStringLiteral("%1 model runs%2. Residuals are divided by the observed standard deviation of "
-                                "their quantity, so that metres and dS/m weigh alike.")
+  QString text = QStringLiteral("%1 model runs%2, fitted on the %3 balances. Residuals are divided by the "
+                                "standard deviation of their errors, estimated per quantity.")
                      .arg(r.evaluations.size())
-                     .arg(r.cancelled ? QStringLiteral(", stopped: the best values so far") : QString());
+                     .arg(r.cancelled ? QStringLiteral(", stopped: the best values so far") : QString())
+                     .arg(Q(r.balances));
   if (!r.note.empty()) text += QLatin1Char('\n') + Q(r.note);
+  for (const std::string& w : r.warnings) text += QStringLiteral("\nWarning: ") + Q(w);
   Messages->setPlainText(text);
   ParameterTable->setRowCount(int(r.parameters.size()));
   for (int i = 0; i < int(r.parameters.size()); ++i) {
