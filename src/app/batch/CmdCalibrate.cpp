@@ -110,6 +110,11 @@ std::optional<sweep::BaseData> ReadBase(const Common& c, const char* command) {
   data.steps = c.steps;
   data.start = c.start;
   data.model = c.model;
+  if (c.start)
+    if (const std::string why = DatedRunRefusal(*c.start, data.base.Tstep, RunLength(data.base, c.steps)); !why.empty()) {
+      Refuse(command, "--start " + IsoDate(*c.start) + ": " + why);
+      return std::nullopt;
+    }
   if (!c.series.empty()) {
     // Keyed by step or by date, as run --series reads it; the rows beyond
     // the run are named by the check.
