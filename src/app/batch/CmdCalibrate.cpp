@@ -75,7 +75,9 @@ bool ReadCommon(const Invocation& args, Common& c, const char* command) {
       Refuse(command, "-j " + args.Value("-j") + ": expected a number of threads from 1 to 4096");
       return false;
     }
-    c.threads = static_cast<int>(n);
+    // More than four runs a processor only take memory (each worker holds
+    // its own data set and engine): the results are the same for any -j.
+    c.threads = sweep::UsableThreads(static_cast<int>(n));
   } else {
     c.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   }
