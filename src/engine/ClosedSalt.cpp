@@ -36,7 +36,7 @@ namespace {
 struct Decay {
   double b = -1, V = -1;
   double k = 0, E = 1, phi = 1, psi = 0.5, invV = 1, invB = 0;
-  void For(double bNow, double VNow) {
+  [[gnu::always_inline]] void For(double bNow, double VNow) {
     if (bNow == b && VNow == V) return;
     b = bNow;
     V = VNow;
@@ -64,7 +64,7 @@ struct Mixed {
 
 // One well-mixed layer: start P, pore volume V, salt inflow a, outflow
 // coefficient b (per step).
-Mixed MixedLayer(double P, double V, double a, double b, Decay& d) {
+[[gnu::always_inline]] inline Mixed MixedLayer(double P, double V, double a, double b, Decay& d) {
   Mixed m;
   if (!(V > 0)) {
     m.N = m.mean = P;
@@ -282,8 +282,8 @@ void SaltBalanceClosed(TEngine& e, const InputData& in) {
     const double after[8] = {cA, cB, cU, cXf, cXa, cXb, cQ, cSw};
     bool moved = false, finite = true;
     for (int i = 0; i < 8; ++i) {
-      moved = moved || std::fabs(after[i] - before[i]) > 1e-13 * (1 + std::fabs(after[i]));
-      finite = finite && std::isfinite(after[i]);
+      moved |= std::fabs(after[i] - before[i]) > 1e-13 * (1 + std::fabs(after[i]));
+      finite &= std::isfinite(after[i]);
     }
     if (!moved && finite) break;
     if (sweeps >= 500 || !finite) {
