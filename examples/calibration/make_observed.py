@@ -27,7 +27,8 @@ base.write(os.path.join(here, "daily.inp"))
 
 truth = base.copy()
 truth.Flr, truth.Flx, truth.QH1, truth.Go = 0.62, 0.75, 0.0028, 0.0045
-steps = korvelin.run(truth).steps
+# On the closed balances, which calibrate fits by default.
+steps = korvelin.run(truth, balances="closed").steps
 weekly = steps.loc[7::7, ["Dw", "CrA", "Cqf", "Gd"]].copy()
 noise = np.random.default_rng(2026)
 for column, sd in {"Dw": 0.005, "CrA": 0.1, "Cqf": 0.05, "Gd": 0.00005}.items():

@@ -5,6 +5,7 @@ import io
 import os
 
 from . import _korvelin
+from ._errors import InputError
 from ._inputs import Inputs
 from ._run import _start, _steps
 from ._tables import _csv, _date, _dated_index, _step_cell, cell, read_file, series_text
@@ -42,6 +43,12 @@ def _observed_text(observed):
         # A DatetimeIndex or an index named `date`, as a series is keyed.
         dated = _dated_index(observed.index)
     first = "date" if dated else "step"
+    # A name is written into the table's header as it is: one that holds a
+    # separator, a quote or a line break would add columns or rows there.
+    for i in columns:
+        if any(c in names[i] for c in ',"\r\n'):
+            raise InputError([f'observed: "{names[i]}" is no output quantity of the result blocks (names as '
+                              '`export` writes them: Dw, CrA, Cqf, ...)'])
     lines = [",".join([first] + [names[i] for i in columns])]
     for step, row in zip(steps, observed.itertuples(index=False, name=None)):
         at = cell(_date(step)) if dated else _step_cell(step)
@@ -57,10 +64,12 @@ def _bounds(name, ranges):
     specs = []
     for symbol, bounds in items:
         try:
-            low, high = bounds
+            low, high, *scale = bounds
         except (TypeError, ValueError):
-            raise TypeError(f"{name}[{symbol!r}] is a pair (low, high)") from None
-        specs.append(f"{symbol}={cell(low)}:{cell(high)}")
+            raise TypeError(f"{name}[{symbol!r}] is a pair (low, high) or (low, high, \"log\")") from None
+        if scale not in ([], ["log"]):
+            raise TypeError(f"{name}[{symbol!r}] is a pair (low, high) or (low, high, \"log\")")
+        specs.append(f"{symbol}={cell(low)}:{cell(high)}" + (":log" if scale else ""))
     return specs
 
 
@@ -108,9 +117,13 @@ class Calibration:
     DataFrames (``parameters``, ``correlation``, ``fit``, ``evaluations``,
     ``residuals``), ``best`` (the base Inputs with the best values), the
     simulated line of each observed quantity at the best values
-    (``simulated``) and ``note`` (what the confidence bounds rest on).
-    ``best`` holds the values in full precision, and so does its input
-    file."""
+    (``simulated``) with its 95 % band (``bands``), ``objective`` and its
+    part per quantity (``objective_parts``), ``note`` (what the intervals
+    rest on), ``warnings`` (what qualifies the answer: no convergence, tied
+    or correlated inputs, an input without effect or at a bound),
+    ``converged``, ``balances`` (the mode fitted) and, with
+    ``uncertainty="mcmc"``, the ``chain``. ``best`` holds the values in
+    full precision, and so does its input file."""
 
     def __init__(self, outcome, best):
         self.parameters = _frame(outcome["parameters"])
@@ -119,7 +132,13 @@ class Calibration:
         self.evaluations = _frame(outcome["evaluations"])
         self.residuals = _frame(outcome["residuals"])
         self.objective = outcome["objective"]
+        self.objective_parts = _frame(outcome["objective_parts"])
+        self.bands = _frame(outcome["bands"])
+        self.chain = _frame(outcome["chain"])
         self.note = outcome["note"]
+        self.warnings = list(outcome["warnings"])
+        self.converged = outcome["converged"]
+        self.balances = outcome["balances"]
         self.best = best
         self._lines = outcome["lines"]
         self._tstep = outcome["tstep"]
@@ -159,7 +178,8 @@ class Calibration:
 
 
 def calibrate(inputs, observed, fit, weights=None, method="both", evaluations=2000, series=None, steps=None,
-              start=None, threads=None, seed=1, client=None):
+              start=None, threads=None, seed=1, client=None, sigma=None, uncertainty="linear", balances="closed",
+              chain=400):
     """Fits the inputs named in ``fit`` (``{"Flr": (0.4, 1.0), ...}``)
     within their bounds to the ``observed`` values, as ``korvelin-batch
     calibrate`` does, and returns a Calibration.
@@ -168,9 +188,16 @@ def calibrate(inputs, observed, fit, weights=None, method="both", evaluations=20
     column per output quantity as ``export`` names them (NaN: not observed),
     or the path of an observation file; keyed by date (a DatetimeIndex or
     a ``date`` column), each date a step's date as in a date-keyed series.
-    ``weights``: ``{"CrA": 2}``; each
-    residual is divided by the observed standard deviation of its quantity
-    and multiplied by its weight. ``method``: ``"global"``, ``"local"`` or
+    A column ``sigma_Dw`` gives the standard deviation of each Dw value's
+    error. ``sigma``: ``{"Dw": 0.005}``, the standard deviation of a
+    quantity's errors (estimated from the residuals where not given).
+    ``weights``: ``{"CrA": 2}``; each residual is divided by the standard
+    deviation of its error and multiplied by its weight. ``fit`` may give
+    a log scale: ``{"QH1": (0.0005, 0.01, "log")}``.
+    ``uncertainty``: ``"linear"`` (the Jacobian at the best) or ``"mcmc"``
+    (an ensemble Markov chain of ``chain`` steps per walker).
+    ``balances``: ``"closed"`` (the default) or ``"specified"``, the
+    balances fitted. ``method``: ``"global"``, ``"local"`` or
     ``"both"``. ``evaluations``: at most this many model runs. ``series``,
     ``steps`` and ``start`` as for ``run``. Without ``start`` a series keyed
     by date dates the runs as in ``run`` (its first row's date is the date
@@ -191,12 +218,15 @@ def calibrate(inputs, observed, fit, weights=None, method="both", evaluations=20
     if isinstance(evaluations, bool) or not isinstance(evaluations, int) or evaluations < 1:
         raise ValueError("evaluations is a whole number of at least 1")
     weights = {str(k): float(v) for k, v in (weights or {}).items()}
+    sigmas = {str(k): float(v) for k, v in (sigma or {}).items()}
+    if isinstance(chain, bool) or not isinstance(chain, int) or chain < 2:
+        raise ValueError("chain is a whole number of steps of at least 2")
     # Observations in a table, keyed by date, date a run without start as a
     # date-keyed series does; a file's dates need start.
     observed_dates_run = not isinstance(observed, (str, os.PathLike))
     args = (base_text, base_name, observed_text, observed_name, _bounds("fit", fit), weights, method,
             evaluations, _threads(threads), int(seed), text, series_name, _steps(steps), _start(start),
-            observed_dates_run)
+            observed_dates_run, sigmas, str(uncertainty), str(balances), chain)
     if client is None:
         outcome = _korvelin.calibrate(*args)
     else:
@@ -210,7 +240,7 @@ def calibrate(inputs, observed, fit, weights=None, method="both", evaluations=20
 
 
 def sensitivity(inputs, vary, method="morris", n=None, outputs=None, series=None, steps=None, threads=None,
-                seed=1, client=None, start=None):
+                seed=1, client=None, start=None, balances="closed"):
     """Morris elementary effects (``method="morris"``: columns output,
     input, mu_star, mu, sigma) or Sobol indices (``"sobol"``: S1 and ST
     with their bootstrap 95 % intervals) of the sweep's result columns
@@ -219,7 +249,8 @@ def sensitivity(inputs, vary, method="morris", n=None, outputs=None, series=None
     the numbers of ``korvelin-batch sensitivity``. ``n``: Morris
     trajectories (20) or Sobol base samples (512). ``series``, ``steps``
     and ``start`` as for ``run``: a series keyed by date without ``start``
-    dates the runs by its first row. ``client``: a dask.distributed Client;
+    dates the runs by its first row. ``balances``: ``"closed"`` (the
+    default) or ``"specified"``. ``client``: a dask.distributed Client;
     the analysis runs on one of its workers."""
     base_text, base_name = _base(inputs)
     text, series_name = (None, "") if series is None else series_text(series)
@@ -229,7 +260,7 @@ def sensitivity(inputs, vary, method="morris", n=None, outputs=None, series=None
         # The bound of korvelin-batch sensitivity -n (the core says it for smaller n too).
         raise ValueError(f"n {n}: at most 10000000 " + ("trajectories" if method == "morris" else "base samples"))
     args = (base_text, base_name, _bounds("vary", vary), method, n or 0, list(outputs or []), _threads(threads),
-            int(seed), text, series_name, _steps(steps), _start(start))
+            int(seed), text, series_name, _steps(steps), _start(start), str(balances))
     if client is None:
         table = _korvelin.sensitivity(*args)
     else:

@@ -18,7 +18,7 @@
 #include "calibrate/Model.h"
 #include "calibrate/Report.h"
 #include "calibrate/Sensitivity.h"
-#include "data/InputFileText.h"
+#include "engine/Balances.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/StepDates.h"
@@ -117,8 +117,10 @@ py::dict Calibrate(const std::string& baseText, const std::string& baseName, con
                    const std::map<std::string, double>& weights, const std::string& method,
                    std::int64_t evaluations, int threads, std::uint64_t seed,
                    const py::object& series, const std::string& seriesName, int steps, const std::string& start,
-                   bool observedDatesRun) {
+                   bool observedDatesRun, const std::map<std::string, double>& sigmas, const std::string& uncertainty,
+                   const std::string& balances, int chain) {
   sweep::BaseData data = Base(baseText, baseName, series, seriesName, steps, StartOf(start));
+  if (!ParseBalances(balances, data.model.balances)) throw py::value_error("balances is 'specified' or 'closed'");
   calibrate::CalibrationSettings settings;
   settings.fit = Parameters(fit, "fit", false, data);
   if (method == "both") settings.method = calibrate::Method::kBoth;
@@ -126,6 +128,13 @@ py::dict Calibrate(const std::string& baseText, const std::string& baseName, con
   else if (method == "local") settings.method = calibrate::Method::kLocal;
   else throw py::value_error("method is 'global', 'local' or 'both'");
   settings.weights = weights;
+  settings.sigmas = sigmas;
+  if (uncertainty == "linear") settings.uncertainty = calibrate::Uncertainty::kLinear;
+  else if (uncertainty == "mcmc") settings.uncertainty = calibrate::Uncertainty::kMcmc;
+  else throw py::value_error("uncertainty is 'linear' or 'mcmc'");
+  if (chain < 2) throw py::value_error("chain is a whole number of steps of at least 2");
+  settings.chainSteps = chain;
+  settings.bands = true;
   settings.evaluations = evaluations;
   settings.threads = Threads(threads);
   settings.seed = seed;
@@ -151,7 +160,6 @@ py::dict Calibrate(const std::string& baseText, const std::string& baseName, con
   calibrate::AnalysisFeedbackOf feedback(signals);
   calibrate::CalibrationResult result;
   std::map<std::string, std::vector<double>> lines;
-  std::string best;
   {
     py::gil_scoped_release release;
     result = calibrate::Calibrate(data, obs, settings, feedback);
@@ -159,10 +167,6 @@ py::dict Calibrate(const std::string& baseText, const std::string& baseName, con
     for (const auto& p : result.parameters) values.push_back(p.best);
     calibrate::ObservedModel model(data, settings.fit, obs, 1);
     for (const std::string& q : obs.quantities) lines[q] = model.Line(values, q);
-    // The base's inputs with the best values: the base itself stays as read.
-    InputData dm = data.base;
-    calibrate::ApplyValues(settings.fit, values, dm);
-    best = InputFileText(dm);
   }
   signals.RaiseIfInterrupted();
   py::dict out;
@@ -171,9 +175,14 @@ py::dict Calibrate(const std::string& baseText, const std::string& baseName, con
   out["fit"] = py::bytes(calibrate::FitCsv(result));
   out["evaluations"] = py::bytes(calibrate::EvaluationsCsv(result));
   out["residuals"] = py::bytes(calibrate::ResidualsCsv(result));
-  out["best"] = py::bytes(best);
+  out["objective_parts"] = py::bytes(calibrate::ObjectiveCsv(result));
+  out["chain"] = py::bytes(calibrate::ChainCsv(result));
+  out["bands"] = py::bytes(calibrate::BandsCsv(result));
   out["lines"] = lines;
   out["note"] = result.note;
+  out["warnings"] = result.warnings;
+  out["converged"] = result.converged;
+  out["balances"] = result.balances;
   out["objective"] = result.objective;
   out["tstep"] = data.base.Tstep;
   py::dict units;
@@ -188,8 +197,9 @@ py::dict Calibrate(const std::string& baseText, const std::string& baseName, con
 py::bytes Sensitivity(const std::string& baseText, const std::string& baseName, const std::vector<std::string>& vary,
                       const std::string& method, std::int64_t n, const std::vector<std::string>& outputs,
                       int threads, std::uint64_t seed, const py::object& series, const std::string& seriesName,
-                      int steps, const std::string& start) {
-  const sweep::BaseData data = Base(baseText, baseName, series, seriesName, steps, StartOf(start));
+                      int steps, const std::string& start, const std::string& balances) {
+  sweep::BaseData data = Base(baseText, baseName, series, seriesName, steps, StartOf(start));
+  if (!ParseBalances(balances, data.model.balances)) throw py::value_error("balances is 'specified' or 'closed'");
   calibrate::SensitivitySettings settings;
   settings.vary = Parameters(vary, "vary", true, data);
   if (method == "morris") settings.method = calibrate::SensitivityMethod::kMorris;
@@ -221,10 +231,11 @@ void BindCalibrate(py::module_& m) {
   m.def("calibrate", &Calibrate, py::arg("base_text"), py::arg("base_name"), py::arg("observed_text"),
         py::arg("observed_name"), py::arg("fit"), py::arg("weights"), py::arg("method"), py::arg("evaluations"),
         py::arg("threads"), py::arg("seed"), py::arg("series"), py::arg("series_name"), py::arg("steps"),
-        py::arg("start"), py::arg("observed_dates_run"));
+        py::arg("start"), py::arg("observed_dates_run"), py::arg("sigmas"), py::arg("uncertainty"),
+        py::arg("balances"), py::arg("chain"));
   m.def("sensitivity", &Sensitivity, py::arg("base_text"), py::arg("base_name"), py::arg("vary"),
         py::arg("method"), py::arg("n"), py::arg("outputs"), py::arg("threads"), py::arg("seed"),
-        py::arg("series"), py::arg("series_name"), py::arg("steps"), py::arg("start"));
+        py::arg("series"), py::arg("series_name"), py::arg("steps"), py::arg("start"), py::arg("balances"));
 }
 
 }  // namespace korvelin::python

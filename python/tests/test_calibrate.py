@@ -16,8 +16,9 @@ def _case():
     base = korvelin.Inputs.defaults()
     base.write("base.inp")
     truth = base.copy()
-    truth.Flr, truth.Go = 0.62, 0.13
-    observed = korvelin.run(truth).steps[["CrA", "Dw"]].iloc[1:]
+    truth.Flr, truth.Go = 0.62, 0.08
+    # On the closed balances, which calibrate fits by default.
+    observed = korvelin.run(truth, balances="closed").steps[["CrA", "Dw"]].iloc[1:]
     observed.loc[observed.index % 2 == 0, "Dw"] = float("nan")  # not observed
     observed.to_csv("obs.csv")
     return base, observed
@@ -30,10 +31,19 @@ def test_the_report_is_the_batch_report(workdir):
                             "Go=0.0:0.2", "--evaluations", "300", "-j", "3", "--seed", "4", "--report", "rep",
                             "-o", "best.inp", "--quiet")
     assert code == Exit.Done, err
-    for name in ("parameters", "fit", "evaluations", "residuals"):
-        expected = pd.read_csv(os.path.join("rep", name + ".csv"), float_precision="round_trip")
+    for name in ("parameters", "fit", "evaluations", "residuals", "objective_parts", "bands"):
+        file = {"objective_parts": "objective"}.get(name, name)
+        expected = pd.read_csv(os.path.join("rep", file + ".csv"), float_precision="round_trip")
         pd.testing.assert_frame_equal(getattr(fitted, name), expected, check_exact=True)
-    assert fitted.parameters["best"].tolist() == pytest.approx([0.62, 0.13], abs=0.003)
+    # The best is the lowest run of the record, and a run of the best
+    # input file (its values kept) gives the simulated values it reports.
+    assert fitted.objective == fitted.evaluations["objective"].min()
+    assert fitted.balances == "closed" and isinstance(fitted.warnings, list)
+    again = korvelin.run("best.inp", balances="closed").steps
+    for _, row in fitted.residuals.iterrows():
+        assert again.loc[row["step"], row["quantity"]] == row["simulated"]
+    assert ((fitted.residuals["weighted_residual"] ** 2).sum() == pytest.approx(fitted.objective, rel=1e-12))
+    assert fitted.parameters["best"].tolist() == pytest.approx([0.62, 0.08], abs=0.003)
     assert fitted.best.Flr == fitted.parameters["best"][0]
     assert list(fitted.correlation.columns) == ["Flr", "Go"]
     assert fitted.fit["n"].tolist() == [12, 6]
@@ -164,7 +174,7 @@ except KeyboardInterrupt:
 @pytest.mark.parametrize("call", [
     'sensitivity(base, {"Flr": (0.4, 1.0), "Go": (0.0, 0.1)}, method="sobol", n=20000)',
     'calibrate(base, observed=observed, fit={"Flr": (0.4, 1.0), "Flq": (0.5, 1.0), "Flx": (0.5, 1.0)}, '
-    'evaluations=100000)',
+    'evaluations=100000, uncertainty="mcmc", chain=1000000)',
 ])
 def test_ctrl_c_stops_an_analysis_with_keyboard_interrupt(call):
     import re, subprocess, sys

@@ -9,33 +9,47 @@
 #include <random>
 
 #include <Eigen/Dense>
+#include <boost/math/distributions/chi_squared.hpp>
+#include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
-#include <boost/random/sobol.hpp>
 #include <nlopt.hpp>
 #include <unsupported/Eigen/LevenbergMarquardt>
 
 #include "calibrate/Model.h"
 #include "calibrate/Sampling.h"
+#include "engine/ResultFormat.h"
+#include "platform/Csv.h"
 
 namespace korvelin::calibrate {
 
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 // The residual of an observed value the run did not give (it stopped
 // before, or the quantity does not apply): a wall a thousand standard
 // deviations high, finite so that the searches can step back from it.
 constexpr double kMissingResidual = 1000;
-// Finite-difference steps, as fractions of the box: the water-table
-// iteration settles to a millimetre, so a much smaller step would measure
-// that iteration rather than the model's response. The refinement's steps
-// are larger still: its Jacobians only steer, and a step of a percent
-// keeps it from stalling in the ripples the iteration leaves.
-constexpr double kJacobianStep = 1e-3;
+// The refinement's Jacobians only steer: a step of a percent of the box
+// keeps it from stalling where the model responds in small jumps.
 constexpr double kLmStep = 1e-2;
+// The steps of the Jacobian at the optimum, as fractions of the box, each
+// four times the one before: an input's derivative is that of the smallest
+// step that agrees with the next (within kAgree), so that the step is as
+// small as the model's response allows and is checked by a second one.
+constexpr double kSteps[] = {1e-4, 4e-4, 1.6e-3, 6.4e-3, 2.56e-2};
+constexpr int kStepCount = 5;
+constexpr double kAgree = 0.1;
 // The local searches of the global stage.
 constexpr int kMaxStarts = 8;
 constexpr std::int64_t kMaxSample = 4096;
+// Two local searches that end within this (relative) of each other found
+// the same best.
+constexpr double kRepeat = 1e-4;
+// The rounds of estimating the quantities' error and refining again.
+constexpr int kWeightRounds = 6;
+// Prediction bands: the runs of inputs drawn from their uncertainty.
+constexpr int kBandSamples = 200;
 
 std::string StatusText(const Simulation& s) {
   switch (s.status) {
@@ -47,17 +61,32 @@ std::string StatusText(const Simulation& s) {
 
 double Clamp01(double u) { return std::min(1.0, std::max(0.0, u)); }
 
+std::string Number(double x) { return ShortestInputNumber(x); }
+
+// Where a local search stands when it ends.
+struct LocalEnd {
+  bool converged = false;
+  bool spent = false;  // it ran out of evaluations
+};
+
 class Search {
  public:
   Search(const sweep::BaseData& data, const Observations& obs, const CalibrationSettings& settings,
          AnalysisFeedback& feedback)
       : obs_(obs), settings_(settings), feedback_(feedback),
         threads_(std::max(1, settings.threads)),
-        model_(data, settings.fit, obs, threads_), pool_(threads_), p_(settings.fit.size()) {
-    // Each quantity's residuals divided by its observed standard deviation, times its weight.
-    for (std::size_t q = 0; q < obs.quantities.size(); ++q) {
+        model_(data, settings.fit, obs, threads_), pool_(threads_), p_(settings.fit.size()),
+        q_(obs.quantities.size()) {
+    for (std::size_t q = 0; q < q_; ++q) {
+      const std::string& name = obs.quantities[q];
       std::vector<double> v;
-      for (const Observation* o : obs.Of(static_cast<int>(q))) v.push_back(o->value);
+      int own = 0;
+      for (const Observation* o : obs.Of(static_cast<int>(q))) {
+        v.push_back(o->value);
+        own += std::isfinite(o->sigma);
+      }
+      // Until it is estimated: the observed standard deviation, so that
+      // metres and dS/m weigh alike.
       double scale = 1;
       if (v.size() > 1) {
         const double mean = std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
@@ -66,18 +95,33 @@ class Search {
         const double sd = std::sqrt(ss / static_cast<double>(v.size() - 1));
         if (sd > 0) scale = sd;
       }
-      const auto w = settings.weights.find(obs.quantities[q]);
-      scales_.push_back(scale);
+      spread_.push_back(scale);
+      const auto given = settings.sigmas.find(name);
+      const auto w = settings.weights.find(name);
       weights_.push_back(w == settings.weights.end() ? 1.0 : w->second);
+      bareCount_.push_back(static_cast<int>(v.size()) - own);
+      if (given != settings.sigmas.end()) {
+        sigma_.push_back(given->second);
+        from_.push_back(own == static_cast<int>(v.size()) ? "observations" : "given");
+      } else {
+        sigma_.push_back(scale);
+        from_.push_back(own == static_cast<int>(v.size()) ? "observations" : "estimated");
+      }
     }
-    for (const Observation& o : obs.points)
-      factor_.push_back(weights_[static_cast<std::size_t>(o.quantity)] / scales_[static_cast<std::size_t>(o.quantity)]);
+    UpdateFactors();
   }
 
   std::size_t size() const { return p_; }
   std::size_t points() const { return obs_.points.size(); }
-  const std::vector<double>& scales() const { return scales_; }
+  std::size_t quantities() const { return q_; }
+  const std::vector<double>& sigmas() const { return sigma_; }
   const std::vector<double>& weights() const { return weights_; }
+  const std::vector<std::string>& sigmaFrom() const { return from_; }
+  bool Estimates() const {
+    for (std::size_t q = 0; q < q_; ++q)
+      if (from_[q] == "estimated") return true;
+    return false;
+  }
   ObservedModel& model() { return model_; }
   bool cancelled() const { return feedback_.Cancelled(); }
   std::int64_t used() const { return used_.load(); }
@@ -92,6 +136,49 @@ class Search {
     return r;
   }
 
+  // The record's parts of a run: squared residuals per quantity, over the
+  // observations' own standard deviations and bare, and the values missing.
+  void Parts(const Simulation& s, Evaluation& e) const {
+    e.ownSigma.assign(q_, 0.0);
+    e.bare.assign(q_, 0.0);
+    e.missing.assign(q_, 0);
+    for (std::size_t i = 0; i < points(); ++i) {
+      const Observation& o = obs_.points[i];
+      const auto q = static_cast<std::size_t>(o.quantity);
+      const double sim = s.values.empty() ? kNaN : s.values[i];
+      if (!std::isfinite(sim)) {
+        ++e.missing[q];
+        continue;
+      }
+      const double d = sim - o.value;
+      if (std::isfinite(o.sigma))
+        e.ownSigma[q] += (d / o.sigma) * (d / o.sigma);
+      else
+        e.bare[q] += d * d;
+    }
+  }
+  // A quantity's part of the objective at the present weights.
+  double PartOf(const Evaluation& e, std::size_t q) const {
+    const double w2 = weights_[q] * weights_[q];
+    return w2 * (e.ownSigma[q] + e.bare[q] / (sigma_[q] * sigma_[q])) +
+           static_cast<double>(e.missing[q]) * kMissingResidual * kMissingResidual;
+  }
+  double Objective(const Evaluation& e) const {
+    double f = 0;
+    for (std::size_t q = 0; q < q_; ++q) f += PartOf(e, q);
+    return f;
+  }
+
+  Evaluation Record(const std::vector<double>& values, const Simulation& s, const char* stage) const {
+    Evaluation e;
+    e.stage = stage;
+    e.values = values;
+    e.status = StatusText(s);
+    Parts(s, e);
+    e.objective = Objective(e);
+    return e;
+  }
+
   // Evaluates points of the unit cube as one batch on the pool; results and
   // record in the points' order.
   std::vector<Simulation> Batch(const std::vector<std::vector<double>>& us, const char* stage,
@@ -99,21 +186,23 @@ class Search {
     std::vector<std::vector<double>> values;
     for (const auto& u : us) values.push_back(ValuesAt(settings_.fit, u));
     std::vector<Simulation> sims(us.size());
+    std::vector<Evaluation> found(us.size());
     for (Simulation& s : sims) s.status = RunStatus::kCancelled;
     pool_.ForEach(
         static_cast<std::int64_t>(us.size()),
         [&](std::int64_t i, int worker) {
-          auto& s = sims[static_cast<std::size_t>(i)];
-          s = model_.Evaluate(values[static_cast<std::size_t>(i)], worker, &feedback_);
-          if (s.status != RunStatus::kCancelled) Note(Residuals(s).squaredNorm());
+          const auto k = static_cast<std::size_t>(i);
+          sims[k] = model_.Evaluate(values[k], worker, &feedback_);
+          if (sims[k].status == RunStatus::kCancelled) return;
+          found[k] = Record(values[k], sims[k], stage);
+          Note(found[k].objective);
         },
         &feedback_, [&] { Report(stage); });
     if (objectives) objectives->clear();
     for (std::size_t i = 0; i < us.size(); ++i) {
       if (sims[i].status == RunStatus::kCancelled) continue;
-      const double f = Residuals(sims[i]).squaredNorm();
-      if (objectives) objectives->push_back(f);
-      record_.push_back({0, stage, values[i], f, StatusText(sims[i])});
+      if (objectives) objectives->push_back(found[i].objective);
+      record_.push_back(std::move(found[i]));
     }
     Report(stage);
     return sims;
@@ -124,10 +213,9 @@ class Search {
     const std::vector<double> values = ValuesAt(settings_.fit, u);
     const Simulation s = model_.Evaluate(values, worker, &feedback_);
     if (s.status == RunStatus::kCancelled) return kNaN;
-    const double f = Residuals(s).squaredNorm();
-    Note(f);
-    into.push_back({0, stage, values, f, StatusText(s)});
-    return f;
+    into.push_back(Record(values, s, stage));
+    Note(into.back().objective);
+    return into.back().objective;
   }
 
   void Append(std::vector<Evaluation>& more) {
@@ -135,7 +223,7 @@ class Search {
     more.clear();
   }
 
-  // The best evaluation of the record so far (the first of equals), as a point of the unit cube.
+  // The lowest run of the record so far (the first of equals).
   const Evaluation* Best() const {
     const Evaluation* best = nullptr;
     for (const Evaluation& e : record_)
@@ -146,6 +234,29 @@ class Search {
     std::vector<double> u(p_);
     for (std::size_t j = 0; j < p_; ++j) u[j] = Clamp01(settings_.fit[j].UnitOf(values[j]));
     return u;
+  }
+
+  // The error of each estimated quantity from the residuals of `at`: its
+  // share of the n - p degrees of freedom, so that the objective at the
+  // estimates is n - p. True when an estimate moved by more than 2 %.
+  bool Reweigh(const Evaluation& at) {
+    const double n = static_cast<double>(points());
+    const double dof = std::max(1.0, n - static_cast<double>(p_));
+    bool moved = false;
+    for (std::size_t q = 0; q < q_; ++q) {
+      if (from_[q] != "estimated" || bareCount_[q] < 1) continue;
+      const double share = static_cast<double>(bareCount_[q]) * dof / n;
+      // A floor far below any measurement: a noise-free fit still weighs.
+      const double sigma = std::max(std::sqrt(at.bare[q] / share), 1e-9 * spread_[q]);
+      if (std::abs(sigma / sigma_[q] - 1) > 0.02) moved = true;
+      sigma_[q] = sigma;
+    }
+    UpdateFactors();
+    for (Evaluation& e : record_) e.objective = Objective(e);
+    std::lock_guard lock(bestMutex_);
+    best_ = kInf;
+    for (const Evaluation& e : record_) best_ = std::min(best_, e.objective);
+    return moved;
   }
 
   sweep::RunPool& pool() { return pool_; }
@@ -164,6 +275,13 @@ class Search {
   }
 
  private:
+  void UpdateFactors() {
+    factor_.clear();
+    for (const Observation& o : obs_.points) {
+      const auto q = static_cast<std::size_t>(o.quantity);
+      factor_.push_back(weights_[q] / (std::isfinite(o.sigma) ? o.sigma : sigma_[q]));
+    }
+  }
   void Note(double f) {
     used_.fetch_add(1);
     std::lock_guard lock(bestMutex_);
@@ -176,17 +294,21 @@ class Search {
   int threads_;
   ObservedModel model_;
   sweep::RunPool pool_;
-  std::size_t p_;
-  std::vector<double> scales_, weights_, factor_;
+  std::size_t p_, q_;
+  std::vector<double> sigma_, spread_, weights_, factor_;
+  std::vector<int> bareCount_;
+  std::vector<std::string> from_;
   std::vector<Evaluation> record_;
   std::atomic<std::int64_t> used_{0};
   std::mutex bestMutex_;
-  double best_ = std::numeric_limits<double>::infinity();
+  double best_ = kInf;
 };
 
 // The global stage: a scrambled Sobol sample of the box (the start point
-// first), then BOBYQA from the best sample points, each on a worker.
-void GlobalSearch(Search& s, const std::vector<double>& start, std::int64_t budget, std::uint64_t seed) {
+// first), then rounds of BOBYQA from the best sample points, until two
+// searches end at the same best or the budget is spent. True when the best
+// repeated.
+bool GlobalSearch(Search& s, const std::vector<double>& start, std::int64_t budget, std::uint64_t seed) {
   const std::size_t p = s.size();
   // A quarter of the budget samples the box, up to a sample a few thousand
   // points strong; the local searches end by themselves when they converge.
@@ -196,20 +318,25 @@ void GlobalSearch(Search& s, const std::vector<double>& start, std::int64_t budg
   for (const auto& u : SobolPoints(p, static_cast<std::size_t>(std::max<std::int64_t>(sample - 1, 0)), seed)) us.push_back(u);
   std::vector<double> f;
   s.Batch(us, "global", &f);
-  if (s.cancelled()) return;
+  if (s.cancelled()) return false;
 
-  // Rounds of BOBYQA searches from the best sample points not yet started
-  // from, a round's searches side by side on the workers, until the budget
-  // is spent or the sample is used up: a search that converges early
-  // leaves its share to the next round. BOBYQA builds its first model from
-  // 2p + 1 points.
+  // A round's searches side by side on the workers; a search that
+  // converges early leaves its share to the next round. BOBYQA builds its
+  // first model from 2p + 1 points.
   std::vector<std::size_t> order(f.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return f[a] < f[b]; });
   const auto least = static_cast<std::int64_t>(2 * p + 4);
   std::size_t next = 0;
   std::int64_t left = budget - static_cast<std::int64_t>(us.size());
-  while (!s.cancelled() && next < order.size()) {
+  std::vector<double> ends;  // the best each search ended at
+  auto repeated = [&] {
+    if (ends.size() < 2) return false;
+    std::vector<double> e = ends;
+    std::sort(e.begin(), e.end());
+    return e[1] - e[0] <= kRepeat * std::max(std::abs(e[0]), 1e-12);
+  };
+  while (!s.cancelled() && next < order.size() && !repeated()) {
     const int starts = static_cast<int>(std::min<std::int64_t>({kMaxStarts, left / least,
                                                                 static_cast<std::int64_t>(order.size() - next)}));
     if (starts < 1) break;
@@ -252,9 +379,13 @@ void GlobalSearch(Search& s, const std::vector<double>& start, std::int64_t budg
     next += static_cast<std::size_t>(starts);
     for (auto& e : found) {
       left -= static_cast<std::int64_t>(e.size());
+      double low = kInf;
+      for (const Evaluation& x : e) low = std::min(low, x.objective);
+      if (std::isfinite(low)) ends.push_back(low);
       s.Append(e);
     }
   }
+  return repeated();
 }
 
 // The least-squares refinement in unbounded coordinates t, u = (sin t + 1) / 2,
@@ -270,7 +401,11 @@ struct LmFunctor : Eigen::DenseFunctor<double> {
     return u;
   }
 
-  bool Spent(std::int64_t more) const { return s.cancelled() || s.used() + more > budget; }
+  bool Spent(std::int64_t more) {
+    if (s.cancelled()) return true;
+    if (s.used() + more > budget) spent = true;
+    return spent;
+  }
 
   int operator()(const Eigen::VectorXd& t, Eigen::VectorXd& r) {
     if (Spent(1)) return -1;
@@ -308,12 +443,14 @@ struct LmFunctor : Eigen::DenseFunctor<double> {
 
   Search& s;
   std::int64_t budget;
+  bool spent = false;
   Eigen::VectorXd lastT, lastR;
 };
 
-void Refine(Search& s, const std::vector<double>& from, std::int64_t budget) {
+LocalEnd Refine(Search& s, const std::vector<double>& from, std::int64_t budget) {
+  LocalEnd end;
   const std::size_t p = s.size();
-  if (s.points() < p) return;  // fewer observations than parameters: no least squares
+  if (s.points() < p) return end;  // fewer observations than parameters: no least squares
   Eigen::VectorXd t(static_cast<Eigen::Index>(p));
   for (std::size_t j = 0; j < p; ++j) {
     // At a bound sin t has no slope: start just inside.
@@ -325,88 +462,277 @@ void Refine(Search& s, const std::vector<double>& from, std::int64_t budget) {
   lm.setMaxfev(static_cast<Eigen::Index>(std::max<std::int64_t>(1, budget)));
   lm.setXtol(1e-10);
   lm.setFtol(1e-12);
-  lm.minimize(t);
+  const Eigen::LevenbergMarquardtSpace::Status status = lm.minimize(t);
+  using S = Eigen::LevenbergMarquardtSpace::Status;
+  end.spent = functor.spent || status == S::TooManyFunctionEvaluation;
+  end.converged = !end.spent && !s.cancelled() &&
+                  (status == S::RelativeReductionTooSmall || status == S::RelativeErrorTooSmall ||
+                   status == S::RelativeErrorAndReductionTooSmall || status == S::CosinusTooSmall ||
+                   status == S::FtolTooSmall || status == S::XtolTooSmall || status == S::GtolTooSmall);
+  return end;
 }
 
-// The Jacobian of the weighted residuals with respect to the inputs' own
-// units at the optimum, by central differences (one-sided at a bound).
-bool Covariance(Search& s, const CalibrationSettings& settings, const std::vector<double>& u,
-                const Eigen::VectorXd& r0, CalibrationResult& result) {
+// The Jacobian of the weighted residuals with respect to the unit cube at
+// `u`: per input the central differences of every step of kSteps (moved
+// inside the box at a bound), the column of the smallest step that agrees
+// with the next.
+struct Jacobian {
+  Eigen::MatrixXd J;            // points x inputs, d r / d u
+  std::vector<double> step;     // the step taken, a fraction of the box
+  std::vector<bool> agreed;     // two steps agreed
+  std::vector<bool> flat;       // no step moved any residual
+  bool cancelled = false;
+};
+
+Jacobian JacobianAt(Search& s, const std::vector<double>& u) {
   const std::size_t p = s.size();
   std::vector<std::vector<double>> us;
-  std::vector<std::pair<double, double>> at(p);  // the two u of each column
-  for (std::size_t j = 0; j < p; ++j) {
-    double lo = u[j] - kJacobianStep, hi = u[j] + kJacobianStep;
-    if (lo < 0) lo = u[j], hi = u[j] + 2 * kJacobianStep;
-    if (hi > 1) hi = u[j], lo = u[j] - 2 * kJacobianStep;
-    at[j] = {lo, hi};
-    auto a = u, b = u;
-    a[j] = lo;
-    b[j] = hi;
-    us.push_back(a);
-    us.push_back(b);
-  }
+  std::vector<std::pair<double, double>> at;
+  for (std::size_t j = 0; j < p; ++j)
+    for (double h : kSteps) {
+      double lo = u[j] - h, hi = u[j] + h;
+      if (lo < 0) lo = 0, hi = std::min(1.0, 2 * h);
+      if (hi > 1) hi = 1, lo = std::max(0.0, 1 - 2 * h);
+      auto a = u, b = u;
+      a[j] = lo;
+      b[j] = hi;
+      us.push_back(a);
+      us.push_back(b);
+      at.emplace_back(lo, hi);
+    }
+  Jacobian jac;
   const auto sims = s.Batch(us, "jacobian");
   for (const auto& sim : sims)
-    if (sim.status == RunStatus::kCancelled) return false;
+    if (sim.status == RunStatus::kCancelled) jac.cancelled = true;
+  if (jac.cancelled) return jac;
   const auto n = static_cast<Eigen::Index>(s.points());
-  Eigen::MatrixXd J(n, static_cast<Eigen::Index>(p));
+  jac.J = Eigen::MatrixXd::Zero(n, static_cast<Eigen::Index>(p));
+  jac.step.assign(p, kNaN);
+  jac.agreed.assign(p, false);
+  jac.flat.assign(p, true);
   for (std::size_t j = 0; j < p; ++j) {
-    const Parameter& par = settings.fit[j];
-    const double dx = par.At(at[j].second) - par.At(at[j].first);
-    J.col(static_cast<Eigen::Index>(j)) = (s.Residuals(sims[2 * j + 1]) - s.Residuals(sims[2 * j])) / dx;
+    std::vector<Eigen::VectorXd> columns;
+    for (int k = 0; k < kStepCount; ++k) {
+      const std::size_t m = j * kStepCount + static_cast<std::size_t>(k);
+      columns.push_back((s.Residuals(sims[2 * m + 1]) - s.Residuals(sims[2 * m])) / (at[m].second - at[m].first));
+      if (columns.back().squaredNorm() > 0) jac.flat[j] = false;
+    }
+    int chosen = -1;
+    for (int k = 0; k + 1 < kStepCount && chosen < 0; ++k) {
+      const double a = columns[static_cast<std::size_t>(k)].norm(), b = columns[static_cast<std::size_t>(k) + 1].norm();
+      if (a > 0 && b > 0 && (columns[static_cast<std::size_t>(k)] - columns[static_cast<std::size_t>(k) + 1]).norm() <= kAgree * std::max(a, b))
+        chosen = k;
+    }
+    // An input that moves nothing has the derivative 0 at every step.
+    jac.agreed[j] = chosen >= 0 || jac.flat[j];
+    // No two agree: the second largest step, the least disturbed by the
+    // model's small jumps that still sees the optimum's curvature.
+    if (chosen < 0) chosen = kStepCount - 2;
+    jac.J.col(static_cast<Eigen::Index>(j)) = columns[static_cast<std::size_t>(chosen)];
+    jac.step[j] = kSteps[chosen];
   }
-  const int dof = static_cast<int>(n) - static_cast<int>(p);
-  if (dof < 1) {
-    result.note = "no confidence bounds: the observations are not more than the fitted inputs";
-    return false;
-  }
-  // Rank and inverse in the unit cube's coordinates, where the columns are
-  // of comparable size whatever the inputs' units.
-  Eigen::VectorXd range(static_cast<Eigen::Index>(p));
-  for (std::size_t j = 0; j < p; ++j) range[static_cast<Eigen::Index>(j)] = settings.fit[j].high - settings.fit[j].low;
-  const Eigen::MatrixXd Ju = J * range.asDiagonal();
-  Eigen::JacobiSVD<Eigen::MatrixXd> svd(Ju, Eigen::ComputeThinV);
+  return jac;
+}
+
+// The covariance of the estimates from the Jacobian, in the inputs' own
+// units: s^2 (J'J)^-1 over the directions the observations fix. Inputs in
+// a direction they do not fix (tied to another, or without effect) have no
+// finite interval. `scale2` is s^2: 1 when every error's standard
+// deviation is known, objective / (n - p) when some are estimated.
+void Intervals(const Search& s, const CalibrationSettings& settings, const Jacobian& jac, double scale2,
+               double quantile, CalibrationResult& result) {
+  const std::size_t p = s.size();
+  const auto pp = static_cast<Eigen::Index>(p);
+  Eigen::JacobiSVD<Eigen::MatrixXd> svd(jac.J, Eigen::ComputeThinV);
   const Eigen::VectorXd sv = svd.singularValues();
-  if (sv.size() < static_cast<Eigen::Index>(p) || !(sv[sv.size() - 1] > 1e-8 * sv[0])) {
-    result.note = "no confidence bounds: the observations do not determine every fitted input "
-                  "(the Jacobian at the optimum is rank-deficient)";
-    return false;
-  }
-  const double s2 = r0.squaredNorm() / dof;
   const Eigen::MatrixXd V = svd.matrixV();
-  const Eigen::MatrixXd covU = s2 * V * sv.array().square().inverse().matrix().asDiagonal() * V.transpose();
-  const Eigen::MatrixXd cov = range.asDiagonal() * covU * range.asDiagonal();
-  const double t = boost::math::quantile(boost::math::students_t(dof), 0.975);
+  const double top = sv.size() > 0 ? sv[0] : 0;
+  std::vector<bool> unfixed(p, false);
+  Eigen::VectorXd inverse = Eigen::VectorXd::Zero(pp);
+  for (Eigen::Index k = 0; k < pp; ++k) {
+    const bool fixed = k < sv.size() && top > 0 && sv[k] > 1e-8 * top;
+    if (fixed) {
+      inverse[k] = 1 / (sv[k] * sv[k]);
+      continue;
+    }
+    for (std::size_t j = 0; j < p; ++j)
+      if (std::abs(V(static_cast<Eigen::Index>(j), k)) > 0.1) unfixed[j] = true;
+  }
+  Eigen::VectorXd slope(pp);
+  for (std::size_t j = 0; j < p; ++j)
+    slope[static_cast<Eigen::Index>(j)] = settings.fit[j].Slope(result.parameters[j].best);
+  const Eigen::MatrixXd covU = scale2 * V * inverse.asDiagonal() * V.transpose();
+  const Eigen::MatrixXd cov = slope.asDiagonal() * covU * slope.asDiagonal();
   for (std::size_t j = 0; j < p; ++j) {
     const auto jj = static_cast<Eigen::Index>(j);
     ParameterEstimate& e = result.parameters[j];
+    if (unfixed[j]) {
+      e.standardError = kInf;
+      e.lower = -kInf;
+      e.upper = kInf;
+      continue;
+    }
     e.standardError = std::sqrt(std::max(0.0, cov(jj, jj)));
-    e.lower = e.best - t * e.standardError;
-    e.upper = e.best + t * e.standardError;
+    const Parameter& par = settings.fit[j];
+    if (par.log) {
+      // Symmetric in the logarithm, as the search sees the input.
+      const double su = std::sqrt(std::max(0.0, covU(jj, jj)));
+      const double u = par.UnitOf(e.best);
+      e.lower = par.low * std::pow(par.high / par.low, u - quantile * su);
+      e.upper = par.low * std::pow(par.high / par.low, u + quantile * su);
+    } else {
+      e.lower = e.best - quantile * e.standardError;
+      e.upper = e.best + quantile * e.standardError;
+    }
   }
   for (std::size_t i = 0; i < p; ++i)
     for (std::size_t j = 0; j < p; ++j) {
       const auto ii = static_cast<Eigen::Index>(i), jj = static_cast<Eigen::Index>(j);
       const double d = std::sqrt(cov(ii, ii) * cov(jj, jj));
-      result.correlation[i][j] = i == j ? 1.0 : (d > 0 ? cov(ii, jj) / d : kNaN);
+      result.correlation[i][j] = unfixed[i] || unfixed[j] ? kNaN : i == j ? 1.0 : (d > 0 ? cov(ii, jj) / d : kNaN);
     }
-  result.note = "95 % bounds from the Jacobian at the optimum: t(" + std::to_string(dof) +
-                ") times the standard errors of s^2 (J'J)^-1, s^2 = objective / (n - p)";
-  return true;
+  // The inputs the observations do not fix, named in groups that move together.
+  std::vector<bool> told(p, false);
+  for (Eigen::Index k = 0; k < pp; ++k) {
+    if (k < sv.size() && top > 0 && sv[k] > 1e-8 * top) continue;
+    std::vector<std::string> group;
+    for (std::size_t j = 0; j < p; ++j)
+      if (std::abs(V(static_cast<Eigen::Index>(j), k)) > 0.1 && !told[j] && !jac.flat[j]) {
+        group.push_back(result.parameters[j].symbol);
+        told[j] = true;
+      }
+    if (group.size() == 1) {
+      result.warnings.push_back(group[0] + " is not fixed by the observations (its effect is that of the other "
+                                "inputs together): it has no finite interval");
+    } else if (group.size() > 1) {
+      std::string names;
+      for (std::size_t g = 0; g < group.size(); ++g)
+        names += (g == 0 ? "" : g + 1 == group.size() ? " and " : ", ") + group[g];
+      result.warnings.push_back(names + " are tied: the observations fix only a combination of them, so none "
+                                "of them has a finite interval");
+    }
+  }
+  for (std::size_t j = 0; j < p; ++j)
+    if (jac.flat[j])
+      result.warnings.push_back(result.parameters[j].symbol + " has no effect on the observed values near the "
+                                "best: it has no finite interval");
+  for (std::size_t i = 0; i < p; ++i)
+    for (std::size_t j = i + 1; j < p; ++j)
+      if (std::abs(result.correlation[i][j]) > 0.95)
+        result.warnings.push_back(result.parameters[i].symbol + " and " + result.parameters[j].symbol +
+                                  " are correlated beyond 0.95 (" + Number(result.correlation[i][j]) +
+                                  "): the observations hardly tell them apart");
+}
+
+// The samples of the unit cube that an ensemble sampler draws from the
+// posterior of the fitted inputs: Goodman and Weare's affine-invariant
+// stretch move (a = 2), the walkers in two halves, each half moved against
+// the other in one batch on the pool. The likelihood is that of the
+// weighted residuals, exp(-objective / (2 s^2)); the prior is flat in the
+// box (in the logarithm for an input on a log scale).
+std::vector<std::vector<double>> Sample(Search& s, const std::vector<Parameter>& fit, const std::vector<double>& centre, const std::vector<double>& spread,
+                                        double scale2, int steps, std::uint64_t seed, CalibrationResult& result) {
+  const std::size_t p = s.size();
+  const std::size_t walkers = 2 * std::max<std::size_t>(p + 1, 4);
+  std::mt19937_64 random(seed * 7919 + 17);
+  std::normal_distribution<double> normal;
+  std::uniform_real_distribution<double> uniform;
+  std::vector<std::vector<double>> x(walkers, centre);
+  for (auto& w : x)
+    for (std::size_t j = 0; j < p; ++j) {
+      double v = centre[j] + spread[j] * normal(random);
+      if (v < 0) v = -v;
+      if (v > 1) v = 2 - v;
+      w[j] = Clamp01(v);
+    }
+  std::vector<double> logp(walkers, -kInf);
+  {
+    std::vector<double> f;
+    s.Batch(x, "mcmc", &f);
+    if (f.size() != walkers) return {};
+    for (std::size_t k = 0; k < walkers; ++k) logp[k] = -f[k] / (2 * scale2);
+  }
+  std::vector<std::vector<double>> kept;
+  constexpr double a = 2;
+  const std::size_t half = walkers / 2;
+  for (int step = 1; step <= steps && !s.cancelled(); ++step) {
+    for (int side = 0; side < 2; ++side) {
+      const std::size_t from = side == 0 ? 0 : half, other = side == 0 ? half : 0;
+      std::vector<std::vector<double>> proposals;
+      std::vector<double> zs, accepts;
+      std::vector<bool> inside;
+      for (std::size_t k = from; k < from + half; ++k) {
+        const std::size_t j = other + static_cast<std::size_t>(uniform(random) * static_cast<double>(half)) % half;
+        const double z = std::pow((a - 1) * uniform(random) + 1, 2) / a;
+        std::vector<double> y(p);
+        bool in = true;
+        for (std::size_t d = 0; d < p; ++d) {
+          y[d] = x[j][d] + z * (x[k][d] - x[j][d]);
+          if (y[d] < 0 || y[d] > 1) in = false;
+        }
+        zs.push_back(z);
+        accepts.push_back(uniform(random));
+        inside.push_back(in);
+        proposals.push_back(in ? y : x[k]);
+      }
+      std::vector<std::vector<double>> run;
+      for (std::size_t i = 0; i < half; ++i)
+        if (inside[i]) run.push_back(proposals[i]);
+      std::vector<double> f;
+      s.Batch(run, "mcmc", &f);
+      if (f.size() != run.size()) break;
+      std::size_t r = 0;
+      for (std::size_t i = 0; i < half; ++i) {
+        if (!inside[i]) continue;
+        const double lp = -f[r++] / (2 * scale2);
+        const std::size_t k = from + i;
+        const double ratio = static_cast<double>(p - 1) * std::log(zs[i]) + lp - logp[k];
+        if (std::log(accepts[i]) < ratio) {
+          x[k] = proposals[i];
+          logp[k] = lp;
+        }
+      }
+    }
+    for (std::size_t k = 0; k < walkers; ++k) {
+      std::vector<double> row = {static_cast<double>(k + 1), static_cast<double>(step)};
+      for (double v : ValuesAt(fit, x[k])) row.push_back(v);
+      row.push_back(-2 * scale2 * logp[k]);
+      result.chain.push_back(std::move(row));
+      if (step > steps / 2) kept.push_back(x[k]);
+    }
+  }
+  return kept;
+}
+
+double Quantile(std::vector<double> v, double q) {
+  v.erase(std::remove_if(v.begin(), v.end(), [](double x) { return !std::isfinite(x); }), v.end());
+  if (v.empty()) return kNaN;
+  std::sort(v.begin(), v.end());
+  const double at = q * static_cast<double>(v.size() - 1);
+  const auto lo = static_cast<std::size_t>(std::floor(at));
+  const std::size_t hi = std::min(lo + 1, v.size() - 1);
+  return v[lo] + (at - static_cast<double>(lo)) * (v[hi] - v[lo]);
 }
 
 }  // namespace
 
 std::string CheckSettings(const CalibrationSettings& settings, const Observations& observations) {
+  auto observed = [&](const std::string& quantity) {
+    return std::find(observations.quantities.begin(), observations.quantities.end(), quantity) !=
+           observations.quantities.end();
+  };
   for (const auto& [quantity, weight] : settings.weights) {
-    if (std::find(observations.quantities.begin(), observations.quantities.end(), quantity) ==
-        observations.quantities.end())
-      return "--weight " + quantity + ": the observations have no column " + quantity;
+    if (!observed(quantity)) return "--weight " + quantity + ": the observations have no column " + quantity;
     if (!(weight > 0) || !std::isfinite(weight))
       return "--weight " + quantity + ": the weight must be a number above 0";
   }
+  for (const auto& [quantity, sigma] : settings.sigmas) {
+    if (!observed(quantity)) return "--sigma " + quantity + ": the observations have no column " + quantity;
+    if (!(sigma > 0) || !std::isfinite(sigma))
+      return "--sigma " + quantity + ": the standard deviation must be a number above 0";
+  }
   if (settings.evaluations < 1) return "--evaluations: at least 1";
+  if (settings.uncertainty == Uncertainty::kMcmc && settings.chainSteps < 2) return "--chain: at least 2 steps";
   // The search squares the residuals and the spread of each quantity's
   // observations: values whose squares are beyond the largest number would
   // give no objective, or one of 0 (a perfect fit) for any values.
@@ -470,23 +796,57 @@ CalibrationResult Calibrate(const sweep::BaseData& data, const Observations& obs
                             const CalibrationSettings& settings, AnalysisFeedback& feedback) {
   Search s(data, observations, settings, feedback);
   const std::size_t p = s.size();
+  CalibrationResult result;
+  result.balances = BalancesName(data.model.balances);
   std::vector<double> startValues(p);
   for (std::size_t j = 0; j < p; ++j) startValues[j] = InputValue(data.base, *settings.fit[j].input);
   const std::vector<double> start = s.UnitOf(startValues);
 
+  // The search: the global stage takes three fifths of the budget with
+  // `both`; the refinements, turn about with the estimates of the errors,
+  // the rest.
   const std::int64_t budget = settings.evaluations;
+  bool repeated = false, spent = false, converged = false;
   if (settings.method == Method::kLocal) {
     s.Batch({start}, "start");
   } else {
-    const std::int64_t global = settings.method == Method::kBoth ? budget * 4 / 5 : budget;
-    GlobalSearch(s, start, std::max<std::int64_t>(1, global), settings.seed);
+    const std::int64_t global = settings.method == Method::kBoth ? budget * 3 / 5 : budget;
+    repeated = GlobalSearch(s, start, std::max<std::int64_t>(1, global), settings.seed);
+    spent = !repeated && s.used() >= global;
   }
-  if (settings.method != Method::kGlobal && !s.cancelled() && s.Best()) Refine(s, s.UnitOf(s.Best()->values), budget);
+  for (int round = 0; round < kWeightRounds && !s.cancelled() && s.Best(); ++round) {
+    // The errors re-estimated at the best so far change the objective;
+    // the refinement follows them until they settle.
+    const bool moved = s.Estimates() && s.Reweigh(*s.Best());
+    if (settings.method == Method::kGlobal) {
+      converged = repeated;
+      if (!moved) break;
+      continue;
+    }
+    if (round > 0 && !moved) break;
+    const LocalEnd end = Refine(s, s.UnitOf(s.Best()->values), budget);
+    converged = end.converged;
+    spent = spent || end.spent;
+    if (end.spent) break;
+  }
 
-  CalibrationResult result;
+  // The best of the record, the Jacobian about it, and again about a
+  // Jacobian run that was lower still.
+  const auto n = static_cast<int>(observations.points.size());
+  const int dof = n - static_cast<int>(p);
+  Jacobian jac;
+  for (int centre = 0; centre < 3 && s.Best() && !s.cancelled() && dof >= 1; ++centre) {
+    const std::vector<double> at = s.Best()->values;
+    const double f = s.Best()->objective;
+    jac = JacobianAt(s, s.UnitOf(at));
+    if (jac.cancelled || !(s.Best()->objective < f)) break;
+    // A Jacobian run was lower: the search had not quite finished.
+    converged = converged && s.Best()->objective >= f * (1 - 1e-6);
+    if (s.Estimates()) s.Reweigh(*s.Best());
+  }
   result.cancelled = s.cancelled();
   const Evaluation* best = s.Best();
-  std::vector<double> bestValues = best ? best->values : startValues;
+  const std::vector<double> bestValues = best ? best->values : startValues;
   for (std::size_t j = 0; j < p; ++j) {
     const Parameter& par = settings.fit[j];
     ParameterEstimate e;
@@ -494,23 +854,83 @@ CalibrationResult Calibrate(const sweep::BaseData& data, const Observations& obs
     e.start = startValues[j];
     e.best = bestValues[j];
     e.lower = e.upper = e.standardError = kNaN;
+    e.step = jac.step.empty() ? kNaN : jac.step[j];
+    e.derivative = jac.agreed.empty() || jac.agreed[j];
     const double tol = 1e-6 * (par.high - par.low);
     e.atBound = e.best <= par.low + tol || e.best >= par.high - tol;
     result.parameters.push_back(e);
   }
   result.correlation.assign(p, std::vector<double>(p, kNaN));
+  result.objective = best ? best->objective : kNaN;
+  result.observations = n;
+  result.converged = converged && !result.cancelled;
+
+  // What the intervals rest on: the known errors (s^2 = 1, the normal
+  // quantile) or the estimated ones (s^2 = objective / (n - p), Student's t).
+  const bool estimated = s.Estimates();
+  const double scale2 = estimated && dof >= 1 ? result.objective / dof : 1.0;
+  const double quantile = estimated && dof >= 1 ? boost::math::quantile(boost::math::students_t(dof), 0.975)
+                                                : boost::math::quantile(boost::math::normal(), 0.975);
+  std::vector<double> spread(p, 0.01);  // the sampler's first spread, in the unit cube
+  if (result.cancelled) {
+    result.note = "stopped before the end: the best values so far, no intervals";
+  } else if (dof < 1) {
+    result.note = "no intervals: the observations are not more than the fitted inputs";
+  } else if (!jac.J.size()) {
+    result.note = "no intervals: the Jacobian could not be computed";
+  } else {
+    Intervals(s, settings, jac, scale2, quantile, result);
+    for (std::size_t j = 0; j < p; ++j) {
+      const double se = result.parameters[j].standardError / settings.fit[j].Slope(result.parameters[j].best);
+      if (std::isfinite(se) && se > 0) spread[j] = std::clamp(se, 1e-4, 0.05);
+    }
+    result.note = estimated
+                      ? "95 % intervals from the Jacobian of the weighted residuals at the best: t(" +
+                            std::to_string(dof) + ") times the standard errors of s^2 (J'J)^-1, s^2 = objective / (n - p)"
+                      : "95 % intervals from the Jacobian of the weighted residuals at the best: 1.96 times the "
+                        "standard errors of (J'J)^-1, every error's standard deviation known";
+    for (std::size_t j = 0; j < p; ++j)
+      if (!result.parameters[j].derivative)
+        result.warnings.push_back("the derivative of the residuals with respect to " + result.parameters[j].symbol +
+                                  " is unreliable (no two Jacobian steps agree): its interval is rough");
+  }
+
+  std::vector<std::vector<double>> draws;  // points of the unit cube from the inputs' uncertainty
+  if (!result.cancelled && settings.uncertainty == Uncertainty::kMcmc && dof >= 1) {
+    const std::vector<std::vector<double>> kept =
+        Sample(s, settings.fit, s.UnitOf(bestValues), spread, scale2, settings.chainSteps, settings.seed, result);
+    // The chain's rows: the values of each walker's point.
+    if (!kept.empty() && !s.cancelled()) {
+      for (std::size_t j = 0; j < p; ++j) {
+        std::vector<double> v;
+        for (const auto& u : kept) v.push_back(settings.fit[j].At(u[j]));
+        result.parameters[j].lower = Quantile(v, 0.025);
+        result.parameters[j].upper = Quantile(v, 0.975);
+        double mean = std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size()), ss = 0;
+        for (double x : v) ss += (x - mean) * (x - mean);
+        result.parameters[j].standardError = std::sqrt(ss / static_cast<double>(v.size() - 1));
+      }
+      result.note = "95 % intervals from the 2.5 and 97.5 percentiles of the second half of an ensemble "
+                    "Markov chain (" + std::to_string(kept.size()) + " points), the likelihood of the weighted residuals";
+      for (std::size_t k = 0; k < kBandSamples; ++k)
+        draws.push_back(kept[(k * kept.size()) / kBandSamples]);
+    }
+    result.cancelled = s.cancelled();
+    // The chain ran from the best: a lower run among its points is the best now.
+    if (s.Best() && s.Best()->objective < result.objective) {
+      result.objective = s.Best()->objective;
+      for (std::size_t j = 0; j < p; ++j) result.parameters[j].best = s.Best()->values[j];
+    }
+  }
+  std::vector<double> chosen;
+  for (const auto& e : result.parameters) chosen.push_back(e.best);
 
   // The best values once more, for the residuals and the statistics, even
   // after a stop.
   Simulation bestRun;
-  s.pool().ForEach(1, [&](std::int64_t, int worker) { bestRun = s.model().Evaluate(bestValues, worker, nullptr); });
+  s.pool().ForEach(1, [&](std::int64_t, int worker) { bestRun = s.model().Evaluate(chosen, worker, nullptr); });
   const Eigen::VectorXd r0 = s.Residuals(bestRun);
-  result.objective = r0.squaredNorm();
-  result.observations = static_cast<int>(observations.points.size());
-  if (result.cancelled)
-    result.note = "stopped before the end: the best values so far, no confidence bounds";
-  else
-    Covariance(s, settings, s.UnitOf(bestValues), r0, result);
+  const Evaluation atBest = s.Record(chosen, bestRun, "best");
 
   for (std::size_t q = 0; q < observations.quantities.size(); ++q) {
     std::vector<double> o, sim;
@@ -521,8 +941,10 @@ CalibrationResult Calibrate(const sweep::BaseData& data, const Observations& obs
       }
     QuantityFit fit = FitStatistics(o, sim);
     fit.quantity = observations.quantities[q];
-    fit.scale = s.scales()[q];
+    fit.scale = s.sigmas()[q];
     fit.weight = s.weights()[q];
+    fit.sigmaFrom = s.sigmaFrom()[q];
+    fit.objective = s.PartOf(atBest, q);
     result.fits.push_back(fit);
   }
   for (std::size_t i = 0; i < observations.points.size(); ++i) {
@@ -532,6 +954,83 @@ CalibrationResult Calibrate(const sweep::BaseData& data, const Observations& obs
     result.residuals.push_back({o.step, date, observations.quantities[static_cast<std::size_t>(o.quantity)], o.value,
                                 sim, r0[static_cast<Eigen::Index>(i)]});
   }
+
+  // Prediction bands: the lines of inputs drawn from their uncertainty
+  // (the chain's points, or the normal of the linear covariance).
+  if (!result.cancelled && settings.bands) {
+    if (draws.empty() && std::isfinite(result.parameters.empty() ? kNaN : result.parameters[0].standardError)) {
+      bool finite = true;
+      for (const auto& e : result.parameters) finite = finite && std::isfinite(e.standardError);
+      if (finite) {
+        // Correlated normal draws in the unit cube: L z with L L' the covariance there.
+        Eigen::MatrixXd covU(static_cast<Eigen::Index>(p), static_cast<Eigen::Index>(p));
+        for (std::size_t i = 0; i < p; ++i)
+          for (std::size_t j = 0; j < p; ++j) {
+            const double si = result.parameters[i].standardError / settings.fit[i].Slope(result.parameters[i].best);
+            const double sj = result.parameters[j].standardError / settings.fit[j].Slope(result.parameters[j].best);
+            const double rho = i == j ? 1.0 : std::isfinite(result.correlation[i][j]) ? result.correlation[i][j] : 0.0;
+            covU(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) = rho * si * sj;
+          }
+        Eigen::LDLT<Eigen::MatrixXd> ldlt(covU);
+        const Eigen::MatrixXd L = ldlt.matrixL();
+        const Eigen::VectorXd D = ldlt.vectorD().cwiseMax(0.0).cwiseSqrt();
+        std::mt19937_64 random(settings.seed * 104729 + 3);
+        std::normal_distribution<double> normal;
+        const std::vector<double> centre = s.UnitOf(chosen);
+        for (int k = 0; k < kBandSamples; ++k) {
+          Eigen::VectorXd z(static_cast<Eigen::Index>(p));
+          for (Eigen::Index j = 0; j < z.size(); ++j) z[j] = normal(random);
+          const Eigen::VectorXd d = ldlt.transpositionsP().transpose() * (L * (D.asDiagonal() * z));
+          std::vector<double> u(p);
+          for (std::size_t j = 0; j < p; ++j) u[j] = Clamp01(centre[j] + d[static_cast<Eigen::Index>(j)]);
+          draws.push_back(u);
+        }
+      }
+    }
+    std::vector<int> fields;
+    for (const std::string& q : observations.quantities) fields.push_back(result_format::BlockFieldIndex(q));
+    std::vector<std::vector<std::vector<double>>> lines(draws.size() + 1);
+    std::vector<std::vector<double>> values = {chosen};
+    for (const auto& u : draws) values.push_back(ValuesAt(settings.fit, u));
+    s.pool().ForEach(static_cast<std::int64_t>(values.size()), [&](std::int64_t k, int worker) {
+      lines[static_cast<std::size_t>(k)] = s.model().Lines(values[static_cast<std::size_t>(k)], fields, worker);
+    });
+    for (std::size_t q = 0; q < fields.size(); ++q) {
+      PredictionBand band;
+      band.quantity = observations.quantities[q];
+      band.best = lines[0][q];
+      for (std::size_t t = 0; t < band.best.size(); ++t) {
+        std::vector<double> at;
+        for (std::size_t k = 1; k < lines.size(); ++k)
+          if (t < lines[k][q].size()) at.push_back(lines[k][q][t]);
+        band.lower.push_back(Quantile(at, 0.025));
+        band.upper.push_back(Quantile(at, 0.975));
+      }
+      result.bands.push_back(std::move(band));
+    }
+  }
+
+  // What the user must know about the answer.
+  if (!result.cancelled) {
+    if (!result.converged)
+      result.warnings.insert(result.warnings.begin(),
+                             settings.method == Method::kGlobal
+                                 ? "the search did not converge: no two of its local searches ended at the same best"
+                                 : "the search did not converge: the refinement stopped before its steps became small");
+    if (spent)
+      result.warnings.insert(result.warnings.begin() + (result.converged ? 0 : 1),
+                             "the evaluation budget (--evaluations " + std::to_string(budget) +
+                                 ") was too small for the search to finish: give more");
+    for (const ParameterEstimate& e : result.parameters)
+      if (e.atBound) {
+        const Parameter& par = *std::find_if(settings.fit.begin(), settings.fit.end(),
+                                             [&](const Parameter& x) { return x.input->symbol == e.symbol; });
+        const bool low = e.best <= (par.low + par.high) / 2;
+        result.warnings.push_back(e.symbol + " sits at its " + (low ? "lower" : "upper") + " bound " +
+                                  Number(low ? par.low : par.high) + ": the best may lie beyond it");
+      }
+  }
+
   result.evaluations = std::move(s.record());
   for (std::size_t i = 0; i < result.evaluations.size(); ++i) result.evaluations[i].number = static_cast<std::int64_t>(i) + 1;
   return result;

@@ -58,6 +58,24 @@ class LineSink : public StepSink {
   int field_;
 };
 
+class LinesSink : public StepSink {
+ public:
+  explicit LinesSink(const std::vector<int>& fields) : fields_(fields), lines(fields.size()) {}
+  void Put(const StepRecord& record) override {
+    if (record.Step < 1) return;
+    for (std::size_t k = 0; k < fields_.size(); ++k) {
+      const BlockField& f = record.Fields[static_cast<std::size_t>(fields_[k])];
+      lines[k].push_back(f.applies ? f.value : kNaN);
+    }
+  }
+
+ private:
+  const std::vector<int>& fields_;
+
+ public:
+  std::vector<std::vector<double>> lines;
+};
+
 }  // namespace
 
 Simulation Failed(const StepFailure& failure, std::size_t values) {
@@ -107,6 +125,17 @@ std::vector<double> ObservedModel::Line(const std::vector<double>& values, const
     // The line ends where the model could not go on.
   }
   return sink.line;
+}
+
+std::vector<std::vector<double>> ObservedModel::Lines(const std::vector<double>& values, const std::vector<int>& fields,
+                                                     int worker) {
+  LinesSink sink(fields);
+  try {
+    runners_[static_cast<std::size_t>(worker)]->Run(data_, [&](TDataMod& dm) { ApplyValues(parameters_, values, dm); }, sink);
+  } catch (const StepFailure&) {
+    // The lines end where the model could not go on.
+  }
+  return sink.lines;
 }
 
 std::vector<std::string> ResultColumnNames() {

@@ -54,6 +54,8 @@ class ObservedModel : public Model {
   // The simulated line of every computed step for one quantity (the
   // graphs), NaN where it does not apply.
   std::vector<double> Line(const std::vector<double>& values, const std::string& quantity);
+  // The lines of several block fields in one run on the pool's worker `worker`.
+  std::vector<std::vector<double>> Lines(const std::vector<double>& values, const std::vector<int>& fields, int worker);
 
  private:
   const sweep::BaseData& data_;

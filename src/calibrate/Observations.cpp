@@ -80,9 +80,18 @@ ObservationsRead ParseListed(std::string_view text, const std::string& fileName,
     return read;
   }
   Observations& obs = read.observations;
+  // The columns of the values (their quantity) and of their errors'
+  // standard deviations (the quantity they belong to).
+  std::vector<int> quantityOf(header.fields.size(), -1), sigmaOf(header.fields.size(), -1);
+  std::vector<std::pair<std::size_t, std::string>> sigmaColumns;
   for (std::size_t c = 1; c < header.fields.size(); ++c) {
     const std::string name(Trimmed(header.fields[c]));
     const int column = static_cast<int>(c) + 1;
+    if (name == "sigma" || name.rfind("sigma_", 0) == 0) {
+      sigmaColumns.emplace_back(c, name);
+      continue;
+    }
+    quantityOf[c] = static_cast<int>(obs.quantities.size());
     if (name.empty()) {
       problem(headerLine, column, "the column has no name");
     } else if (!IsObservable(name)) {
@@ -93,7 +102,20 @@ ObservationsRead ParseListed(std::string_view text, const std::string& fileName,
     }
     obs.quantities.push_back(name);
   }
-  if (header.fields.size() < 2) problem(headerLine, 0, "the header names no observed quantity");
+  for (const auto& [c, name] : sigmaColumns) {
+    const int column = static_cast<int>(c) + 1;
+    const std::string of = name == "sigma" ? (obs.quantities.size() == 1 ? obs.quantities[0] : "") : name.substr(6);
+    const auto q = std::find(obs.quantities.begin(), obs.quantities.end(), of);
+    if (name == "sigma" && obs.quantities.size() != 1)
+      problem(headerLine, column, "a `sigma` column belongs to a file of one quantity; name it after its quantity (sigma_Dw, ...)");
+    else if (q == obs.quantities.end())
+      problem(headerLine, column, "\"" + name + "\" names no observed quantity of the file");
+    else if (std::find(sigmaOf.begin(), sigmaOf.end(), static_cast<int>(q - obs.quantities.begin())) != sigmaOf.end())
+      problem(headerLine, column, "the quantity " + of + " has a sigma column already");
+    else
+      sigmaOf[c] = static_cast<int>(q - obs.quantities.begin());
+  }
+  if (obs.quantities.empty()) problem(headerLine, 0, "the header names no observed quantity");
   if (!read.problems.empty()) return read;
 
   // First each row's step (or why it has none), then the order of the
@@ -167,7 +189,8 @@ ObservationsRead ParseListed(std::string_view text, const std::string& fileName,
     const CsvRecord& row = *rows[i].record;
     const int line = static_cast<int>(row.line);
     if (!rows[i].step) {
-      read.problems.push_back(rows[i].refused);
+      const SeriesProblem& refused = rows[i].refused;
+      problem(refused.line, refused.column, refused.message);
       continue;
     }
     const int step = *rows[i].step;
@@ -194,9 +217,20 @@ ObservationsRead ParseListed(std::string_view text, const std::string& fileName,
       }
       continue;
     }
+    std::vector<double> sigmas(obs.quantities.size(), std::numeric_limits<double>::quiet_NaN());
     for (std::size_t c = 1; c < row.fields.size(); ++c) {
       const std::string_view cell = Trimmed(row.fields[c]);
-      if (cell.empty()) continue;
+      if (sigmaOf[c] < 0 || cell.empty()) continue;
+      const auto value = ParseNumber(cell, decimal);
+      if (!value || !(*value > 0) || !std::isfinite(*value)) {
+        problem(line, static_cast<int>(c) + 1, "\"" + std::string(cell) + "\" is no standard deviation (a number above 0)");
+        continue;
+      }
+      sigmas[static_cast<std::size_t>(sigmaOf[c])] = *value;
+    }
+    for (std::size_t c = 1; c < row.fields.size(); ++c) {
+      const std::string_view cell = Trimmed(row.fields[c]);
+      if (quantityOf[c] < 0 || cell.empty()) continue;
       const auto value = ParseNumber(cell, decimal);
       if (!value || !std::isfinite(*value)) {
         problem(line, static_cast<int>(c) + 1,
@@ -204,7 +238,8 @@ ObservationsRead ParseListed(std::string_view text, const std::string& fileName,
                     (decimal == ',' ? " (this file separates with ; and takes the decimal comma)" : ""));
         continue;
       }
-      obs.points.push_back({step, static_cast<int>(c) - 1, *value, line});
+      const auto q = static_cast<std::size_t>(quantityOf[c]);
+      obs.points.push_back({step, quantityOf[c], *value, line, sigmas[q]});
     }
   }
   if (read.problems.empty() && obs.points.empty())

@@ -3,7 +3,11 @@
 // (or `date`, YYYY-MM-DD, when the run has a start date) and one column per
 // output quantity, named as the result-file export names them (`Dw`,
 // `CrA`, `Cqf`, ...). An empty cell is a value not observed; any number of
-// rows, steps strictly increasing.
+// rows, steps strictly increasing. A column `sigma_Dw` gives the standard
+// deviation of the measurement error of each Dw value of its row (`sigma`
+// alone in a file of one quantity); an empty cell leaves that value to the
+// quantity's.
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +23,7 @@ struct Observation {
   int quantity = 0;    // index into Observations::quantities
   double value = 0;
   int line = 0;        // the row's line in its file (0 when built in memory)
+  double sigma = std::numeric_limits<double>::quiet_NaN();  // its own error's standard deviation; NaN: none given
 };
 
 struct Observations {

@@ -33,10 +33,19 @@ std::string CheckRefusal(const InputData& dm, int runSteps) {
 }  // namespace
 
 double Parameter::At(double u) const {
-  const double v = low + u * (high - low);
+  if (u <= 0) u = 0;
+  if (u >= 1) u = 1;
+  const double v = log ? (u == 0 ? low : u == 1 ? high : low * std::pow(high / low, u)) : low + u * (high - low);
   if (input->kind == InputKind::kReal) return std::min(std::max(v, low), high);
   return std::round(std::min(std::max(v, low), high));
 }
+
+double Parameter::UnitOf(double value) const {
+  if (log) return value > 0 ? std::log(value / low) / std::log(high / low) : 0.0;
+  return (value - low) / (high - low);
+}
+
+double Parameter::Slope(double value) const { return log ? value * std::log(high / low) : high - low; }
 
 std::optional<Parameter> ParseParameter(const std::string& spec, const std::string& option,
                                         bool wholeNumbers, std::string& error) {
@@ -59,14 +68,28 @@ std::optional<Parameter> ParseParameter(const std::string& spec, const std::stri
             (whole ? " takes whole numbers only and cannot be fitted" : " is no number and cannot be varied");
     return std::nullopt;
   }
+  std::string highText = spec.substr(colon + 1);
+  const std::size_t scale = highText.find(':');
+  if (scale != std::string::npos) {
+    if (Trim(highText.substr(scale + 1)) != "log") {
+      error = option + " " + spec + ": expected SYM=LOW:HIGH or SYM=LOW:HIGH:log";
+      return std::nullopt;
+    }
+    p.log = true;
+    highText = highText.substr(0, scale);
+  }
   const auto low = ParseNumber(spec.substr(eq + 1, colon - eq - 1), '.');
-  const auto high = ParseNumber(spec.substr(colon + 1), '.');
+  const auto high = ParseNumber(highText, '.');
   if (!low || !high) {
     error = option + " " + spec + ": the bounds must be numbers, LOW:HIGH";
     return std::nullopt;
   }
   if (!(*low < *high)) {
     error = option + " " + spec + ": the lower bound must be below the upper one";
+    return std::nullopt;
+  }
+  if (p.log && !(*low > 0)) {
+    error = option + " " + spec + ": a log scale needs bounds above 0";
     return std::nullopt;
   }
   p.low = *low;

@@ -15,13 +15,20 @@ struct Parameter {
   const InputSymbol* input = nullptr;
   double low = 0;
   double high = 0;
+  // On a log scale (SYM=LOW:HIGH:log, both bounds above 0): u moves the
+  // logarithm of the value evenly, so that a drain factor from 0.0005 to
+  // 0.01 is searched per factor rather than per unit.
+  bool log = false;
   // The value at u in [0, 1]; a whole-number input takes the nearest whole number.
   double At(double u) const;
   // Where `value` lies between the bounds (0 at low, 1 at high).
-  double UnitOf(double value) const { return (value - low) / (high - low); }
+  double UnitOf(double value) const;
+  // d value / d u at `value`.
+  double Slope(double value) const;
 };
 
-// "SYM=LOW:HIGH" (an `option` such as "--fit" names the list in messages).
+// "SYM=LOW:HIGH" or "SYM=LOW:HIGH:log" (an `option` such as "--fit" names
+// the list in messages).
 // Nothing, with `error`, for an unknown symbol, one that cannot be varied
 // (the time unit; with `wholeNumbers` false, every whole-number input), a
 // malformed bound, or LOW not below HIGH.

@@ -1,6 +1,7 @@
 #include "calibrate/Report.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <tuple>
 
@@ -26,7 +27,18 @@ namespace korvelin::calibrate {
 
 namespace {
 
-std::string N(double x) { return ShortestNumber(x); }
+// A number read back exactly; an infinite interval's end as inf.
+// Large numbers in scientific form, which every CSV reader takes as a real
+// (twenty digits in a row may read as text).
+std::string N(double x) {
+  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
+  if (std::abs(x) >= 1e15) {
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific);
+    return std::string(buffer, r.ptr);
+  }
+  return ShortestNumber(x);
+}
 
 // Round numbers for the ticks of an axis from `low` to `high`.
 std::vector<double> Ticks(double low, double high, int wanted) {
@@ -71,10 +83,11 @@ void Box(Canvas& c, int l, int t, int r, int b) {
 }  // namespace
 
 std::string ParametersCsv(const CalibrationResult& result) {
-  std::string text = CsvRow({"name", "start", "best", "standard_error", "lower95", "upper95", "at_bound"});
+  std::string text = CsvRow({"name", "start", "best", "standard_error", "lower95", "upper95", "at_bound",
+                             "jacobian_step", "derivative"});
   for (const ParameterEstimate& p : result.parameters)
     text += CsvRow({p.symbol, N(p.start), N(p.best), N(p.standardError), N(p.lower), N(p.upper),
-                    p.atBound ? "true" : "false"});
+                    p.atBound ? "true" : "false", N(p.step), p.derivative ? "reliable" : "unreliable"});
   return text;
 }
 
@@ -114,6 +127,52 @@ std::string EvaluationsCsv(const CalibrationResult& result) {
   return text;
 }
 
+std::string ObjectiveCsv(const CalibrationResult& result) {
+  std::string text = CsvRow({"quantity", "n", "sigma", "sigma_from", "weight", "objective"});
+  int n = 0;
+  for (const QuantityFit& f : result.fits) {
+    text += CsvRow({f.quantity, std::to_string(f.n), N(f.scale), f.sigmaFrom, N(f.weight), N(f.objective)});
+    n += f.n;
+  }
+  text += CsvRow({"all", std::to_string(n), "", "", "", N(result.objective)});
+  return text;
+}
+
+std::string SummaryCsv(const CalibrationResult& result) {
+  std::string text = CsvRow({"item", "value"});
+  text += CsvRow({"objective", N(result.objective)});
+  text += CsvRow({"observations", std::to_string(result.observations)});
+  text += CsvRow({"evaluations", std::to_string(result.evaluations.size())});
+  text += CsvRow({"balances", result.balances});
+  text += CsvRow({"converged", result.converged ? "true" : "false"});
+  text += CsvRow({"stopped", result.cancelled ? "true" : "false"});
+  text += CsvRow({"intervals", result.note});
+  for (const std::string& w : result.warnings) text += CsvRow({"warning", w});
+  return text;
+}
+
+std::string ChainCsv(const CalibrationResult& result) {
+  std::vector<std::string> header = {"walker", "step"};
+  for (const ParameterEstimate& p : result.parameters) header.push_back(p.symbol);
+  header.push_back("objective");
+  std::string text = CsvRow(header);
+  for (const auto& row : result.chain) {
+    std::vector<std::string> cells = {std::to_string(static_cast<long long>(row[0])), std::to_string(static_cast<long long>(row[1]))};
+    for (std::size_t i = 2; i < row.size(); ++i) cells.push_back(N(row[i]));
+    text += CsvRow(cells);
+  }
+  return text;
+}
+
+std::string BandsCsv(const CalibrationResult& result) {
+  std::string text = CsvRow({"step", "quantity", "simulated", "lower95", "upper95"});
+  for (const PredictionBand& b : result.bands)
+    for (std::size_t t = 0; t < b.best.size(); ++t)
+      text += CsvRow({std::to_string(t + 1), b.quantity, N(b.best[t]), N(t < b.lower.size() ? b.lower[t] : NAN),
+                      N(t < b.upper.size() ? b.upper[t] : NAN)});
+  return text;
+}
+
 std::string ResidualsCsv(const CalibrationResult& result) {
   std::string text = CsvRow({"step", "date", "quantity", "observed", "simulated", "weighted_residual"});
   for (const Residual& r : result.residuals)
@@ -131,8 +190,9 @@ void DrawObservedGraph(const ObservedGraph& g, Canvas& c) {
   c.SetBrushColour(colours::kWhite);
   c.FillRect(0, 0, w, h);
   double lo = INFINITY, hi = -INFINITY;
-  for (double v : g.simulated)
-    if (std::isfinite(v)) lo = std::min(lo, v), hi = std::max(hi, v);
+  for (const auto* line : {&g.simulated, &g.lower, &g.upper})
+    for (double v : *line)
+      if (std::isfinite(v)) lo = std::min(lo, v), hi = std::max(hi, v);
   for (const auto& [step, v] : g.observed) lo = std::min(lo, v), hi = std::max(hi, v);
   if (!std::isfinite(lo)) lo = 0, hi = 1;
   if (hi - lo < 1e-12) lo -= 0.5, hi += 0.5;
@@ -197,21 +257,29 @@ void DrawObservedGraph(const ObservedGraph& g, Canvas& c) {
   const std::string yLabel = g.quantity + (g.unit.empty() || g.unit == "-" ? "" : " (" + g.unit + ")");
   c.TextOut(8, f.top - 18, yLabel);
 
-  // The simulated line, broken where the quantity does not apply.
+  // The simulated line, broken where the quantity does not apply; the
+  // 95 % band of the fitted inputs' uncertainty about it.
+  auto draw = [&](const std::vector<double>& line) {
+    bool drawing = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const double v = line[i];
+      if (!std::isfinite(v)) {
+        drawing = false;
+        continue;
+      }
+      const int x = f.X(static_cast<double>(i + 1)), y = f.Y(v);
+      if (drawing) c.LineTo(x, y);
+      else c.MoveTo(x, y);
+      drawing = true;
+    }
+  };
+  c.SetPenColour(colours::kSilver);
+  c.SetPenWidth(1);
+  draw(g.lower);
+  draw(g.upper);
   c.SetPenColour(colours::kBlue);
   c.SetPenWidth(2);
-  bool drawing = false;
-  for (std::size_t i = 0; i < g.simulated.size(); ++i) {
-    const double v = g.simulated[i];
-    if (!std::isfinite(v)) {
-      drawing = false;
-      continue;
-    }
-    const int x = f.X(static_cast<double>(i + 1)), y = f.Y(v);
-    if (drawing) c.LineTo(x, y);
-    else c.MoveTo(x, y);
-    drawing = true;
-  }
+  draw(g.simulated);
   // The observed points as small squares; points closer together than
   // their squares (a daily series over years) would merge into a solid
   // band, so a long series is drawn as a thin line through its points.
@@ -385,12 +453,18 @@ ObservedGraph ObservedGraphOf(const sweep::BaseData& data, const CalibrationSett
   graph.simulated = model.Line(best, graph.quantity);
   for (const Observation* o : observations.Of(static_cast<int>(quantity)))
     graph.observed.emplace_back(o->step, o->value);
+  for (const PredictionBand& b : result.bands)
+    if (b.quantity == graph.quantity) {
+      graph.lower = b.lower;
+      graph.upper = b.upper;
+    }
   return graph;
 }
 
 bool IsReportFileName(const std::string& name) {
   for (const char* table : kReportTables)
     if (name == table) return true;
+  if (name == "chain.csv") return true;
   for (const std::string ext : {".png", ".svg"})
     if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0 &&
         IsObservable(name.substr(0, name.size() - ext.size())))
@@ -417,6 +491,10 @@ bool IsReportFile(const std::string& path) {
   if (name == "parameters.csv") return line == ParametersCsv(none);
   if (name == "fit.csv") return line == FitCsv(none);
   if (name == "residuals.csv") return line == ResidualsCsv(none);
+  if (name == "summary.csv") return line == "item,value\r\n";
+  if (name == "bands.csv") return line == BandsCsv(none);
+  if (name == "objective.csv") return line.rfind("quantity,n,sigma,sigma_from,weight,objective\r\n", 0) == 0;
+  if (name == "chain.csv") return line.rfind("walker,step,", 0) == 0;
   if (name == "correlation.csv") return line.rfind("name", 0) == 0 && line.size() > 6;
   if (name == "evaluations.csv") return line.rfind("evaluation,stage,", 0) == 0;
   return false;
@@ -511,6 +589,10 @@ void WriteCalibrationReport(const std::string& dir, const sweep::BaseData& data,
     WriteFileReplacing(at("fit.csv"), FitCsv(result));
     WriteFileReplacing(at("evaluations.csv"), EvaluationsCsv(result));
     WriteFileReplacing(at("residuals.csv"), ResidualsCsv(result));
+    WriteFileReplacing(at("objective.csv"), ObjectiveCsv(result));
+    WriteFileReplacing(at("summary.csv"), SummaryCsv(result));
+    if (!result.chain.empty()) WriteFileReplacing(at("chain.csv"), ChainCsv(result));
+    WriteFileReplacing(at("bands.csv"), BandsCsv(result));
     if (save) {
       for (std::size_t q = 0; q < observations.quantities.size(); ++q) {
         const ObservedGraph graph = ObservedGraphOf(data, settings, observations, result, q);

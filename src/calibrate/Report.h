@@ -24,16 +24,29 @@ std::string FitCsv(const CalibrationResult& result);
 std::string EvaluationsCsv(const CalibrationResult& result);
 // residuals.csv: step,date,quantity,observed,simulated,weighted_residual
 std::string ResidualsCsv(const CalibrationResult& result);
+// objective.csv: quantity,n,sigma,sigma_from,weight,objective, then the row
+// `all`: the objective and its part of every quantity.
+std::string ObjectiveCsv(const CalibrationResult& result);
+// summary.csv: item,value: the objective, the balances fitted, whether the
+// search converged, what the intervals rest on, and a row per warning.
+std::string SummaryCsv(const CalibrationResult& result);
+// chain.csv (mcmc): walker,step,<inputs>,objective
+std::string ChainCsv(const CalibrationResult& result);
+// bands.csv (prediction bands): step,quantity,simulated,lower95,upper95
+std::string BandsCsv(const CalibrationResult& result);
 
-// The report's file names, in order.
+// The report's file names, in order (and chain.csv when there is a chain;
+// bands.csv holds its header alone when no bands were computed).
 inline constexpr const char* kReportTables[] = {"parameters.csv", "correlation.csv", "fit.csv",
-                                               "evaluations.csv", "residuals.csv"};
+                                               "evaluations.csv", "residuals.csv", "objective.csv",
+                                               "summary.csv", "bands.csv"};
 
 struct ObservedGraph {
   std::string quantity;
   std::string unit;
   std::string stepName;             // "day", "week", "month"
   std::vector<double> simulated;    // steps 1..n
+  std::vector<double> lower, upper; // its 95 % band (empty: none)
   std::vector<std::pair<int, double>> observed;  // (step, value)
   // A dated run: its first step begins on `start`, its steps are of
   // `Tstep`; the time axis is then in calendar years (or months).

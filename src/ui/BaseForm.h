@@ -14,14 +14,20 @@ class TBaseForm : public QMainWindow {
   explicit TBaseForm(QWidget* parent = nullptr);
 
   // Replaces the status text and repaints it at once, so that it is seen
-  // even while a long operation follows on the same thread.
+  // even while a long operation follows on the same thread. A text wider
+  // than the window is shown cut at a word's end with "…", the whole of it
+  // in the line's tooltip and accessible description.
   void ShowStatus(const QString& text);
-  QString StatusText() const { return statusText_->text(); }
+  // The whole status text, as shown or not.
+  QString StatusText() const { return statusFull_; }
+  // The part of it the line shows now.
+  QString ShownStatusText() const { return statusText_->text(); }
 
   QStatusBar* StatusBar1;
 
  private:
   QLabel* statusText_;
+  QString statusFull_;
 };
 
 }  // namespace korvelin

@@ -80,7 +80,11 @@ std::string BoundText(double v) { return ShortestNumber(v); }
 std::pair<double, double> DefaultFitBounds(const InputSymbol& input, double value) {
   const int decimals = std::max(0, input.field.decimals);
   const double unit = std::pow(10.0, -decimals);
-  const double spread = std::max(std::abs(value), 1.0) * 0.5;
+  // Within a finite valid range, half of it either way of the value; an
+  // input with an open-ended range (a drain factor, an outflow) from half
+  // to one and a half times its value.
+  const bool bounded = std::isfinite(input.range.low) && std::isfinite(input.range.high);
+  const double spread = bounded ? std::max(std::abs(value), 1.0) * 0.5 : value != 0 ? std::abs(value) * 0.5 : 0.5;
   double low = std::isfinite(input.range.low) ? input.range.low + (input.range.lowOpen ? unit : 0) : value - spread;
   double high =
       std::isfinite(input.range.high) ? input.range.high - (input.range.highOpen ? unit : 0) : value + spread;
@@ -150,6 +154,9 @@ TCalibrationForm::TCalibrationForm(TMainForm& main, Dialogs& dialogs, QWidget* p
       {QStringLiteral("Input"), QStringLiteral("Now"), QStringLiteral("Lower bound"), QStringLiteral("Upper bound")});
   FitTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   FitTable->setMaximumHeight(170);
+  // Tab leaves the table for the next control, as in every other field of
+  // the window; the arrow keys move between its cells.
+  FitTable->setTabKeyNavigation(false);
   fitLayout->addWidget(FitTable);
   page->addWidget(fit);
 
@@ -177,7 +184,7 @@ TCalibrationForm::TCalibrationForm(TMainForm& main, Dialogs& dialogs, QWidget* p
   ThreadsSpin->setRange(1, 4096);
   ThreadsSpin->setValue(int(std::max(1u, std::thread::hardware_concurrency())));
   form->addRow(QStringLiteral("&Method:"), MethodCombo);
-  form->addRow(QStringLiteral("Most &model runs:"), EvaluationsSpin);
+  form->addRow(QStringLiteral("Most model ru&ns:"), EvaluationsSpin);
   form->addRow(QStringLiteral("&Seed:"), SeedSpin);
   form->addRow(QStringLiteral("&Threads:"), ThreadsSpin);
   settings->addLayout(form);
@@ -219,6 +226,7 @@ TCalibrationForm::TCalibrationForm(TMainForm& main, Dialogs& dialogs, QWidget* p
                                              QStringLiteral("Best"), QStringLiteral("Lower 95 %"),
                                              QStringLiteral("Upper 95 %"), QStringLiteral("At a bound")});
   ParameterTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ParameterTable->setTabKeyNavigation(false);
   FitStatisticsTable = new QTableWidget(0, 7, ResultTabs);
   FitStatisticsTable->setObjectName(QStringLiteral("FitStatisticsTable"));
   FitStatisticsTable->setAccessibleName(QStringLiteral("Fit per observed quantity"));
@@ -227,6 +235,7 @@ TCalibrationForm::TCalibrationForm(TMainForm& main, Dialogs& dialogs, QWidget* p
                                                  QStringLiteral("NSE"), QStringLiteral("KGE"),
                                                  QStringLiteral("R²")});
   FitStatisticsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FitStatisticsTable->setTabKeyNavigation(false);
   auto* graphs = new QWidget(ResultTabs);
   auto* graphLayout = new QVBoxLayout(graphs);
   GraphCombo = new QComboBox(graphs);
@@ -256,7 +265,8 @@ TCalibrationForm::TCalibrationForm(TMainForm& main, Dialogs& dialogs, QWidget* p
   UseValues_Button = new QPushButton(QStringLiteral("&Use these values"), this);
   UseValues_Button->setObjectName(QStringLiteral("UseValues_Button"));
   UseValues_Button->setToolTip(QStringLiteral("Puts the best values into the Input page (not saved yet)"));
-  SaveReport_Button = new QPushButton(QStringLiteral("Save &report..."), this);
+  // Alt+R is Run's; the report takes Alt+P.
+  SaveReport_Button = new QPushButton(QStringLiteral("Save re&port..."), this);
   SaveReport_Button->setObjectName(QStringLiteral("SaveReport_Button"));
   UseValues_Button->setEnabled(false);
   SaveReport_Button->setEnabled(false);
@@ -316,10 +326,19 @@ bool TCalibrationForm::OpenObservations(const std::string& path) {
 }
 
 bool TCalibrationForm::PasteObservations(const QString& text) {
-  // A spreadsheet puts tabs between the cells; the observation reader
-  // takes CSV.
+  // A spreadsheet puts tabs between the cells, and where the decimal
+  // separator is a comma it copies the numbers with it ("0,65"), as it
+  // writes ';' between the cells of its CSV: the observation reader takes
+  // CSV with the point, so the cells are taken as the Step series window
+  // takes them.
   QString csv = text;
-  if (!csv.contains(QLatin1Char(',')) && csv.contains(QLatin1Char('\t'))) csv.replace(QLatin1Char('\t'), QLatin1Char(','));
+  if (csv.contains(QLatin1Char('\t'))) {
+    csv.replace(QLatin1Char(','), QLatin1Char('.'));
+    csv.replace(QLatin1Char('\t'), QLatin1Char(','));
+  } else if (csv.contains(QLatin1Char(';'))) {
+    csv.replace(QLatin1Char(','), QLatin1Char('.'));
+    csv.replace(QLatin1Char(';'), QLatin1Char(','));
+  }
   return TakeObservations(calibrate::ParseObservations(S(csv), "pasted values"), QStringLiteral("Pasted"));
 }
 
@@ -385,6 +404,7 @@ std::optional<calibrate::CalibrationSettings> TCalibrationForm::Settings(QString
   settings.evaluations = EvaluationsSpin->value();
   settings.seed = static_cast<std::uint64_t>(SeedSpin->value());
   settings.threads = ThreadsSpin->value();
+  settings.bands = true;
   return settings;
 }
 
@@ -420,6 +440,9 @@ bool TCalibrationForm::Run() {
       problems << Q(e.what());
     }
   }
+  // Fitted on the closed balances, as korvelin-batch calibrate fits by
+  // default: their water table moves smoothly with the inputs.
+  if (data) data->model.balances = Balances::kClosed;
   if (data && main_.RunState.Series) {
     data->series = main_.RunState.Series;
     data->seriesName = main_.RunState.SeriesFile.empty() ? "Step series" : main_.RunState.SeriesFile;
@@ -476,11 +499,13 @@ bool TCalibrationForm::Run() {
 void TCalibrationForm::ShowResult() {
   const calibrate::CalibrationResult& r = *result_;
   BestLabel->setText(QStringLiteral("Best objective: %1").arg(Shown(r.objective)));
-  QString text = QStringLiteral("%1 model runs%2. Residuals are divided by the observed standard deviation of "
-                                "their quantity, so that metres and dS/m weigh alike.")
+  QString text = QStringLiteral("%1 model runs%2, fitted on the %3 balances. Residuals are divided by the "
+                                "standard deviation of their errors, estimated per quantity.")
                      .arg(r.evaluations.size())
-                     .arg(r.cancelled ? QStringLiteral(", stopped: the best values so far") : QString());
+                     .arg(r.cancelled ? QStringLiteral(", stopped: the best values so far") : QString())
+                     .arg(Q(r.balances));
   if (!r.note.empty()) text += QLatin1Char('\n') + Q(r.note);
+  for (const std::string& w : r.warnings) text += QStringLiteral("\nWarning: ") + Q(w);
   Messages->setPlainText(text);
   ParameterTable->setRowCount(int(r.parameters.size()));
   for (int i = 0; i < int(r.parameters.size()); ++i) {

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -247,6 +248,13 @@ void TMainForm::CreateMenuAndActions() {
 
   FileMenu = menuBar()->addMenu(QStringLiteral("File"));
   FileMenu->setObjectName(QStringLiteral("File1"));
+  // The menu's caption "File" has no access key; Alt+F opens it all the
+  // same, as it opens a File menu in every other program.
+  auto* openFileMenu = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F), this);
+  openFileMenu->setObjectName(QStringLiteral("FileMenuShortcut"));
+  connect(openFileMenu, &QShortcut::activated, this, [this] {
+    menuBar()->setActiveAction(FileMenu->menuAction());
+  });
   auto item = [](QMenu* menu, QAction* action, const char* name) {
     menu->addAction(action);
     action->setProperty("menuItemName", QString::fromLatin1(name));
@@ -466,11 +474,14 @@ void TMainForm::SetStatusNote(const QString& key, const QString& text) {
   if (!statusNotes_) {
     statusNotes_ = new QLabel(StatusBar1);
     statusNotes_->setObjectName(QStringLiteral("StatusNotes"));
-    statusNotes_->setAccessibleName(QStringLiteral("Notes on the next run"));
+    // A screen reader reads the notes themselves; what they are is the
+    // line's description.
+    statusNotes_->setAccessibleDescription(QStringLiteral("Notes on the next run"));
     statusNotes_->setTextFormat(Qt::PlainText);
     StatusBar1->addPermanentWidget(statusNotes_);
   }
   statusNotes_->setText(StatusNotes());
+  statusNotes_->setAccessibleName(StatusNotes());
   statusNotes_->setToolTip(statusNotes_->text());
   statusNotes_->setVisible(!notes_.empty());
 }

@@ -173,9 +173,9 @@ TEST(AnalysisFiles, AnOlderReportIsReplacedWholeAndNoOtherFile) {
   EXPECT_EQ(files.count("CrA.png"), 0u);
   EXPECT_EQ(files.at("notes.txt"), "my notes");
 #ifdef KORVELIN_HAVE_QTGUI
-  EXPECT_EQ(files.size(), 8u);  // five tables, Dw.png, Dw.svg, notes.txt
+  EXPECT_EQ(files.size(), 11u);  // eight tables, Dw.png, Dw.svg, notes.txt
 #else
-  EXPECT_EQ(files.size(), 6u);
+  EXPECT_EQ(files.size(), 9u);
 #endif
   EXPECT_NE(files.at("fit.csv").find("\r\nDw,3,"), std::string::npos) << files.at("fit.csv");
 }

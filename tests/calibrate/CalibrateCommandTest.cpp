@@ -29,12 +29,14 @@ using korvelin::testing::ScratchFolder;
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-// The base data set, and observations of CrA and Dw from a run with other inputs.
+// The base data set, and observations of CrA and Dw from a run with other
+// inputs on the closed balances, which calibrate fits by default.
 void WriteCase(const ScratchFolder& dir, bool daily = false) {
-  const auto data = testing::MakeBase(daily, true);
+  auto data = testing::MakeBase(daily, true);
+  data.model.balances = Balances::kClosed;
   Write(dir.file("base.inp"), InputFileText(data.base));
   const auto fit = testing::Fit({"Flr=0.4:1.0", "Go=0.0:0.2"});
-  const Observations obs = testing::Observe(data, fit, {0.62, 0.13}, {"CrA", "Dw"});
+  const Observations obs = testing::Observe(data, fit, {0.62, 0.08}, {"CrA", "Dw"});
   const auto observed = [&](int quantity, int step) {
     for (const Observation* o : obs.Of(quantity))
       if (o->step == step) return ShortestNumber(o->value);
@@ -67,10 +69,12 @@ TEST(CalibrateCommand, WritesTheReportAndTheBestInput) {
   const auto r = Batch(dir, {"calibrate", "base.inp", "--observed", "obs.csv", "--fit", "Flr=0.4:1.0", "--fit",
                              "Go=0.0:0.2", "--evaluations", "300", "-j", "2", "-o", "best.inp", "--report", "rep"});
   ASSERT_EQ(r.code, exit_code::kDone) << r.err;
-  EXPECT_NE(r.err.find("calibrate: residuals divided by the observed standard deviation of their quantity, CrA "),
+  EXPECT_NE(r.err.find("calibrate: fitted on the closed balances; residuals divided by the standard deviation of "
+                       "their errors, CrA "),
             std::string::npos) << r.err;
   EXPECT_EQ(Header(ReadAll(dir.file("rep/parameters.csv"))),
-            (std::vector<std::string>{"name", "start", "best", "standard_error", "lower95", "upper95", "at_bound"}));
+            (std::vector<std::string>{"name", "start", "best", "standard_error", "lower95", "upper95", "at_bound",
+                                      "jacobian_step", "derivative"}));
   EXPECT_EQ(Header(ReadAll(dir.file("rep/correlation.csv"))), (std::vector<std::string>{"name", "Flr", "Go"}));
   EXPECT_EQ(Header(ReadAll(dir.file("rep/fit.csv"))),
             (std::vector<std::string>{"quantity", "n", "RMSE", "bias", "NSE", "KGE", "R2", "scale", "weight"}));
@@ -84,14 +88,54 @@ TEST(CalibrateCommand, WritesTheReportAndTheBestInput) {
 #ifdef KORVELIN_HAVE_QTGUI
   for (const char* f : {"rep/CrA.png", "rep/CrA.svg", "rep/Dw.png", "rep/Dw.svg"}) EXPECT_GT(fs::file_size(dir.file(f)), 1000u) << f;
 #endif
-  // The best input file holds the fitted values to its fields' decimals.
-  const auto best = sweep::ReadBaseData(ReadAll(dir.file("best.inp")), "best.inp");
+  // The best input file holds the fitted values, every digit of them.
+  auto best = sweep::ReadBaseData(ReadAll(dir.file("best.inp")), "best.inp");
   EXPECT_NEAR(best.base.Flr, 0.62, 0.005 + 1e-9);
-  EXPECT_NEAR(best.base.Go[1], 0.13, 0.002);
+  EXPECT_NEAR(best.base.Go[1], 0.08, 0.002);
   TDataMod rest = best.base;
   rest.Flr = 0.8;
   rest.Go[1] = 0.1;
   EXPECT_EQ(InputFileText(rest), ReadAll(dir.file("base.inp")));
+
+  // The best is the lowest run of evaluations.csv, and the objective of
+  // summary.csv and objective.csv.
+  std::string error;
+  const auto evaluations = ParseCsv(ReadAll(dir.file("rep/evaluations.csv")), error);
+  ASSERT_TRUE(evaluations) << error;
+  const CsvRecord* lowest = nullptr;
+  for (std::size_t i = 1; i < evaluations->size(); ++i) {
+    const CsvRecord& row = (*evaluations)[i];
+    if (!lowest || std::stod(row.fields[4]) < std::stod(lowest->fields[4])) lowest = &row;
+  }
+  ASSERT_NE(lowest, nullptr);
+  const auto parameters = ParseCsv(ReadAll(dir.file("rep/parameters.csv")), error);
+  ASSERT_TRUE(parameters && parameters->size() == 3);
+  EXPECT_EQ((*parameters)[1].fields[2], lowest->fields[2]);
+  EXPECT_EQ((*parameters)[2].fields[2], lowest->fields[3]);
+  EXPECT_EQ(ShortestNumber(best.base.Flr), lowest->fields[2]);
+  EXPECT_EQ(ShortestNumber(best.base.Go[1]), lowest->fields[3]);
+  const std::string summary = ReadAll(dir.file("rep/summary.csv"));
+  EXPECT_NE(summary.find("\r\nobjective," + lowest->fields[4] + "\r\n"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("\r\nbalances,closed\r\n"), std::string::npos) << summary;
+  EXPECT_NE(ReadAll(dir.file("rep/objective.csv")).find("\r\nall,16,,,," + lowest->fields[4] + "\r\n"), std::string::npos);
+
+  // A run of best.inp gives the simulated values of residuals.csv, and so
+  // the reported objective: the sum of the squared weighted residuals.
+  best.model.balances = Balances::kClosed;
+  const auto obs = ReadObservationsFile(dir.file("obs.csv"));
+  ASSERT_TRUE(obs.problems.empty());
+  ObservedModel model(best, {}, obs.observations, 1);
+  sweep::RunPool pool(1);
+  const Simulation run = EvaluateAll(model, pool, {{}}, nullptr)[0];
+  const auto residuals = ParseCsv(ReadAll(dir.file("rep/residuals.csv")), error);
+  ASSERT_TRUE(residuals && residuals->size() == obs.observations.points.size() + 1);
+  double objective = 0;
+  for (std::size_t i = 0; i < obs.observations.points.size(); ++i) {
+    const CsvRecord& row = (*residuals)[i + 1];
+    EXPECT_EQ(ShortestNumber(run.values[i]), row.fields[4]) << "row " << i + 1;
+    objective += std::pow(std::stod(row.fields[5]), 2);
+  }
+  EXPECT_NEAR(objective, std::stod(lowest->fields[4]), 1e-9 * objective);
 }
 
 // The case's observations by the dates of monthly steps from 2026-01-01
@@ -214,7 +258,8 @@ TEST(CalibrateCommand, CtrlCStopsCleanlyWithTheBestSoFarWritten) {
   WriteCase(dir, true);  // a daily year: the search takes seconds
   const pid_t pid = korvelin::testing::Start(
       {KORVELIN_BATCH, "calibrate", "base.inp", "--observed", "obs.csv", "--fit", "Flr=0.4:1.0", "--fit", "Go=0.0:0.2",
-       "--method", "global", "--evaluations", "100000000", "-j", "2", "-o", "best.inp", "--report", "rep"},
+       "--method", "global", "--evaluations", "100000000", "--uncertainty", "mcmc", "--chain", "1000000", "-j", "2",
+       "-o", "best.inp", "--report", "rep"},
       dir.path(), dir.file("out"), dir.file("err"));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const auto stopped = std::chrono::steady_clock::now();

@@ -46,10 +46,25 @@ TEST_P(Recovery, NoiseFreeObservationsGiveTheTrueInputsBack) {
     EXPECT_NEAR(r.parameters[j].best, c.truth[j], 0.01 * (p.high - p.low)) << r.parameters[j].symbol;
     EXPECT_NE(r.parameters[j].start, r.parameters[j].best);
   }
-  // The floor: the residuals left are the water-table iteration's millimetre.
-  EXPECT_LT(r.objective, 1e-3 * static_cast<double>(obs.points.size()));
+  // The floor: the residuals left are the water-table iteration's
+  // millimetre, a few hundredths of each quantity's observed spread.
+  for (std::size_t q = 0; q < obs.quantities.size(); ++q) {
+    std::vector<double> v;
+    for (const Observation* o : obs.Of(static_cast<int>(q))) v.push_back(o->value);
+    double mean = 0, ss = 0;
+    for (double x : v) mean += x / static_cast<double>(v.size());
+    for (double x : v) ss += (x - mean) * (x - mean);
+    EXPECT_LT(r.fits[q].rmse, std::sqrt(1e-3 * ss / static_cast<double>(v.size() - 1))) << obs.quantities[q];
+  }
   EXPECT_FALSE(r.cancelled);
-  EXPECT_LE(static_cast<std::int64_t>(r.evaluations.size()), c.evaluations + 2 * static_cast<std::int64_t>(c.truth.size()) + 1);
+  // The search keeps to its budget; the Jacobians at the best (five steps,
+  // two runs each, per input, about at most three centres) come on top.
+  EXPECT_LE(static_cast<std::int64_t>(r.evaluations.size()), c.evaluations + 30 * static_cast<std::int64_t>(c.truth.size()));
+  // The best reported is the lowest run of the record.
+  const auto lowest = std::min_element(r.evaluations.begin(), r.evaluations.end(),
+                                       [](const Evaluation& a, const Evaluation& b) { return a.objective < b.objective; });
+  EXPECT_EQ(r.objective, lowest->objective);
+  for (std::size_t j = 0; j < c.truth.size(); ++j) EXPECT_EQ(r.parameters[j].best, lowest->values[j]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,6 +155,130 @@ TEST(Calibrate, AStopKeepsTheBestSoFar) {
   for (const Evaluation& e : r.evaluations) best = std::min(best, e.objective);
   EXPECT_EQ(r.objective, best);
   EXPECT_TRUE(std::isnan(r.parameters[0].lower));
+}
+
+// Go and Gw with no well water used on the fields (Fw = 0) take the same
+// water out of the aquifer: the observations fix only their sum. The pair
+// is named, and neither gets a finite interval; an input the observed
+// values do not feel is named too.
+TEST(Calibrate, TiedInputsAndInputsWithoutEffectHaveNoFiniteInterval) {
+  auto data = MakeBase(false, true);
+  data.base.Fw[1] = 0;
+  CalibrationSettings settings;
+  settings.fit = Fit({"Flr=0.4:1.0", "Go=0.0:0.2", "Gw=0.0:0.2", "Ch=0:5"});
+  settings.evaluations = 600;
+  settings.threads = 2;
+  const Observations obs = Observe(data, settings.fit, {0.65, 0.08, 0.05, 1}, {"CrA", "Dw", "Cqf"}, 0.05, 11);
+  AnalysisFeedback none;
+  const CalibrationResult r = Calibrate(data, obs, settings, none);
+  auto said = [&](const std::string& text) {
+    for (const std::string& w : r.warnings)
+      if (w.find(text) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(said("Go and Gw are tied")) << ::testing::PrintToString(r.warnings);
+  for (std::size_t j : {1u, 2u}) {
+    EXPECT_EQ(r.parameters[j].lower, -INFINITY) << r.parameters[j].symbol;
+    EXPECT_EQ(r.parameters[j].upper, INFINITY) << r.parameters[j].symbol;
+  }
+  // Their sum is what the observations fix.
+  EXPECT_NEAR(r.parameters[1].best + r.parameters[2].best, 0.13, 0.01);
+  EXPECT_TRUE(std::isfinite(r.parameters[0].lower) && r.parameters[0].lower < 0.65 && 0.65 < r.parameters[0].upper);
+  // The salinity of incoming ground water (Ch) without any coming in (Gi = 0): no effect.
+  EXPECT_TRUE(said("Ch has no effect on the observed values")) << ::testing::PrintToString(r.warnings);
+  EXPECT_EQ(r.parameters[3].upper, INFINITY);
+  EXPECT_NE(ParametersCsv(r).find("\r\nGo,0.1,"), std::string::npos);
+  EXPECT_NE(ParametersCsv(r).find(",-inf,inf,"), std::string::npos) << ParametersCsv(r);
+}
+
+// Each residual is divided by the standard deviation of its error: an
+// observation's own (a sigma column), the quantity's as given, or the
+// quantity's as estimated from the residuals at the best, which then makes
+// the objective n - p. The objective is the sum of the quantities' parts.
+TEST(Calibrate, ResidualsAreWeightedByTheirErrorsStandardDeviation) {
+  const auto data = MakeBase(false, true);
+  CalibrationSettings settings;
+  settings.fit = Fit({"Flr=0.4:1.0", "Go=0.0:0.2"});
+  settings.evaluations = 300;
+  settings.threads = 2;
+  Observations obs = Observe(data, settings.fit, {0.62, 0.13}, {"CrA", "Dw", "Cqf"}, 0.05, 5);
+  for (Observation& o : obs.points)
+    if (o.quantity == 1) o.sigma = o.step % 2 ? 0.01 : 0.02;  // Dw: each its own
+  settings.sigmas["CrA"] = 0.2;
+  AnalysisFeedback none;
+  const CalibrationResult r = Calibrate(data, obs, settings, none);
+  ASSERT_EQ(r.fits.size(), 3u);
+  EXPECT_EQ(r.fits[0].sigmaFrom, "given");
+  EXPECT_EQ(r.fits[0].scale, 0.2);
+  EXPECT_EQ(r.fits[1].sigmaFrom, "observations");
+  EXPECT_EQ(r.fits[2].sigmaFrom, "estimated");
+  double total = 0, cqf = 0;
+  for (std::size_t i = 0; i < r.residuals.size(); ++i) {
+    const Residual& res = r.residuals[i];
+    const double d = res.simulated - res.observed;
+    const double sigma = res.quantity == "CrA" ? 0.2 : res.quantity == "Dw" ? obs.points[i].sigma : r.fits[2].scale;
+    EXPECT_NEAR(res.weighted, d / sigma, 1e-12 * std::abs(d / sigma) + 1e-300) << res.quantity << " " << res.step;
+    total += res.weighted * res.weighted;
+    if (res.quantity == "Cqf") cqf += res.weighted * res.weighted;
+  }
+  EXPECT_NEAR(r.objective, total, 1e-9 * total);
+  EXPECT_NEAR(r.fits[0].objective + r.fits[1].objective + r.fits[2].objective, r.objective, 1e-9 * r.objective);
+  // The estimated quantity's part is its share of n - p.
+  const double n = static_cast<double>(obs.points.size());
+  EXPECT_NEAR(cqf, 12 * (n - 2) / n, 1e-6);
+  EXPECT_NE(ObjectiveCsv(r).find("\r\nCrA,12,0.2,given,1.0,"), std::string::npos) << ObjectiveCsv(r);
+}
+
+// A log scale moves the logarithm of the value evenly between the bounds.
+TEST(Parameters, ALogScaleSpreadsTheBoundsByFactors) {
+  const Parameter p = Fit({"QH1=0.0005:0.008:log"})[0];
+  EXPECT_TRUE(p.log);
+  EXPECT_EQ(p.At(0), 0.0005);
+  EXPECT_EQ(p.At(1), 0.008);
+  EXPECT_NEAR(p.At(0.5), 0.002, 1e-15);
+  EXPECT_NEAR(p.UnitOf(0.001), 0.25, 1e-15);
+  std::string error;
+  EXPECT_FALSE(ParseParameters({"Go=0:0.2:log"}, "--fit", false, error));
+  EXPECT_EQ(error, "--fit Go=0:0.2:log: a log scale needs bounds above 0");
+  EXPECT_FALSE(ParseParameters({"Go=0.1:0.2:ln"}, "--fit", false, error));
+  EXPECT_EQ(error, "--fit Go=0.1:0.2:ln: expected SYM=LOW:HIGH or SYM=LOW:HIGH:log");
+}
+
+// The ensemble sampler's intervals: a chain in the report, the intervals
+// its percentiles, about the linear ones on a case the model answers
+// smoothly, and the same chain for any number of threads.
+TEST(Calibrate, AMarkovChainGivesIntervalsLikeTheLinearOnes) {
+  const auto data = MakeBase(false, true);
+  CalibrationSettings settings;
+  settings.fit = Fit({"Flr=0.4:1.0", "Go=0.0:0.2"});
+  settings.evaluations = 300;
+  settings.threads = 2;
+  settings.bands = true;
+  const Observations obs = Observe(data, settings.fit, {0.62, 0.13}, {"CrA", "Cqf"}, 0.05, 9);
+  AnalysisFeedback none;
+  const CalibrationResult linear = Calibrate(data, obs, settings, none);
+  settings.uncertainty = Uncertainty::kMcmc;
+  settings.chainSteps = 200;
+  const CalibrationResult chain = Calibrate(data, obs, settings, none);
+  ASSERT_EQ(chain.chain.size(), 200u * 8);
+  for (std::size_t j = 0; j < 2; ++j) {
+    const auto& a = linear.parameters[j];
+    const auto& b = chain.parameters[j];
+    const double width = a.upper - a.lower;
+    EXPECT_NEAR(b.upper - b.lower, width, 0.6 * width) << a.symbol;
+    EXPECT_LT(b.lower, a.best) << a.symbol;
+    EXPECT_GT(b.upper, a.best) << a.symbol;
+  }
+  settings.threads = 5;
+  EXPECT_EQ(ChainCsv(Calibrate(data, obs, settings, none)), ChainCsv(chain));
+  // The bands hold the best line.
+  ASSERT_EQ(chain.bands.size(), 2u);
+  for (const PredictionBand& b : chain.bands)
+    for (std::size_t t = 0; t < b.best.size(); ++t) {
+      EXPECT_LE(b.lower[t], b.upper[t]);
+      EXPECT_LE(b.lower[t], b.best[t] + 1e-9 * std::abs(b.best[t]) + 1e-12) << b.quantity << " " << t;
+      EXPECT_GE(b.upper[t], b.best[t] - 1e-9 * std::abs(b.best[t]) - 1e-12) << b.quantity << " " << t;
+    }
 }
 
 TEST(FitStatistics, WorkedByHand) {

@@ -200,6 +200,29 @@ class CalibrationWindowTest : public QObject {
     }
   }
 
+  // The default bounds: a finite valid range gives half of it either way
+  // (Flr), an open-ended one half to one and a half times the value (the
+  // drain factor QH1, the outflow Go), as the manual says.
+  void defaultBoundsOfOpenEndedInputsAreHalfToOneAndAHalfTimes() {
+    const auto bounds = [](const char* symbol, double value) { return DefaultFitBounds(*FindInputSymbol(symbol), value); };
+    QCOMPARE(bounds("QH1", 0.002), (std::pair<double, double>{0.001, 0.003}));
+    QCOMPARE(bounds("Go", 0.1), (std::pair<double, double>{0.05, 0.15}));
+    QCOMPARE(bounds("Flr", 0.8), (std::pair<double, double>{0.3, 1.0}));
+  }
+
+  // Rows pasted from a spreadsheet whose decimal separator is the comma:
+  // tab-separated cells with decimal commas, or ';' between them.
+  void pastedObservationsWithDecimalCommas() {
+    ProgramUnderTest p;
+    p.main->ShowCalibrationWindow();
+    TCalibrationForm* w = p.main->CalibrationForm();
+    for (const QString& text : {QStringLiteral("step\tDw\n1\t0,7\n2\t0,65\n"), QStringLiteral("step;Dw\n1;0,7\n2;0,65\n"),
+                                QStringLiteral("step\tDw\n1\t0.7\n2\t0.65\n"), QStringLiteral("step,Dw\n1,0.7\n2,0.65\n")}) {
+      QVERIFY2(w->PasteObservations(text), qPrintable(w->Messages->toPlainText()));
+      QVERIFY(w->ObservedLabel->text().contains(QLatin1String("2 values of Dw")));
+    }
+  }
+
   // Nothing runs without observations or inputs to fit, or with a bound the
   // input cannot take; each says why.
   void refusals() {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +59,9 @@ struct Common {
   std::optional<Date> start;
   std::uint64_t seed = 1;
   bool quiet = false;
+  // Closed unless told: the mended balances move the water table smoothly
+  // with the inputs, which a search and its derivatives need.
+  ModelOptions model{Balances::kClosed};
 };
 
 // Reads the shared options; false when one is malformed (the reason printed).
@@ -71,7 +75,9 @@ bool ReadCommon(const Invocation& args, Common& c, const char* command) {
       Refuse(command, "-j " + args.Value("-j") + ": expected a number of threads from 1 to 4096");
       return false;
     }
-    c.threads = static_cast<int>(n);
+    // More than four runs a processor only take memory (each worker holds
+    // its own data set and engine): the results are the same for any -j.
+    c.threads = sweep::UsableThreads(static_cast<int>(n));
   } else {
     c.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   }
@@ -83,6 +89,7 @@ bool ReadCommon(const Invocation& args, Common& c, const char* command) {
     c.seed = static_cast<std::uint64_t>(n);
   }
   if (args.Has("--steps") && !ParseRunSteps(args.Value("--steps"), c.steps)) return false;
+  if (args.Has("--balances") && !ParseBalancesOption(args.Value("--balances"), c.model)) return false;
   if (args.Has("--start") && !ParseStartDate(args.Value("--start"), c.start)) return false;
   return true;
 }
@@ -104,6 +111,12 @@ std::optional<sweep::BaseData> ReadBase(const Common& c, const char* command) {
   }
   data.steps = c.steps;
   data.start = c.start;
+  data.model = c.model;
+  if (c.start)
+    if (const std::string why = DatedRunRefusal(*c.start, data.base.Tstep, RunLength(data.base, c.steps)); !why.empty()) {
+      Refuse(command, "--start " + IsoDate(*c.start) + ": " + why);
+      return std::nullopt;
+    }
   if (!c.series.empty()) {
     // Keyed by step or by date, as run --series reads it; the rows beyond
     // the run are named by the check.
@@ -175,6 +188,8 @@ int CmdCalibrate(const Invocation& args) {
   const std::string reportDir = args.Value("--report"), methodText = args.Value("--method");
   const std::vector<std::string>& fits = args.Values("--fit");
   const std::vector<std::string>& weights = args.Values("--weight");
+  const std::vector<std::string>& sigmas = args.Values("--sigma");
+  const std::string uncertaintyText = args.Value("--uncertainty");
   if (args.Has("--report") && reportDir.empty()) args.Refuse("--report needs a folder name");
   if (observedName.empty()) args.Refuse("--observed OBS.csv is needed: the observed values to fit");
   long long evaluations = 2000;
@@ -185,6 +200,14 @@ int CmdCalibrate(const Invocation& args) {
   else if (methodText == "global") settings.method = calibrate::Method::kGlobal;
   else if (methodText == "local") settings.method = calibrate::Method::kLocal;
   else return Refuse(kName, "--method " + methodText + ": expected global, local or both");
+  if (uncertaintyText.empty() || uncertaintyText == "linear") settings.uncertainty = calibrate::Uncertainty::kLinear;
+  else if (uncertaintyText == "mcmc") settings.uncertainty = calibrate::Uncertainty::kMcmc;
+  else return Refuse(kName, "--uncertainty " + uncertaintyText + ": expected linear or mcmc");
+  long long chain = settings.chainSteps;
+  if (args.Has("--chain") && !ParseCount(args.Value("--chain"), 2, 1'000'000, chain))
+    return Refuse(kName, "--chain " + args.Value("--chain") + ": expected a whole number of steps from 2 to 1000000");
+  settings.chainSteps = static_cast<int>(chain);
+  settings.bands = !reportDir.empty();
   settings.evaluations = evaluations;
   settings.seed = common.seed;
   settings.threads = common.threads;
@@ -198,6 +221,12 @@ int CmdCalibrate(const Invocation& args) {
     const auto number = eq == std::string::npos ? std::nullopt : ParseNumber(w.substr(eq + 1), '.');
     if (!number) return Refuse(kName, "--weight " + w + ": expected SYM=W with a number W");
     settings.weights[w.substr(0, eq)] = *number;
+  }
+  for (const std::string& w : sigmas) {
+    const std::size_t eq = w.find('=');
+    const auto number = eq == std::string::npos ? std::nullopt : ParseNumber(w.substr(eq + 1), '.');
+    if (!number) return Refuse(kName, "--sigma " + w + ": expected SYM=S with a number S");
+    settings.sigmas[w.substr(0, eq)] = *number;
   }
 
   const auto data = ReadBase(common, kName);
@@ -261,8 +290,10 @@ int CmdCalibrate(const Invocation& args) {
     if (!pictures) std::cerr << "korvelin-batch: calibrate: " << why << '\n';
   }
   if (!common.quiet) {
-    std::cerr << "calibrate: residuals divided by the observed standard deviation of their quantity";
-    for (const auto& f : result.fits) std::cerr << ", " << f.quantity << " " << ShortestNumber(f.scale);
+    std::cerr << "calibrate: fitted on the " << result.balances << " balances; residuals divided by the standard "
+              << "deviation of their errors";
+    for (const auto& f : result.fits)
+      std::cerr << ", " << f.quantity << " " << ShortestNumber(f.scale) << (f.sigmaFrom == "estimated" ? "" : " (" + f.sigmaFrom + ")");
     std::cerr << "\ncalibrate: " << result.note << '\n';
     // Runs the model could not compute are failed evaluations: named with
     // their values, the search went on without them.
@@ -277,10 +308,16 @@ int CmdCalibrate(const Invocation& args) {
         std::cerr << (i ? ", " : " ") << settings.fit[i].input->symbol << " = " << ShortestNumber(first->values[i]);
       std::cerr << ": " << first->status.substr(8) << '\n';
     }
+    auto bound = [](double x) { return std::isinf(x) ? std::string(x > 0 ? "inf" : "-inf") : ShortestNumber(x); };
     for (const auto& p : result.parameters)
-      std::cerr << "  " << p.symbol << " = " << ShortestNumber(p.best) << "  [" << ShortestNumber(p.lower) << ", "
-                << ShortestNumber(p.upper) << "]" << (p.atBound ? "  at a bound" : "") << '\n';
+      std::cerr << "  " << p.symbol << " = " << ShortestNumber(p.best) << "  [" << bound(p.lower) << ", "
+                << bound(p.upper) << "]" << (p.atBound ? "  at a bound" : "") << '\n';
   }
+  // The warnings are said even with --quiet: they qualify the answer.
+  if (data->model.balances == Balances::kSpecified)
+    std::cerr << "calibrate: warning: fitted on the specified balances, which count some water and salt twice; "
+                 "--balances closed fits the balances that close\n";
+  for (const std::string& w : result.warnings) std::cerr << "calibrate: warning: " << w << '\n';
   if (result.cancelled || StopRequested().load()) return StopExitCode();
   return 0;
 }

@@ -362,16 +362,22 @@ const std::vector<CommandSpec>& Commands() {
        "fit inputs within their bounds to observed values",
        "The observations are a CSV file with a step column (with --start: or a date column, each date a "
        "step's date as in a date-keyed step series) and one column per output quantity, named as "
-       "export names them (Dw, CrA, Cqf, Gd, ...); an empty cell is a value not observed. Each residual is "
-       "divided by the observed standard deviation of its quantity, so that metres and dS/m weigh alike, "
-       "and multiplied by its --weight. The default search, both, is a global search (a Sobol sample of the "
-       "box, then NLopt's BOBYQA from its best points) followed by a Levenberg-Marquardt refinement (Eigen); "
-       "the 95 % confidence bounds and the correlations come from the Jacobian at the optimum. The result "
-       "depends on --seed only, never on -j.\n\n"
+       "export names them (Dw, CrA, Cqf, Gd, ...); an empty cell is a value not observed, and a column "
+       "sigma_SYM gives the standard deviation of each value's error. Each residual is divided by the "
+       "standard deviation of its error: the value's own, its quantity's --sigma, or one estimated per "
+       "quantity from the residuals at the best; then multiplied by its --weight. The default search, both, "
+       "is a global search (a Sobol sample of the box, then NLopt's BOBYQA from its best points until the "
+       "best repeats) followed by a Levenberg-Marquardt refinement (Eigen), taking turns with the estimates "
+       "of the errors; the best is the lowest run of evaluations.csv. The 95 % intervals and the "
+       "correlations come from the Jacobian at the best, its step chosen where two steps agree, or from a "
+       "Markov chain (--uncertainty mcmc). Warnings on standard error and in summary.csv say when the "
+       "search did not converge, the budget was too small, inputs are tied or correlated beyond 0.95, an "
+       "input has no effect or sits at a bound. The result depends on --seed only, never on -j.\n\n"
        "The report folder gets parameters.csv, correlation.csv, fit.csv (n, RMSE, bias, NSE, KGE, R2 per "
-       "quantity), evaluations.csv (every model run), residuals.csv and per quantity a graph of the observed "
-       "points against the simulated line (QUANTITY.png, QUANTITY.svg). Ctrl+C stops the search; the best "
-       "values so far are written.",
+       "quantity), evaluations.csv (every model run), residuals.csv, objective.csv (the objective and its "
+       "part per quantity), summary.csv, bands.csv (the 95 % prediction band of every observed quantity), "
+       "chain.csv (mcmc) and per quantity a graph of the observed points against the simulated line and "
+       "its band (QUANTITY.png, QUANTITY.svg). Ctrl+C stops the search; the best values so far are written.",
        {ReadArg({"BASE.inp", "the base data set; its values are where the search starts"})},
        {
            Required(ReadOpt({"--observed", "OBS.csv", "the observed values"})),
@@ -383,6 +389,15 @@ const std::vector<CommandSpec>& Commands() {
             "date (a date column in place of step), and residuals.csv gives each step's date",
             "no dates"},
            {"--weight", "SYM=W", "multiply the residuals of the observed quantity SYM by W", "1", true},
+           {"--sigma", "SYM=S", "the standard deviation of the errors of the observed quantity SYM",
+            "estimated from the residuals", true},
+           {"--balances", "specified|closed",
+            "the balances fitted: closed (the books close at every step, the water table moves smoothly "
+            "with the inputs) or specified as the model is published (a warning says so)", "closed"},
+           {"--uncertainty", "linear|mcmc",
+            "the intervals from the Jacobian at the best, or from an affine-invariant ensemble Markov chain "
+            "(its points in chain.csv)", "linear"},
+           {"--chain", "N", "mcmc: the steps of every walker of the chain", "400"},
            {"--method", "global|local|both", "the global search, the least-squares refinement from BASE.inp's "
                                               "values, or the one after the other", "both"},
            {"--evaluations", "N", "at most N model runs for the search", "2000"},
@@ -413,6 +428,9 @@ const std::vector<CommandSpec>& Commands() {
            {"--steps", "N", "every run has N time steps in place of Ntst", "the base data set's Ntst"},
            {"--start", "YYYY-MM-DD", "date every run as run --start does: the series may then be keyed by date",
             "no dates"},
+           {"--balances", "specified|closed",
+            "the balances of the runs: closed (the books close at every step) or specified as the model "
+            "is published", "closed"},
            {"-j", "N", "run N model runs at a time", "the number of processors"},
            {"--seed", "S", "the seed of the samples", "1"},
            Required(WithChart({"-o", "OUT.csv", "the table to write", "", false, "", true})),
