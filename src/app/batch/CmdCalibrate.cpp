@@ -373,6 +373,7 @@ int CmdSensitivity(const Invocation& args) {
                  progress.Seconds(),
                  result.failed ? (", " + std::to_string(result.failed) + " of them gave no value of some output").c_str() : "");
   WriteFileReplacing(outName, calibrate::SensitivityCsv(result));
+  for (const std::string& note : calibrate::SensitivityNotes(result)) std::cerr << "sensitivity: note: " << note << '\n';
   // A table sent to a stream (/dev/stdout, a pipe) has no name for a chart beside it.
   if (!IsStreamName(outName)) {
     std::string why;
