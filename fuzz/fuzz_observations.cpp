@@ -19,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ObservationsRead read = ParseObservations(text, "obs.csv");
   if (!read.problems.empty()) {
     for (const SeriesProblem& p : read.problems) KORVELIN_FUZZ_CHECK(!p.message.empty());
+    // Twenty listed, the rest counted in one closing line.
+    KORVELIN_FUZZ_CHECK(read.problems.size() <= kMaxSeriesProblems + 1);
     return 0;
   }
   const Observations& obs = read.observations;
@@ -40,5 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const bool beyond = obs.lastStep() > 12;
   KORVELIN_FUZZ_CHECK(CheckObservations(obs, 12, "obs.csv").empty() == !beyond);
+  KORVELIN_FUZZ_CHECK(CheckObservations(obs, 12, "obs.csv").size() <= kMaxSeriesProblems + 1);
   return 0;
 }

@@ -2,7 +2,8 @@
 // up to a last block cut by a stopped run (with its message), or not at
 // all. A table read whole has at least two rows of one value per column, rows
 // numbered from 0, finite values; its CSV has a header and one CR LF row
-// per block, every cell empty or a number that reads back to its value.
+// per block, every cell empty or a number that reads back to its value,
+// after the step, the date of a dated run and "closed" of closed balances.
 // A refused file is always explained.
 #include <charconv>
 #include <cmath>
@@ -51,11 +52,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (const auto& v : table->rows[r].values) KORVELIN_FUZZ_CHECK(!v || std::isfinite(*v));
     }
     const std::string csv = ResultTableCsv(*table);
+    // After the step, a dated run's date and a closed run's "closed".
+    const bool closed = table->balances == Balances::kClosed;
     size_t rows = 0, start = 0;
     for (size_t end; (end = csv.find("\r\n", start)) != std::string::npos; start = end + 2, ++rows) {
-      if (rows == 0) continue;
       const std::string row = csv.substr(start, end - start);
       size_t cell = row.find(',') + 1, c = 0;
+      std::string lead = row.substr(0, cell);
+      for (int k = 0; k < (table->start ? 1 : 0) + (closed ? 1 : 0); ++k) {
+        const size_t next = row.find(',', cell);
+        KORVELIN_FUZZ_CHECK(next != std::string::npos);
+        lead += row.substr(cell, next + 1 - cell);
+        cell = next + 1;
+      }
+      if (rows == 0) {
+        KORVELIN_FUZZ_CHECK(lead == std::string("step,") + (table->start ? "date," : "") + (closed ? "balances," : ""));
+        continue;
+      }
+      if (closed) KORVELIN_FUZZ_CHECK(lead.size() >= 7 && lead.compare(lead.size() - 7, 7, "closed,") == 0);
       for (; cell != 0 && cell <= row.size(); ++c) {
         const size_t next = row.find(',', cell);
         const std::string text = row.substr(cell, next == std::string::npos ? std::string::npos : next - cell);

@@ -5,6 +5,7 @@ import io
 import os
 
 from . import _korvelin
+from ._errors import InputError
 from ._inputs import Inputs
 from ._run import _start, _steps
 from ._tables import _csv, _date, _dated_index, _step_cell, cell, read_file, series_text
@@ -42,6 +43,12 @@ def _observed_text(observed):
         # A DatetimeIndex or an index named `date`, as a series is keyed.
         dated = _dated_index(observed.index)
     first = "date" if dated else "step"
+    # A name is written into the table's header as it is: one that holds a
+    # separator, a quote or a line break would add columns or rows there.
+    for i in columns:
+        if any(c in names[i] for c in ',"\r\n'):
+            raise InputError([f'observed: "{names[i]}" is no output quantity of the result blocks (names as '
+                              '`export` writes them: Dw, CrA, Cqf, ...)'])
     lines = [",".join([first] + [names[i] for i in columns])]
     for step, row in zip(steps, observed.itertuples(index=False, name=None)):
         at = cell(_date(step)) if dated else _step_cell(step)

@@ -462,6 +462,17 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName, const 
   if (!series.is_none())
     options.beforeStep = SeriesBeforeStep(SeriesForRun(series, seriesName, *dm, steps, startDate, out.seriesNote));
   options.start = startDate;
+  // The tables' dates are pandas' timestamps, which hold 1677-09-22 to
+  // 2262-04-11 only: a run with a date beyond them is refused before it
+  // starts, not after it ran.
+  if (startDate) {
+    DateRange pandas;
+    pandas.first = Date{std::chrono::year(1677), std::chrono::September, std::chrono::day(22)};
+    pandas.last = Date{std::chrono::year(2262), std::chrono::April, std::chrono::day(11)};
+    pandas.why = " as a pandas timestamp";
+    if (const std::string why = DatedRunRefusal(*startDate, dm->Tstep, RunLength(*dm, steps), pandas); !why.empty())
+      throw py::value_error("start: " + why);
+  }
   out.replay = options;
   out.inputName = inputName;
   out.begun = std::make_shared<const TDataMod>(*dm);

@@ -91,3 +91,23 @@ def test_ctrl_c_during_the_sobol_bootstrap_is_heard_at_once():
     finally:
         timer.cancel()
     assert sent and heard - sent[0] < 0.5
+
+
+@pytest.mark.parametrize("start, steps", [("9999-12-31", None), ("1582-10-15", None), ("2000-01-01", 100000)])
+def test_dates_pandas_cannot_hold_are_refused_before_the_run(start, steps):
+    with pytest.raises(ValueError, match=r"^start: .*(first|last) date that can be written as a pandas timestamp"):
+        korvelin.run(_daily(), start=start, steps=steps)
+
+
+def test_an_observed_column_name_cannot_add_an_observation():
+    base = _daily()
+    observed = pd.DataFrame({"Dw\n3,0.95": [0.61]}, index=pd.Index([7], name="step"))
+    with pytest.raises(korvelin.InputError, match="is no output quantity of the result blocks"):
+        korvelin.calibrate(base, observed=observed, fit={"Flr": (0.4, 1.0)}, threads=1, evaluations=20)
+
+
+def test_convert_from_keeps_the_run_length():
+    inputs = korvelin.Inputs.defaults()
+    inputs.Tstep, inputs.Ntst = "Day", 30
+    converted = inputs.convert("Day", from_tstep="Month")
+    assert converted.Ntst == 30

@@ -189,7 +189,8 @@ ObservationsRead ParseListed(std::string_view text, const std::string& fileName,
     const CsvRecord& row = *rows[i].record;
     const int line = static_cast<int>(row.line);
     if (!rows[i].step) {
-      read.problems.push_back(rows[i].refused);
+      const SeriesProblem& refused = rows[i].refused;
+      problem(refused.line, refused.column, refused.message);
       continue;
     }
     const int step = *rows[i].step;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <tuple>
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
@@ -291,6 +292,21 @@ SensitivityResult Sensitivity(const sweep::BaseData& data, const SensitivitySett
   result.cancelled = cancelled || feedback.Cancelled();
   if (result.cancelled) result.rows.clear();
   return result;
+}
+
+std::vector<std::string> SensitivityNotes(const SensitivityResult& result) {
+  std::vector<std::string> notes;
+  if (result.method != SensitivityMethod::kSobol) return notes;
+  for (const SensitivityRow& r : result.rows)
+    for (const auto& [name, value, low] : {std::tuple{"S1", r.s1, r.s1Low}, std::tuple{"ST", r.st, r.stLow}}) {
+      if (!(value > 1)) continue;
+      notes.push_back(std::string(name) + " of " + r.input + " for " + r.output + " is " + ShortestNumber(value) +
+                      (low <= 1 ? ", above 1 by the sampling error of the estimator (its interval reaches " +
+                                      ShortestNumber(low) + "): an index is at most 1"
+                                : ", above 1 beyond its interval (from " + ShortestNumber(low) +
+                                      "): an index is at most 1; take more base samples (-n)"));
+    }
+  return notes;
 }
 
 std::string SensitivityCsv(const SensitivityResult& result) {

@@ -74,6 +74,12 @@ std::string SensitivitySizeRefusal(const SensitivitySettings& settings, const st
 // The bytes an analysis holds while it runs.
 double SensitivityBytes(const SensitivitySettings& settings);
 
+// What the user should know about the indices, one line each: a Sobol
+// index above 1, which no index can be, by the sampling error of its
+// estimator (its interval reaches back to 1 or below) or beyond it (more
+// base samples are needed).
+std::vector<std::string> SensitivityNotes(const SensitivityResult& result);
+
 // The number of model runs an analysis makes.
 std::int64_t SensitivityRuns(const SensitivitySettings& settings);
 

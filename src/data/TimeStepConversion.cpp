@@ -67,11 +67,14 @@ std::vector<std::string> ConvertTimeStep(InputData& dm, std::string_view to, std
     }
   }
   std::vector<std::string> notes;
-  // The same time in steps of the new unit.
-  const int same = std::max(1, static_cast<int>(std::lround(dm.Ntst / factor)));
+  // The same time in steps of the new unit. Ntst counts steps of the data
+  // set's own unit, whatever unit its amounts were typed for (--from).
+  const std::string own = IsTimeStepUnit(dm.Tstep) ? dm.Tstep : "Month";
+  const double lengthFactor = DaysPerStep(to) / DaysPerStep(own);
+  const int same = std::max(1, static_cast<int>(std::lround(dm.Ntst / lengthFactor)));
   const int limit = StepLimit(to);
   if (same > limit)
-    notes.push_back("The " + UnitWord(from, dm.Ntst) + " of the data set are " + UnitWord(to, same) +
+    notes.push_back("The " + UnitWord(own, dm.Ntst) + " of the data set are " + UnitWord(to, same) +
                     ", more than an input file runs: Ntst is set to " + std::to_string(limit) +
                     "; run the whole time with --steps " + std::to_string(same) + ".");
   dm.Ntst = std::min(same, limit);

@@ -24,7 +24,8 @@ bool IsTimeStepUnit(std::string_view Tstep);
 // Converts the per-step amounts of `dm` (both seasons; a -1, not
 // applicable, stays -1) from its Tstep (or from `from` when given: amounts
 // of a month typed into a daily data set) to `to`, sets Tstep to `to`, and
-// sets Ntst to the steps of `to` that cover the same time, within the
+// sets Ntst to the steps of `to` that cover the time of its Ntst steps of
+// its own Tstep (whatever `from` says the amounts are for), within the
 // Input page's limit of the unit. Returns what the user should know (Ntst
 // cut to the limit); an unknown unit changes nothing and says so.
 std::vector<std::string> ConvertTimeStep(InputData& dm, std::string_view to, std::string_view from = {});

@@ -77,6 +77,26 @@ long long StepsUntil(const Date& start, std::string_view Tstep, const Date& end)
   return (days + per - 1) / per;
 }
 
+long long StepsWithin(const Date& start, std::string_view Tstep, const Date& last) {
+  long long steps = StepsUntil(start, Tstep, last);
+  // A week that holds `last` may end after it.
+  if (steps > 0 && Days(StepDate(start, Tstep, steps)) > Days(last)) --steps;
+  return steps;
+}
+
+std::string DatedRunRefusal(const Date& start, std::string_view Tstep, long long steps, const DateRange& range) {
+  const std::string unit = Tstep == "Month" ? "monthly" : Tstep == "Week" ? "weekly" : "daily";
+  if (Days(StepDate(start, Tstep, 0)) < Days(range.first))
+    return "the start " + IsoDate(start) + " dates the initial state (the day before it) " +
+           IsoDate(StepDate(start, Tstep, 0)) + ", before " + IsoDate(range.first) +
+           ", the first date that can be written" + range.why;
+  const long long most = StepsWithin(start, Tstep, range.last);
+  if (steps <= most) return "";
+  return "a run of " + std::to_string(steps) + " " + unit + " steps from " + IsoDate(start) + " goes beyond " +
+         IsoDate(range.last) + ", the last date that can be written" + range.why +
+         (most > 0 ? ": from this start at most " + std::to_string(most) + " steps" : ": the first step is beyond it");
+}
+
 Date StartOfFirstStep(std::string_view Tstep, const Date& date) {
   if (Tstep == "Month") return Date{date.year() / date.month() / chr::day(1)};
   return Date{Days(date) - chr::days(DaysPerCalendarStep(Tstep) - 1)};

@@ -37,6 +37,23 @@ DateStep StepOfDate(const Date& start, std::string_view Tstep, const Date& date)
 // to the step whose days hold it); 0 or less when `end` is before `start`.
 long long StepsUntil(const Date& start, std::string_view Tstep, const Date& end);
 
+// The dates a dated run's steps may take: those its files can hold (years
+// 1 to 9999, which every reader of the program takes), or those of a
+// table that holds fewer (pandas' timestamps); `why` tells which (" by
+// pandas"), after the date in a message.
+struct DateRange {
+  Date first{std::chrono::year(1), std::chrono::January, std::chrono::day(1)};
+  Date last{std::chrono::year(9999), std::chrono::December, std::chrono::day(31)};
+  std::string why;
+};
+// The most steps of a run from `start` whose dates stay on or before `last`.
+long long StepsWithin(const Date& start, std::string_view Tstep, const Date& last);
+// Why a dated run of `steps` steps from `start` cannot be run (a date it
+// would write lies outside `range`: refused before the run, with the most
+// steps that fit), or "".
+std::string DatedRunRefusal(const Date& start, std::string_view Tstep, long long steps,
+                            const DateRange& range = {});
+
 // The start date of the run whose first step is dated `date` (a monthly
 // run: any day of that step's month): the day that step begins.
 Date StartOfFirstStep(std::string_view Tstep, const Date& date);

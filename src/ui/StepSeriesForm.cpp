@@ -22,6 +22,7 @@
 #include "ui/WindowManners.h"
 #include "qtgui/QtText.h"
 #include "results/CsvSave.h"
+#include "checks/InputChecks.h"
 #include "run/DatedSeries.h"
 
 namespace korvelin {
@@ -311,6 +312,16 @@ bool TStepSeriesForm::PasteText(const QString& text) {
     }
   }
 
+  // Rows beyond Ntst are kept, as a series file opened with them keeps
+  // them (Save / run runs them whole when "Run all steps without
+  // questions" is ticked): the table grows to the last pasted step, up to
+  // the longest run there is.
+  int lastRow = byStep ? 0 : startRow + int(lines.size());
+  if (byStep)
+    for (const QString& line : lines)
+      if (const auto step = ParseInteger(S(line.split(QLatin1Char('\t')).value(0).trimmed())))
+        lastRow = std::max(lastRow, static_cast<int>(std::min<long long>(*step, kMaxRunSteps)));
+  if (lastRow > Table->rowCount()) SetStepCount(lastRow);
   filling_ = true;
   int beyond = 0;
   for (int i = 0; i < lines.size(); ++i) {
@@ -324,7 +335,11 @@ bool TStepSeriesForm::PasteText(const QString& text) {
       }
       row = *step - 1;
     }
-    if (row < 0 || row >= Table->rowCount()) {
+    if (row < 0) {
+      extraProblems_ << QStringLiteral("Pasted row %1 left out: steps count from 1").arg(i + 1);
+      continue;
+    }
+    if (row >= Table->rowCount()) {
       ++beyond;
       continue;
     }
@@ -336,9 +351,9 @@ bool TStepSeriesForm::PasteText(const QString& text) {
   }
   filling_ = false;
   if (beyond > 0)
-    extraProblems_ << QStringLiteral("%1 pasted rows left out: the run has %2 time steps (Ntst)")
+    extraProblems_ << QStringLiteral("%1 pasted rows left out: their steps are beyond the longest run, %2 time steps")
                           .arg(beyond)
-                          .arg(Table->rowCount());
+                          .arg(kMaxRunSteps);
   for (int r = 0; r < Table->rowCount(); ++r)
     for (int c = 0; c < Table->columnCount(); ++c) CheckCell(Table->item(r, c));
   ListProblems();

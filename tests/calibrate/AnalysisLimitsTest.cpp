@@ -148,5 +148,37 @@ TEST(AnalysisLimits, AnAnalysisLargerThanMemoryIsRefusedBeforeItStarts) {
   EXPECT_FALSE(fs::exists(dir.file("s.csv")));
 }
 
+// A dated run whose dates would go past 9999-12-31 (or wrap round in a
+// long monthly run) is refused before it starts, with the most steps
+// that fit; nothing is written.
+TEST(AnalysisLimits, DatesBeyondTheLastThatCanBeWrittenAreRefusedBeforeTheRun) {
+  ScratchFolder dir;
+  WriteDailyCase(dir);
+  Write(dir.file("monthly.inp"), InputFileText(testing::MakeBase(false, true).base));
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"run", "daily.inp", "--start", "9999-12-30", "--steps", "3"},
+       "korvelin-batch: --start 9999-12-30: a run of 3 daily steps from 9999-12-30 goes beyond 9999-12-31, the last "
+       "date that can be written: from this start at most 2 steps\n"},
+      {{"run", "monthly.inp", "--start", "2000-01-01", "--steps", "400000"},
+       "korvelin-batch: --start 2000-01-01: a run of 400000 monthly steps from 2000-01-01 goes beyond 9999-12-31, the "
+       "last date that can be written: from this start at most 96000 steps\n"},
+      {{"calibrate", "daily.inp", "--observed", "obs.csv", "--fit", "Flr=0.4:1", "--start", "9999-12-01"},
+       "korvelin-batch: calibrate: --start 9999-12-01: a run of 365 daily steps from 9999-12-01 goes beyond "
+       "9999-12-31, the last date that can be written: from this start at most 31 steps\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), KORVELIN_BATCH);
+    const auto r = korvelin::testing::Run(args, dir.path(), dir.path());
+    EXPECT_EQ(r.code, exit_code::kUsageOrFile);
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_FALSE(fs::exists(dir.file("daily.res")));
+    EXPECT_FALSE(fs::exists(dir.file("monthly.res")));
+  }
+}
+
 }  // namespace
 }  // namespace korvelin::calibrate

@@ -42,6 +42,14 @@ TEST(Observations, EveryProblemIsNamedWithItsPlace) {
         "obs.csv, line 4, column 1: the step \"x\" is not a whole number from 0 on",
         "obs.csv, line 5, column 2: \"abc\" is not a number", "obs.csv, line 6: the row has 3 cells, the header 2"}},
       {"step,Dw,CrA\n1,,\n2,,\n", {"obs.csv: the file holds no observed value"}},
+      {"step,Dw,CrA,sigma\n1,0.5,2,0.1\n",
+       {"obs.csv, line 1, column 4: a `sigma` column belongs to a file of one quantity; name it after its quantity (sigma_Dw, ...)"}},
+      {"step,Dw,sigma_Cqf,sigma_Dw,sigma_Dw\n1,0.5,1,1,1\n",
+       {"obs.csv, line 1, column 3: \"sigma_Cqf\" names no observed quantity of the file",
+        "obs.csv, line 1, column 5: the quantity Dw has a sigma column already"}},
+      {"step,Dw,sigma_Dw\n1,0.5,0\n2,0.5,x\n",
+       {"obs.csv, line 2, column 3: \"0\" is no standard deviation (a number above 0)",
+        "obs.csv, line 3, column 3: \"x\" is no standard deviation (a number above 0)"}},
   };
   for (const auto& c : cases) {
     const ObservationsRead r = ParseObservations(c.text, "obs.csv");
@@ -49,6 +57,23 @@ TEST(Observations, EveryProblemIsNamedWithItsPlace) {
     for (const SeriesProblem& p : r.problems) texts.push_back(p.Text());
     EXPECT_EQ(texts, c.problems) << c.text;
   }
+}
+
+// A sigma column gives each value of its quantity its own standard
+// deviation; an empty cell leaves the value to its quantity's.
+TEST(Observations, SigmaColumnsGiveTheValuesTheirOwnErrors) {
+  const ObservationsRead r =
+      ParseObservations("step,Dw,sigma_Dw,CrA\r\n1,0.61,0.01,7\r\n2,0.6,,7.5\r\n", "obs.csv");
+  ASSERT_TRUE(r.problems.empty());
+  ASSERT_EQ(r.observations.quantities, (std::vector<std::string>{"Dw", "CrA"}));
+  ASSERT_EQ(r.observations.points.size(), 4u);
+  EXPECT_EQ(r.observations.points[0].sigma, 0.01);
+  EXPECT_EQ(r.observations.points[1].quantity, 1);
+  EXPECT_TRUE(std::isnan(r.observations.points[1].sigma));
+  EXPECT_TRUE(std::isnan(r.observations.points[2].sigma));
+  const ObservationsRead one = ParseObservations("step,Cqf,sigma\n3,2.5,0.05\n", "obs.csv");
+  ASSERT_TRUE(one.problems.empty());
+  EXPECT_EQ(one.observations.points[0].sigma, 0.05);
 }
 
 // One row in the wrong place among 365 is one problem naming that row,

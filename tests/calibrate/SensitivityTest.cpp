@@ -175,3 +175,29 @@ TEST(Sampling, SobolPointsFillTheCubeEvenlyAndDependOnTheSeed) {
 
 }  // namespace
 }  // namespace korvelin::calibrate
+
+namespace korvelin::calibrate {
+namespace {
+
+// A Sobol index above 1 is noted: by its estimator's sampling error when
+// its interval reaches back to 1, else with the advice to take more samples.
+TEST(SensitivityNotes, IndicesAboveOneAreNoted) {
+  SensitivityResult r;
+  r.method = SensitivityMethod::kSobol;
+  SensitivityRow a;
+  a.output = "CrA_end", a.input = "Flr", a.s1 = 1.02, a.s1Low = 0.97, a.st = 0.9, a.stLow = 0.8;
+  SensitivityRow b;
+  b.output = "Dw_mean", b.input = "Go", b.s1 = 0.5, b.s1Low = 0.4, b.st = 1.3, b.stLow = 1.1;
+  r.rows = {a, b};
+  EXPECT_EQ(SensitivityNotes(r),
+            (std::vector<std::string>{
+                "S1 of Flr for CrA_end is 1.02, above 1 by the sampling error of the estimator (its interval reaches "
+                "0.97): an index is at most 1",
+                "ST of Go for Dw_mean is 1.3, above 1 beyond its interval (from 1.1): an index is at most 1; take more "
+                "base samples (-n)"}));
+  r.method = SensitivityMethod::kMorris;
+  EXPECT_TRUE(SensitivityNotes(r).empty());
+}
+
+}  // namespace
+}  // namespace korvelin::calibrate

@@ -99,3 +99,27 @@ TEST(TimeStepConversion, MonthDayMonthGivesTheFileBack) {
 
 }  // namespace
 }  // namespace korvelin
+
+namespace korvelin {
+namespace {
+
+// --from says which unit the amounts were typed for; Ntst counts steps of
+// the data set's own unit all the same: 30 daily steps of monthly amounts
+// stay 30 days.
+TEST(TimeStepConversion, FromConvertsTheAmountsNotTheRunLength) {
+  TDataMod dm;
+  SetInputDefaults(dm);
+  dm.Tstep = "Day";
+  dm.Ntst = 30;
+  const double pp = dm.Pp[1];
+  EXPECT_TRUE(ConvertTimeStep(dm, "Day", "Month").empty());
+  EXPECT_EQ(dm.Ntst, 30);
+  EXPECT_NEAR(dm.Pp[1], pp / 30, 1e-12);
+  // Days to weeks: 30 days are four weeks, whatever the amounts were for.
+  dm.Ntst = 28;
+  ConvertTimeStep(dm, "Week", "Month");
+  EXPECT_EQ(dm.Ntst, 4);
+}
+
+}  // namespace
+}  // namespace korvelin

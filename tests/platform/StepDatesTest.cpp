@@ -72,3 +72,43 @@ TEST(StepDates, OnlyRealDatesAreRead) {
 
 }  // namespace
 }  // namespace korvelin
+
+namespace korvelin {
+namespace {
+
+// A dated run is refused before it starts when a date it would write lies
+// outside what its files (or pandas) can hold, with the most steps that fit.
+TEST(StepDates, DatedRunsStayWithinTheDatesThatCanBeWritten) {
+  const auto why = [](const char* start, const char* unit, long long steps, const DateRange& range = {}) {
+    return DatedRunRefusal(*ParseIsoDate(start), unit, steps, range);
+  };
+  EXPECT_EQ(why("9999-12-30", "Day", 2), "");
+  EXPECT_EQ(why("9999-12-30", "Day", 3),
+            "a run of 3 daily steps from 9999-12-30 goes beyond 9999-12-31, the last date that can be written: from "
+            "this start at most 2 steps");
+  EXPECT_EQ(why("2000-01-01", "Month", 96000), "");
+  EXPECT_EQ(why("2000-01-01", "Month", 400000),
+            "a run of 400000 monthly steps from 2000-01-01 goes beyond 9999-12-31, the last date that can be written: "
+            "from this start at most 96000 steps");
+  // The week that holds the last day ends after it.
+  EXPECT_EQ(why("9999-12-20", "Week", 2),
+            "a run of 2 weekly steps from 9999-12-20 goes beyond 9999-12-31, the last date that can be written: from "
+            "this start at most 1 steps");
+  EXPECT_EQ(why("0001-01-01", "Day", 1),
+            "the start 0001-01-01 dates the initial state (the day before it) 0000-12-31, before 0001-01-01, the "
+            "first date that can be written");
+  EXPECT_EQ(why("0001-01-02", "Day", 1), "");
+  DateRange pandas{*ParseIsoDate("1677-09-22"), *ParseIsoDate("2262-04-11"), " as a pandas timestamp"};
+  EXPECT_EQ(why("9999-12-31", "Day", 1, pandas),
+            "a run of 1 daily steps from 9999-12-31 goes beyond 2262-04-11, the last date that can be written as a "
+            "pandas timestamp: the first step is beyond it");
+  EXPECT_EQ(why("2000-01-01", "Day", 100000, pandas),
+            "a run of 100000 daily steps from 2000-01-01 goes beyond 2262-04-11, the last date that can be written as a "
+            "pandas timestamp: from this start at most 95795 steps");
+  EXPECT_EQ(why("1677-09-23", "Month", 1, pandas),
+            "the start 1677-09-23 dates the initial state (the day before it) 1677-08-31, before 1677-09-22, the "
+            "first date that can be written as a pandas timestamp");
+}
+
+}  // namespace
+}  // namespace korvelin

@@ -294,6 +294,34 @@ class StepSeriesWindowTest : public QObject {
     QCOMPARE(q->main->SeriesLabel->text(), QStringLiteral("Step series: run1.series.csv, 365 rows"));
   }
 
+  // Ten years of days pasted into a daily data set of 365 steps keep all
+  // 3,650 rows, as the same rows opened from a file do; no row is left out.
+  void aPastedSeriesBeyondNtstKeepsItsRows() {
+    Case c{"day, a year", "Day", 365, ""};
+    QString pasted = QStringLiteral("step\tPp\n"), unkeyed;
+    for (int d = 1; d <= 3650; ++d) {
+      pasted += QStringLiteral("%1\t0,00%2\n").arg(d).arg(d % 10);
+      unkeyed += QStringLiteral("0.00%1\n").arg(d % 10);
+    }
+    KeepingDialogs dialogs;
+    auto p = Open(dialogs, WriteBase(c));
+    QVERIFY(p);
+    p->main->ShowStepSeriesWindow();
+    TStepSeriesForm* w = p->main->StepSeriesForm();
+    QCOMPARE(w->Table->rowCount(), 365);
+    QVERIFY(w->PasteText(pasted));
+    QCOMPARE(w->Table->rowCount(), 3650);
+    QCOMPARE(w->Table->item(3649, 0)->text(), QStringLiteral("0,000"));
+    QVERIFY2(w->Problems().filter(QStringLiteral("left out")).isEmpty(), qPrintable(w->Problems().join('|')));
+    // without a header, from the first cell on, likewise
+    KeepingDialogs others;
+    auto q = Open(others, WriteBase(c));
+    q->main->ShowStepSeriesWindow();
+    TStepSeriesForm* v = q->main->StepSeriesForm();
+    QVERIFY(v->PasteText(QStringLiteral("Pp\n") + unkeyed));
+    QCOMPARE(v->Table->rowCount(), 3650);
+  }
+
   // Cancel stops after the step in progress, as discontinuing does.
   void cancelStopsAfterTheStep() {
     Case c{"month", "Month", 12, ""};
@@ -390,7 +418,10 @@ class StepSeriesWindowTest : public QObject {
     QVERIFY2(problems.contains(QStringLiteral("Step 2, Gw: The Pumping from wells cannot be negative")), qPrintable(problems.join('|')));
     QVERIFY(problems.contains(QStringLiteral("Step 2, Pp: 'x' is not a number")));
     QVERIFY(problems.filter(QStringLiteral("Pasted column 4 left out: the column Dw0 cannot change")).size() == 1);
-    QVERIFY(problems.contains(QStringLiteral("1 pasted rows left out: the run has 6 time steps (Ntst)")));
+    // step 9 of a 6-step run is kept, as a file opened with it keeps it
+    QCOMPARE(w->Table->rowCount(), 9);
+    QCOMPARE(w->Table->item(8, 0)->text(), QStringLiteral("1"));
+    QVERIFY(problems.filter(QStringLiteral("left out: their steps")).isEmpty());
     QCOMPARE(w->Table->item(1, 0)->background().color(), QColor(0xff, 0xc0, 0xc0));
     QVERIFY(!w->Table->item(1, 0)->toolTip().isEmpty());
     QTest::mouseClick(w->Attach_Button, Qt::LeftButton);
@@ -411,7 +442,7 @@ class StepSeriesWindowTest : public QObject {
     QCOMPARE(back.series.symbols, (std::vector<std::string>{"Gw", "Pp"}));
     QCOMPARE(back.series.RowOf(2)->values[1], std::optional<double>(1.5));
     QCOMPARE(back.series.RowOf(4)->values[0], std::optional<double>(0.3));
-    QCOMPARE(back.series.rows.size(), std::size_t(3));
+    QCOMPARE(back.series.rows.size(), std::size_t(4));  // steps 2, 4, 5 and 9
     // Saved again over the file, the program asks first; No keeps the file.
     w->Table->item(1, 0)->setText(QStringLiteral("0.25"));
     const auto asked = dialogs.events.size();

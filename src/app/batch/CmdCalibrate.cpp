@@ -75,7 +75,9 @@ bool ReadCommon(const Invocation& args, Common& c, const char* command) {
       Refuse(command, "-j " + args.Value("-j") + ": expected a number of threads from 1 to 4096");
       return false;
     }
-    c.threads = static_cast<int>(n);
+    // More than four runs a processor only take memory (each worker holds
+    // its own data set and engine): the results are the same for any -j.
+    c.threads = sweep::UsableThreads(static_cast<int>(n));
   } else {
     c.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   }
@@ -110,6 +112,11 @@ std::optional<sweep::BaseData> ReadBase(const Common& c, const char* command) {
   data.steps = c.steps;
   data.start = c.start;
   data.model = c.model;
+  if (c.start)
+    if (const std::string why = DatedRunRefusal(*c.start, data.base.Tstep, RunLength(data.base, c.steps)); !why.empty()) {
+      Refuse(command, "--start " + IsoDate(*c.start) + ": " + why);
+      return std::nullopt;
+    }
   if (!c.series.empty()) {
     // Keyed by step or by date, as run --series reads it; the rows beyond
     // the run are named by the check.
@@ -366,6 +373,7 @@ int CmdSensitivity(const Invocation& args) {
                  progress.Seconds(),
                  result.failed ? (", " + std::to_string(result.failed) + " of them gave no value of some output").c_str() : "");
   WriteFileReplacing(outName, calibrate::SensitivityCsv(result));
+  for (const std::string& note : calibrate::SensitivityNotes(result)) std::cerr << "sensitivity: note: " << note << '\n';
   // A table sent to a stream (/dev/stdout, a pipe) has no name for a chart beside it.
   if (!IsStreamName(outName)) {
     std::string why;

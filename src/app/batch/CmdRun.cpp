@@ -407,6 +407,13 @@ int CmdRun(const Invocation& args) {
   SetStartUpState(run);
   if (const auto failed = ReadInput(request, dialogs, *data)) return *failed;
   if (const auto failed = StepsToEnd(request, *data)) return *failed;
+  // Every date the run writes must be one the readers take again.
+  if (request.start)
+    if (const std::string why = DatedRunRefusal(*request.start, data->Tstep, RunLength(*data, request.steps));
+        !why.empty()) {
+      std::cerr << "korvelin-batch: --start " << IsoDate(*request.start) << ": " << why << '\n';
+      return exit_code::kUsageOrFile;
+    }
   std::shared_ptr<StepSeries> series;
   if (const auto failed = ReadSeries(request, *data, series)) return *failed;
   // Values the checks take that no soil or water has (a leaching
