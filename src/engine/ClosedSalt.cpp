@@ -36,7 +36,7 @@ namespace {
 struct Decay {
   double b = -1, V = -1;
   double k = 0, E = 1, phi = 1, psi = 0.5, invV = 1, invB = 0;
-  void For(double bNow, double VNow) {
+  [[gnu::always_inline]] void For(double bNow, double VNow) {
     if (bNow == b && VNow == V) return;
     b = bNow;
     V = VNow;
@@ -64,13 +64,12 @@ struct Mixed {
 
 // One well-mixed layer: start P, pore volume V, salt inflow a, outflow
 // coefficient b (per step).
-Mixed MixedLayer(double P, double V, double a, double b, Decay& d) {
+[[gnu::always_inline]] inline Mixed MixedLayer(double P, double V, double a, double b, const Decay& d) {
   Mixed m;
   if (!(V > 0)) {
     m.N = m.mean = P;
     return m;
   }
-  d.For(b, V);
   if (d.k >= 1e-3) {
     // The end from the exact solution (never below zero), the outflow's
     // mean from the balance, so that the two agree to the last digit.
@@ -169,107 +168,133 @@ void SaltBalanceClosed(TEngine& e, const InputData& in) {
 
   const double perDrainage = (kd == 1 && e.Gd > 0) ? Flx / e.Gd : 0;
   const double perField = fields > 0 ? 1 / fields : 0;
+
+  // All the water of the step is fixed, so whatever does not carry a
+  // layer's mean is worked out once, before the sweeps: the outflow
+  // coefficients and decays of the layers and the water's share of each
+  // salt inflow.
+  const double rainSalt = land * e.p * e.Cp;
+  const double arrivalWater = land * e.p + fields + fU * e.iU;
+  const double stayed = pondVolume + surfaceOut;
+  const bool formsFromArrivals = forms && stayed <= arrivalWater && arrivalWater > 0;
+  if (forms) {
+    if (formsFromArrivals) {
+      kIn = 1 - stayed / arrivalWater;
+    } else {
+      fromBelow = land > 0 ? (stayed - arrivalWater) / land : 0;
+      kIn = 0;
+    }
+  }
+  const double pondOutWater = surfaceOut + land * e.Qnd;
+  const double pondWater = pondVolume + pondOutWater;
+  const double canalSalt = canal * e.Cic;
+  const double surfaceInflow = fU * e.iU;
+  const double pCp = e.p * e.Cp;
+
+  struct Root {
+    bool here = false;
+    double P = 0, iX = 0, rise = 0, b = 0;
+  };
+  const auto rootFor = [&](Decay& dX, double f, double P, double oX, double RsX, double LrX, double RrX,
+                           double iX) {
+    Root r;
+    r.here = f > 0;
+    r.P = P;
+    r.iX = iX;
+    if (!r.here) return r;
+    r.rise = RrX * Flx;
+    if (pond)
+      r.b = Flr * (e.Qnd + e.Qnu);
+    else
+      r.b = (forms ? 0 : oX * RsX) + Flr * LrX + (forms ? fromBelow * Flr : 0);
+    if (rootVolume > 0) dX.For(r.b, rootVolume);
+    return r;
+  };
+  const Root rA = rootFor(dA, fA, CrA0, e.oA, e.RsA, e.LrA, e.RrA, e.iA);
+  const Root rB = rootFor(dB, fB, CrB0, e.oB, e.RsB, e.LrB, e.RrB, e.iB);
+  const Root rU = rootFor(dU, fU, CrU0, e.oU, e.RsU, e.LrU, e.RrU, e.iU);
+  const double pondLeach = Flr * (pond ? e.Qnd : 0);
+  const double pondUp = e.Qnu * Flr;
+  const double fromBelowUp = fromBelow * Flr;
+  const double fLrA = fA * e.LrA, fLrB = fB * e.LrB, fLrU = fU * e.LrU;
+
+  // The transition zone's and the aquifer's water.
+  const double QbFlx = Qb * Flx, LaFlx = La * Flx, lcCic = e.lc * e.Cic, GiCh = e.Gi * e.Ch;
+  const double RrTFlq = e.RrT * Flq, QupFlq = e.Qup * Flq, LrTFlx = e.LrT * Flx, QdnFlx = e.Qdn * Flx;
+  const double VXa = (e.Dd - Dr) * in.Ptx, VXb = in.Ptx * (Dr + Dx - e.Dd), VXf = in.Ptx * Dx;
+  const double VQ = in.Ptq * in.Dq;
+  double bXa = 0, bXb = 0, bXf = 0, bQ = 0;
+  if (kd == 1) {
+    bXa = (e.RrT + La + e.Ga) * Flx;
+    bXb = belowZone ? (Qb + e.LrT) * Flx : (Qb + e.Qdn + e.Gb) * Flx;
+    if (VXa > 0) dXa.For(bXa, VXa);
+    if (VXb > 0) dXb.For(bXb, VXb);
+  } else {
+    bXf = belowZone ? (e.LrT + e.RrT) * Flx : (e.RrT + e.Qdn) * Flx;
+    if (VXf > 0) dXf.For(bXf, VXf);
+  }
+  bQ = belowZone ? e.Gw * Flq + e.Go + e.RrT * Flq : e.Gw * Flq + e.Go + e.Qup * Flq;
+  if (VQ > 0) dQ.For(bQ, VQ);
+
   const auto sweep = [&]() {
     Cw = Flq * cQ;
     Cd = (e.Ga * cXa + e.Gb * cXb) * perDrainage;
-    Ci = fields > 0 ? (canal * e.Cic + wells * Cw + reuse * Cd) * perField : e.Cic;
+    Ci = fields > 0 ? (canalSalt + wells * Cw + reuse * Cd) * perField : e.Cic;
     const double cTop = (kd == 1) ? cXa : cXf;
     // What arrives at the surface: rain, irrigation, surface inflow.
-    const double rainSalt = land * e.p * e.Cp;
-    arrivals = rainSalt + fields * Ci + fU * e.iU * Ci;
-    const double arrivalWater = land * e.p + fields + fU * e.iU;
+    arrivals = rainSalt + fields * Ci + surfaceInflow * Ci;
     // Standing water.
-    kIn = 1;
-    fromBelow = 0;
     pondSalt = 0;
     if (pond) {
-      const double up = e.Qnu * Flr * (fA * cA + fB * cB + fU * cU);
-      const double outWater = surfaceOut + land * e.Qnd;
+      const double up = pondUp * (fA * cA + fB * cB + fU * cU);
       const double salt = e.SwStart + arrivals + up;
-      const double water = pondVolume + outWater;
-      Csw = water > 0 ? salt / water : 0;
+      Csw = pondWater > 0 ? salt / pondWater : 0;
       pondSalt = pondVolume * Csw;
     } else if (forms) {
       // The water that stayed on the surface, and ran off it, at the
       // salinity of what arrived; beyond what arrived it rose from below.
-      const double stayed = pondVolume + surfaceOut;
-      if (stayed <= arrivalWater && arrivalWater > 0) {
-        const double Cin = arrivals / arrivalWater;
-        Csw = Cin;
-        kIn = 1 - stayed / arrivalWater;
+      if (formsFromArrivals) {
+        Csw = arrivals / arrivalWater;
       } else {
-        fromBelow = land > 0 ? (stayed - arrivalWater) / land : 0;
-        const double salt = arrivals + fromBelow * Flr * (fA * cA + fB * cB + fU * cU);
+        const double salt = arrivals + fromBelowUp * (fA * cA + fB * cB + fU * cU);
         Csw = stayed > 0 ? salt / stayed : 0;
-        kIn = 0;
       }
       pondSalt = pondVolume * Csw;
     }
     cSw = Csw;
     // The root zones.
-    const auto root = [&](Decay& dX, double f, double P, double iX, double oX, double RsX, double LrX,
-                          double RrX, double& c, Mixed& m) {
+    const auto root = [&](const Root& r, const Decay& dX, double& c, Mixed& m) {
       // Land that is not there keeps what it had.
-      if (!(f > 0)) {
-        m = {P, P, 0};
-        c = P;
+      if (!r.here) {
+        m = {r.P, r.P, 0};
+        c = r.P;
         return;
       }
-      double a, b;
-      if (pond) {
-        a = e.Qnd * Csw + RrX * Flx * cTop;
-        b = Flr * (e.Qnd + e.Qnu);
-      } else {
-        a = kIn * (iX * Ci + e.p * e.Cp) + RrX * Flx * cTop + dried;
-        b = (forms ? 0 : oX * RsX) + Flr * LrX + (forms ? fromBelow * Flr : 0);
-      }
-      m = MixedLayer(P, rootVolume, a, b, dX);
+      const double a = pond ? e.Qnd * Csw + r.rise * cTop
+                            : kIn * (r.iX * Ci + pCp) + r.rise * cTop + dried;
+      m = MixedLayer(r.P, rootVolume, a, r.b, dX);
       c = m.mean;
     };
-    root(dA, fA, CrA0, e.iA, e.oA, e.RsA, e.LrA, e.RrA, cA, mA);
-    root(dB, fB, CrB0, e.iB, e.oB, e.RsB, e.LrB, e.RrB, cB, mB);
-    root(dU, fU, CrU0, e.iU, e.oU, e.RsU, e.LrU, e.RrU, cU, mU);
-    const double leach = pond ? e.Qnd : 0;
-    SLr = pond ? Flr * leach * (fA * cA + fB * cB + fU * cU)
-               : Flr * (fA * e.LrA * cA + fB * e.LrB * cB + fU * e.LrU * cU);
+    root(rA, dA, cA, mA);
+    root(rB, dB, cB, mB);
+    root(rU, dU, cU, mU);
+    SLr = pond ? pondLeach * (fA * cA + fB * cB + fU * cU) : Flr * (fLrA * cA + fLrB * cB + fLrU * cU);
     // The transition zone.
     if (kd == 1) {
-      mXa = MixedLayer(Cxa0, (e.Dd - Dr) * in.Ptx, Qb * Flx * cXb + SLr,
-                       (e.RrT + La + e.Ga) * Flx, dXa);
+      mXa = MixedLayer(Cxa0, VXa, QbFlx * cXb + SLr, bXa, dXa);
       cXa = mXa.mean;
-      double a, b;
-      if (belowZone) {
-        a = La * Flx * cXa + e.RrT * Flq * cQ;
-        b = (Qb + e.LrT) * Flx;
-      } else {
-        a = La * Flx * cXa + e.lc * e.Cic + e.Qup * Flq * cQ;
-        b = (Qb + e.Qdn + e.Gb) * Flx;
-      }
-      mXb = MixedLayer(Cxb0, in.Ptx * (Dr + Dx - e.Dd), a, b, dXb);
+      const double a = belowZone ? LaFlx * cXa + RrTFlq * cQ : LaFlx * cXa + lcCic + QupFlq * cQ;
+      mXb = MixedLayer(Cxb0, VXb, a, bXb, dXb);
       cXb = mXb.mean;
     } else {
-      double a, b;
-      if (belowZone) {
-        a = SLr + e.RrT * Flq * cQ;
-        b = (e.LrT + e.RrT) * Flx;
-      } else {
-        a = e.lc * e.Cic + SLr + e.Qup * Flq * cQ;
-        b = (e.RrT + e.Qdn) * Flx;
-      }
-      mXf = MixedLayer(Cxf0, in.Ptx * Dx, a, b, dXf);
+      const double a = belowZone ? SLr + RrTFlq * cQ : lcCic + SLr + QupFlq * cQ;
+      mXf = MixedLayer(Cxf0, VXf, a, bXf, dXf);
       cXf = mXf.mean;
     }
     // The aquifer.
     const double cX = (kd == 1) ? cXb : cXf;
-    double a, b;
-    if (belowZone) {
-      a = e.LrT * Flx * cX + e.Gi * e.Ch + e.lc * e.Cic;
-      b = e.Gw * Flq + e.Go + e.RrT * Flq;
-    } else {
-      a = e.Qdn * Flx * cX + e.Gi * e.Ch;
-      b = e.Gw * Flq + e.Go + e.Qup * Flq;
-    }
-    mQ = MixedLayer(Cq0, in.Ptq * in.Dq, a, b, dQ);
+    const double a = belowZone ? LrTFlx * cX + GiCh + lcCic : QdnFlx * cX + GiCh;
+    mQ = MixedLayer(Cq0, VQ, a, bQ, dQ);
     cQ = mQ.mean;
   };
 
@@ -282,8 +307,8 @@ void SaltBalanceClosed(TEngine& e, const InputData& in) {
     const double after[8] = {cA, cB, cU, cXf, cXa, cXb, cQ, cSw};
     bool moved = false, finite = true;
     for (int i = 0; i < 8; ++i) {
-      moved = moved || std::fabs(after[i] - before[i]) > 1e-13 * (1 + std::fabs(after[i]));
-      finite = finite && std::isfinite(after[i]);
+      moved |= std::fabs(after[i] - before[i]) > 1e-13 * (1 + std::fabs(after[i]));
+      finite &= std::isfinite(after[i]);
     }
     if (!moved && finite) break;
     if (sweeps >= 500 || !finite) {

@@ -74,17 +74,66 @@ bool Shallower(double Dw, double threshold, int side, bool atThreshold) {
   return atThreshold;
 }
 
+// A land type's evaporation over the step: all that does not depend on the
+// water table's depth, worked out once for the step's few evaluations.
+struct LandWater {
+  bool present = false;   // in the balances at all
+  bool evaporates = false; // Fs > 0; land that does not keeps what it had
+  bool full = false;      // the water that stayed supplies the whole Ep
+  double Ep = 0, W = 0, FsW = 0, rest = 0, Ea0 = 0, Rr0 = 0;
+
+  void For(double f, double Ep_, double Fs, double Pp, double I, double So, double Ea0_, double Rr0_) {
+    present = !AbsentFromBalances(f);
+    Ea0 = Ea0_;
+    Rr0 = Rr0_;
+    Ep = Ep_;
+    // The water that reached the surface and stayed: surface drainage of
+    // standing water beyond the rain and the inflow leaves none, and
+    // evapotranspiration never turns negative for want of it.
+    W = std::max(Pp + I - So, 0.0);
+    evaporates = Fs > 0;
+    if (!evaporates) return;
+    full = Ep / Fs <= W;
+    FsW = Fs * W;
+    rest = Ep - FsW;
+  }
+
+  void At(double Fcr, bool flooded, double& Ea, double& Rr) const {
+    if (!present) {
+      Ea = Rr = 0;
+      return;
+    }
+    Ea = Ea0;
+    Rr = Rr0;
+    if (!evaporates) return;
+    if (full || flooded) {
+      Ea = Ep;
+      Rr = 0;
+      return;
+    }
+    Ea = FsW + rest * Fcr;
+    Rr = Ea - W;
+    if (Rr < 0) Rr = 0;
+  }
+};
+
 class WaterTableBalance {
  public:
   WaterTableBalance(const TEngine& e, const InputData& in) : e_(e), in_(in) {
     start_ = Storage(e.Dw);
-    // Land that does not evaporate (Fs <= 0) keeps what it had.
-    EaA0_ = e.EaA;
-    EaB0_ = e.EaB;
-    EaU0_ = e.EaU;
-    RrA0_ = e.RrA;
-    RrB0_ = e.RrB;
-    RrU0_ = e.RrU;
+    const int s = 1;
+    U_.For(e.U, in.EpU[s], e.FsU, e.Pp, e.SiU, e.SoUe, e.EaU, e.RrU);
+    A_.For(e.A, in.EpA[s], e.FsA, e.Pp, e.IaA, e.SoAe, e.EaA, e.RrA);
+    B_.For(e.B, in.EpB[s], e.FsB, e.Pp, e.IaB, e.SoBe, e.EaB, e.RrB);
+    fcrSpan_ = e.Dc - 0.5 * in.Dr;
+    PpIaA_ = e.Pp + e.IaA;
+    PpIaB_ = e.Pp + e.IaB;
+    coversA_ = CoversWholeArea(e.A);
+    coversB_ = CoversWholeArea(e.B);
+    coversU_ = CoversWholeArea(e.U);
+    drains_ = e.Kd != 0;
+    QH2_ = (1 - e.Frd) * in.QH2;
+    QH1_ = (1 - e.Frd) * in.QH1;
   }
 
   // Water stored above the depth Dw, relative to the soil surface.
@@ -99,8 +148,11 @@ class WaterTableBalance {
 
   void At(double Dw, int side, Fluxes& f) {
     ++evaluations;
+    last_ = &f;
+    lastDw_ = Dw;
+    lastSide_ = side;
     const TEngine& e = e_;
-    const double d = e.Dc - 0.5 * in_.Dr;
+    const double d = fcrSpan_;
     if (d <= 0) {
       f.Fcr = 1;
     } else {
@@ -112,36 +164,16 @@ class WaterTableBalance {
       if (Shallower(Dw, -0.2, side, false)) f.Lce = 0;
     }
     const bool flooded = Shallower(Dw, 0, side, false);
-    const int s = 1;
-    // Land types in the order U, A, B, as the evaporation is computed.
-    f.EaU = EaU0_;
-    f.RrU = RrU0_;
-    f.EaA = EaA0_;
-    f.RrA = RrA0_;
-    f.EaB = EaB0_;
-    f.RrB = RrB0_;
-    if (AbsentFromBalances(e.U)) {
-      f.EaU = f.RrU = 0;
-    } else {
-      Evaporation(in_.EpU[s], e.FsU, e.SiU, e.SoUe, f.Fcr, flooded, f.EaU, f.RrU);
-    }
-    if (AbsentFromBalances(e.A)) {
-      f.EaA = f.RrA = 0;
-    } else {
-      Evaporation(in_.EpA[s], e.FsA, e.IaA, e.SoAe, f.Fcr, flooded, f.EaA, f.RrA);
-    }
-    if (AbsentFromBalances(e.B)) {
-      f.EaB = f.RrB = 0;
-    } else {
-      Evaporation(in_.EpB[s], e.FsB, e.IaB, e.SoBe, f.Fcr, flooded, f.EaB, f.RrB);
-    }
+    U_.At(f.Fcr, flooded, f.EaU, f.RrU);
+    A_.At(f.Fcr, flooded, f.EaA, f.RrA);
+    B_.At(f.Fcr, flooded, f.EaB, f.RrB);
     Percolation(f);
     f.Hd = e.Dd - Dw;
-    if (f.Hd <= 0 || e.Kd == 0) {
+    if (f.Hd <= 0 || !drains_) {
       f.Ga = f.Gb = f.Gd = 0;
     } else {
-      f.Ga = (1 - e.Frd) * in_.QH2 * (f.Hd * f.Hd) * e.DaysPerStep;
-      f.Gb = (1 - e.Frd) * in_.QH1 * f.Hd * e.DaysPerStep;
+      f.Ga = QH2_ * (f.Hd * f.Hd) * e.DaysPerStep;
+      f.Gb = QH1_ * f.Hd * e.DaysPerStep;
       if (Shallower(Dw, -0.1, side, true)) f.Ga = 2 * f.Ga;
       f.Gd = f.Ga + f.Gb;
     }
@@ -159,51 +191,44 @@ class WaterTableBalance {
     return Stored(Dw) - f.R;
   }
 
+  // Whether f holds the fluxes at Dw taken from that side already.
+  bool Holds(const Fluxes& f, double Dw, int side) const {
+    return last_ == &f && lastDw_ == Dw && lastSide_ == side;
+  }
+
   long evaluations = 0;
 
  private:
-  void Evaporation(double Ep, double Fs, double I, double So, double Fcr, bool flooded,
-                   double& Ea, double& Rr) const {
-    // The water that reached the surface and stayed: surface drainage of
-    // standing water beyond the rain and the inflow leaves none, and
-    // evapotranspiration never turns negative for want of it.
-    const double W = std::max(e_.Pp + I - So, 0.0);
-    if (Fs <= 0) return;
-    if (Ep / Fs <= W || flooded) {
-      Ea = Ep;
-      Rr = 0;
-      return;
-    }
-    Ea = Fs * W + (Ep - Fs * W) * Fcr;
-    Rr = Ea - W;
-    if (Rr < 0) Rr = 0;
-  }
-
   // As the water balance takes it: land that covers everything leaves the
   // others without percolation.
   void Percolation(Fluxes& f) const {
     const TEngine& e = e_;
-    f.LrA = e.Pp + e.IaA - f.EaA - e.SoAe;
-    if (AbsentFromBalances(e.A)) f.LrA = 0;
-    if (CoversWholeArea(e.A)) {
+    f.LrA = PpIaA_ - f.EaA - e.SoAe;
+    if (!A_.present) f.LrA = 0;
+    if (coversA_) {
       f.LrB = f.LrU = 0;
       return;
     }
-    f.LrB = e.Pp + e.IaB - f.EaB - e.SoBe;
-    if (AbsentFromBalances(e.B)) f.LrB = 0;
-    if (CoversWholeArea(e.B)) {
+    f.LrB = PpIaB_ - f.EaB - e.SoBe;
+    if (!B_.present) f.LrB = 0;
+    if (coversB_) {
       f.LrA = f.LrU = 0;
       return;
     }
     f.LrU = e.Pp - f.EaU + e.SiU - e.SoUe;
-    if (AbsentFromBalances(e.U)) f.LrU = 0;
-    if (CoversWholeArea(e.U)) f.LrA = f.LrB = 0;
+    if (!U_.present) f.LrU = 0;
+    if (coversU_) f.LrA = f.LrB = 0;
   }
 
   const TEngine& e_;
   const InputData& in_;
   double start_ = 0;
-  double EaA0_ = 0, EaB0_ = 0, EaU0_ = 0, RrA0_ = 0, RrB0_ = 0, RrU0_ = 0;
+  LandWater U_, A_, B_;
+  double fcrSpan_ = 0, PpIaA_ = 0, PpIaB_ = 0, QH2_ = 0, QH1_ = 0;
+  bool coversA_ = false, coversB_ = false, coversU_ = false, drains_ = false;
+  const Fluxes* last_ = nullptr;
+  double lastDw_ = 0;
+  int lastSide_ = 0;
 };
 
 // Brent's method on [a, b] with fa >= 0 >= fb and no jump inside.
@@ -383,7 +408,7 @@ void SolveWaterTableClosed(TEngine& e, const InputData& in, double reach) {
       }
       // The fluxes at the depth reached (a threshold taken from its side).
       const int side = isJump(Dw) ? (Dw == lo ? +1 : -1) : 0;
-      w.Residual(Dw, side, f);
+      if (!w.Holds(f, Dw, side)) w.Residual(Dw, side, f);
     }
   }
 

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QMainWindow>
 
@@ -10,10 +11,20 @@ namespace korvelin {
 namespace {
 
 // A selector as a combo box whose name is its label and whose value is the
-// entry chosen; its one action opens the list.
+// entry chosen; its one action opens the list. Its child is the list of its
+// entries, as Qt's own combo box gives it, so that a screen reader reaches
+// the options while the list is open.
 class NamedComboBox : public QAccessibleWidget {
  public:
   explicit NamedComboBox(QWidget* w) : QAccessibleWidget(w, QAccessible::ComboBox) {}
+
+  int childCount() const override { return List() ? 1 : 0; }
+  QAccessibleInterface* child(int index) const override {
+    return index == 0 && List() ? QAccessible::queryAccessibleInterface(List()) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child && List() && child->object() == List() ? 0 : -1;
+  }
 
   QString text(QAccessible::Text t) const override {
     const auto* combo = static_cast<const QComboBox*>(widget());
@@ -28,6 +39,7 @@ class NamedComboBox : public QAccessibleWidget {
     }
   }
   QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+  QAbstractItemView* List() const { return static_cast<const QComboBox*>(widget())->view(); }
   void doAction(const QString& action) override {
     auto* combo = static_cast<QComboBox*>(widget());
     if (action == showMenuAction() || action == pressAction()) combo->showPopup();

@@ -561,6 +561,14 @@ void TCalibrationForm::UseValues() {
   }
   main_.SetStatusNote(QStringLiteral("calibrated"),
                       QStringLiteral("Calibrated %1 on the Input page, not saved yet").arg(used.join(QStringLiteral(", "))));
+  // The calibration ran from the data set's initial values; a Save / run
+  // that continues the last run starts from where that run ended instead.
+  const QString continuation = main_.StatusNote(QStringLiteral("continuation"));
+  if (!continuation.isEmpty())
+    Messages->appendPlainText(QStringLiteral("The values are on the Input page. Note: %1. The calibration ran "
+                                             "from the initial values, so open the input file or press \"Start "
+                                             "from the initial values\" to run the values as they were fitted.")
+                                  .arg(continuation));
 }
 
 bool TCalibrationForm::SaveReport(const std::string& folder) {
@@ -584,8 +592,15 @@ void TCalibrationForm::SaveReportChosen() {
 }
 
 void TCalibrationForm::closeEvent(QCloseEvent* event) {
-  // Closing during a run stops it after the evaluations in progress.
-  if (running_) cancel_ = true;
+  // Closing during a run (Escape, Close) stops it after the evaluations in
+  // progress: the search of minutes is not thrown away unasked.
+  if (running_) {
+    if (!dialogs_.AskYesNo("The calibration is running. Stop it and close the window?")) {
+      event->ignore();
+      return;
+    }
+    cancel_ = true;
+  }
   QWidget::closeEvent(event);
 }
 

@@ -486,6 +486,12 @@ void TMainForm::SetStatusNote(const QString& key, const QString& text) {
   statusNotes_->setVisible(!notes_.empty());
 }
 
+QString TMainForm::StatusNote(const QString& key) const {
+  for (const auto& n : notes_)
+    if (n.first == key) return n.second;
+  return {};
+}
+
 QString TMainForm::StatusNotes() const {
   QStringList texts;
   for (const auto& n : notes_) texts << n.second;

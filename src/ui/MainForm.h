@@ -215,6 +215,8 @@ class TMainForm : public TBaseForm, public RunControlView {
   // text removes a note.
   void SetStatusNote(const QString& key, const QString& text);
   QString StatusNotes() const;
+  // The note of `key` ("continuation", "calibrated"), or an empty text.
+  QString StatusNote(const QString& key) const;
   class TDrainSpacingForm* drainSpacingForm_ = nullptr;
   class TYieldForm* yieldForm_ = nullptr;
   // Shows whether the next Save / run continues the previous run.

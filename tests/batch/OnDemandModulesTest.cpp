@@ -18,8 +18,22 @@ namespace fs = std::filesystem;
 using korvelin::testing::ReadAll;
 namespace process = korvelin::testing;
 
+fs::path ScratchRoot() { return fs::temp_directory_path() / ("korvelin_modules_" + std::to_string(::getpid())); }
+
+// The installed layout copies the program and its modules (about 150 MB a
+// run): the process's folder goes when its tests are done, or repeated runs
+// fill the disk.
+class RemoveScratch : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(ScratchRoot(), ignored);
+  }
+};
+[[maybe_unused]] ::testing::Environment* const kRemoveScratch = ::testing::AddGlobalTestEnvironment(new RemoveScratch);
+
 fs::path TempDir(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / ("korvelin_modules_" + std::to_string(::getpid())) / name;
+  const fs::path dir = ScratchRoot() / name;
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;

@@ -3,8 +3,10 @@
 // best values go to the Input page marked as not saved, until Save / run.
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -220,6 +222,41 @@ class CalibrationWindowTest : public QObject {
                                 QStringLiteral("step\tDw\n1\t0.7\n2\t0.65\n"), QStringLiteral("step,Dw\n1,0.7\n2,0.65\n")}) {
       QVERIFY2(w->PasteObservations(text), qPrintable(w->Messages->toPlainText()));
       QVERIFY(w->ObservedLabel->text().contains(QLatin1String("2 values of Dw")));
+    }
+  }
+
+  // Escape (or Close) while the calibration runs asks first: No lets the
+  // search go on to its end, Yes stops it with the best values so far.
+  void closingARunningCalibrationAsksFirst() {
+    for (const bool stop : {false, true}) {
+      ProgramUnderTest p;
+      QVERIFY(p.Show());
+      p.main->ShowCalibrationWindow();
+      TCalibrationForm* w = p.main->CalibrationForm();
+      QVERIFY(w->PasteObservations(QStringLiteral("step,Dw\n1,0.7\n2,0.65\n3,0.6\n")));
+      w->AddFit("Flr", std::pair{0.4, 1.0});
+      w->AddFit("Flx", std::pair{0.4, 1.0});
+      w->EvaluationsSpin->setValue(400);
+      w->ThreadsSpin->setValue(1);
+      p.dialogs.Clear();
+      p.dialogs.answers = {stop};
+      bool asked = false;
+      // Escape (which closes the window) as soon as the search reports
+      // its first evaluations.
+      QApplication::setActiveWindow(w);
+      QTimer::singleShot(0, w, [&] {
+        w->close();
+        asked = true;
+      });
+      QVERIFY(w->Run());
+      QVERIFY(asked);
+      bool question = false;
+      for (const auto& e : p.dialogs.events)
+        question |= e.kind == ScriptedDialogs::Event::kQuestion &&
+                    e.text == "The calibration is running. Stop it and close the window?";
+      QVERIFY(question);
+      QCOMPARE(w->Result()->cancelled, stop);
+      QCOMPARE(w->isVisible(), !stop);
     }
   }
 

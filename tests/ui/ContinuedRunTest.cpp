@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "UiTestSupport.h"
+#include "ui/CalibrationForm.h"
 #include "app/batch/ExitCodes.h"
 
 namespace exit_code = korvelin::batch::exit_code;
@@ -72,6 +73,36 @@ class ContinuedRunTest : public QObject {
     QVERIFY(batch.waitForFinished(60000));
     QCOMPARE(batch.exitCode(), exit_code::kDone);
     QVERIFY(Slurp(dir_ + "year.res") == fresh);
+  }
+
+  // "Use these values" while a Save / run would continue the last run: the
+  // Calibration window says that the run goes on from that run's end (the
+  // calibration ran from the initial values) and how to start afresh; with
+  // no run to continue it says nothing of the kind.
+  void usingCalibratedValuesWhileARunWouldContinueIsTold() {
+    ProgramUnderTest p;
+    QVERIFY(p.Show());
+    p.ShowInputPage();
+    p.Type("Ntst", QStringLiteral("4"));
+    p.Leave();
+    p.main->RunAllSteps_Check->setChecked(true);
+    const auto calibrateAndUse = [&] {
+      p.main->ShowCalibrationWindow();
+      TCalibrationForm* w = p.main->CalibrationForm();
+      if (!w->PasteObservations(QStringLiteral("step,Dw\n1,0.7\n2,0.65\n"))) return QString();
+      if (w->FitTable->rowCount() == 0) w->AddFit("Flr", std::pair{0.4, 1.0});
+      w->EvaluationsSpin->setValue(10);
+      w->MethodCombo->setCurrentIndex(w->MethodCombo->findData(QStringLiteral("local")));
+      w->ThreadsSpin->setValue(1);
+      if (!w->Run()) return QString();
+      w->UseValues();
+      return w->Messages->toPlainText();
+    };
+    QVERIFY(!calibrateAndUse().contains(QLatin1String("continues from step")));
+    SaveAndRun(p);
+    const QString said = calibrateAndUse();
+    QVERIFY2(said.contains(QLatin1String("Save / run continues from step 4 of year.res")), qPrintable(said));
+    QVERIFY2(said.contains(QLatin1String("Start from the initial values")), qPrintable(said));
   }
 
   // "Closed water and salt balances" in the Input menu: off at the start,

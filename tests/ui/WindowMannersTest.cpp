@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTreeWidget>
+#include <QComboBox>
 #include <QtTest>
 
 #include <functional>
@@ -245,6 +246,24 @@ class WindowMannersTest : public QObject {
     QCOMPARE(tstep->role(), QAccessible::ComboBox);
     QAccessibleInterface* rca = QAccessible::queryAccessibleInterface(m->Combo("RcA"));
     QVERIFY(rca->text(QAccessible::Name).startsWith(QLatin1String("RcA, ")));
+    // The options of every selector are reachable while its list is open:
+    // the selector's child is the list, whose children are the entries.
+    for (const char* symbol : {"Tstep", "Kd", "RcA", "RcB"}) {
+      QComboBox* combo = m->Combo(symbol);
+      combo->showPopup();
+      QAccessibleInterface* box = QAccessible::queryAccessibleInterface(combo);
+      QVERIFY2(box->childCount() == 1, symbol);
+      QAccessibleInterface* list = box->child(0);
+      QVERIFY2(list && box->indexOfChild(list) == 0, symbol);
+      QStringList entries;
+      for (int i = 0; i < list->childCount(); ++i)
+        if (QAccessibleInterface* item = list->child(i); item && item->role() == QAccessible::ListItem)
+          entries << item->text(QAccessible::Name);
+      QStringList options;
+      for (int i = 0; i < combo->count(); ++i) options << combo->itemText(i);
+      QCOMPARE(entries, options);
+      combo->hidePopup();
+    }
 
     m->BudgetView_Execute();
     m->ShowStepSeriesWindow();
