@@ -185,9 +185,8 @@ EngineCallEnd ComputeTimeStep(TEngine& e, const InputData& in, const RunCounters
     }
   }
 
-  // One record serves every block of a call and, through the thread's own
-  // copy, every call: its strings and lists keep their room.
-  thread_local StepRecord record;
+  // One record serves every block of the run's calls.
+  StepRecord& record = sink.Scratch();
   record.balances = model.balances;
 
   // The first call of a run writes the initial state as block 0.

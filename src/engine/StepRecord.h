@@ -61,6 +61,16 @@ class StepSink {
  public:
   virtual ~StepSink() = default;
   virtual void Put(const StepRecord& record) = 0;
+
+  // The record the engine fills for this sink's run: one record serves
+  // every block of every call of the run, its strings and lists keeping
+  // their room. It lives with the sink, not with the thread: a thread's own
+  // copy needs a destructor registered with the C library at the thread's
+  // first step, which aborts the process when memory runs short.
+  StepRecord& Scratch() { return scratch_; }
+
+ private:
+  StepRecord scratch_;
 };
 
 // Keeps every record.
