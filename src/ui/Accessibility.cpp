@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QMainWindow>
 
 namespace korvelin {
@@ -29,9 +30,16 @@ class NamedComboBox : public QAccessibleWidget {
   QString text(QAccessible::Text t) const override {
     const auto* combo = static_cast<const QComboBox*>(widget());
     switch (t) {
-      case QAccessible::Name:
+      case QAccessible::Name: {
         if (!combo->accessibleName().isEmpty()) return combo->accessibleName();
-        return combo->currentText();
+        // A selector of a question box (the time steps of Convert amounts)
+        // is named by the question, not by the entry chosen.
+        for (const QWidget* up = combo->parentWidget(); up; up = up->parentWidget())
+          if (const auto* dialog = qobject_cast<const QInputDialog*>(up))
+            if (!dialog->labelText().isEmpty()) return QString(dialog->labelText()).remove(QLatin1Char('&'));
+        const QString labelled = QAccessibleWidget::text(t);
+        return labelled.isEmpty() ? combo->currentText() : labelled;
+      }
       case QAccessible::Value:
         return combo->currentText();
       default:

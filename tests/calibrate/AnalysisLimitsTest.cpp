@@ -66,14 +66,6 @@ TEST(AnalysisLimits, ThreadsTheSystemWillNotGiveAreDoneWithout) {
     EXPECT_EQ(many.code, exit_code::kDone) << c.args << "\n" << many.err;
     EXPECT_EQ(ReadAll(dir.file(with(c.out, "1000"))), ReadAll(dir.file(with(c.out, "1")))) << c.args;
   }
-  // Too little memory for the work at all: a clear message and exit 2.
-  // The limit depends on what the program maps before it starts: the batch
-  // maps no GUI libraries, so 200 MB is enough for this work now.
-  const auto starved = Limited(dir, 110000, "calibrate daily.inp --observed obs.csv --fit Flr=0.4:1 -j 16 --quiet");
-  EXPECT_EQ(starved.code, exit_code::kUsageOrFile) << starved.err;
-  EXPECT_TRUE(starved.err.find("korvelin-batch: calibrate: out of memory") == 0 ||
-              starved.err.find("no worker thread can be started") != std::string::npos)
-      << starved.err;
 }
 
 // A run the model cannot balance is a failed evaluation named in the

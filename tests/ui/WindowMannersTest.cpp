@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QTreeWidget>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QtTest>
 
 #include <functional>
@@ -263,6 +264,20 @@ class WindowMannersTest : public QObject {
       for (int i = 0; i < combo->count(); ++i) options << combo->itemText(i);
       QCOMPARE(entries, options);
       combo->hidePopup();
+    }
+
+    // A question box's selector (Convert amounts asks for the time steps
+    // so) is named by its question, whatever entry it shows.
+    {
+      QInputDialog ask(m);
+      ask.setComboBoxItems({QStringLiteral("Month"), QStringLiteral("Week"), QStringLiteral("Day")});
+      ask.setLabelText(QStringLiteral("The amounts are now per:"));
+      ask.show();
+      QComboBox* units = ask.findChild<QComboBox*>();
+      QVERIFY(units);
+      QCOMPARE(QAccessible::queryAccessibleInterface(units)->text(QAccessible::Name),
+               QStringLiteral("The amounts are now per:"));
+      ask.hide();
     }
 
     m->BudgetView_Execute();
