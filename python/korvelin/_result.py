@@ -16,7 +16,6 @@ class Result:
     def __init__(self, outcome):
         self._outcome = outcome
         self._steps = None
-        self._frequency = None
         self._budget = None
         self._result_file = None
 
@@ -52,30 +51,36 @@ class Result:
         the step series and the not-applicable rules set them for the step;
         NaN in step 0 and where an input does not apply); an input that is
         also a block column (IaA, IaB, Io, Gw) is named with ``_input``."""
-        if self._steps is None:
-            import pandas as pd
+        # Made anew from the run's columns each time (one copy of them, the
+        # frame's own): cheaper than keeping a frame and copying it. A run
+        # with crops keeps its frame with the yield columns.
+        if self._steps is not None:
+            return self._steps.copy()
+        import numpy as np
+        import pandas as pd
 
-            index = pd.Index(self._outcome.steps, name="step")
-            blocks = pd.DataFrame(self._outcome.step_table(), columns=list(BLOCK_SYMBOLS), index=index)
-            forcing = pd.DataFrame(
-                self._outcome.forcing_table(),
-                columns=[s + "_input" if s in BLOCK_SYMBOLS else s for s in self._outcome.forcing_symbols],
-                index=index)
-            self._steps = self._dated(pd.concat([blocks, forcing], axis=1))
-        return self._steps.copy()
+        index = pd.Index(self._outcome.step_index(), name="step")
+        columns = list(BLOCK_SYMBOLS) + [
+            s + "_input" if s in BLOCK_SYMBOLS else s for s in self._outcome.forcing_symbols]
+        # Column after column, as the core keeps them and as the frame
+        # holds them: each column is one contiguous copy.
+        blocks = self._outcome.step_table()
+        table = np.empty((blocks.shape[0], len(columns)), order="F")
+        table[:, :len(BLOCK_SYMBOLS)] = blocks
+        table[:, len(BLOCK_SYMBOLS):] = self._outcome.forcing_table()
+        return self._dated(pd.DataFrame(table, columns=columns, index=index, copy=False))
 
     @property
     def frequency(self):
         """The frequency distributions of every block: the salinity of each
         land type not exceeded on 20, 40, 60 and 80 % of it (columns
         CrA_20 ... CrU_80); NaN where the land is absent."""
-        if self._frequency is None:
-            import pandas as pd
+        import numpy as np
+        import pandas as pd
 
-            self._frequency = self._dated(pd.DataFrame(
-                self._outcome.frequency_table(), columns=list(FREQUENCY_COLUMNS),
-                index=pd.Index(self._outcome.steps, name="step")))
-        return self._frequency.copy()
+        return self._dated(pd.DataFrame(
+            np.array(self._outcome.frequency_table(), order="F"), columns=list(FREQUENCY_COLUMNS),
+            index=pd.Index(self._outcome.step_index(), name="step"), copy=False))
 
     @property
     def budget(self):

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -284,10 +285,75 @@ class DataSet {
   std::unique_ptr<TDataMod> dm_;
 };
 
-// The outcome of one run: its records, kept for the tables, the result
-// files and the graphs.
+// The numbers of every block of a run as the tables take them, a column
+// after another in one buffer (NaN where a value does not apply): a
+// block's whole record is some kilobytes, its table row 39 numbers, and a
+// long run keeps only these.
+class ColumnSink : public StepSink {
+ public:
+  static constexpr int kFields = rf::kBlockFieldCount;
+  static constexpr int kFrequencies = 12;
+  static constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+  void Reserve(std::size_t rows) { Grow(std::max<std::size_t>(rows, 1)); }
+  void Put(const StepRecord& record) override {
+    if (steps.size() == capacity_) Grow(2 * capacity_ + 1);
+    const std::size_t row = steps.size();
+    steps.push_back(record.Step);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(kFields); ++k) {
+      const BlockField& f = record.Fields[k];
+      (*blocks)[k * capacity_ + row] = f.applies ? f.value : kNaN;
+    }
+    for (std::size_t land = 0; land < 3; ++land)
+      for (std::size_t f = 0; f < 4; ++f) {
+        const LandFrequency& lf = record.Frequency[land];
+        (*frequency)[(land * 4 + f) * capacity_ + row] = lf.present ? lf.values[f] : kNaN;
+      }
+    if (row == 0) {
+      tstep = record.Tstep;
+      startDate = record.StartDate;
+    }
+    if (record.Step == 0) lastRunSteps = 0;
+    else if (lastRunSteps++ == 0) lastRunBalances = record.balances;
+  }
+  std::size_t capacity() const { return capacity_; }
+
+  std::vector<int> steps;
+  std::shared_ptr<std::vector<double>> blocks = std::make_shared<std::vector<double>>();
+  std::shared_ptr<std::vector<double>> frequency = std::make_shared<std::vector<double>>();
+  std::string tstep;
+  std::optional<Date> startDate;
+  // The computed steps after the last block of an initial state, and how
+  // their balances kept their books.
+  std::size_t lastRunSteps = 0;
+  Balances lastRunBalances = Balances::kSpecified;
+
+ private:
+  void Grow(std::size_t rows) {
+    const auto grown = [&](const std::vector<double>& old, int columns) {
+      auto out = std::make_shared<std::vector<double>>(static_cast<std::size_t>(columns) * rows);
+      for (std::size_t c = 0; c < static_cast<std::size_t>(columns); ++c)
+        std::copy_n(old.begin() + static_cast<std::ptrdiff_t>(c * capacity_), steps.size(),
+                    out->begin() + static_cast<std::ptrdiff_t>(c * rows));
+      return out;
+    };
+    blocks = grown(*blocks, kFields);
+    frequency = grown(*frequency, kFrequencies);
+    capacity_ = rows;
+  }
+  std::size_t capacity_ = 0;
+};
+
+// The outcome of one run: the numbers of its blocks, and what it takes to
+// compute it again for what wants the whole records (the result files,
+// the budget, the drains, the graphs): the data set as the run began, the
+// input name and the options. A run is computed the same each time, so a
+// long run's records need never be held.
 struct RunResult {
-  std::vector<StepRecord> records;
+  ColumnSink columns;
+  std::shared_ptr<const TDataMod> begun;  // none: refused before any step
+  std::string inputName;
+  RunOptions replay;
   std::string status;                 // "ok", "rejected", "aquifer bottom"
   std::vector<std::string> errors;    // rejected: the lines as the program lists them
   bool refusedBeforeFirstStep = false;
@@ -384,11 +450,10 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName, const 
   auto engine = std::make_unique<TEngine>();
   RunCounters run;  // where the run stands, next to its data set
   SetStartUpState(run);
-  MemorySink memory;
-  memory.records.reserve(static_cast<std::size_t>(RunLength(*dm, steps)) + 1);
+  out.columns.Reserve(static_cast<std::size_t>(RunLength(*dm, steps)) + 1);
   out.forcing.reserve(static_cast<std::size_t>(RunLength(*dm, steps)));
   PlausibilitySink plausibility;
-  TeeSink sink(memory, &plausibility);
+  TeeSink sink(out.columns, &plausibility);
   RunOptions options;
   options.steps = steps;
   options.model = model;
@@ -408,6 +473,9 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName, const 
     if (const std::string why = DatedRunRefusal(*startDate, dm->Tstep, RunLength(*dm, steps), pandas); !why.empty())
       throw py::value_error("start: " + why);
   }
+  out.replay = options;
+  out.inputName = inputName;
+  out.begun = std::make_shared<const TDataMod>(*dm);
   options.afterStep = [&out, data = dm.get()](const StepOutcome& step) {
     std::array<double, kSeriesSymbols.size()> acting{};
     const auto& slots = SeriesSlots();
@@ -425,13 +493,12 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName, const 
     outcome = RunSeries(*dm, run, *engine, sink, inputName, options);
   }
   if (feedback.interrupted) {
-    // The records stay in memory and are dropped: nothing was written.
+    // The blocks kept are dropped: nothing was written.
     const std::string said = "the run was stopped after time step " + std::to_string(outcome.computed) +
                              " of " + std::to_string(steps > 0 ? steps : inputs.dm().Ntst);
     PyErr_SetString(PyExc_KeyboardInterrupt, said.c_str());
     throw py::error_already_set();
   }
-  out.records = std::move(memory.records);
   // Values the checks take that no soil or water has (a leaching
   // efficiency of 1.5, a negative area).
   if (outcome.computed > 0 && outcome.status != RunStatus::kRejected)
@@ -456,47 +523,60 @@ RunResult RunDataSet(const DataSet& inputs, const std::string& inputName, const 
   return out;
 }
 
-// The block fields of every record, NaN where a field does not apply.
-py::array_t<double> StepTable(const RunResult& r) {
-  const auto n = static_cast<py::ssize_t>(r.records.size());
-  py::array_t<double> table({n, static_cast<py::ssize_t>(rf::kBlockFieldCount)});
-  auto t = table.mutable_unchecked<2>();
-  for (py::ssize_t i = 0; i < n; ++i)
-    for (int k = 0; k < rf::kBlockFieldCount; ++k) {
-      const BlockField& f = r.records[static_cast<std::size_t>(i)].Fields[static_cast<std::size_t>(k)];
-      t(i, k) = f.applies ? f.value : std::nan("");
-    }
+// The run computed again into `sink`, the records as the run made them.
+void Replay(const RunResult& r, StepSink& sink) {
+  if (!r.begun) return;
+  TDataMod dm = *r.begun;
+  auto engine = std::make_unique<TEngine>();
+  RunCounters run;
+  SetStartUpState(run);
+  RunSeries(dm, run, *engine, sink, r.inputName, r.replay);
+}
+
+// A table of the kept numbers, a row per block, as a read-only view of
+// the columns (no copy; the array keeps them alive). The package copies
+// it into its DataFrame.
+py::array ColumnView(const RunResult& r, const std::shared_ptr<std::vector<double>>& buffer, int columns) {
+  const auto n = static_cast<py::ssize_t>(r.columns.steps.size());
+  const auto stride = static_cast<py::ssize_t>(r.columns.capacity() * sizeof(double));
+  auto* owner = new std::shared_ptr<std::vector<double>>(buffer);
+  py::capsule keep(owner, [](void* p) { delete static_cast<std::shared_ptr<std::vector<double>>*>(p); });
+  py::array table(py::dtype::of<double>(), {n, static_cast<py::ssize_t>(columns)},
+                  {static_cast<py::ssize_t>(sizeof(double)), stride}, buffer->data(), keep);
+  py::detail::array_proxy(table.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
   return table;
 }
 
-// The frequency values of every record: land after land, 20 to 80 %.
-py::array_t<double> FrequencyTable(const RunResult& r) {
-  const auto n = static_cast<py::ssize_t>(r.records.size());
-  py::array_t<double> table({n, static_cast<py::ssize_t>(12)});
-  auto t = table.mutable_unchecked<2>();
-  for (py::ssize_t i = 0; i < n; ++i)
-    for (int land = 0; land < 3; ++land)
-      for (int f = 0; f < 4; ++f) {
-        const LandFrequency& lf = r.records[static_cast<std::size_t>(i)].Frequency[static_cast<std::size_t>(land)];
-        t(i, land * 4 + f) = lf.present ? lf.values[static_cast<std::size_t>(f)] : std::nan("");
-      }
-  return table;
+// The block fields of every block, NaN where a field does not apply.
+py::array StepTable(const RunResult& r) { return ColumnView(r, r.columns.blocks, ColumnSink::kFields); }
+
+// The frequency values of every block: land after land, 20 to 80 %.
+py::array FrequencyTable(const RunResult& r) {
+  return ColumnView(r, r.columns.frequency, ColumnSink::kFrequencies);
 }
 
 // The result and frequency files of the run as korvelin-batch run makes
 // them from the input file `inputName`.
 void WriteResultFiles(const RunResult& r, const std::string& inputName) {
-  if (r.records.empty()) throw py::value_error("the run computed no block to write");
+  if (r.columns.steps.empty()) throw py::value_error("the run computed no block to write");
   py::gil_scoped_release release;
   try {
-    ResultFileSink sink;
-    for (StepRecord record : r.records) {
-      record.RunBaseName = inputName;
-      // The engine names the step lines after the frequency file.
-      record.InputName = ChangeFileExt(ChangeFileExt(inputName, ".frq"), ".INP");
-      sink.Put(record);
-    }
-    sink.Close();
+    // Each record renamed for the files asked for, as it comes.
+    struct Renamed : StepSink {
+      ResultFileSink files;
+      std::string runBase, stepName;
+      void Put(const StepRecord& r) override {
+        StepRecord record = r;
+        record.RunBaseName = runBase;
+        record.InputName = stepName;
+        files.Put(record);
+      }
+    } sink;
+    sink.runBase = inputName;
+    // The engine names the step lines after the frequency file.
+    sink.stepName = ChangeFileExt(ChangeFileExt(inputName, ".frq"), ".INP");
+    Replay(r, sink);
+    sink.files.Close();
   } catch (const FileError& err) {
     throw FileProblem(err.what(), ChangeFileExt(inputName, ".res"), true);
   }
@@ -509,11 +589,8 @@ void WriteResultFiles(const RunResult& r, const std::string& inputName) {
 py::tuple BudgetTable(const RunResult& r) {
   // Row by row as the steps' budgets are made: a long run's budgets
   // (some kilobytes a step) are never all held at once.
-  py::ssize_t n = 0;
-  Balances balances = Balances::kSpecified;
-  for (const StepRecord& record : r.records)
-    if (record.Step == 0) n = 0;
-    else if (n++ == 0) balances = record.balances;
+  const auto n = static_cast<py::ssize_t>(r.columns.lastRunSteps);
+  const Balances balances = r.columns.lastRunBalances;
   const std::vector<std::string> columns = BudgetColumns(balances);
   const auto m = static_cast<py::ssize_t>(columns.size());
   py::array_t<double> table({n, m});
@@ -529,10 +606,20 @@ py::tuple BudgetTable(const RunResult& r) {
     ++i;
   });
   // Only the last run of the records (after its block of the initial state).
+  struct LastRun : StepSink {
+    BudgetStream* rows;
+    std::size_t skip;
+    void Put(const StepRecord& record) override {
+      if (skip > 0) --skip;
+      else rows->Put(record);
+    }
+  } last;
+  last.rows = &rows;
   std::size_t from = 0;
-  for (std::size_t k = 0; k < r.records.size(); ++k)
-    if (r.records[k].Step == 0) from = k;
-  for (std::size_t k = from; k < r.records.size(); ++k) rows.Put(r.records[k]);
+  for (std::size_t k = 0; k < r.columns.steps.size(); ++k)
+    if (r.columns.steps[k] == 0) from = k;
+  last.skip = from;
+  Replay(r, last);
   return py::make_tuple(columns, table);
 }
 
@@ -540,7 +627,7 @@ py::tuple BudgetTable(const RunResult& r) {
 // columns without step and date, and a row per step, its step first.
 py::tuple DrainageTable(const RunResult& r) {
   DrainageSink drainage;
-  for (const StepRecord& record : r.records) drainage.Put(record);
+  Replay(r, drainage);
   const std::vector<std::string> columns = DrainageColumns(false);
   const auto n = static_cast<py::ssize_t>(drainage.rows.size());
   const auto m = static_cast<py::ssize_t>(columns.size());
@@ -558,7 +645,7 @@ py::tuple DrainageTable(const RunResult& r) {
 // run's computed steps.
 py::tuple RunDiscrepancy(const RunResult& r) {
   BudgetSink budgets;
-  for (const StepRecord& record : r.records) budgets.Put(record);
+  Replay(r, budgets);
   if (budgets.budgets.empty()) return py::make_tuple(0.0, 0.0);
   const StepBudget& last = budgets.budgets.back();
   return py::make_tuple(last.waterDiscrepancyCumulative, last.saltDiscrepancyCumulative);
@@ -835,7 +922,9 @@ py::dict GroupGraph(const RunResult& r, const std::string& key, const std::strin
   if (!category || category->frequency) throw py::value_error("no output group with key " + key);
   const InputData none;  // the group's unit is the records' own
   TOutputGroup group;
-  GroupFromRecords(r.records, *category, resultName, none, group);
+  MemorySink records;
+  Replay(r, records);
+  GroupFromRecords(records.records, *category, resultName, none, group);
 
   NullCanvas measure;
   GraphScale scale;
@@ -942,20 +1031,22 @@ PYBIND11_MODULE(_korvelin, m) {
       .def_readonly("errors", &RunResult::errors)
       .def_readonly("refused_before_first_step", &RunResult::refusedBeforeFirstStep)
       .def_readonly("failed_step", &RunResult::failedStep)
-      .def_property_readonly("steps", [](const RunResult& r) {
-        std::vector<int> steps;
-        for (const auto& rec : r.records) steps.push_back(rec.Step);
-        return steps;
+      .def_property_readonly("steps", [](const RunResult& r) { return r.columns.steps; })
+      .def("step_index", [](const RunResult& r) {
+        // The step numbers as the tables' index takes them.
+        py::array_t<std::int64_t> index(static_cast<py::ssize_t>(r.columns.steps.size()));
+        std::copy(r.columns.steps.begin(), r.columns.steps.end(), index.mutable_data());
+        return index;
       })
       .def_property_readonly("step_dates", [](const RunResult& r) {
         // The date of every block of a dated run (YYYY-MM-DD); none otherwise.
         std::vector<std::string> dates;
-        for (const auto& rec : r.records)
-          if (rec.StartDate) dates.push_back(korvelin::IsoDate(korvelin::StepDate(*rec.StartDate, rec.Tstep, rec.Step)));
+        if (const auto& start = r.columns.startDate)
+          for (int step : r.columns.steps) dates.push_back(korvelin::IsoDate(korvelin::StepDate(*start, r.columns.tstep, step)));
         return dates;
       })
       .def_property_readonly("tstep",
-                             [](const RunResult& r) { return r.records.empty() ? std::string() : r.records.front().Tstep; })
+                             [](const RunResult& r) { return r.columns.tstep; })
       .def_readonly("warnings", &RunResult::warnings)
       .def_readonly("notes", &RunResult::notes)
       .def_readonly("series_note", &RunResult::seriesNote)
@@ -963,22 +1054,27 @@ PYBIND11_MODULE(_korvelin, m) {
         return std::vector<std::string>(korvelin::kSeriesSymbols.begin(), korvelin::kSeriesSymbols.end());
       })
       .def("forcing_table", [](const RunResult& r) {
-        // One row per record: NaN for the initial state and where an input
-        // does not apply (-1).
-        const auto n = static_cast<py::ssize_t>(r.records.size());
+        // One row per block: NaN for the initial state and where an input
+        // does not apply (-1). Column after column, as the block table.
+        const auto n = static_cast<py::ssize_t>(r.columns.steps.size());
         const auto k = static_cast<py::ssize_t>(korvelin::kSeriesSymbols.size());
-        py::array_t<double> table({n, k});
+        py::array_t<double, py::array::f_style> table({n, k});
         auto t = table.mutable_unchecked<2>();
+        // The forcing of each block's step (none: -1), found once.
+        std::vector<std::ptrdiff_t> of(static_cast<std::size_t>(n), -1);
         std::size_t next = 0;
         for (py::ssize_t i = 0; i < n; ++i) {
-          const int step = r.records[static_cast<std::size_t>(i)].Step;
+          const int step = r.columns.steps[static_cast<std::size_t>(i)];
           while (next < r.forcing.size() && r.forcing[next].first < step) ++next;
-          const bool has = next < r.forcing.size() && r.forcing[next].first == step && step > 0;
-          for (py::ssize_t c = 0; c < k; ++c) {
-            const double v = has ? r.forcing[next].second[static_cast<std::size_t>(c)] : -1;
-            t(i, c) = v == -1 ? std::nan("") : v;
-          }
+          if (next < r.forcing.size() && r.forcing[next].first == step && step > 0)
+            of[static_cast<std::size_t>(i)] = static_cast<std::ptrdiff_t>(next);
         }
+        for (py::ssize_t c = 0; c < k; ++c)
+          for (py::ssize_t i = 0; i < n; ++i) {
+            const std::ptrdiff_t at = of[static_cast<std::size_t>(i)];
+            const double v = at >= 0 ? r.forcing[static_cast<std::size_t>(at)].second[static_cast<std::size_t>(c)] : -1;
+            t(i, c) = v == -1 ? ColumnSink::kNaN : v;
+          }
         return table;
       })
       .def("step_table", &StepTable)
