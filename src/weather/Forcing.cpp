@@ -191,9 +191,10 @@ Forcing MakeForcing(const std::vector<WeatherRecord>& records, const Site& site,
   for (auto [fallow, land] : {std::pair{fallowA, "A"}, std::pair{fallowB, "B"}}) {
     if (fallow == 0) continue;
     if (!request.kcU) {
-      const auto it = std::find_if(f.days.begin(), f.days.end(), [&](const ForcingDay& d) {
-        return !(std::string(land) == "A" ? d.kcA : d.kcB);
-      });
+      // A named copy: a lambda may not capture a structured binding in C++17 compilers.
+      const bool onA = std::string(land) == "A";
+      const auto it = std::find_if(f.days.begin(), f.days.end(),
+                                   [onA](const ForcingDay& d) { return !(onA ? d.kcA : d.kcB); });
       f.error = IsoDate(it->date) + ": no crop grows on " + land +
                 " land; give --kc-u K, the coefficient of land without a crop, or crops for every day";
       return f;
