@@ -99,7 +99,7 @@ std::pair<double, double> DefaultFitBounds(const InputSymbol& input, double valu
 }
 
 TCalibrationForm::TCalibrationForm(TMainForm& main, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window), main_(main), dialogs_(dialogs) {
+    : QWidget(parent, Qt::Window), main_(main), dialogs_(dialogs, this) {
   setObjectName(QStringLiteral("CalibrationForm"));
   setWindowTitle(QStringLiteral("Calibration"));
   // Room for the results on a screen of 1280 x 720 with its title bar.

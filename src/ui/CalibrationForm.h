@@ -19,6 +19,7 @@
 
 #include "calibrate/Calibrate.h"
 #include "platform/Dialogs.h"
+#include "ui/QtDialogs.h"
 #include "sweep/RunPool.h"
 
 class QTabWidget;
@@ -100,7 +101,7 @@ class TCalibrationForm : public QWidget {
   void SaveReportChosen();
 
   TMainForm& main_;
-  Dialogs& dialogs_;
+  WindowDialogs dialogs_;  // boxes and choosers of this window
   std::optional<calibrate::Observations> observations_;
   // What the last run was made of: the report and the graphs use them.
   std::optional<sweep::BaseData> data_;

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QThread>
 #include <QWidget>
 
@@ -123,6 +124,52 @@ std::optional<std::string> QtDialogs::ChooseFolder(const FileDialogRequest& requ
   const QString chosen = QFileDialog::getExistingDirectory(parent_, FromLocal(request.title), folder);
   if (chosen.isEmpty()) return std::nullopt;
   return ToLocal(QDir::toNativeSeparators(chosen));
+}
+
+template <class F>
+auto WindowDialogs::Owned(F&& show) {
+  // The field with the focus before the box: the window's own, even when
+  // the window is not the active one.
+  QPointer<QWidget> window = window_;
+  QWidget* focused = QApplication::focusWidget();
+  QPointer<QWidget> field = focused && window_ && window_->isAncestorOf(focused) ? focused
+                            : window_ ? window_->focusWidget() : nullptr;
+  auto* qt = dynamic_cast<QtDialogs*>(&dialogs_);
+  QWidget* previous = qt ? qt->parent() : nullptr;
+  if (qt && window_) qt->setParent(window_);
+  struct GiveBack {
+    QtDialogs* qt;
+    QWidget* previous;
+    QPointer<QWidget>& window;
+    QPointer<QWidget>& field;
+    ~GiveBack() {
+      if (qt) qt->setParent(previous);
+      if (!window || !window->isVisible()) return;
+      window->activateWindow();
+      if (field && field->isVisible()) field->setFocus(Qt::OtherFocusReason);
+    }
+  } giveBack{qt, previous, window, field};
+  return show();
+}
+
+void WindowDialogs::Message(const std::string& text) {
+  Owned([&] { dialogs_.Message(text); });
+}
+
+bool WindowDialogs::AskYesNo(const std::string& question) {
+  return Owned([&] { return dialogs_.AskYesNo(question); });
+}
+
+std::optional<std::string> WindowDialogs::OpenFile(const FileDialogRequest& request) {
+  return Owned([&] { return dialogs_.OpenFile(request); });
+}
+
+std::optional<std::string> WindowDialogs::SaveFile(const FileDialogRequest& request) {
+  return Owned([&] { return dialogs_.SaveFile(request); });
+}
+
+std::optional<std::string> WindowDialogs::ChooseFolder(const FileDialogRequest& request) {
+  return Owned([&] { return dialogs_.ChooseFolder(request); });
 }
 
 void QtDialogs::Pause(int milliseconds) {

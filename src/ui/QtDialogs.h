@@ -25,6 +25,7 @@ class QtDialogs : public Dialogs {
   // `parent` is the window the boxes belong to (may be null).
   explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
   void setParent(QWidget* parent) { parent_ = parent; }
+  QWidget* parent() const { return parent_; }
 
   void Message(const std::string& text) override;
   bool AskYesNo(const std::string& question) override;
@@ -38,6 +39,29 @@ class QtDialogs : public Dialogs {
  private:
   std::optional<std::string> RunFileDialog(const FileDialogRequest& request, bool save);
   QWidget* parent_;
+};
+
+// The dialogs of one of the program's own windows (Calibration, Step
+// series): every box and chooser it opens through `dialogs` belongs to
+// `window` rather than to the main window, so the main window does not come
+// in front, and once it closes the window and the field that had the focus
+// have it again.
+class WindowDialogs : public Dialogs {
+ public:
+  WindowDialogs(Dialogs& dialogs, QWidget* window) : dialogs_(dialogs), window_(window) {}
+
+  void Message(const std::string& text) override;
+  bool AskYesNo(const std::string& question) override;
+  std::optional<std::string> OpenFile(const FileDialogRequest& request) override;
+  std::optional<std::string> SaveFile(const FileDialogRequest& request) override;
+  std::optional<std::string> ChooseFolder(const FileDialogRequest& request) override;
+  void Pause(int milliseconds) override { dialogs_.Pause(milliseconds); }
+
+ private:
+  template <class F>
+  auto Owned(F&& show);
+  Dialogs& dialogs_;
+  QWidget* window_;
 };
 
 }  // namespace korvelin

@@ -49,7 +49,7 @@ std::optional<double> CellNumber(const QString& text) {
 }  // namespace
 
 TStepSeriesForm::TStepSeriesForm(TMainForm& main, Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window), main_(main), dialogs_(dialogs) {
+    : QWidget(parent, Qt::Window), main_(main), dialogs_(dialogs, this) {
   setObjectName(QStringLiteral("StepSeriesForm"));
   setWindowTitle(QStringLiteral("Step series"));
   resize(720, 560);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/Dialogs.h"
+#include "ui/QtDialogs.h"
 #include "run/StepSeries.h"
 
 namespace korvelin {
@@ -90,7 +91,7 @@ class TStepSeriesForm : public QWidget {
   QString CellProblem(int row, int column) const;
 
   TMainForm& main_;
-  Dialogs& dialogs_;
+  WindowDialogs dialogs_;  // boxes and choosers of this window
   QStringList extraProblems_;
   QString startDateProblem_;  // what no single cell shows (rows beyond Ntst, a file's problems)
   bool filling_ = false;
