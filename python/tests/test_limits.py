@@ -54,6 +54,8 @@ def test_sensitivity_n_is_bounded_before_any_run():
 
 
 @pytest.mark.skipif(sys.platform != "linux", reason="an address-space limit of Linux")
+@pytest.mark.skipif(bool(os.environ.get("KORVELIN_SANITIZED")),
+                    reason="the sanitizers reserve more address space than the limit allows")
 def test_an_analysis_larger_than_the_memory_limit_is_refused():
     script = textwrap.dedent("""
         import resource, korvelin

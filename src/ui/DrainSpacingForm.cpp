@@ -13,16 +13,6 @@ namespace korvelin {
 
 namespace {
 
-QLineEdit* Field(QFormLayout* form, QWidget* parent, const char* name, const QString& label, const QString& text,
-                 const QString& hint) {
-  auto* edit = new QLineEdit(text, parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  edit->setAccessibleName(label);
-  edit->setToolTip(hint);
-  form->addRow(label, edit);
-  return edit;
-}
-
 // A number of a field, with either separator; the label names it when it is none.
 std::optional<double> Number(const QLineEdit* edit, std::string& why) {
   const auto v = StringToFloat(S(edit->text()));
@@ -45,20 +35,20 @@ TDrainSpacingForm::TDrainSpacingForm(Fill fill, QWidget* parent) : TBaseForm(par
   layout->addWidget(intro);
   auto* form = new QFormLayout;
   const auto n = [](double v) { return Q(KeptText(v)); };
-  Spacing_Edit = Field(form, central, "Spacing_Edit", QStringLiteral("Drain spacing L (m)"), n(50),
+  Spacing_Edit = AddFormField(form, central, "Spacing_Edit", QStringLiteral("Drain spacing L (m)"), n(50),
                        QStringLiteral("The distance between the drains"));
-  KAbove_Edit = Field(form, central, "KAbove_Edit", QStringLiteral("Conductivity above drain level Ka (m/day)"),
+  KAbove_Edit = AddFormField(form, central, "KAbove_Edit", QStringLiteral("Conductivity above drain level Ka (m/day)"),
                       n(0.5), QStringLiteral("The hydraulic conductivity of the soil above drain level"));
-  KBelow_Edit = Field(form, central, "KBelow_Edit", QStringLiteral("Conductivity below drain level Kb (m/day)"),
+  KBelow_Edit = AddFormField(form, central, "KBelow_Edit", QStringLiteral("Conductivity below drain level Kb (m/day)"),
                       n(1), QStringLiteral("The hydraulic conductivity of the soil below drain level"));
-  Impermeable_Edit = Field(form, central, "Impermeable_Edit",
+  Impermeable_Edit = AddFormField(form, central, "Impermeable_Edit",
                            QStringLiteral("Impermeable layer below drain level D (m)"), n(5),
                            QStringLiteral("The depth of the impermeable layer below the drains"));
-  Radius_Edit = Field(form, central, "Radius_Edit", QStringLiteral("Drain radius r (m)"), n(0.1),
+  Radius_Edit = AddFormField(form, central, "Radius_Edit", QStringLiteral("Drain radius r (m)"), n(0.1),
                       QStringLiteral("The radius of the drain pipes"));
-  Discharge_Edit = Field(form, central, "Discharge_Edit", QStringLiteral("Design discharge q (m/day)"), n(0.005),
+  Discharge_Edit = AddFormField(form, central, "Discharge_Edit", QStringLiteral("Design discharge q (m/day)"), n(0.005),
                          QStringLiteral("For \"Find the spacing\": the discharge the drains must carry"));
-  Head_Edit = Field(form, central, "Head_Edit", QStringLiteral("Allowed head h above drain level (m)"), n(0.6),
+  Head_Edit = AddFormField(form, central, "Head_Edit", QStringLiteral("Allowed head h above drain level (m)"), n(0.6),
                     QStringLiteral("For \"Find the spacing\": the water table's height above drain level midway"));
   layout->addLayout(form);
   Result_Label = new QLabel(central);

@@ -15,16 +15,6 @@ namespace korvelin {
 
 namespace {
 
-QLineEdit* Field(QFormLayout* form, QWidget* parent, const char* name, const QString& label, const QString& text,
-                 const QString& hint) {
-  auto* edit = new QLineEdit(text, parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  edit->setAccessibleName(label);
-  edit->setToolTip(hint);
-  form->addRow(label, edit);
-  return edit;
-}
-
 std::optional<double> Number(const QLineEdit* edit, double low, double high, std::string& why) {
   const auto v = StringToFloat(S(edit->text()));
   if (!v || *v < low || *v > high)
@@ -51,30 +41,30 @@ TWeatherForm::TWeatherForm(Made made, std::function<std::string()> tstep,
   layout->addWidget(intro);
   auto* fileRow = new QHBoxLayout;
   auto* form = new QFormLayout;
-  File_Edit = Field(form, central, "File_Edit", QStringLiteral("Weather file"), QString(),
+  File_Edit = AddFormField(form, central, "File_Edit", QStringLiteral("Weather file"), QString(),
                     QStringLiteral("CSV with the columns date,tmax,tmin and any of rh_max,rh_min,rh_mean,tdew,ea,"
                                    "wind,sunshine,rs,rain"));
   Browse_Button = new QPushButton(QStringLiteral("Browse..."), central);
   Browse_Button->setObjectName(QStringLiteral("Browse_Button"));
   fileRow->addStretch(1);
   fileRow->addWidget(Browse_Button);
-  Latitude_Edit = Field(form, central, "Latitude_Edit", QStringLiteral("Latitude (degrees, south negative)"),
+  Latitude_Edit = AddFormField(form, central, "Latitude_Edit", QStringLiteral("Latitude (degrees, south negative)"),
                         QString(), QStringLiteral("The weather station's latitude"));
-  Elevation_Edit = Field(form, central, "Elevation_Edit", QStringLiteral("Elevation (m)"), QString(),
+  Elevation_Edit = AddFormField(form, central, "Elevation_Edit", QStringLiteral("Elevation (m)"), QString(),
                          QStringLiteral("The weather station's elevation above sea level"));
-  WindHeight_Edit = Field(form, central, "WindHeight_Edit", QStringLiteral("Wind measured at (m)"),
+  WindHeight_Edit = AddFormField(form, central, "WindHeight_Edit", QStringLiteral("Wind measured at (m)"),
                           QStringLiteral("2"), QStringLiteral("The height of the wind speed's measurement"));
   Records_Combo = new QComboBox(central);
   Records_Combo->setObjectName(QStringLiteral("Records_Combo"));
   Records_Combo->setAccessibleName(QStringLiteral("A weather record is"));
   Records_Combo->addItems({QStringLiteral("Day"), QStringLiteral("Month")});
   form->addRow(QStringLiteral("A weather record is"), Records_Combo);
-  CropA_Edit = Field(form, central, "CropA_Edit", QStringLiteral("Crops of A land"), QString(),
+  CropA_Edit = AddFormField(form, central, "CropA_Edit", QStringLiteral("Crops of A land"), QString(),
                      QStringLiteral("NAME:YYYY-MM-DD (sown that day) or NAME:MM-DD (every year), several separated "
                                     "by commas; empty: EpA stays as the Input page has it"));
-  CropB_Edit = Field(form, central, "CropB_Edit", QStringLiteral("Crops of B land"), QString(),
+  CropB_Edit = AddFormField(form, central, "CropB_Edit", QStringLiteral("Crops of B land"), QString(),
                      QStringLiteral("As for A land"));
-  KcU_Edit = Field(form, central, "KcU_Edit", QStringLiteral("Coefficient of land without a crop"), QString(),
+  KcU_Edit = AddFormField(form, central, "KcU_Edit", QStringLiteral("Coefficient of land without a crop"), QString(),
                    QStringLiteral("EpU = K ET0, also for A and B land between crops; empty: no EpU"));
   layout->addLayout(form);
   layout->addLayout(fileRow);

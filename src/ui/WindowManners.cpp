@@ -41,4 +41,14 @@ QPushButton* AddCloseButton(QWidget* window, QBoxLayout* row) {
   return close;
 }
 
+QLineEdit* AddFormField(QFormLayout* form, QWidget* parent, const char* name, const QString& label,
+                        const QString& text, const QString& hint) {
+  auto* edit = new QLineEdit(text, parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->setAccessibleName(label);
+  edit->setToolTip(hint);
+  form->addRow(label, edit);
+  return edit;
+}
+
 }  // namespace korvelin

@@ -3,6 +3,8 @@
 // the middle of the main window the first time (afterwards where the user
 // left them), Escape closes them, and each has a Close button.
 #include <QBoxLayout>
+#include <QFormLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
 
@@ -18,5 +20,10 @@ void CloseOnEscape(QWidget* window);
 
 // A "Close" button that hides `window`, added at the right end of `row`.
 QPushButton* AddCloseButton(QWidget* window, QBoxLayout* row);
+
+// A one-line field of a form, labelled and named for screen readers by its
+// label, with its hint as tooltip.
+QLineEdit* AddFormField(QFormLayout* form, QWidget* parent, const char* name, const QString& label,
+                        const QString& text, const QString& hint);
 
 }  // namespace korvelin

@@ -125,7 +125,12 @@ TEST(AnalysisLimits, AStopDuringTheSobolBootstrapIsHeardWithinHalfASecond) {
   kill(pid, SIGTERM);
   EXPECT_EQ(korvelin::testing::Wait(pid), exit_code::kTerminated) << ReadAll(dir.file("err"));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - stopped).count();
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // The sanitizers slow every loop of the bootstrap several times over.
+  EXPECT_LT(seconds, 3.0);
+#else
   EXPECT_LT(seconds, 0.5);
+#endif
   EXPECT_NE(ReadAll(dir.file("err")).find("sensitivity stopped; nothing written"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir.file("s.csv")));
 }

@@ -18,6 +18,9 @@ namespace korvelin {
 namespace {
 
 TEST(LongBudget, AHundredThousandDailyStepsWithTheirBudgetStayWithin50MB) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' shadow memory and quarantine are no part of the program's own peak";
+#endif
   testing::ScratchFolder dir;
   TDataMod d;
   SetInputDefaults(d);
